@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// A mounted volume as the export chooser lists it.
+struct Volume
+{
+    QString name;
+    QString rootPath;
+};
+
+struct RgbColour
+{
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+};
+
+// Everything the program asks of the desktop: dialogs, folders and the mounted volumes. The
+// editor installs the Qt implementation; tests install a scripted one and the command-line
+// tool one that writes messages to standard error. Every message the user sees goes through
+// showMessage().
+class Platform
+{
+public:
+    virtual ~Platform() = default;
+
+    // A modal message box with one OK button.
+    virtual void showMessage(const QString &text) = 0;
+
+    // The three-button question. Returns "actionPressed", "altActionPressed", "cancelPressed"
+    // or the empty text when the box closed some other way.
+    virtual QString askQuestion(const QString &message, const QString &actionCaption,
+                                const QString &cancelCaption, const QString &alternateCaption,
+                                bool showAlternate) = 0;
+
+    // The chosen folder's path, or the empty text when the user cancelled.
+    virtual QString chooseFolder(const QString &title, const QString &caption) = 0;
+    // The chosen file's path, or the empty text when the user cancelled.
+    virtual QString chooseOpenFile(const QString &title, const QString &nameFilter) = 0;
+    // False when the user cancelled; *colour holds the choice otherwise.
+    virtual bool chooseColour(const QString &title, RgbColour *colour) = 0;
+
+    virtual QList<Volume> mountedVolumes() = 0;
+    // The per-user folder for application data; the program keeps its working copy in its
+    // child "Rigwright".
+    virtual QString applicationDataFolder() = 0;
+    virtual QString executablePath() = 0;
+
+    // Ends the program with the given exit status once control returns to the event loop.
+    virtual void quit(int exitCode) = 0;
+};
+
+// The installed platform. It must be set before any window or command runs.
+Platform &platform();
+// Installs `p` (not owned) and returns the one installed before.
+Platform *setPlatform(Platform *p);

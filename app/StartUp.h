@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// "Resources/rigwrightdata.sqlite" two levels above the executable file.
+QString shippedDatabasePath(const QString &executablePath);
+// "Rigwright/rigwrightdata.sqlite" in the per-user application-data folder.
+QString workingDatabasePath(const QString &applicationDataFolder);
+
+// Replaces the working copy with the shipped database and connects Module1::myDB to it. On a
+// failed connection shows "Connection error: " with the engine's message, asks the platform to
+// quit with a failure status and returns false.
+bool initialiseDB();
+
+// Opens `path` with the shipped key as the working connection (journal in memory, no syncing:
+// the working copy is scratch data replaced at every start). Returns the engine's message on
+// failure, the empty text on success.
+QString connectWorkingDatabase(const QString &path);

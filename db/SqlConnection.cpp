@@ -1,0 +1,163 @@
+#include "SqlConnection.h"
+
+#include <sqlite3.h>
+
+void SqlStatement::Finalizer::operator()(sqlite3_stmt *stmt) const
+{
+    sqlite3_finalize(stmt);
+}
+
+void SqlStatement::bindText(int index, const QString &value)
+{
+    const QByteArray utf8 = value.toUtf8();
+    sqlite3_bind_text(m_stmt.get(), index, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+}
+
+void SqlStatement::bindInt(int index, qint64 value)
+{
+    sqlite3_bind_int64(m_stmt.get(), index, value);
+}
+
+void SqlStatement::bindNull(int index)
+{
+    sqlite3_bind_null(m_stmt.get(), index);
+}
+
+SqlStatement::Step SqlStatement::step()
+{
+    switch (sqlite3_step(m_stmt.get())) {
+    case SQLITE_ROW:
+        return Step::Row;
+    case SQLITE_DONE:
+        return Step::Done;
+    default:
+        return Step::Error;
+    }
+}
+
+void SqlStatement::reset()
+{
+    sqlite3_reset(m_stmt.get());
+    sqlite3_clear_bindings(m_stmt.get());
+}
+
+int SqlStatement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt.get());
+}
+
+QString SqlStatement::columnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt.get(), column));
+}
+
+QString SqlStatement::text(int column) const
+{
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt.get(), column));
+    if (!data)
+        return QString();
+    return QString::fromUtf8(data, sqlite3_column_bytes(m_stmt.get(), column));
+}
+
+qint64 SqlStatement::integer(int column) const
+{
+    return sqlite3_column_int64(m_stmt.get(), column);
+}
+
+bool SqlStatement::isNull(int column) const
+{
+    return sqlite3_column_type(m_stmt.get(), column) == SQLITE_NULL;
+}
+
+void SqlConnection::Closer::operator()(sqlite3 *db) const
+{
+    sqlite3_close_v2(db);
+}
+
+std::unique_ptr<SqlConnection> SqlConnection::openWithKey(const QString &path, const QString &key,
+                                                          int flags, QString *error)
+{
+    sqlite3 *raw = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, flags, nullptr);
+    auto connection = std::unique_ptr<SqlConnection>(new SqlConnection);
+    connection->m_db.reset(raw);
+    connection->m_path = path;
+    if (rc != SQLITE_OK) {
+        if (error)
+            *error = raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString::fromUtf8(sqlite3_errstr(rc));
+        return nullptr;
+    }
+    const QByteArray keyBytes = key.toUtf8();
+    if (sqlite3_key(raw, keyBytes.constData(), keyBytes.size()) != SQLITE_OK) {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(raw));
+        return nullptr;
+    }
+    return connection;
+}
+
+std::unique_ptr<SqlConnection> SqlConnection::connect(const QString &path, const QString &key,
+                                                      QString *error)
+{
+    auto connection = openWithKey(path, key, SQLITE_OPEN_READWRITE, error);
+    if (!connection)
+        return nullptr;
+    // The key is only checked when the first page is decrypted.
+    if (!connection->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        if (error)
+            *error = connection->lastError();
+        return nullptr;
+    }
+    return connection;
+}
+
+std::unique_ptr<SqlConnection> SqlConnection::create(const QString &path, const QString &key,
+                                                     QString *error)
+{
+    return openWithKey(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
+}
+
+void SqlConnection::setLastErrorFromEngine()
+{
+    m_lastError = QString::fromUtf8(sqlite3_errmsg(m_db.get()));
+}
+
+bool SqlConnection::exec(const QString &sql)
+{
+    char *message = nullptr;
+    const int rc = sqlite3_exec(m_db.get(), sql.toUtf8().constData(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        m_lastError = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+SqlStatement SqlConnection::prepare(const QString &sql)
+{
+    SqlStatement statement;
+    sqlite3_stmt *raw = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_db.get(), utf8.constData(), utf8.size(), &raw, nullptr) != SQLITE_OK) {
+        setLastErrorFromEngine();
+        sqlite3_finalize(raw);
+        return statement;
+    }
+    statement.m_stmt.reset(raw);
+    return statement;
+}
+
+QStringList SqlConnection::column(const QString &sql)
+{
+    QStringList values;
+    SqlStatement statement = prepare(sql);
+    if (!statement.isValid())
+        return values;
+    SqlStatement::Step step;
+    while ((step = statement.step()) == SqlStatement::Step::Row)
+        values << statement.text(0);
+    if (step == SqlStatement::Step::Error)
+        setLastErrorFromEngine();
+    return values;
+}

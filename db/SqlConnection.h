@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One prepared statement. Values are always bound, never spliced into the text, so nothing a
+// fixture file contains can change what a statement does.
+class SqlStatement
+{
+public:
+    enum class Step { Row, Done, Error };
+
+    SqlStatement() = default;
+    SqlStatement(SqlStatement &&) noexcept = default;
+    SqlStatement &operator=(SqlStatement &&) noexcept = default;
+
+    bool isValid() const { return m_stmt != nullptr; }
+
+    // Parameters count from 1, as in SQLite.
+    void bindText(int index, const QString &value);
+    void bindInt(int index, qint64 value);
+    void bindNull(int index);
+
+    Step step();
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    // Every stored value is read as text; NULL reads as the empty text.
+    QString text(int column) const;
+    qint64 integer(int column) const;
+    bool isNull(int column) const;
+
+private:
+    friend class SqlConnection;
+    struct Finalizer
+    {
+        void operator()(sqlite3_stmt *stmt) const;
+    };
+    std::unique_ptr<sqlite3_stmt, Finalizer> m_stmt;
+};
+
+// An open, keyed SQLCipher connection.
+class SqlConnection
+{
+public:
+    // Opens the file, sets the key and reads sqlite_master: SQLCipher accepts any file and any
+    // key at open, and a wrong key or a file that is no database shows only at the first read.
+    // Returns nullptr and the engine's message in *error when any step fails.
+    static std::unique_ptr<SqlConnection> connect(const QString &path, const QString &key,
+                                                  QString *error);
+
+    // Creates a new database file (used by the build step that makes the shipped file).
+    static std::unique_ptr<SqlConnection> create(const QString &path, const QString &key,
+                                                 QString *error);
+
+    // Runs one or more statements without parameters. Returns false and sets lastError().
+    bool exec(const QString &sql);
+
+    // Prepares one statement; an invalid statement and lastError() on failure.
+    SqlStatement prepare(const QString &sql);
+
+    QString lastError() const { return m_lastError; }
+    void setLastErrorFromEngine();
+    QString path() const { return m_path; }
+    sqlite3 *handle() const { return m_db.get(); }
+
+    // The first column of every row of a query without parameters; empty on failure.
+    QStringList column(const QString &sql);
+
+private:
+    struct Closer
+    {
+        void operator()(sqlite3 *db) const;
+    };
+    static std::unique_ptr<SqlConnection> openWithKey(const QString &path, const QString &key,
+                                                      int flags, QString *error);
+
+    std::unique_ptr<sqlite3, Closer> m_db;
+    QString m_path;
+    QString m_lastError;
+};

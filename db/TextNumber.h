@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// Reads a number the way every stored or typed text is read in this program: the leading
+// integer after optional blanks and sign ("12abc" is 12, "-3" is -3), 0 when the text does not
+// start with a digit. Values beyond the 64-bit range saturate.
+qint64 numberFromText(const QString &text);
+
+// The same, saturated to the 32-bit range that channel values, UIDs and indexes use.
+int intFromText(const QString &text);

@@ -1,0 +1,121 @@
+#include "FixtureDocument.h"
+
+namespace {
+
+const QStringList kDmxHeadings = {QStringLiteral("Coarse"),   QStringLiteral("Fine"),
+                                  QStringLiteral("Attribute"), QStringLiteral("UID"),
+                                  QStringLiteral("StartAddr"), QStringLiteral("Highlight")};
+const QList<double> kDmxWidths = {0.5, 0.5, 1.5, 0.0, 0.7, 0.7};
+
+const QStringList kSetHeadings = {QStringLiteral("3D Subattribute"), QStringLiteral("Label"),
+                                  QStringLiteral("DmxFrom"),         QStringLiteral("DmxTo"),
+                                  QStringLiteral("Slot"),            QStringLiteral("Auto-Create"),
+                                  QStringLiteral("Default"),         QStringLiteral("UID")};
+const QList<double> kSetWidths = {4.0, 4.0, 1.8, 1.5, 1.2, 2.2, 1.5, 0.0};
+
+QString initialHeaderText(HeaderField field)
+{
+    switch (field) {
+    case HeaderField::FixtureClass:
+        return QStringLiteral("Headmover");
+    case HeaderField::BeamType:
+        return QStringLiteral("Spot");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+FixtureDocument::FixtureDocument(QObject *parent)
+    : QObject(parent),
+      m_dmxChannels(kDmxHeadings, kDmxWidths, ListTable::SelectionMode::Single),
+      m_channelSets(kSetHeadings, kSetWidths, ListTable::SelectionMode::Multiple)
+{
+    for (std::size_t i = 0; i < m_header.size(); ++i)
+        m_header[i] = initialHeaderText(static_cast<HeaderField>(i));
+}
+
+QString FixtureDocument::headerText(HeaderField field) const
+{
+    return m_header.at(static_cast<std::size_t>(field));
+}
+
+void FixtureDocument::setHeaderText(HeaderField field, const QString &text)
+{
+    QString &value = m_header.at(static_cast<std::size_t>(field));
+    if (value == text)
+        return;
+    value = text;
+    emit headerTextChanged(field, text);
+}
+
+void FixtureDocument::setBeamIntensity(int value)
+{
+    if (m_beamIntensity == value)
+        return;
+    m_beamIntensity = value;
+    emit beamIntensityChanged(value);
+}
+
+QString FixtureDocument::panelText(PanelField field) const
+{
+    return m_panel.at(static_cast<std::size_t>(field));
+}
+
+void FixtureDocument::setPanelText(PanelField field, const QString &text)
+{
+    QString &value = m_panel.at(static_cast<std::size_t>(field));
+    if (value == text)
+        return;
+    value = text;
+    emit panelTextChanged(field, text);
+}
+
+void FixtureDocument::clearPanelTexts()
+{
+    for (PanelField field : {PanelField::EncoderFrom, PanelField::EncoderTo,
+                             PanelField::DmxRangeFrom, PanelField::DmxRangeTo,
+                             PanelField::PhysicalFrom, PanelField::PhysicalTo})
+        setPanelText(field, QString());
+}
+
+void FixtureDocument::resetProperties()
+{
+    mRowDmxChannels = 0;
+    mColumnDmxChannels = 0;
+    mUIDCurrent.clear();
+    mAttributeNameDmxChannels.clear();
+    mAttributeCoarseDmxChannels.clear();
+    mAttributeFineDmxChannels.clear();
+    mAttributeHighlightValue.clear();
+    mIsDmxBreak.clear();
+    mUID = 0;
+    mSubAttributeChannelSets.clear();
+    mRowChannelset = 0;
+    mColumnChannelset = 0;
+    BiggestBreakNumber = 0;
+    isOpenOtherWindow = false;
+    WarningDuplicateChannel = false;
+    WarningDuplicateAttribute = false;
+    userHasDeletedLastChannelSet = false;
+}
+
+void FixtureDocument::reset()
+{
+    m_channelSets.removeAllRows();
+    m_dmxChannels.removeAllRows();
+    for (std::size_t i = 0; i < m_header.size(); ++i) {
+        const auto field = static_cast<HeaderField>(i);
+        setHeaderText(field, initialHeaderText(field));
+    }
+    setBeamIntensity(kBeamIntensityDefault);
+    clearPanelTexts();
+    resetProperties();
+}
+
+FixtureDocument &fixtureDocument()
+{
+    static FixtureDocument document;
+    return document;
+}

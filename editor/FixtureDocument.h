@@ -1,0 +1,112 @@
+#pragma once
+
+#include "ListTable.h"
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+
+// Column indexes of the DMX channel list.
+namespace DmxColumn {
+enum : int { Coarse = 0, Fine = 1, Attribute = 2, UID = 3, StartAddr = 4, Highlight = 5 };
+}
+
+// Column indexes of the channel set list.
+namespace SetColumn {
+enum : int {
+    SubAttribute = 0,
+    Label = 1,
+    DmxFrom = 2,
+    DmxTo = 3,
+    Slot = 4,
+    AutoCreate = 5,
+    Default = 6,
+    UID = 7
+};
+}
+
+// The whole-fixture values of the header.
+enum class HeaderField {
+    Name,
+    ShortName,
+    Manufacturer,
+    ShortManufacturer,
+    Mode,
+    FixtureClass,
+    BeamType,
+    BeamAngle,
+};
+
+// The six value fields of the sub-attribute panel, in the order they are cleared.
+enum class PanelField { EncoderFrom, EncoderTo, DmxRangeFrom, DmxRangeTo, PhysicalFrom, PhysicalTo };
+
+// The fixture type being edited: the DMX channel list, the channel set list of the current
+// channel, the header values, the sub-attribute panel's values and the properties that follow
+// the current channel and carry the warning flags. The main window shows it; dialogs, the
+// file reader and writer and the database code read and write it.
+class FixtureDocument : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kBeamIntensityDefault = 12000;
+    static constexpr int kBeamIntensityMinimum = 5000;
+    static constexpr int kBeamIntensityMaximum = 20000;
+
+    explicit FixtureDocument(QObject *parent = nullptr);
+
+    ListTable &ListBoxDMXChannels() { return m_dmxChannels; }
+    const ListTable &ListBoxDMXChannels() const { return m_dmxChannels; }
+    ListTable &ListBoxChannelSets() { return m_channelSets; }
+    const ListTable &ListBoxChannelSets() const { return m_channelSets; }
+
+    QString headerText(HeaderField field) const;
+    void setHeaderText(HeaderField field, const QString &text);
+    int beamIntensity() const { return m_beamIntensity; }
+    void setBeamIntensity(int value);
+
+    QString panelText(PanelField field) const;
+    void setPanelText(PanelField field, const QString &text);
+    // Empties the six fields in their fixed order.
+    void clearPanelTexts();
+
+    // Both lists empty, header values and properties as when the window opens.
+    void reset();
+
+    // Properties of the current channel and the warning flags.
+    int mRowDmxChannels = 0;
+    int mColumnDmxChannels = 0;
+    QString mUIDCurrent;
+    QString mAttributeNameDmxChannels;
+    QString mAttributeCoarseDmxChannels;
+    QString mAttributeFineDmxChannels;
+    QString mAttributeHighlightValue;
+    QString mIsDmxBreak;
+    int mUID = 0;
+    QString mSubAttributeChannelSets;
+    int mRowChannelset = 0;
+    int mColumnChannelset = 0;
+    int BiggestBreakNumber = 0;
+    bool isOpenOtherWindow = false;
+    bool WarningDuplicateChannel = false;
+    bool WarningDuplicateAttribute = false;
+    bool userHasDeletedLastChannelSet = false;
+
+signals:
+    void headerTextChanged(HeaderField field, const QString &text);
+    void beamIntensityChanged(int value);
+    void panelTextChanged(PanelField field, const QString &text);
+
+private:
+    void resetProperties();
+
+    ListTable m_dmxChannels;
+    ListTable m_channelSets;
+    std::array<QString, 8> m_header;
+    int m_beamIntensity = kBeamIntensityDefault;
+    std::array<QString, 6> m_panel;
+};
+
+// The one document of the running editor.
+FixtureDocument &fixtureDocument();

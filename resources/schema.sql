@@ -1,0 +1,111 @@
+-- Tables of the shipped database. The reference tables are filled from the CSV files beside
+-- this one at build time; the working tables ship empty and are filled while a fixture type is
+-- edited. Values are written as text; the columns that are compared with numbers or sorted
+-- carry INTEGER affinity so that "10" sorts after "9".
+
+CREATE TABLE presettypes_table (
+    PRESETTYPE_NAME   TEXT,
+    ATTRIBUTE_NAME    TEXT,
+    FEATURE_NAME      TEXT,
+    SUBATTRIBUTE_NAME TEXT,
+    FIRSTSUBATTRIBUTE TEXT,
+    COMMON            INTEGER
+);
+CREATE INDEX presettypes_attribute ON presettypes_table (ATTRIBUTE_NAME);
+CREATE INDEX presettypes_subattribute ON presettypes_table (SUBATTRIBUTE_NAME);
+CREATE INDEX presettypes_presettype ON presettypes_table (PRESETTYPE_NAME);
+
+CREATE TABLE featuredescriptions_table (
+    FEATURE_NAME_ORVO   TEXT,
+    FEATURE_DESCRIPTION TEXT,
+    FEATURE_UNIT_NAME   TEXT
+);
+CREATE INDEX featuredescriptions_name ON featuredescriptions_table (FEATURE_NAME_ORVO);
+
+-- GEL_KEY stays TEXT: Lee keys such as "002" keep their leading zeros.
+CREATE TABLE swatchbook_table (
+    GEL_KEY      TEXT,
+    GEL_NAME     TEXT,
+    GELPOOL_NAME TEXT,
+    RED          INTEGER,
+    GREEN        INTEGER,
+    BLUE         INTEGER
+);
+
+CREATE TABLE channeltype_table (
+    ACTUAL_UID                      INTEGER,
+    CHANNELTYPE_INDEX               INTEGER,
+    CHANNELTYPE_ATTRIBUTE_NAME      TEXT,
+    CHANNELTYPE_FEATURE_NAME        TEXT,
+    CHANNELTYPE_PRESETTYPE_NAME     TEXT,
+    CHANNELTYPE_COARSE_VALUE        INTEGER,
+    CHANNELTYPE_FINE_VALUE          INTEGER,
+    CHANNELTYPE_HIGHLIGHT_VALUE     TEXT,
+    CHANNELTYPE_DEFAULT             TEXT,
+    CHANNELTYPE_PART                INTEGER,
+    CHANNELFUNCTION_INDEX           INTEGER,
+    CHANNELFUNCTION_FROM            TEXT,
+    CHANNELFUNCTION_TO              TEXT,
+    CHANNELFUNCTION_MIN_DMX_24      INTEGER,
+    CHANNELFUNCTION_MAX_DMX_24      INTEGER,
+    CHANNELFUNCTION_PHYSFROM        TEXT,
+    CHANNELFUNCTION_PHYSTO          TEXT,
+    CHANNELFUNCTION_SUBATTRIBUTE    TEXT,
+    CHANNELFUNCTION_ATTRIBUTE_NAME  TEXT,
+    CHANNELFUNCTION_FEATURE_NAME    TEXT,
+    CHANNELFUNCTION_PRESETTYPE_NAME TEXT,
+    CHANNELSET_INDEX                INTEGER,
+    CHANNELSET_NAME                 TEXT,
+    CHANNELSET_FROM_DMX             INTEGER,
+    CHANNELSET_TO_DMX               INTEGER,
+    CHANNELSET_SLOT_INDEX           TEXT,
+    CHANNELSET_SLOT_FROM            TEXT,
+    CHANNELSET_SLOT_TO              TEXT,
+    CHANNELSET_AUTO_CREATE          TEXT,
+    DMX_BREAK_FLAG                  TEXT,
+    LISTBOX_INDEX                   INTEGER,
+    CHANNELFUNCTION_WHEEL_NUMBER    INTEGER,
+    CHANNELFUNCTION_WHEEL_INDEX     INTEGER
+);
+-- Every record operation selects a channel by UID, a function by sub-attribute and attribute,
+-- and the export walks the three index columns: without these each statement decrypts and
+-- scans the whole table.
+CREATE INDEX channeltype_uid ON channeltype_table (ACTUAL_UID);
+CREATE INDEX channeltype_function
+    ON channeltype_table (CHANNELFUNCTION_SUBATTRIBUTE, CHANNELFUNCTION_ATTRIBUTE_NAME);
+CREATE INDEX channeltype_attribute ON channeltype_table (CHANNELTYPE_ATTRIBUTE_NAME);
+CREATE INDEX channeltype_order
+    ON channeltype_table (CHANNELTYPE_INDEX, CHANNELFUNCTION_INDEX, CHANNELSET_INDEX);
+
+CREATE TABLE channelfunction_table (
+    P_KEY                               INTEGER PRIMARY KEY,
+    CFT_CHANNELFUNCTION_INDEX           INTEGER,
+    CFT_CHANNELFUNCTION_FROM            TEXT,
+    CFT_CHANNELFUNCTION_TO              TEXT,
+    CFT_CHANNELFUNCTION_MIN_DMX_24      INTEGER,
+    CFT_CHANNELFUNCTION_MAX_DMX_24      INTEGER,
+    CFT_CHANNELFUNCTION_PHYSFROM        TEXT,
+    CFT_CHANNELFUNCTION_PHYSTO          TEXT,
+    CFT_CHANNELFUNCTION_SUBATTRIBUTE    TEXT,
+    CFT_CHANNELFUNCTION_ATTRIBUTE_NAME  TEXT,
+    CFT_CHANNELFUNCTION_FEATURE_NAME    TEXT,
+    CFT_CHANNELFUNCTION_PRESETTYPE_NAME TEXT,
+    CFT_CHANNELFUNCTION_WHEEL_NUMBER    INTEGER,
+    CFT_CHANNELFUNCTION_WHEEL_INDEX     INTEGER
+);
+CREATE INDEX channelfunction_function
+    ON channelfunction_table (CFT_CHANNELFUNCTION_SUBATTRIBUTE, CFT_CHANNELFUNCTION_ATTRIBUTE_NAME);
+
+CREATE TABLE wheel_table (
+    WHEEL_INDEX            INTEGER,
+    WHEEL_SUBATTRIBUTE     TEXT,
+    WHEEL_ATTRIBUTE_NAME   TEXT,
+    WHEEL_FEATURE_NAME     TEXT,
+    WHEEL_PRESETTYPE_NAME  TEXT,
+    WHEEL_SLOT_INDEX       INTEGER,
+    WHEEL_SLOT_MEDIA_RED   INTEGER,
+    WHEEL_SLOT_MEDIA_GREEN INTEGER,
+    WHEEL_SLOT_MEDIA_BLUE  INTEGER,
+    WHEEL_SLOT_MEDIA_NAME  TEXT
+);
+CREATE INDEX wheel_subattribute ON wheel_table (WHEEL_SUBATTRIBUTE, WHEEL_SLOT_INDEX);

@@ -1,0 +1,237 @@
+#include "editor/FixtureDocument.h"
+
+#include <QtTest>
+
+class TestFixtureDocument : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void tableShapes();
+    void insertRow_data();
+    void insertRow();
+    void cellAddressing();
+    void outOfRangeCells();
+    void selection();
+    void moveRow();
+    void changesAreAnnounced();
+    void resetRestoresOpeningState();
+};
+
+void TestFixtureDocument::tableShapes()
+{
+    FixtureDocument doc;
+    const ListTable &dmx = doc.ListBoxDMXChannels();
+    QCOMPARE(dmx.headings(),
+             (QStringList{"Coarse", "Fine", "Attribute", "UID", "StartAddr", "Highlight"}));
+    QCOMPARE(dmx.columnWidths(), (QList<double>{0.5, 0.5, 1.5, 0.0, 0.7, 0.7}));
+    QCOMPARE(dmx.selectionMode(), ListTable::SelectionMode::Single);
+    QCOMPARE(dmx.headings().at(DmxColumn::UID), QStringLiteral("UID"));
+    QCOMPARE(dmx.headings().at(DmxColumn::StartAddr), QStringLiteral("StartAddr"));
+
+    const ListTable &sets = doc.ListBoxChannelSets();
+    QCOMPARE(sets.headings(), (QStringList{"3D Subattribute", "Label", "DmxFrom", "DmxTo", "Slot",
+                                           "Auto-Create", "Default", "UID"}));
+    QCOMPARE(sets.columnWidths(), (QList<double>{4, 4, 1.8, 1.5, 1.2, 2.2, 1.5, 0}));
+    QCOMPARE(sets.selectionMode(), ListTable::SelectionMode::Multiple);
+    QCOMPARE(sets.headings().at(SetColumn::Default), QStringLiteral("Default"));
+}
+
+void TestFixtureDocument::insertRow_data()
+{
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("lastAdded");
+
+    // The add command inserts at mRowDmxChannels; on an empty list that is 0, the row count.
+    QTest::newRow("empty list, index 0") << QStringList{} << 0 << QStringList{"new"} << 0;
+    QTest::newRow("index equals row count appends")
+        << QStringList{"a", "b"} << 2 << QStringList{"a", "b", "new"} << 2;
+    QTest::newRow("index past the end appends")
+        << QStringList{"a", "b"} << 7 << QStringList{"a", "b", "new"} << 2;
+    QTest::newRow("inside inserts before")
+        << QStringList{"a", "b"} << 1 << QStringList{"a", "new", "b"} << 1;
+    QTest::newRow("front") << QStringList{"a", "b"} << 0 << QStringList{"new", "a", "b"} << 0;
+    QTest::newRow("negative index goes to the front")
+        << QStringList{"a"} << -3 << QStringList{"new", "a"} << 0;
+}
+
+void TestFixtureDocument::insertRow()
+{
+    QFETCH(QStringList, existing);
+    QFETCH(int, index);
+    QFETCH(QStringList, expected);
+    QFETCH(int, lastAdded);
+
+    FixtureDocument doc;
+    ListTable &dmx = doc.ListBoxDMXChannels();
+    for (const QString &text : existing)
+        dmx.addRow(text);
+    dmx.insertRow(index, QStringLiteral("new"));
+    QCOMPARE(dmx.lastAddedRowIndex(), lastAdded);
+    QStringList column0;
+    for (int row = 0; row < dmx.rowCount(); ++row)
+        column0 << dmx.cellText(row, DmxColumn::Coarse);
+    QCOMPARE(column0, expected);
+    // The other cells of a new row are empty.
+    for (int column = 1; column < dmx.columnCount(); ++column)
+        QVERIFY(dmx.cellText(lastAdded, column).isEmpty());
+}
+
+void TestFixtureDocument::cellAddressing()
+{
+    FixtureDocument doc;
+    ListTable &dmx = doc.ListBoxDMXChannels();
+    dmx.addRow(QStringLiteral("1"));
+    dmx.addRow(QStringLiteral("2"));
+    dmx.setCellText(1, DmxColumn::Attribute, QStringLiteral("PAN"));
+    dmx.setCellText(1, DmxColumn::UID, QStringLiteral("1002"));
+    dmx.setCellType(1, DmxColumn::StartAddr, ListTable::CellType::CheckBox);
+    dmx.setCellCheck(1, DmxColumn::StartAddr, true);
+    dmx.setCellTag(1, DmxColumn::StartAddr, QStringLiteral("2"));
+    dmx.setCellTag(0, DmxColumn::Coarse, QStringLiteral("Duplicate"));
+
+    QCOMPARE(dmx.cellText(1, 2), QStringLiteral("PAN"));
+    QCOMPARE(dmx.cellText(1, 3), QStringLiteral("1002"));
+    QCOMPARE(dmx.cellType(1, 4), ListTable::CellType::CheckBox);
+    QCOMPARE(dmx.cellType(0, 4), ListTable::CellType::Plain);
+    QVERIFY(dmx.cellCheck(1, 4));
+    QVERIFY(!dmx.cellCheck(0, 4));
+    QCOMPARE(dmx.cellTag(1, 4), QStringLiteral("2"));
+    QCOMPARE(dmx.cellTag(0, 0), QStringLiteral("Duplicate"));
+    QVERIFY(dmx.cellTag(1, 0).isEmpty());
+    // Text, tag and check state of one cell are independent.
+    QVERIFY(dmx.cellText(1, 4).isEmpty());
+
+    dmx.removeRow(0);
+    QCOMPARE(dmx.rowCount(), 1);
+    QCOMPARE(dmx.cellText(0, DmxColumn::UID), QStringLiteral("1002"));
+    QVERIFY(dmx.cellCheck(0, DmxColumn::StartAddr));
+    QCOMPARE(doc.ListBoxChannelSets().rowCount(), 0);
+
+    dmx.removeAllRows();
+    QCOMPARE(dmx.rowCount(), 0);
+    QCOMPARE(dmx.lastAddedRowIndex(), -1);
+}
+
+void TestFixtureDocument::outOfRangeCells()
+{
+    FixtureDocument doc;
+    ListTable &sets = doc.ListBoxChannelSets();
+    sets.addRow(QStringLiteral("GOBO1"));
+    QSignalSpy changed(&sets, &ListTable::cellChanged);
+    sets.setCellText(1, 0, QStringLiteral("x"));
+    sets.setCellText(0, 8, QStringLiteral("x"));
+    sets.setCellText(-1, 0, QStringLiteral("x"));
+    sets.setCellCheck(0, -1, true);
+    sets.removeRow(5);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(sets.rowCount(), 1);
+    QVERIFY(sets.cellText(3, 0).isEmpty());
+    QVERIFY(sets.cellTag(0, 99).isEmpty());
+    QVERIFY(!sets.cellCheck(-1, 5));
+}
+
+void TestFixtureDocument::selection()
+{
+    FixtureDocument doc;
+    ListTable &dmx = doc.ListBoxDMXChannels();
+    ListTable &sets = doc.ListBoxChannelSets();
+    for (int i = 0; i < 3; ++i) {
+        dmx.addRow();
+        sets.addRow();
+    }
+    QCOMPARE(dmx.listIndex(), -1);
+    dmx.setSelected(0, true);
+    dmx.setSelected(2, true); // single selection: the first is deselected
+    QCOMPARE(dmx.selectedRows(), QList<int>{2});
+    QCOMPARE(dmx.listIndex(), 2);
+
+    sets.setSelected(0, true);
+    sets.setSelected(2, true);
+    QCOMPARE(sets.selectedRows(), (QList<int>{0, 2}));
+    QCOMPARE(sets.listIndex(), 0);
+    sets.setListIndex(1);
+    QCOMPARE(sets.selectedRows(), QList<int>{1});
+    sets.setListIndex(-1);
+    QVERIFY(sets.selectedRows().isEmpty());
+}
+
+void TestFixtureDocument::moveRow()
+{
+    FixtureDocument doc;
+    ListTable &dmx = doc.ListBoxDMXChannels();
+    for (const char *text : {"a", "b", "c", "d"})
+        dmx.addRow(QString::fromLatin1(text));
+    dmx.moveRow(0, 2);
+    QStringList order;
+    for (int row = 0; row < dmx.rowCount(); ++row)
+        order << dmx.cellText(row, 0);
+    QCOMPARE(order, (QStringList{"b", "c", "a", "d"}));
+}
+
+void TestFixtureDocument::changesAreAnnounced()
+{
+    FixtureDocument doc;
+    ListTable &dmx = doc.ListBoxDMXChannels();
+    QSignalSpy inserted(&dmx, &ListTable::rowsInserted);
+    QSignalSpy changed(&dmx, &ListTable::cellChanged);
+    QSignalSpy removed(&dmx, &ListTable::rowsRemoved);
+    QSignalSpy reset(&dmx, &ListTable::tableReset);
+    QSignalSpy header(&doc, &FixtureDocument::headerTextChanged);
+    QSignalSpy panel(&doc, &FixtureDocument::panelTextChanged);
+
+    dmx.addRow(QStringLiteral("1"));
+    dmx.insertRow(0, QStringLiteral("2"));
+    QCOMPARE(inserted.count(), 2);
+    QCOMPARE(inserted.at(1).at(0).toInt(), 0);
+    dmx.setCellText(0, DmxColumn::Attribute, QStringLiteral("DIM"));
+    dmx.setCellText(0, DmxColumn::Attribute, QStringLiteral("DIM")); // unchanged: no signal
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(1).toInt(), int(DmxColumn::Attribute));
+    dmx.removeRow(1);
+    QCOMPARE(removed.count(), 1);
+    dmx.removeAllRows();
+    QCOMPARE(reset.count(), 1);
+
+    doc.setHeaderText(HeaderField::Name, QStringLiteral("Super Spot"));
+    QCOMPARE(header.count(), 1);
+    QCOMPARE(doc.headerText(HeaderField::Name), QStringLiteral("Super Spot"));
+    doc.setPanelText(PanelField::PhysicalTo, QStringLiteral("540"));
+    QCOMPARE(panel.count(), 1);
+}
+
+void TestFixtureDocument::resetRestoresOpeningState()
+{
+    FixtureDocument doc;
+    QCOMPARE(doc.headerText(HeaderField::FixtureClass), QStringLiteral("Headmover"));
+    QCOMPARE(doc.headerText(HeaderField::BeamType), QStringLiteral("Spot"));
+    QCOMPARE(doc.beamIntensity(), 12000);
+
+    doc.ListBoxDMXChannels().addRow(QStringLiteral("1"));
+    doc.ListBoxChannelSets().addRow(QStringLiteral("DIM"));
+    doc.setHeaderText(HeaderField::Manufacturer, QStringLiteral("L'Amp & Co"));
+    doc.setHeaderText(HeaderField::FixtureClass, QStringLiteral("LED"));
+    doc.setBeamIntensity(15000);
+    doc.setPanelText(PanelField::EncoderFrom, QStringLiteral("0"));
+    doc.mUIDCurrent = QStringLiteral("1001");
+    doc.mRowDmxChannels = 3;
+    doc.WarningDuplicateChannel = true;
+    doc.isOpenOtherWindow = true;
+
+    doc.reset();
+    QCOMPARE(doc.ListBoxDMXChannels().rowCount(), 0);
+    QCOMPARE(doc.ListBoxChannelSets().rowCount(), 0);
+    QVERIFY(doc.headerText(HeaderField::Manufacturer).isEmpty());
+    QCOMPARE(doc.headerText(HeaderField::FixtureClass), QStringLiteral("Headmover"));
+    QCOMPARE(doc.beamIntensity(), 12000);
+    QVERIFY(doc.panelText(PanelField::EncoderFrom).isEmpty());
+    QVERIFY(doc.mUIDCurrent.isEmpty());
+    QCOMPARE(doc.mRowDmxChannels, 0);
+    QVERIFY(!doc.WarningDuplicateChannel);
+    QVERIFY(!doc.isOpenOtherWindow);
+}
+
+QTEST_APPLESS_MAIN(TestFixtureDocument)
+#include "tst_fixturedocument.moc"

@@ -1,0 +1,56 @@
+#include "ScriptedPlatform.h"
+
+ScriptedPlatform::ScriptedPlatform() : m_previous(setPlatform(this)) {}
+
+ScriptedPlatform::~ScriptedPlatform()
+{
+    setPlatform(m_previous);
+}
+
+void ScriptedPlatform::showMessage(const QString &text)
+{
+    messages << text;
+}
+
+QString ScriptedPlatform::askQuestion(const QString &message, const QString &actionCaption,
+                                      const QString &cancelCaption,
+                                      const QString &alternateCaption, bool showAlternate)
+{
+    questions.append({message, actionCaption, cancelCaption, alternateCaption, showAlternate});
+    return answers.isEmpty() ? QString() : answers.takeFirst();
+}
+
+QString ScriptedPlatform::chooseFolder(const QString &, const QString &)
+{
+    return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
+}
+
+QString ScriptedPlatform::chooseOpenFile(const QString &, const QString &)
+{
+    return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+}
+
+bool ScriptedPlatform::chooseColour(const QString &, RgbColour *)
+{
+    return false;
+}
+
+QList<Volume> ScriptedPlatform::mountedVolumes()
+{
+    return volumes;
+}
+
+QString ScriptedPlatform::applicationDataFolder()
+{
+    return dataFolder;
+}
+
+QString ScriptedPlatform::executablePath()
+{
+    return executable;
+}
+
+void ScriptedPlatform::quit(int exitCode)
+{
+    quitCodes << exitCode;
+}

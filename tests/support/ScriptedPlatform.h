@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/Platform.h"
+
+#include <QList>
+#include <QStringList>
+
+// The platform of the tests: records every message and question and answers from queues that
+// the test fills beforehand. An unexpected question is answered with the empty text (the box
+// closed some other way) and recorded, so a test sees it.
+class ScriptedPlatform : public Platform
+{
+public:
+    struct Question
+    {
+        QString message;
+        QString actionCaption;
+        QString cancelCaption;
+        QString alternateCaption;
+        bool showAlternate = false;
+    };
+
+    ScriptedPlatform();
+    ~ScriptedPlatform() override;
+
+    QStringList messages;
+    QList<Question> questions;
+    QStringList answers;        // "actionPressed", "cancelPressed", ...
+    QStringList folderAnswers;  // paths, or empty for cancel
+    QStringList fileAnswers;
+    QList<Volume> volumes;
+    QString dataFolder;
+    QString executable;
+    QList<int> quitCodes;
+
+    void showMessage(const QString &text) override;
+    QString askQuestion(const QString &message, const QString &actionCaption,
+                        const QString &cancelCaption, const QString &alternateCaption,
+                        bool showAlternate) override;
+    QString chooseFolder(const QString &title, const QString &caption) override;
+    QString chooseOpenFile(const QString &title, const QString &nameFilter) override;
+    bool chooseColour(const QString &title, RgbColour *colour) override;
+    QList<Volume> mountedVolumes() override;
+    QString applicationDataFolder() override;
+    QString executablePath() override;
+    void quit(int exitCode) override;
+
+private:
+    Platform *m_previous;
+};
