@@ -18,6 +18,11 @@ void SqlStatement::bindInt(int index, qint64 value)
     sqlite3_bind_int64(m_stmt.get(), index, value);
 }
 
+void SqlStatement::bindDouble(int index, double value)
+{
+    sqlite3_bind_double(m_stmt.get(), index, value);
+}
+
 void SqlStatement::bindNull(int index)
 {
     sqlite3_bind_null(m_stmt.get(), index);
@@ -146,6 +151,25 @@ SqlStatement SqlConnection::prepare(const QString &sql)
     }
     statement.m_stmt.reset(raw);
     return statement;
+}
+
+SqlStatement *SqlConnection::cached(const QString &sql)
+{
+    auto it = m_cache.find(sql);
+    if (it == m_cache.end()) {
+        SqlStatement statement = prepare(sql);
+        if (!statement.isValid())
+            return nullptr;
+        it = m_cache.emplace(sql, std::move(statement)).first;
+    } else {
+        it->second.reset();
+    }
+    return &it->second;
+}
+
+bool SqlConnection::inTransaction() const
+{
+    return sqlite3_get_autocommit(m_db.get()) == 0;
 }
 
 QStringList SqlConnection::column(const QString &sql)

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -24,6 +25,7 @@ public:
     // Parameters count from 1, as in SQLite.
     void bindText(int index, const QString &value);
     void bindInt(int index, qint64 value);
+    void bindDouble(int index, double value);
     void bindNull(int index);
 
     Step step();
@@ -65,6 +67,14 @@ public:
     // Prepares one statement; an invalid statement and lastError() on failure.
     SqlStatement prepare(const QString &sql);
 
+    // A statement prepared once per connection and reused: renumbering and stamping send the
+    // same few statements thousands of times. Reset and unbound when handed out; nullptr and
+    // lastError() when it does not compile. Valid until the connection closes.
+    SqlStatement *cached(const QString &sql);
+
+    // True while an explicit transaction is open.
+    bool inTransaction() const;
+
     QString lastError() const { return m_lastError; }
     void setLastErrorFromEngine();
     QString path() const { return m_path; }
@@ -82,6 +92,8 @@ private:
                                                       int flags, QString *error);
 
     std::unique_ptr<sqlite3, Closer> m_db;
+    // Declared after the handle, so the cached statements are finalised before it closes.
+    std::unordered_map<QString, SqlStatement> m_cache;
     QString m_path;
     QString m_lastError;
 };

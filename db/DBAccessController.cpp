@@ -1,0 +1,432 @@
+#include "DBAccessController.h"
+
+#include "GuardedSql.h"
+#include "Schema.h"
+#include "TextNumber.h"
+#include "app/Platform.h"
+#include "editor/FixtureDocument.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QString kYes = QStringLiteral("yes");
+
+// A column name from the fixed lists, or a message in the engine's words and the empty text.
+QString checkedColumn(const QString &column)
+{
+    const QString known = Schema::knownColumn(column);
+    if (known.isEmpty())
+        platform().showMessage(QStringLiteral("Error: no such column: ") + column);
+    return known;
+}
+
+// Range values of a function's defaults are numbers in the statement. A value that is no
+// number leaves its placeholder out, so the engine rejects the update with its own message.
+bool isNumberLiteral(const QString &value)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?\\s*$"));
+    return number.match(value).hasMatch();
+}
+
+QVariant numberValue(const QString &value)
+{
+    const QString trimmed = value.trimmed();
+    bool isInteger = false;
+    const qlonglong integer = trimmed.toLongLong(&isInteger);
+    if (isInteger)
+        return QVariant(integer);
+    return QVariant(trimmed.toDouble());
+}
+
+} // namespace
+
+DBAccessController::DBAccessController() : m_document(fixtureDocument()) {}
+
+DBAccessController::DBAccessController(FixtureDocument &document) : m_document(document) {}
+
+void DBAccessController::CommitToDB()
+{
+    // In the column order of Schema::kChannelTypeColumns; the break goes to CHANNELTYPE_PART.
+    const SqlValues values = {
+        ACTUAL_UID,
+        CHANNELTYPE_INDEX,
+        CHANNELTYPE_ATTRIBUTE_NAME,
+        CHANNELTYPE_FEATURE_NAME,
+        CHANNELTYPE_PRESETTYPE_NAME,
+        CHANNELTYPE_COARSE_VALUE,
+        CHANNELTYPE_FINE_VALUE,
+        CHANNELTYPE_HIGHLIGHT_VALUE,
+        CHANNELTYPE_DEFAULT,
+        CHANNELTYPE_DMX_BREAK,
+        CHANNELFUNCTION_INDEX,
+        CHANNELFUNCTION_FROM,
+        CHANNELFUNCTION_TO,
+        CHANNELFUNCTION_MIN_DMX_24,
+        CHANNELFUNCTION_MAX_DMX_24,
+        CHANNELFUNCTION_PHYSFROM,
+        CHANNELFUNCTION_PHYSTO,
+        CHANNELFUNCTION_SUBATTRIBUTE,
+        CHANNELFUNCTION_ATTRIBUTE_NAME,
+        CHANNELFUNCTION_FEATURE_NAME,
+        CHANNELFUNCTION_PRESETTYPE_NAME,
+        CHANNELSET_INDEX,
+        CHANNELSET_NAME,
+        CHANNELSET_FROM_DMX,
+        CHANNELSET_TO_DMX,
+        CHANNELSET_SLOT_INDEX,
+        CHANNELSET_SLOT_FROM,
+        CHANNELSET_SLOT_TO,
+        CHANNELSET_AUTO_CREATE,
+        DMX_BREAK_FLAG,
+        LISTBOX_INDEX,
+    };
+    static const QString sql = [] {
+        QStringList columns;
+        QStringList placeholders;
+        for (const char *column : Schema::kChannelTypeColumns) {
+            columns << QString::fromLatin1(column);
+            placeholders << QStringLiteral("?");
+        }
+        return QStringLiteral("INSERT INTO channeltype_table (%1) VALUES (%2)")
+            .arg(columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
+    }();
+    guardedWrite(sql, values);
+}
+
+void DBAccessController::UpdateRecords(const QString &uid, const QString &column,
+                                       const QString &value)
+{
+    const QString known = checkedColumn(column);
+    if (known.isEmpty())
+        return;
+    guardedWrite(QStringLiteral("UPDATE channeltype_table SET ") + known
+                     + QStringLiteral(" = ? WHERE ACTUAL_UID = ") + bareNumberPlaceholder(uid),
+                 {value, numberFromText(uid)});
+}
+
+void DBAccessController::UpdateSubattributeData(const QString &subattribute,
+                                                const QString &attribute, const QString &column,
+                                                const QString &value)
+{
+    const QString known = checkedColumn(column);
+    if (known.isEmpty())
+        return;
+    guardedWrite(QStringLiteral("UPDATE channeltype_table SET ") + known
+                     + QStringLiteral(" = ? WHERE (CHANNELFUNCTION_SUBATTRIBUTE = ?) AND "
+                                      "(CHANNELFUNCTION_ATTRIBUTE_NAME = ?)"),
+                 {value, subattribute, attribute});
+    const QString twin = checkedColumn(QStringLiteral("CFT_") + known);
+    if (twin.isEmpty())
+        return;
+    guardedWrite(QStringLiteral("UPDATE channelfunction_table SET ") + twin
+                     + QStringLiteral(" = ? WHERE (CFT_CHANNELFUNCTION_SUBATTRIBUTE = ?) AND "
+                                      "(CFT_CHANNELFUNCTION_ATTRIBUTE_NAME = ?)"),
+                 {value, subattribute, attribute});
+}
+
+void DBAccessController::UpdateSubAttributeDefaults()
+{
+    const std::pair<const char *, const QString *> ranges[] = {
+        {"CHANNELFUNCTION_FROM", &CHANNELFUNCTION_FROM},
+        {"CHANNELFUNCTION_TO", &CHANNELFUNCTION_TO},
+        {"CHANNELFUNCTION_MIN_DMX_24", &CHANNELFUNCTION_MIN_DMX_24},
+        {"CHANNELFUNCTION_MAX_DMX_24", &CHANNELFUNCTION_MAX_DMX_24},
+        {"CHANNELFUNCTION_PHYSFROM", &CHANNELFUNCTION_PHYSFROM},
+        {"CHANNELFUNCTION_PHYSTO", &CHANNELFUNCTION_PHYSTO},
+    };
+    QStringList assignments;
+    SqlValues values;
+    for (const auto &[column, value] : ranges) {
+        const bool number = isNumberLiteral(*value);
+        assignments << QLatin1String(column) + QStringLiteral(" = ")
+                           + (number ? QStringLiteral("?") : QString());
+        if (number)
+            values << numberValue(*value);
+    }
+    values << CHANNELFUNCTION_SUBATTRIBUTE << CHANNELFUNCTION_ATTRIBUTE_NAME;
+    guardedWrite(QStringLiteral("UPDATE channeltype_table SET ") + assignments.join(QStringLiteral(", "))
+                     + QStringLiteral(" WHERE (CHANNELFUNCTION_SUBATTRIBUTE = ?) AND "
+                                      "(CHANNELFUNCTION_ATTRIBUTE_NAME = ?)"),
+                 values);
+
+    guardedWrite(QStringLiteral(
+                     "INSERT INTO channelfunction_table (CFT_CHANNELFUNCTION_INDEX, "
+                     "CFT_CHANNELFUNCTION_FROM, CFT_CHANNELFUNCTION_TO, "
+                     "CFT_CHANNELFUNCTION_MIN_DMX_24, CFT_CHANNELFUNCTION_MAX_DMX_24, "
+                     "CFT_CHANNELFUNCTION_PHYSFROM, CFT_CHANNELFUNCTION_PHYSTO, "
+                     "CFT_CHANNELFUNCTION_SUBATTRIBUTE, CFT_CHANNELFUNCTION_ATTRIBUTE_NAME, "
+                     "CFT_CHANNELFUNCTION_FEATURE_NAME, CFT_CHANNELFUNCTION_PRESETTYPE_NAME) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {CHANNELFUNCTION_INDEX, CHANNELFUNCTION_FROM, CHANNELFUNCTION_TO,
+                  CHANNELFUNCTION_MIN_DMX_24, CHANNELFUNCTION_MAX_DMX_24,
+                  CHANNELFUNCTION_PHYSFROM, CHANNELFUNCTION_PHYSTO, CHANNELFUNCTION_SUBATTRIBUTE,
+                  CHANNELFUNCTION_ATTRIBUTE_NAME, CHANNELFUNCTION_FEATURE_NAME,
+                  CHANNELFUNCTION_PRESETTYPE_NAME});
+}
+
+void DBAccessController::UpdateAllDmxRows()
+{
+    const ListTable &dmx = m_document.ListBoxDMXChannels();
+    if (dmx.rowCount() == 0)
+        return;
+    SqlTransaction transaction;
+    for (int row = 0; row < dmx.rowCount(); ++row) {
+        const QString uid = dmx.cellText(row, DmxColumn::UID);
+        const QString flag = dmx.cellCheck(row, DmxColumn::StartAddr) ? kYes : QString();
+        UpdateRecords(uid, QStringLiteral("LISTBOX_INDEX"), QString::number(row));
+        UpdateRecords(uid, QStringLiteral("DMX_BREAK_FLAG"), flag);
+    }
+}
+
+void DBAccessController::PreFlushDelete()
+{
+    const QString uid = m_document.mUIDCurrent;
+    const SqlRows rows = guardedRead(
+        QStringLiteral("SELECT * FROM channeltype_table WHERE ACTUAL_UID = ")
+            + bareNumberPlaceholder(uid),
+        {numberFromText(uid)});
+    if (!rows.ok || rows.isEmpty())
+        return;
+    guardedWrite(QStringLiteral("DELETE FROM channeltype_table WHERE ACTUAL_UID = ?"),
+                 {numberFromText(uid)});
+}
+
+void DBAccessController::DeleteAllDBRows()
+{
+    guardedWrite(QStringLiteral("DELETE FROM channeltype_table"));
+    guardedWrite(QStringLiteral("DELETE FROM channelfunction_table"));
+    m_document.ListBoxChannelSets().removeAllRows();
+    m_document.ListBoxDMXChannels().removeAllRows();
+    m_document.clearPanelTexts();
+    guardedWrite(QStringLiteral("DELETE FROM wheel_table"));
+}
+
+void DBAccessController::UpdateIndex01Type()
+{
+    SqlTransaction transaction;
+    // One row per channel (its UID), in list order. Every record of a channel carries the same
+    // list position and break flag once stamped; the aggregates make that choice explicit.
+    const SqlRows channels = guardedRead(QStringLiteral(
+        "SELECT ACTUAL_UID, MAX(DMX_BREAK_FLAG) AS DMX_BREAK_FLAG FROM channeltype_table "
+        "WHERE ACTUAL_UID > 0 GROUP BY ACTUAL_UID ORDER BY MIN(LISTBOX_INDEX) ASC, ACTUAL_UID ASC"));
+    if (!channels.ok)
+        return;
+
+    int part = 0;
+    QStringList uidAtPosition;
+    uidAtPosition.reserve(channels.rowCount());
+    for (int j = 0; j < channels.rowCount(); ++j) {
+        const QString uid = channels.value(j, QStringLiteral("ACTUAL_UID"));
+        uidAtPosition << uid;
+        if (channels.value(j, QStringLiteral("DMX_BREAK_FLAG")).compare(kYes, Qt::CaseInsensitive) == 0)
+            ++part;
+        UpdateRecords(uid, QStringLiteral("CHANNELTYPE_PART"), QString::number(part));
+    }
+    for (int j = 0; j < uidAtPosition.size(); ++j) {
+        guardedWrite(QStringLiteral(
+                         "UPDATE channeltype_table SET CHANNELTYPE_INDEX = ? WHERE ACTUAL_UID = ?"),
+                     {QString::number(j), numberFromText(uidAtPosition.at(j))});
+        UpdateIndex02Function(QString::number(j));
+    }
+}
+
+void DBAccessController::UpdateIndex02Function(const QString &typeIndex)
+{
+    const qint64 channel = numberFromText(typeIndex);
+    const SqlRows functions = guardedRead(
+        QStringLiteral("SELECT CHANNELFUNCTION_SUBATTRIBUTE FROM channeltype_table "
+                       "WHERE CHANNELTYPE_INDEX = ")
+            + bareNumberPlaceholder(typeIndex)
+            + QStringLiteral(" GROUP BY CHANNELFUNCTION_SUBATTRIBUTE "
+                             "ORDER BY MIN(CHANNELFUNCTION_MIN_DMX_24) ASC"),
+        {channel});
+    if (!functions.ok)
+        return;
+    for (int k = 0; k < functions.rowCount(); ++k) {
+        // Keyed by channel as well: a sub-attribute used by two channels keeps each channel's
+        // own function order.
+        guardedWrite(QStringLiteral("UPDATE channeltype_table SET CHANNELFUNCTION_INDEX = ? "
+                                    "WHERE CHANNELTYPE_INDEX = ? AND "
+                                    "CHANNELFUNCTION_SUBATTRIBUTE = ?"),
+                     {QString::number(k), channel, functions.rows.at(k).at(0)});
+        UpdateIndex03Set(typeIndex, QString::number(k));
+    }
+}
+
+void DBAccessController::UpdateIndex03Set(const QString &typeIndex, const QString &functionIndex)
+{
+    const SqlRows sets = guardedRead(
+        QStringLiteral("SELECT rowid FROM channeltype_table WHERE CHANNELTYPE_INDEX = ")
+            + bareNumberPlaceholder(typeIndex) + QStringLiteral(" AND CHANNELFUNCTION_INDEX = ")
+            + bareNumberPlaceholder(functionIndex)
+            + QStringLiteral(" ORDER BY CHANNELSET_FROM_DMX ASC, rowid ASC"),
+        {numberFromText(typeIndex), numberFromText(functionIndex)});
+    if (!sets.ok)
+        return;
+    SqlTransaction transaction;
+    for (int n = 0; n < sets.rowCount(); ++n) {
+        guardedWrite(QStringLiteral("UPDATE channeltype_table SET CHANNELSET_INDEX = ? WHERE rowid = ?"),
+                     {n, numberFromText(sets.rows.at(n).at(0))});
+    }
+}
+
+QString DBAccessController::FindAttributeName(const QString &subattribute)
+{
+    return guardedRead(QStringLiteral("SELECT ATTRIBUTE_NAME FROM presettypes_table WHERE "
+                                      "SUBATTRIBUTE_NAME = ? LIMIT 1"),
+                       {subattribute})
+        .value(0, QStringLiteral("ATTRIBUTE_NAME"));
+}
+
+QString DBAccessController::FindFeatureName(const QString &attribute)
+{
+    return guardedRead(QStringLiteral("SELECT FEATURE_NAME FROM presettypes_table WHERE "
+                                      "ATTRIBUTE_NAME = ? LIMIT 1"),
+                       {attribute})
+        .value(0, QStringLiteral("FEATURE_NAME"));
+}
+
+QString DBAccessController::FindPresetTypeName(const QString &attribute)
+{
+    return guardedRead(QStringLiteral("SELECT PRESETTYPE_NAME FROM presettypes_table WHERE "
+                                      "ATTRIBUTE_NAME = ? LIMIT 1"),
+                       {attribute})
+        .value(0, QStringLiteral("PRESETTYPE_NAME"));
+}
+
+QString DBAccessController::FindDmxBreakNumber(const QString &uid)
+{
+    return guardedRead(QStringLiteral("SELECT CHANNELTYPE_PART FROM channeltype_table WHERE "
+                                      "ACTUAL_UID = ? LIMIT 1"),
+                       {uid})
+        .value(0, QStringLiteral("CHANNELTYPE_PART"));
+}
+
+int DBAccessController::GetSubAttributeCount(const QString &subattribute, const QString &attribute)
+{
+    const SqlRows rows = guardedRead(
+        QStringLiteral("SELECT count(*) FROM channelfunction_table WHERE "
+                       "(CFT_CHANNELFUNCTION_SUBATTRIBUTE = ?) AND "
+                       "(CFT_CHANNELFUNCTION_ATTRIBUTE_NAME = ?)"),
+        {subattribute, attribute});
+    return rows.ok ? intFromText(rows.rows.value(0).value(0)) : 0;
+}
+
+void DBAccessController::GetSubAttributeData(const QString &subattribute, const QString &attribute)
+{
+    const SqlRows rows = guardedRead(
+        QStringLiteral("SELECT * FROM channelfunction_table WHERE "
+                       "(CFT_CHANNELFUNCTION_SUBATTRIBUTE = ?) AND "
+                       "(CFT_CHANNELFUNCTION_ATTRIBUTE_NAME = ?) ORDER BY P_KEY DESC LIMIT 1"),
+        {subattribute, attribute});
+    // The newest saved version; empty ranges when the function was never saved.
+    CHANNELFUNCTION_FROM = rows.value(0, QStringLiteral("CFT_CHANNELFUNCTION_FROM"));
+    CHANNELFUNCTION_TO = rows.value(0, QStringLiteral("CFT_CHANNELFUNCTION_TO"));
+    CHANNELFUNCTION_PHYSFROM = rows.value(0, QStringLiteral("CFT_CHANNELFUNCTION_PHYSFROM"));
+    CHANNELFUNCTION_PHYSTO = rows.value(0, QStringLiteral("CFT_CHANNELFUNCTION_PHYSTO"));
+    CHANNELFUNCTION_MIN_DMX_24 = rows.value(0, QStringLiteral("CFT_CHANNELFUNCTION_MIN_DMX_24"));
+    CHANNELFUNCTION_MAX_DMX_24 = rows.value(0, QStringLiteral("CFT_CHANNELFUNCTION_MAX_DMX_24"));
+}
+
+QString DBAccessController::GetSubAttributeDescription(const QString &subattribute)
+{
+    return guardedRead(QStringLiteral("SELECT FEATURE_DESCRIPTION FROM featuredescriptions_table "
+                                      "WHERE FEATURE_NAME_ORVO = ? LIMIT 1"),
+                       {subattribute})
+        .value(0, QStringLiteral("FEATURE_DESCRIPTION"));
+}
+
+QString DBAccessController::GetSubAttributePhysicalUnits(const QString &subattribute)
+{
+    const QString unit =
+        guardedRead(QStringLiteral("SELECT FEATURE_UNIT_NAME FROM featuredescriptions_table "
+                                   "WHERE FEATURE_NAME_ORVO = ? LIMIT 1"),
+                    {subattribute})
+            .value(0, QStringLiteral("FEATURE_UNIT_NAME"));
+    static const std::pair<const char *, const char *> labels[] = {
+        {"Seconds", "(s)"}, {"Hertz", "(Hz)"}, {"Percent", "(%)"},
+        {"Degrees", "(deg)"}, {"RPM", "(rpm)"},
+    };
+    for (const auto &[name, label] : labels) {
+        if (unit.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(label);
+    }
+    return QString();
+}
+
+int DBAccessController::Lookup8Bit16Bit(const QString &subattribute, const QString &attribute)
+{
+    const SqlRows rows = guardedRead(
+        QStringLiteral("SELECT CHANNELTYPE_FINE_VALUE FROM channeltype_table WHERE "
+                       "(CHANNELFUNCTION_SUBATTRIBUTE = ?) AND (CHANNELTYPE_ATTRIBUTE_NAME= ?) "
+                       "LIMIT 1"),
+        {subattribute, attribute});
+    if (rows.isEmpty())
+        return 0;
+    return numberFromText(rows.rows.at(0).at(0)) < 1 ? 8 : 16;
+}
+
+bool DBAccessController::LookupZoomExists()
+{
+    return !guardedRead(QStringLiteral("SELECT 1 FROM channeltype_table WHERE "
+                                       "CHANNELTYPE_ATTRIBUTE_NAME= 'ZOOM' LIMIT 1"))
+                .isEmpty();
+}
+
+QString DBAccessController::DuplicateAttributeNameChecker(const QString &attribute)
+{
+    const SqlRows rows = guardedRead(
+        QStringLiteral("SELECT DISTINCT ACTUAL_UID, CHANNELTYPE_ATTRIBUTE_NAME FROM "
+                       "channeltype_table WHERE CHANNELTYPE_ATTRIBUTE_NAME = ?"),
+        {attribute});
+    if (!rows.ok)
+        return QString();
+    if (rows.rowCount() >= 2) {
+        // Any number of channels may carry DUMMY.
+        if (attribute.compare(QLatin1String("DUMMY"), Qt::CaseInsensitive) == 0)
+            return QString();
+        return QStringLiteral("Duplicate");
+    }
+    return QStringLiteral("Unique");
+}
+
+QString DBAccessController::DuplicateCoarseFineChecker(const QString &channel, const QString &part)
+{
+    const QString number = bareNumberPlaceholder(channel);
+    const SqlRows rows = guardedRead(
+        QStringLiteral("SELECT DISTINCT ACTUAL_UID, CHANNELTYPE_ATTRIBUTE_NAME, CHANNELTYPE_PART, "
+                       "CHANNELTYPE_COARSE_VALUE,CHANNELTYPE_FINE_VALUE FROM channeltype_table "
+                       "WHERE ((CHANNELTYPE_COARSE_VALUE = %1) OR (CHANNELTYPE_FINE_VALUE = %1)) "
+                       "AND (CHANNELTYPE_PART = %2)")
+            .arg(number, bareNumberPlaceholder(part)),
+        {numberFromText(channel), numberFromText(channel), numberFromText(part)});
+    if (!rows.ok)
+        return QString();
+    return rows.rowCount() >= 2 ? QStringLiteral("Duplicate") : QStringLiteral("Unique");
+}
+
+QString AttributesAlreadyUsed::CheckAttributeAlreadyUsed(const QString &attribute)
+{
+    const SqlRows rows = guardedRead(QStringLiteral("SELECT 1 FROM channeltype_table WHERE "
+                                                    "CHANNELTYPE_ATTRIBUTE_NAME = ? LIMIT 1"),
+                                     {attribute});
+    if (!rows.ok)
+        return QString();
+    return rows.isEmpty() ? QStringLiteral("not used") : QStringLiteral("used");
+}
+
+void AttributesAlreadyUsed::CheckUsedColours()
+{
+    const SqlRows rows = guardedRead(QStringLiteral(
+        "SELECT CHANNELTYPE_ATTRIBUTE_NAME FROM channeltype_table "
+        "GROUP BY CHANNELTYPE_ATTRIBUTE_NAME"));
+    bool *flags[] = {&COLORRGB1, &COLORRGB2, &COLORRGB3, &COLORRGB4, &COLORRGB5};
+    for (const QStringList &row : rows.rows) {
+        for (int n = 0; n < 5; ++n) {
+            if (row.at(0).compare(QStringLiteral("COLORRGB%1").arg(n + 1), Qt::CaseInsensitive) == 0)
+                *flags[n] = true;
+        }
+    }
+}
