@@ -73,7 +73,13 @@ CREATE TABLE channeltype_table (
 CREATE INDEX channeltype_uid ON channeltype_table (ACTUAL_UID);
 CREATE INDEX channeltype_function
     ON channeltype_table (CHANNELFUNCTION_SUBATTRIBUTE, CHANNELFUNCTION_ATTRIBUTE_NAME);
-CREATE INDEX channeltype_attribute ON channeltype_table (CHANNELTYPE_ATTRIBUTE_NAME);
+CREATE INDEX channeltype_attribute ON channeltype_table (CHANNELTYPE_ATTRIBUTE_NAME, ACTUAL_UID);
+-- The DMX collision check asks, per channel, who else uses a number within a DMX break; these
+-- indexes answer it without reading the records themselves.
+CREATE INDEX channeltype_coarse ON channeltype_table (CHANNELTYPE_PART, CHANNELTYPE_COARSE_VALUE,
+    ACTUAL_UID, CHANNELTYPE_ATTRIBUTE_NAME, CHANNELTYPE_FINE_VALUE);
+CREATE INDEX channeltype_fine ON channeltype_table (CHANNELTYPE_PART, CHANNELTYPE_FINE_VALUE,
+    ACTUAL_UID, CHANNELTYPE_ATTRIBUTE_NAME, CHANNELTYPE_COARSE_VALUE);
 CREATE INDEX channeltype_order
     ON channeltype_table (CHANNELTYPE_INDEX, CHANNELFUNCTION_INDEX, CHANNELSET_INDEX);
 

@@ -1,0 +1,57 @@
+#include "BenchSupport.h"
+
+#include <QMap>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    QMap<QString, double> seconds;
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.run_type != Run::RT_Iteration)
+                continue;
+            const QString name = QString::fromStdString(run.benchmark_name()).section(u'/', 0, 0);
+            seconds[name] = run.GetAdjustedRealTime()
+                            / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
+    }
+};
+
+} // namespace
+
+int runWithRatios(int argc, char **argv, const QString &floorName)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double floor = reporter.seconds.value(floorName);
+    if (floor <= 0)
+        return 0;
+    std::printf("\nRatios to %s (%.4f s):\n", qPrintable(floorName), floor);
+    for (auto it = reporter.seconds.cbegin(); it != reporter.seconds.cend(); ++it)
+        std::printf("  %-40s %8.4f s  %6.2fx\n", qPrintable(it.key()), it.value(), it.value() / floor);
+    return 0;
+}
+
+int intOption(int *argc, char **argv, const char *name, int fallback)
+{
+    const std::size_t length = std::strlen(name);
+    int value = fallback;
+    int out = 1;
+    for (int in = 1; in < *argc; ++in) {
+        if (std::strncmp(argv[in], name, length) == 0 && argv[in][length] == '=')
+            value = std::atoi(argv[in] + length + 1);
+        else
+            argv[out++] = argv[in];
+    }
+    *argc = out;
+    return value;
+}

@@ -1,0 +1,166 @@
+// Stamping, renumbering and the duplicate checks over a large fixture type, against a bulk
+// insert of the same rows in one transaction.
+//
+//   build/bench/bench_recordstore [--channels=512] [--sets=40] [benchmark flags]
+
+#include "BenchSupport.h"
+#include "TestDatabase.h"
+#include "app/Module1.h"
+#include "app/Platform.h"
+#include "db/DBAccessController.h"
+#include "db/GuardedSql.h"
+#include "db/SqlConnection.h"
+#include "editor/FixtureDocument.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+int channels = 512;
+int setsPerChannel = 40;
+constexpr int kFunctionsPerChannel = 4;
+
+// A message during a benchmark means it measures a failure.
+class AbortingPlatform : public Platform
+{
+public:
+    void showMessage(const QString &text) override
+    {
+        std::fprintf(stderr, "unexpected message: %s\n", qPrintable(text));
+        std::abort();
+    }
+    QString askQuestion(const QString &, const QString &, const QString &, const QString &,
+                        bool) override
+    {
+        return QString();
+    }
+    QString chooseFolder(const QString &, const QString &) override { return QString(); }
+    QString chooseOpenFile(const QString &, const QString &) override { return QString(); }
+    bool chooseColour(const QString &, RgbColour *) override { return false; }
+    QList<Volume> mountedVolumes() override { return {}; }
+    QString applicationDataFolder() override { return QString(); }
+    QString executablePath() override { return QString(); }
+    void quit(int) override {}
+};
+
+QString uidOf(int channel)
+{
+    return QString::number(1001 + channel);
+}
+
+// The records of the generated fixture: every channel has four functions of equal share, its
+// sets spread over 0-255; channels are 16-bit, four DMX breaks of 128 channels.
+void insertRows()
+{
+    SqlTransaction transaction;
+    for (int c = 0; c < channels; ++c) {
+        const int part = c / 128 + 1;
+        const int coarse = 2 * (c % 128) + 1;
+        for (int s = 0; s < setsPerChannel; ++s) {
+            const int function = s % kFunctionsPerChannel;
+            DBAccessController db;
+            db.ACTUAL_UID = uidOf(c);
+            db.CHANNELTYPE_ATTRIBUTE_NAME = c % 16 == 0 ? QStringLiteral("DUMMY")
+                                                        : QStringLiteral("ATTR%1").arg(c);
+            db.CHANNELTYPE_COARSE_VALUE = QString::number(coarse);
+            db.CHANNELTYPE_FINE_VALUE = QString::number(coarse + 1);
+            db.CHANNELTYPE_DMX_BREAK = QString::number(part);
+            db.CHANNELFUNCTION_SUBATTRIBUTE = QStringLiteral("SUB%1_%2").arg(c).arg(function);
+            db.CHANNELFUNCTION_ATTRIBUTE_NAME = db.CHANNELTYPE_ATTRIBUTE_NAME;
+            db.CHANNELFUNCTION_MIN_DMX_24 = QString::number((3 - function) * 4194304);
+            db.CHANNELSET_FROM_DMX = QString::number((setsPerChannel - s) * 255 / setsPerChannel);
+            db.CHANNELSET_NAME = QStringLiteral("Set %1").arg(s);
+            db.CommitToDB();
+        }
+    }
+}
+
+void fillDocument()
+{
+    ListTable &dmx = fixtureDocument().ListBoxDMXChannels();
+    dmx.removeAllRows();
+    for (int c = 0; c < channels; ++c) {
+        dmx.addRow(QString::number(2 * (c % 128) + 1));
+        dmx.setCellText(c, DmxColumn::UID, uidOf(c));
+        dmx.setCellType(c, DmxColumn::StartAddr, ListTable::CellType::CheckBox);
+        dmx.setCellCheck(c, DmxColumn::StartAddr, c % 128 == 0);
+        dmx.setCellTag(c, DmxColumn::StartAddr, QString::number(c / 128 + 1));
+    }
+}
+
+void emptyChannelTable()
+{
+    Module1::myDB->exec(QStringLiteral("DELETE FROM channeltype_table"));
+}
+
+void BM_BulkInsert(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyChannelTable();
+        state.ResumeTiming();
+        insertRows();
+    }
+}
+
+void BM_StampAndRenumber(benchmark::State &state)
+{
+    emptyChannelTable();
+    insertRows();
+    fillDocument();
+    for (auto _ : state) {
+        DBAccessController db;
+        db.UpdateAllDmxRows();
+        db.UpdateIndex01Type();
+    }
+}
+
+void BM_DuplicateChecks(benchmark::State &state)
+{
+    emptyChannelTable();
+    insertRows();
+    fillDocument();
+    DBAccessController().UpdateAllDmxRows();
+    DBAccessController().UpdateIndex01Type();
+    const ListTable &dmx = fixtureDocument().ListBoxDMXChannels();
+    for (auto _ : state) {
+        DBAccessController db;
+        for (int row = 0; row < dmx.rowCount(); ++row) {
+            const QString part = dmx.cellTag(row, DmxColumn::StartAddr);
+            benchmark::DoNotOptimize(db.DuplicateCoarseFineChecker(dmx.cellText(row, 0), part));
+            benchmark::DoNotOptimize(
+                db.DuplicateCoarseFineChecker(QString::number(2 * (row % 128) + 2), part));
+            benchmark::DoNotOptimize(
+                db.DuplicateAttributeNameChecker(QStringLiteral("ATTR%1").arg(row)));
+        }
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_BulkInsert)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StampAndRenumber)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DuplicateChecks)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+int main(int argc, char **argv)
+{
+    channels = intOption(&argc, argv, "--channels", channels);
+    setsPerChannel = intOption(&argc, argv, "--sets", setsPerChannel);
+    QCoreApplication app(argc, argv);
+    AbortingPlatform platform;
+    setPlatform(&platform);
+    QTemporaryDir dir;
+    if (!connectFreshWorkingCopy(dir)) {
+        std::fprintf(stderr, "cannot open the working copy\n");
+        return 2;
+    }
+    std::printf("%d channels x %d sets = %d rows\n", channels, setsPerChannel,
+                channels * setsPerChannel);
+    const int status = runWithRatios(argc, argv, QStringLiteral("BM_BulkInsert"));
+    Module1::resetGlobals();
+    return status;
+}
