@@ -1,5 +1,9 @@
 #include "FixtureDocument.h"
 
+#include "export/FileNames.h"
+
+#include <cmath>
+
 namespace {
 
 const QStringList kDmxHeadings = {QStringLiteral("Coarse"),   QStringLiteral("Fine"),
@@ -48,6 +52,41 @@ void FixtureDocument::setHeaderText(HeaderField field, const QString &text)
         return;
     value = text;
     emit headerTextChanged(field, text);
+    switch (field) {
+    case HeaderField::Name:
+        setHeaderText(HeaderField::ShortName, ShortNameGenerator(text));
+        UpdateFilenameLabel();
+        break;
+    case HeaderField::Manufacturer:
+        setHeaderText(HeaderField::ShortManufacturer, ShortNameGenerator(text));
+        UpdateFilenameLabel();
+        break;
+    case HeaderField::Mode:
+        UpdateFilenameLabel();
+        break;
+    default:
+        break;
+    }
+}
+
+int FixtureDocument::snappedBeamIntensity(int value)
+{
+    return static_cast<int>(std::round(value / 1000.0)) * 1000;
+}
+
+void FixtureDocument::UpdateFilenameLabel()
+{
+    m_fileNamePreviewShown = true;
+    m_fileNamePreview = GenerateFileName(*this) + QStringLiteral(".xml");
+    emit fileNamePreviewChanged();
+}
+
+void FixtureDocument::setSubAttributeCurrent(const QString &subattribute)
+{
+    if (m_subAttributeCurrent == subattribute)
+        return;
+    m_subAttributeCurrent = subattribute;
+    emit subAttributeCurrentChanged(subattribute);
 }
 
 void FixtureDocument::setBeamIntensity(int value)
@@ -111,7 +150,11 @@ void FixtureDocument::reset()
     }
     setBeamIntensity(kBeamIntensityDefault);
     clearPanelTexts();
+    setSubAttributeCurrent(QString());
     resetProperties();
+    m_fileNamePreview.clear();
+    m_fileNamePreviewShown = false;
+    emit fileNamePreviewChanged();
 }
 
 FixtureDocument &fixtureDocument()

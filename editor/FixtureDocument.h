@@ -62,9 +62,25 @@ public:
     const ListTable &ListBoxChannelSets() const { return m_channelSets; }
 
     QString headerText(HeaderField field) const;
+    // Sets one header value. A new name proposes the short name and a new manufacturer the
+    // short manufacturer; name, manufacturer and mode refresh the file-name preview.
     void setHeaderText(HeaderField field, const QString &text);
     int beamIntensity() const { return m_beamIntensity; }
+    // Stores the value as given (an imported file may hold any number).
     void setBeamIntensity(int value);
+    // The value a user's move of the intensity slider leaves: the nearest multiple of 1000,
+    // halves away from zero.
+    static int snappedBeamIntensity(int value);
+
+    // The name of the file an export would write ("…@…@….xml"), and whether the preview is
+    // shown yet: it appears with the first change of name, manufacturer or mode.
+    QString fileNamePreview() const { return m_fileNamePreview; }
+    bool isFileNamePreviewShown() const { return m_fileNamePreviewShown; }
+    void UpdateFilenameLabel();
+
+    // The sub-attribute the panel shows.
+    QString subAttributeCurrent() const { return m_subAttributeCurrent; }
+    void setSubAttributeCurrent(const QString &subattribute);
 
     QString panelText(PanelField field) const;
     void setPanelText(PanelField field, const QString &text);
@@ -97,6 +113,8 @@ signals:
     void headerTextChanged(HeaderField field, const QString &text);
     void beamIntensityChanged(int value);
     void panelTextChanged(PanelField field, const QString &text);
+    void fileNamePreviewChanged();
+    void subAttributeCurrentChanged(const QString &subattribute);
 
 private:
     void resetProperties();
@@ -106,6 +124,9 @@ private:
     std::array<QString, 8> m_header;
     int m_beamIntensity = kBeamIntensityDefault;
     std::array<QString, 6> m_panel;
+    QString m_subAttributeCurrent;
+    QString m_fileNamePreview;
+    bool m_fileNamePreviewShown = false;
 };
 
 // The one document of the running editor.

@@ -16,7 +16,51 @@ private slots:
     void moveRow();
     void changesAreAnnounced();
     void resetRestoresOpeningState();
+    void headerReactions();
+    void intensitySnapping_data();
+    void intensitySnapping();
 };
+
+void TestFixtureDocument::headerReactions()
+{
+    FixtureDocument doc;
+    QVERIFY(!doc.isFileNamePreviewShown());
+    doc.setHeaderText(HeaderField::ShortName, QStringLiteral("Mine"));
+    QVERIFY(!doc.isFileNamePreviewShown()); // short name changes have no follow-up
+    doc.setHeaderText(HeaderField::Name, QStringLiteral("Super Spot 2000"));
+    QCOMPARE(doc.headerText(HeaderField::ShortName), QStringLiteral("SuperSpo"));
+    QVERIFY(doc.isFileNamePreviewShown());
+    QCOMPARE(doc.fileNamePreview(), QStringLiteral("manufacturer@Super_Spot_2000@00.xml"));
+
+    // A hand-made short name is overwritten by the next name change.
+    doc.setHeaderText(HeaderField::ShortName, QStringLiteral("Mine"));
+    doc.setHeaderText(HeaderField::Name, QStringLiteral("Wash 1"));
+    QCOMPARE(doc.headerText(HeaderField::ShortName), QStringLiteral("Wash1"));
+
+    doc.setHeaderText(HeaderField::Manufacturer, QStringLiteral("Acme Lights"));
+    QCOMPARE(doc.headerText(HeaderField::ShortManufacturer), QStringLiteral("AcmeLigh"));
+    doc.setHeaderText(HeaderField::Mode, QStringLiteral("Mode 1"));
+    QCOMPARE(doc.fileNamePreview(), QStringLiteral("Acme_Lights@Wash_1@Mode_1.xml"));
+}
+
+void TestFixtureDocument::intensitySnapping_data()
+{
+    QTest::addColumn<int>("moved");
+    QTest::addColumn<int>("snapped");
+    QTest::newRow("14499") << 14499 << 14000;
+    QTest::newRow("14500 rounds up") << 14500 << 15000;
+    QTest::newRow("12500 rounds up") << 12500 << 13000;
+    QTest::newRow("minimum") << 5000 << 5000;
+    QTest::newRow("maximum") << 20000 << 20000;
+    QTest::newRow("19999") << 19999 << 20000;
+}
+
+void TestFixtureDocument::intensitySnapping()
+{
+    QFETCH(int, moved);
+    QFETCH(int, snapped);
+    QCOMPARE(FixtureDocument::snappedBeamIntensity(moved), snapped);
+}
 
 void TestFixtureDocument::tableShapes()
 {
@@ -196,7 +240,7 @@ void TestFixtureDocument::changesAreAnnounced()
     QCOMPARE(reset.count(), 1);
 
     doc.setHeaderText(HeaderField::Name, QStringLiteral("Super Spot"));
-    QCOMPARE(header.count(), 1);
+    QCOMPARE(header.count(), 2); // the name and the short name it proposes
     QCOMPARE(doc.headerText(HeaderField::Name), QStringLiteral("Super Spot"));
     doc.setPanelText(PanelField::PhysicalTo, QStringLiteral("540"));
     QCOMPARE(panel.count(), 1);

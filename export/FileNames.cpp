@@ -1,0 +1,58 @@
+#include "FileNames.h"
+
+#include "editor/FixtureDocument.h"
+
+namespace {
+
+QString orDefault(const QString &text, const char *fallback)
+{
+    return text.isEmpty() ? QString::fromLatin1(fallback) : text;
+}
+
+bool isUnsafeInFileName(QChar c)
+{
+    switch (c.unicode()) {
+    case u'/':
+    case u'\\':
+    case u':':
+    case u'*':
+    case u'?':
+    case u'"':
+    case u'<':
+    case u'>':
+    case u'|':
+        return true;
+    default:
+        return c.unicode() < 0x20 || c.unicode() == 0x7f;
+    }
+}
+
+} // namespace
+
+QString GenerateFileName(const FixtureDocument &document)
+{
+    QString name = orDefault(document.headerText(HeaderField::Manufacturer), "manufacturer")
+                   + u'@' + orDefault(document.headerText(HeaderField::Name), "name") + u'@'
+                   + orDefault(document.headerText(HeaderField::Mode), "00");
+    for (QChar &c : name) {
+        if (c == u' ' || isUnsafeInFileName(c))
+            c = u'_';
+    }
+    // The "@" separators already keep the whole name from being "." or "..", but the guard
+    // stays in case the pattern ever changes.
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        name.fill(u'_');
+    return name;
+}
+
+QString GenerateFileName()
+{
+    return GenerateFileName(fixtureDocument());
+}
+
+QString ShortNameGenerator(const QString &text)
+{
+    QString shortName = text;
+    shortName.remove(u' ');
+    return shortName.left(8);
+}
