@@ -1,0 +1,45 @@
+#include "ExportCommands.h"
+
+#include "XmlWriteFixtureType.h"
+#include "app/Module1.h"
+#include "app/Platform.h"
+
+void ChooseExportFile()
+{
+    const QString folder = platform().chooseFolder(
+        QStringLiteral("Choose Destination Folder for your fixture XML file"),
+        QStringLiteral("Save To Folder"));
+    if (folder.isEmpty())
+        return;
+    XmlWriteFixtureType writer;
+    writer.exportLocationTrn2 = folder;
+    writer.exportLocationPyx2 = folder;
+    writer.writeXMLData01();
+}
+
+bool SetChosenUSBDrive(const QString &volumeName)
+{
+    // An empty name is no choice, even where the system reports a volume without a name.
+    if (!volumeName.isEmpty()) {
+        const QList<Volume> volumes = platform().mountedVolumes();
+        for (const Volume &volume : volumes) {
+            if (volume.name.compare(volumeName, Qt::CaseInsensitive) == 0) {
+                Module1::chosenFolder = volume.rootPath;
+                return true;
+            }
+        }
+    }
+    platform().showMessage(QStringLiteral("You haven't chosen a drive"));
+    return false;
+}
+
+void DoExport()
+{
+    if (Module1::chosenFolder.isEmpty())
+        return;
+    XmlWriteFixtureType writer;
+    writer.usbExport = true;
+    if (!writer.writeXMLData02SetExportLocation())
+        return;
+    writer.writeXMLData01();
+}

@@ -1,0 +1,108 @@
+#include "WindowExportChooser.h"
+
+#include "ExportCommands.h"
+#include "app/Platform.h"
+
+#include <QComboBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+
+namespace {
+
+QPushButton *makeButton(
+    QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(geometry);
+    return button;
+}
+
+} // namespace
+
+QPointer<WindowExportChooser> WindowExportChooser::s_instance;
+
+WindowExportChooser *WindowExportChooser::instance()
+{
+    if (!s_instance)
+        s_instance = new WindowExportChooser();
+    return s_instance;
+}
+
+WindowExportChooser::WindowExportChooser()
+    : QWidget(nullptr, Qt::Window)
+{
+    setObjectName(QStringLiteral("WindowExportChooser"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Export"));
+    resize(376, 138);
+
+    auto *label = new QLabel(QStringLiteral("Choose USB-Stick:"), this);
+    label->setObjectName(QStringLiteral("Label1"));
+    label->setGeometry(20, 21, 120, 20);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    m_popup = new QComboBox(this);
+    m_popup->setObjectName(QStringLiteral("PopupMenu1"));
+    m_popup->setGeometry(152, 20, 206, 22);
+    connect(
+        m_popup, &QComboBox::currentIndexChanged, this, &WindowExportChooser::PopupMenu1_Change);
+
+    QPushButton *refresh
+        = makeButton(this, "PushButton2", QStringLiteral("Refresh"), QRect(276, 52, 80, 22));
+    connect(refresh, &QPushButton::clicked, this, &WindowExportChooser::ListUsbSticks);
+
+    QPushButton *cancel
+        = makeButton(this, "PushButton3", QStringLiteral("Cancel"), QRect(152, 98, 96, 22));
+    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+
+    QPushButton *save
+        = makeButton(this, "PushButton1", QStringLiteral("Save to USB"), QRect(260, 98, 96, 22));
+    save->setDefault(true);
+    connect(save, &QPushButton::clicked, this, &WindowExportChooser::PushButton1_Action);
+
+    // A plain window has no default and cancel buttons of its own: Return saves, Escape
+    // cancels, as in a dialog.
+    for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)})
+        connect(new QShortcut(key, this), &QShortcut::activated, save, &QPushButton::click);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, cancel,
+        &QPushButton::click);
+
+    ListUsbSticks();
+}
+
+void WindowExportChooser::ListUsbSticks()
+{
+    m_popup->clear();
+    m_popup->addItem(QStringLiteral("Select USB device"));
+    const QList<Volume> volumes = platform().mountedVolumes();
+    for (const Volume &volume : volumes)
+        m_popup->addItem(volume.name);
+    m_popup->setCurrentIndex(0);
+    mPopupValue = m_popup->currentText();
+}
+
+bool WindowExportChooser::SetChosenUSBDrive()
+{
+    return ::SetChosenUSBDrive(mPopupValue);
+}
+
+void WindowExportChooser::DoExport()
+{
+    ::DoExport();
+}
+
+void WindowExportChooser::PopupMenu1_Change(int index)
+{
+    mPopupValue = m_popup->itemText(index);
+}
+
+void WindowExportChooser::PushButton1_Action()
+{
+    if (!SetChosenUSBDrive())
+        return;
+    close();
+    DoExport();
+}

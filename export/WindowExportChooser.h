@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QComboBox;
+
+// The "Export" window: the user picks a mounted volume and the fixture file is written into
+// both console families' library folders on it.
+class WindowExportChooser : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The single window, created on first use; closing it deletes it.
+    static WindowExportChooser *instance();
+
+    // The text of the volume entry selected last.
+    QString mPopupValue;
+
+    // Lists "Select USB device" and every mounted volume, and selects the first entry.
+    void ListUsbSticks();
+    // Makes the selected volume the export volume; false (and a message) when none is chosen.
+    bool SetChosenUSBDrive();
+    // Exports to the chosen volume.
+    void DoExport();
+
+private:
+    WindowExportChooser();
+
+    void PopupMenu1_Change(int index);
+    void PushButton1_Action();
+
+    static QPointer<WindowExportChooser> s_instance;
+    QComboBox *m_popup = nullptr;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+class FixtureDocument;
+class XmlElement;
+
+// Writes the fixture type being edited as the consoles' fixture-type XML file. A new writer is
+// made for every export: the caller sets the destination (both library folders for an export
+// to a folder, `usbExport` and the export volume for an export to a USB volume) and calls
+// writeXMLData01(), which builds the document from the header values and the working tables
+// and then writes the files. Every outcome is reported to the user through the platform.
+class XmlWriteFixtureType
+{
+public:
+    // The editor's document by default.
+    XmlWriteFixtureType();
+    explicit XmlWriteFixtureType(FixtureDocument &document);
+    virtual ~XmlWriteFixtureType() = default;
+
+    // The "library" folder of the smaller console family.
+    QString exportLocationPyx2;
+    // The "library" folder of the main console family.
+    QString exportLocationTrn2;
+    // The indexes of the channel-tree row being written.
+    qint32 mCurrentChanFunctionIndex = 0;
+    qint32 mCurrentChanSetIndex = 0;
+    qint32 mCurrentChanTypeIndex = 0;
+    // After the build the document without indentation; after writing, the text written.
+    QString xmlDataToExport;
+    // An export to a USB volume: the writing step works the library folders out again from the
+    // export volume (Module1::chosenFolder) instead of keeping the ones its caller set.
+    bool usbExport = false;
+
+    // Stamps and renumbers the working records, builds the document and, when nothing failed,
+    // hands it to writeXMLData03ExportXMLFiles().
+    virtual void writeXMLData01();
+    // Works out the "library" folders of both console families on the export volume, creating
+    // missing folders, and leaves the export volume on the "pyx2" console folder. False when no
+    // export volume is set or a folder could not be created (the user has been told).
+    virtual bool writeXMLData02SetExportLocation();
+    // Names the file, asks before replacing the main console family's file, writes the indented
+    // document into both library folders and reports success. True when the files were written.
+    virtual bool writeXMLData03ExportXMLFiles(const XmlElement &document);
+
+private:
+    // Fills `root` (an empty ORVO element); false when a query failed.
+    bool buildDocument(XmlElement &root);
+    bool appendChannelTree(XmlElement &module);
+    bool appendWheels(XmlElement &wheels);
+    QString fileName() const;
+
+    FixtureDocument &m_document;
+};

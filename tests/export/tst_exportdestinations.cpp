@@ -1,0 +1,463 @@
+#include "ScriptedPlatform.h"
+#include "TestDatabase.h"
+#include "app/Module1.h"
+#include "db/DBAccessController.h"
+#include "editor/FixtureDocument.h"
+#include "export/ExportCommands.h"
+#include "export/WindowExportChooser.h"
+#include "export/XmlWriteFixtureType.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+const QString kFile = QStringLiteral("Acme_Lights@Spot_575@Mode_1.xml");
+const QString kSuccess
+    = QStringLiteral("Your fixture file Acme_Lights@Spot_575@Mode_1 has been exported");
+
+// Every folder (with a trailing "/") and file below `root`, relative and sorted.
+QStringList entriesBelow(const QString &root)
+{
+    QStringList entries;
+    QDirIterator it(
+        root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    const QDir base(root);
+    while (it.hasNext()) {
+        it.next();
+        entries << base.relativeFilePath(it.filePath()) + (it.fileInfo().isDir() ? "/" : "");
+    }
+    entries.sort();
+    return entries;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+} // namespace
+
+class TestExportDestinations : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void folderExport();
+    void usbLayouts_data();
+    void usbLayouts();
+    void exportLocationIsStable();
+    void existingFileOnlyInPyx2IsReplaced();
+    void existingFileInTrn2_data();
+    void existingFileInTrn2();
+    void folderExportAfterCancelledUsbExport();
+    void folderCannotBeCreated();
+    void consoleFolderCannotBeCreated();
+    void targetIsAFolder();
+    void failureReplacesNoFile();
+    void windowLayoutAndListing();
+    void windowWithoutChoice();
+    void windowExportsToChosenVolume();
+    void windowCancel();
+
+private:
+    QString volume() const { return m_volumes->filePath(QStringLiteral("volume")); }
+    QString trn2File() const { return volume() + QStringLiteral("/trn2/library/") + kFile; }
+    QString pyx2File() const { return volume() + QStringLiteral("/pyx2/library/") + kFile; }
+    QPushButton *button(const char *name) const;
+    QComboBox *popup() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QTemporaryDir> m_volumes;
+    std::unique_ptr<ScriptedPlatform> m_platform;
+    QPointer<WindowExportChooser> m_window;
+};
+
+void TestExportDestinations::init()
+{
+    m_platform = std::make_unique<ScriptedPlatform>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_volumes = std::make_unique<QTemporaryDir>();
+    QVERIFY(connectFreshWorkingCopy(*m_dir));
+    QVERIFY(QDir().mkpath(volume()));
+    m_platform->volumes = {{QStringLiteral("USB Stick"), volume()}};
+
+    FixtureDocument &doc = fixtureDocument();
+    doc.reset();
+    doc.setHeaderText(HeaderField::Manufacturer, QStringLiteral("Acme Lights"));
+    doc.setHeaderText(HeaderField::Name, QStringLiteral("Spot 575"));
+    doc.setHeaderText(HeaderField::Mode, QStringLiteral("Mode 1"));
+    DBAccessController db;
+    db.ACTUAL_UID = QStringLiteral("1001");
+    db.CHANNELTYPE_ATTRIBUTE_NAME = db.CHANNELFUNCTION_ATTRIBUTE_NAME = QStringLiteral("DIM");
+    db.CHANNELFUNCTION_SUBATTRIBUTE = QStringLiteral("DIM");
+    db.CHANNELTYPE_COARSE_VALUE = QStringLiteral("1");
+    db.CHANNELSET_NAME = QStringLiteral("Open");
+    db.CommitToDB();
+    ListTable &dmx = doc.ListBoxDMXChannels();
+    dmx.addRow(QStringLiteral("1"));
+    dmx.setCellText(0, DmxColumn::UID, QStringLiteral("1001"));
+    dmx.setCellType(0, DmxColumn::StartAddr, ListTable::CellType::CheckBox);
+    dmx.setCellCheck(0, DmxColumn::StartAddr, true);
+}
+
+void TestExportDestinations::cleanup()
+{
+    delete m_window.data();
+    Module1::resetGlobals();
+    fixtureDocument().reset();
+    m_volumes.reset();
+    m_dir.reset();
+    m_platform.reset();
+}
+
+QPushButton *TestExportDestinations::button(const char *name) const
+{
+    return m_window ? m_window->findChild<QPushButton *>(QLatin1String(name)) : nullptr;
+}
+
+QComboBox *TestExportDestinations::popup() const
+{
+    return m_window ? m_window->findChild<QComboBox *>(QStringLiteral("PopupMenu1")) : nullptr;
+}
+
+void TestExportDestinations::folderExport()
+{
+    // Cancelled folder dialog: nothing happens.
+    ChooseExportFile();
+    QVERIFY(m_platform->messages.isEmpty());
+
+    QTemporaryDir folder;
+    m_platform->folderAnswers << folder.path();
+    ChooseExportFile();
+    QCOMPARE(entriesBelow(folder.path()), QStringList {kFile});
+    QVERIFY(
+        readAll(folder.filePath(kFile)).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"));
+    QCOMPARE(m_platform->messages, QStringList {kSuccess});
+    QVERIFY(m_platform->questions.isEmpty());
+    QCOMPARE(entriesBelow(volume()), QStringList());
+}
+
+void TestExportDestinations::usbLayouts_data()
+{
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("libraryTrn2");
+    QTest::addColumn<QString>("libraryPyx2");
+
+    const QStringList standard = {"pyx2/", "pyx2/library/", "pyx2/library/" + kFile, "trn2/",
+        "trn2/library/", "trn2/library/" + kFile};
+    QTest::newRow("volume without console folders")
+        << QStringList() << "" << standard << "trn2/library"
+        << "pyx2/library";
+    QTest::newRow("volume folder named trn2")
+        << QStringList {"trn2"} << "trn2" << standard << "trn2/library"
+        << "pyx2/library";
+    QTest::newRow("library folder inside trn2")
+        << QStringList {"trn2/library"} << "trn2/library" << standard << "trn2/library"
+        << "pyx2/library";
+    QTest::newRow("volume folder named PYX2")
+        << QStringList {"PYX2"} << "PYX2"
+        << QStringList {"PYX2/", "PYX2/library/", "PYX2/library/" + kFile, "trn2/", "trn2/library/",
+               "trn2/library/" + kFile}
+        << "trn2/library"
+        << "PYX2/library";
+    QTest::newRow("console folders in capitals")
+        << QStringList {"TRN2/Library"} << ""
+        << QStringList {"TRN2/", "TRN2/Library/", "TRN2/Library/" + kFile, "pyx2/", "pyx2/library/",
+               "pyx2/library/" + kFile}
+        << "TRN2/Library"
+        << "pyx2/library";
+    QTest::newRow("library inside trn2 inside trn2")
+        << QStringList {"trn2/trn2/library"} << "trn2/trn2/library"
+        << QStringList {"pyx2/", "pyx2/library/", "pyx2/library/" + kFile, "trn2/", "trn2/library/",
+               "trn2/library/" + kFile, "trn2/trn2/", "trn2/trn2/library/"}
+        << "trn2/library"
+        << "pyx2/library";
+}
+
+void TestExportDestinations::usbLayouts()
+{
+    QFETCH(QStringList, existing);
+    QFETCH(QString, chosen);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, libraryTrn2);
+    QFETCH(QString, libraryPyx2);
+    for (const QString &folder : existing)
+        QVERIFY(QDir(volume()).mkpath(folder));
+    m_platform->volumes = {{QStringLiteral("Other"), m_dir->path()},
+        {QStringLiteral("USB Stick"), QDir(volume()).filePath(chosen)}};
+
+    QVERIFY(SetChosenUSBDrive(QStringLiteral("usb stick")));
+    DoExport();
+
+    QCOMPARE(entriesBelow(volume()), entries);
+    const QByteArray written = readAll(volume() + u'/' + libraryTrn2 + u'/' + kFile);
+    QVERIFY(written.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ORVO"));
+    QVERIFY(written.contains("\n      <Module index=\"0\""));
+    QCOMPARE(readAll(volume() + u'/' + libraryPyx2 + u'/' + kFile), written);
+    QCOMPARE(m_platform->messages, QStringList {kSuccess});
+    QVERIFY(m_platform->questions.isEmpty());
+    QVERIFY(Module1::chosenFolder.isEmpty());
+}
+
+void TestExportDestinations::exportLocationIsStable()
+{
+    XmlWriteFixtureType unset;
+    QVERIFY(!unset.writeXMLData02SetExportLocation());
+    QVERIFY(unset.exportLocationTrn2.isEmpty() && unset.exportLocationPyx2.isEmpty());
+    QCOMPARE(entriesBelow(volume()), QStringList());
+
+    Module1::chosenFolder = volume();
+    const QDir root(volume());
+    for (int run = 0; run < 2; ++run) {
+        XmlWriteFixtureType writer;
+        QVERIFY(writer.writeXMLData02SetExportLocation());
+        QCOMPARE(writer.exportLocationTrn2, root.filePath("trn2/library"));
+        QCOMPARE(writer.exportLocationPyx2, root.filePath("pyx2/library"));
+        QCOMPARE(Module1::chosenFolder, root.filePath("pyx2"));
+    }
+    QCOMPARE(
+        entriesBelow(volume()), (QStringList {"pyx2/", "pyx2/library/", "trn2/", "trn2/library/"}));
+    QVERIFY(m_platform->messages.isEmpty());
+}
+
+void TestExportDestinations::existingFileOnlyInPyx2IsReplaced()
+{
+    QVERIFY(writeFile(pyx2File(), "old"));
+    Module1::chosenFolder = volume();
+    DoExport();
+    QVERIFY(m_platform->questions.isEmpty());
+    QVERIFY(readAll(pyx2File()).startsWith("<?xml"));
+    QCOMPARE(readAll(pyx2File()), readAll(trn2File()));
+    QCOMPARE(m_platform->messages, QStringList {kSuccess});
+}
+
+void TestExportDestinations::existingFileInTrn2_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("Overwrite") << "actionPressed" << true;
+    QTest::newRow("Cancel") << "cancelPressed" << false;
+    QTest::newRow("box closed otherwise") << "" << false;
+}
+
+void TestExportDestinations::existingFileInTrn2()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, replaced);
+    QVERIFY(writeFile(trn2File(), "old trn2"));
+    QVERIFY(writeFile(pyx2File(), "old pyx2"));
+    m_platform->answers << answer;
+    Module1::chosenFolder = volume();
+    DoExport();
+
+    QCOMPARE(m_platform->questions.size(), 1);
+    const ScriptedPlatform::Question &question = m_platform->questions.first();
+    QCOMPARE(question.message, "FixtureType file: " + kFile + " already exists");
+    QCOMPARE(question.actionCaption, QStringLiteral("Overwrite"));
+    QCOMPARE(question.cancelCaption, QStringLiteral("Cancel"));
+    QCOMPARE(question.alternateCaption, QStringLiteral("FALSE>>>>"));
+    QCOMPARE(question.showAlternate, false);
+    if (replaced) {
+        QVERIFY(readAll(trn2File()).startsWith("<?xml"));
+        QCOMPARE(readAll(pyx2File()), readAll(trn2File()));
+        QCOMPARE(m_platform->messages, QStringList {kSuccess});
+        QVERIFY(Module1::chosenFolder.isEmpty());
+    } else {
+        QCOMPARE(readAll(trn2File()), QByteArray("old trn2"));
+        QCOMPARE(readAll(pyx2File()), QByteArray("old pyx2"));
+        QVERIFY(m_platform->messages.isEmpty());
+    }
+}
+
+void TestExportDestinations::folderExportAfterCancelledUsbExport()
+{
+    QVERIFY(writeFile(trn2File(), "old"));
+    m_platform->answers << "cancelPressed";
+    Module1::chosenFolder = volume();
+    DoExport();
+    QVERIFY(m_platform->messages.isEmpty());
+
+    QTemporaryDir folder;
+    m_platform->folderAnswers << folder.path();
+    ChooseExportFile();
+    QCOMPARE(entriesBelow(folder.path()), QStringList {kFile});
+    QCOMPARE(m_platform->messages, QStringList {kSuccess});
+    QCOMPARE(readAll(trn2File()), QByteArray("old"));
+    QCOMPARE(m_platform->questions.size(), 1);
+}
+
+void TestExportDestinations::folderCannotBeCreated()
+{
+    // A file stands where a folder on the way to the destination should be; permissions would
+    // not do, as tests may run with rights that ignore them.
+    const QString blocker = m_volumes->filePath("blocker");
+    QVERIFY(writeFile(blocker, "a file"));
+    m_platform->folderAnswers << blocker + "/fixtures";
+    ChooseExportFile();
+    QCOMPARE(m_platform->messages.size(), 1);
+    const QString message = m_platform->messages.first();
+    QVERIFY2(message.contains(kFile) && message.contains(QDir::toNativeSeparators(blocker))
+            && message.contains("is a file"),
+        qPrintable(message));
+    QVERIFY(QFileInfo(blocker).isFile());
+}
+
+void TestExportDestinations::consoleFolderCannotBeCreated()
+{
+    QVERIFY(writeFile(volume() + "/trn2", "a file"));
+    Module1::chosenFolder = volume();
+    DoExport();
+    QCOMPARE(m_platform->messages.size(), 1);
+    const QString message = m_platform->messages.first();
+    QVERIFY2(message.contains(kFile) && message.contains("trn2") && message.contains("is a file"),
+        qPrintable(message));
+    QCOMPARE(Module1::chosenFolder, volume());
+    QCOMPARE(entriesBelow(volume()), QStringList {"trn2"});
+}
+
+void TestExportDestinations::targetIsAFolder()
+{
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir(kFile));
+    m_platform->folderAnswers << folder.path();
+    m_platform->answers << "actionPressed";
+    ChooseExportFile();
+    QCOMPARE(m_platform->questions.size(), 1);
+    QCOMPARE(m_platform->messages.size(), 1);
+    const QString message = m_platform->messages.first();
+    QVERIFY2(
+        message.contains(QDir::toNativeSeparators(folder.filePath(kFile))), qPrintable(message));
+    QVERIFY(message != kSuccess);
+    QVERIFY(QFileInfo(folder.filePath(kFile)).isDir());
+}
+
+void TestExportDestinations::failureReplacesNoFile()
+{
+    // The second file cannot be written: the first keeps its old content, no success is
+    // reported and the export volume stays chosen.
+    QVERIFY(writeFile(trn2File(), "old trn2"));
+    QVERIFY(QDir().mkpath(pyx2File()));
+    m_platform->answers << "actionPressed";
+    Module1::chosenFolder = volume();
+    DoExport();
+    QCOMPARE(m_platform->messages.size(), 1);
+    QVERIFY2(m_platform->messages.first().contains(QDir::toNativeSeparators(pyx2File())),
+        qPrintable(m_platform->messages.first()));
+    QCOMPARE(readAll(trn2File()), QByteArray("old trn2"));
+    QVERIFY(!Module1::chosenFolder.isEmpty());
+    QCOMPARE(entriesBelow(volume() + "/trn2/library"), QStringList {kFile});
+}
+
+void TestExportDestinations::windowLayoutAndListing()
+{
+    m_platform->volumes = {
+        {QStringLiteral("Macintosh HD"), m_dir->path()}, {QStringLiteral("USB Stick"), volume()}};
+    m_window = WindowExportChooser::instance();
+    QCOMPARE(WindowExportChooser::instance(), m_window.data());
+    QCOMPARE(m_window->objectName(), QStringLiteral("WindowExportChooser"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Export"));
+    QCOMPARE(m_window->size(), QSize(376, 138));
+
+    struct Control
+    {
+        const char *name;
+        QString text;
+        QRect place; // left, top, width
+    };
+    const Control controls[] = {
+        {"Label1", "Choose USB-Stick:", QRect(20, 21, 120, 0)},
+        {"PopupMenu1", "", QRect(152, 20, 206, 0)},
+        {"PushButton2", "Refresh", QRect(276, 52, 80, 0)},
+        {"PushButton3", "Cancel", QRect(152, 98, 96, 0)},
+        {"PushButton1", "Save to USB", QRect(260, 98, 96, 0)},
+    };
+    for (const Control &control : controls) {
+        auto *widget = m_window->findChild<QWidget *>(QLatin1String(control.name));
+        QVERIFY2(widget, control.name);
+        QCOMPARE(widget->geometry().topLeft(), control.place.topLeft());
+        QCOMPARE(widget->width(), control.place.width());
+        if (auto *label = qobject_cast<QLabel *>(widget)) {
+            QCOMPARE(label->text(), control.text);
+            QVERIFY(label->alignment() & Qt::AlignRight);
+        } else if (auto *push = qobject_cast<QPushButton *>(widget)) {
+            QCOMPARE(push->text(), control.text);
+        }
+    }
+    QVERIFY(button("PushButton1")->isDefault());
+
+    auto items = [this] {
+        QStringList texts;
+        for (int i = 0; i < popup()->count(); ++i)
+            texts << popup()->itemText(i);
+        return texts;
+    };
+    QCOMPARE(items(), (QStringList {"Select USB device", "Macintosh HD", "USB Stick"}));
+    QCOMPARE(popup()->currentIndex(), 0);
+    QCOMPARE(m_window->mPopupValue, QStringLiteral("Select USB device"));
+    popup()->setCurrentIndex(2);
+    QCOMPARE(m_window->mPopupValue, QStringLiteral("USB Stick"));
+
+    m_platform->volumes = {{QStringLiteral("Backup"), volume()}};
+    button("PushButton2")->click();
+    QCOMPARE(items(), (QStringList {"Select USB device", "Backup"}));
+    QCOMPARE(popup()->currentIndex(), 0);
+    QCOMPARE(m_window->mPopupValue, QStringLiteral("Select USB device"));
+    QVERIFY(m_platform->messages.isEmpty());
+}
+
+void TestExportDestinations::windowWithoutChoice()
+{
+    m_window = WindowExportChooser::instance();
+    m_window->show();
+    button("PushButton1")->click();
+    QCOMPARE(m_platform->messages, QStringList {"You haven't chosen a drive"});
+    QVERIFY(m_window && m_window->isVisible());
+    QVERIFY(Module1::chosenFolder.isEmpty());
+    QCOMPARE(entriesBelow(volume()), QStringList());
+}
+
+void TestExportDestinations::windowExportsToChosenVolume()
+{
+    m_platform->volumes = {
+        {QStringLiteral("Macintosh HD"), m_dir->path()}, {QStringLiteral("USB Stick"), volume()}};
+    m_window = WindowExportChooser::instance();
+    m_window->show();
+    popup()->setCurrentIndex(2);
+    button("PushButton1")->click();
+    QCOMPARE(m_platform->messages, QStringList {kSuccess});
+    QVERIFY(readAll(trn2File()).startsWith("<?xml"));
+    QCOMPARE(readAll(pyx2File()), readAll(trn2File()));
+    QVERIFY(Module1::chosenFolder.isEmpty());
+    QTRY_VERIFY(m_window.isNull());
+}
+
+void TestExportDestinations::windowCancel()
+{
+    m_window = WindowExportChooser::instance();
+    m_window->show();
+    popup()->setCurrentIndex(1);
+    button("PushButton3")->click();
+    QTRY_VERIFY(m_window.isNull());
+    QVERIFY(m_platform->messages.isEmpty());
+    QVERIFY(Module1::chosenFolder.isEmpty());
+    QCOMPARE(entriesBelow(volume()), QStringList());
+}
+
+QTEST_MAIN(TestExportDestinations)
+#include "tst_exportdestinations.moc"

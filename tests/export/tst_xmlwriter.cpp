@@ -1,0 +1,703 @@
+#include "ScriptedPlatform.h"
+#include "TestDatabase.h"
+#include "app/Module1.h"
+#include "db/DBAccessController.h"
+#include "db/SqlConnection.h"
+#include "editor/FixtureDocument.h"
+#include "export/FileNames.h"
+#include "export/XmlWriteFixtureType.h"
+
+#include <QtTest>
+
+namespace {
+
+// One channel-set record of the working table as a test describes it.
+struct Record
+{
+    Record(const QString &uidText, const QString &channelAttribute, const QString &sub)
+        : uid(uidText)
+        , attribute(channelAttribute)
+        , subattribute(sub)
+        , functionAttribute(channelAttribute)
+    { }
+
+    QString uid;
+    QString attribute;
+    QString subattribute;
+    QString functionAttribute;
+    QString feature;
+    QString preset;
+    QString functionFeature;
+    QString functionPreset;
+    QString coarse = QStringLiteral("1");
+    QString fine;
+    QString highlight;
+    QString defaultValue;
+    QString minDmx = QStringLiteral("0");
+    QString maxDmx = QStringLiteral("16777215");
+    QString from = QStringLiteral("0");
+    QString to = QStringLiteral("100");
+    QString physFrom = QStringLiteral("0");
+    QString physTo = QStringLiteral("100");
+    QString setName = QStringLiteral("Open");
+    QString setFrom = QStringLiteral("0");
+    QString setTo = QStringLiteral("255");
+    QString slot = QStringLiteral("-");
+    QString slotFrom;
+    QString slotTo;
+    QString autoCreate;
+};
+
+void commit(const Record &r)
+{
+    DBAccessController db;
+    db.ACTUAL_UID = r.uid;
+    db.CHANNELTYPE_ATTRIBUTE_NAME = r.attribute;
+    db.CHANNELTYPE_FEATURE_NAME = r.feature;
+    db.CHANNELTYPE_PRESETTYPE_NAME = r.preset;
+    db.CHANNELTYPE_COARSE_VALUE = r.coarse;
+    db.CHANNELTYPE_FINE_VALUE = r.fine;
+    db.CHANNELTYPE_HIGHLIGHT_VALUE = r.highlight;
+    db.CHANNELTYPE_DEFAULT = r.defaultValue;
+    db.CHANNELFUNCTION_SUBATTRIBUTE = r.subattribute;
+    db.CHANNELFUNCTION_ATTRIBUTE_NAME = r.functionAttribute;
+    db.CHANNELFUNCTION_FEATURE_NAME = r.functionFeature;
+    db.CHANNELFUNCTION_PRESETTYPE_NAME = r.functionPreset;
+    db.CHANNELFUNCTION_FROM = r.from;
+    db.CHANNELFUNCTION_TO = r.to;
+    db.CHANNELFUNCTION_PHYSFROM = r.physFrom;
+    db.CHANNELFUNCTION_PHYSTO = r.physTo;
+    db.CHANNELFUNCTION_MIN_DMX_24 = r.minDmx;
+    db.CHANNELFUNCTION_MAX_DMX_24 = r.maxDmx;
+    db.CHANNELSET_NAME = r.setName;
+    db.CHANNELSET_FROM_DMX = r.setFrom;
+    db.CHANNELSET_TO_DMX = r.setTo;
+    db.CHANNELSET_SLOT_INDEX = r.slot;
+    db.CHANNELSET_SLOT_FROM = r.slotFrom;
+    db.CHANNELSET_SLOT_TO = r.slotTo;
+    db.CHANNELSET_AUTO_CREATE = r.autoCreate;
+    db.CommitToDB();
+}
+
+void addDmxRow(const QString &uid, bool startAddress = false)
+{
+    ListTable &dmx = fixtureDocument().ListBoxDMXChannels();
+    dmx.addRow(QStringLiteral("1"));
+    const int row = dmx.lastAddedRowIndex();
+    dmx.setCellText(row, DmxColumn::UID, uid);
+    dmx.setCellType(row, DmxColumn::StartAddr, ListTable::CellType::CheckBox);
+    dmx.setCellCheck(row, DmxColumn::StartAddr, startAddress);
+}
+
+// Runs a prepared insert with every value bound as text.
+bool insertRow(const QString &sql, const QStringList &values)
+{
+    SqlStatement insert = Module1::myDB->prepare(sql);
+    if (!insert.isValid())
+        return false;
+    for (int i = 0; i < values.size(); ++i)
+        insert.bindText(i + 1, values.at(i));
+    return insert.step() == SqlStatement::Step::Done;
+}
+
+// A saved version of a function's ranges, as the sub-attribute panel or an import stores it:
+// sub-attribute, attribute, from, to, physfrom, physto, min, max, wheel number.
+bool saveRanges(const QStringList &values)
+{
+    return insertRow(
+        QStringLiteral("INSERT INTO channelfunction_table (CFT_CHANNELFUNCTION_SUBATTRIBUTE, "
+                       "CFT_CHANNELFUNCTION_ATTRIBUTE_NAME, CFT_CHANNELFUNCTION_FROM, "
+                       "CFT_CHANNELFUNCTION_TO, CFT_CHANNELFUNCTION_PHYSFROM, "
+                       "CFT_CHANNELFUNCTION_PHYSTO, CFT_CHANNELFUNCTION_MIN_DMX_24, "
+                       "CFT_CHANNELFUNCTION_MAX_DMX_24, CFT_CHANNELFUNCTION_WHEEL_NUMBER) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        values);
+}
+
+// One wheel slot: wheel index, sub-attribute, attribute, feature, preset, slot index, red,
+// green, blue, media name.
+bool addSlot(const QStringList &values)
+{
+    return insertRow(
+        QStringLiteral("INSERT INTO wheel_table (WHEEL_INDEX, WHEEL_SUBATTRIBUTE, "
+                       "WHEEL_ATTRIBUTE_NAME, WHEEL_FEATURE_NAME, "
+                       "WHEEL_PRESETTYPE_NAME, WHEEL_SLOT_INDEX, WHEEL_SLOT_MEDIA_RED, "
+                       "WHEEL_SLOT_MEDIA_GREEN, WHEEL_SLOT_MEDIA_BLUE, "
+                       "WHEEL_SLOT_MEDIA_NAME) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        values);
+}
+
+// The elements named in `names`, one line each in document order: the name and the attributes
+// in file order, indented two spaces for every enclosing element that is listed too.
+QStringList describe(const QString &xml, const QStringList &names)
+{
+    QXmlStreamReader reader(xml);
+    QStringList lines;
+    QList<bool> listed;
+    int depth = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            const bool wanted = names.contains(reader.name().toString());
+            if (wanted) {
+                QString line = QString(depth * 2, u' ') + reader.name().toString();
+                for (const QXmlStreamAttribute &attribute : reader.attributes()) {
+                    line += QStringLiteral(" %1=\"%2\"")
+                                .arg(attribute.name().toString(), attribute.value().toString());
+                }
+                lines << line;
+                ++depth;
+            }
+            listed << wanted;
+        } else if (reader.isEndElement() && listed.takeLast()) {
+            --depth;
+        }
+    }
+    if (reader.hasError())
+        lines << QStringLiteral("XML error: ") + reader.errorString();
+    return lines;
+}
+
+// The first element called `element`: its attributes, and its text under the key "#text".
+QHash<QString, QString> firstElement(const QString &xml, const QString &element)
+{
+    QXmlStreamReader reader(xml);
+    while (reader.readNextStartElement() || !reader.atEnd()) {
+        if (!reader.isStartElement() || reader.name() != element)
+            continue;
+        QHash<QString, QString> values;
+        for (const QXmlStreamAttribute &attribute : reader.attributes())
+            values.insert(attribute.name().toString(), attribute.value().toString());
+        values.insert(QStringLiteral("#text"),
+            reader.readElementText(QXmlStreamReader::IncludeChildElements));
+        return values;
+    }
+    return {};
+}
+
+const QStringList kChannelTree = {
+    QStringLiteral("ChannelType"), QStringLiteral("ChannelFunction"), QStringLiteral("ChannelSet")};
+
+} // namespace
+
+class TestXmlWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void emptyFixtureSkeleton();
+    void optionalChannelValues_data();
+    void optionalChannelValues();
+    void partOnlyAfterTheFirstBreak();
+    void channelSets_data();
+    void channelSets();
+    void functionsInOrderAndWithoutSets();
+    void functionsKeepTheirChannelAndRanges();
+    void catalogueNames_data();
+    void catalogueNames();
+    void beamAngle_data();
+    void beamAngle();
+    void markupSurvives();
+    void wheelsInStoredOrder();
+    void databaseErrorWritesNothing_data();
+    void databaseErrorWritesNothing();
+    void connectionErrorIsReported();
+    void plainDocumentAfterTheBuild();
+
+private:
+    FixtureDocument &doc() { return fixtureDocument(); }
+    QString outputFile() const;
+    // Exports to the test's output folder and returns the file's text.
+    QString exportToFolder();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QTemporaryDir> m_out;
+    std::unique_ptr<ScriptedPlatform> m_platform;
+};
+
+void TestXmlWriter::init()
+{
+    m_platform = std::make_unique<ScriptedPlatform>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_out = std::make_unique<QTemporaryDir>();
+    QVERIFY(connectFreshWorkingCopy(*m_dir));
+    doc().reset();
+}
+
+void TestXmlWriter::cleanup()
+{
+    Module1::resetGlobals();
+    doc().reset();
+    m_out.reset();
+    m_dir.reset();
+    m_platform.reset();
+}
+
+QString TestXmlWriter::outputFile() const
+{
+    return m_out->filePath(GenerateFileName() + QStringLiteral(".xml"));
+}
+
+QString TestXmlWriter::exportToFolder()
+{
+    XmlWriteFixtureType writer;
+    writer.exportLocationTrn2 = m_out->path();
+    writer.exportLocationPyx2 = m_out->path();
+    writer.writeXMLData01();
+    QFile file(outputFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QString text = QString::fromUtf8(file.readAll());
+    return text == writer.xmlDataToExport ? text : QStringLiteral("xmlDataToExport differs");
+}
+
+void TestXmlWriter::emptyFixtureSkeleton()
+{
+    const QString expected = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<ORVO major_vers=\"3\" minor_vers=\"0\" stream_vers=\"0\">\n"
+        "  <Info datetime=\"2014-04-05T22:30:00\" showfile=\"rigwright\"/>\n"
+        "  <FixtureType index=\"1\" name=\"\" mode=\"\">\n"
+        "    <InfoItems>\n"
+        "      <Info>Created using Rigwright version v1.1</Info>\n"
+        "    </InfoItems>\n"
+        "    <short_name/>\n"
+        "    <manufacturer/>\n"
+        "    <short_manufacturer/>\n"
+        "    <Modules index=\"0\">\n"
+        "      <Module index=\"0\" name=\"Main Module\" class=\"Headmover\" beamtype=\"Spot\" "
+        "beam_angle=\"19\" beam_intensity=\"12000\">\n"
+        "        <Body>\n"
+        "          <Size x=\"0.5\" y=\"0.5\" z=\"0.5\"/>\n"
+        "        </Body>\n"
+        "      </Module>\n"
+        "    </Modules>\n"
+        "    <Instances index=\"1\">\n"
+        "      <Instance index=\"0\" module_index=\"0\"/>\n"
+        "    </Instances>\n"
+        "    <Wheels index=\"2\"/>\n"
+        "  </FixtureType>\n"
+        "</ORVO>\n");
+    QCOMPARE(exportToFolder(), expected);
+    QVERIFY(outputFile().endsWith(QStringLiteral("/manufacturer@name@00.xml")));
+    QCOMPARE(m_platform->messages,
+        QStringList {QStringLiteral("Your fixture file manufacturer@name@00 has been exported")});
+    QVERIFY(m_platform->questions.isEmpty());
+}
+
+void TestXmlWriter::optionalChannelValues_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("zero") << "0" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("not a number") << "abc" << false;
+    QTest::newRow("negative") << "-5" << false;
+    QTest::newRow("ten") << "10" << true;
+}
+
+void TestXmlWriter::optionalChannelValues()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, written);
+    Record dim("1001", "DIM", "DIM");
+    dim.feature = dim.preset = "DIMMER";
+    dim.fine = dim.defaultValue = dim.highlight = value;
+    commit(dim);
+    addDmxRow("1001", true);
+    DBAccessController().UpdateSubattributeData(
+        "DIM", "DIM", "CHANNELFUNCTION_WHEEL_NUMBER", value);
+
+    const QString optionalType = written
+        ? QString(" fine=\"%1\" default=\"%1\" highlight_value=\"%1\"").arg(value)
+        : QString();
+    const QString wheel = written ? QString(" wheel=\"%1\"").arg(value) : QString();
+    const QStringList expected = {
+        "ChannelType index=\"0\" attribute=\"DIM\" feature=\"DIMMER\" preset=\"DIMMER\" "
+        "coarse=\"1\""
+            + optionalType,
+        "  ChannelFunction index=\"0\" from=\"0\" to=\"100\" physfrom=\"0\" physto=\"100\" "
+        "min_dmx_24=\"0\" max_dmx_24=\"16777215\""
+            + wheel
+            + " subattribute=\"DIM\" attribute=\"DIM\" feature=\"DIMMER\" preset=\"DIMMER\"",
+        "    ChannelSet index=\"0\" name=\"Open\" from_dmx=\"0\" to_dmx=\"255\"",
+    };
+    QCOMPARE(describe(exportToFolder(), kChannelTree), expected);
+}
+
+void TestXmlWriter::partOnlyAfterTheFirstBreak()
+{
+    const QList<bool> startsBreak = {true, false, true, true, false};
+    for (int n = 0; n < startsBreak.size(); ++n) {
+        const QString uid = QString::number(1001 + n);
+        commit(Record(uid, QStringLiteral("ATTR%1").arg(n), QStringLiteral("SUB%1").arg(n)));
+        addDmxRow(uid, startsBreak.at(n));
+    }
+    const QString xml = exportToFolder();
+    QStringList parts;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"ChannelType")
+            parts << reader.attributes().value(QStringLiteral("part")).toString();
+    }
+    QCOMPARE(parts, (QStringList {"", "", "2", "3", "3"}));
+    // Where it is written it stands between preset and coarse.
+    QVERIFY(xml.contains(QStringLiteral("preset=\"\" part=\"2\" coarse=\"1\"")));
+}
+
+void TestXmlWriter::channelSets_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<QString>("line");
+    const QString plain = QStringLiteral("ChannelSet index=\"0\" name=\"Gobo\" from_dmx=\"10\" "
+                                         "to_dmx=\"20\"");
+    QTest::newRow("slot 3 is the file's slot 2")
+        << "Gobo"
+        << "3"
+        << plain + " slot_index=\"2\" slot_from=\"-0.50\" slot_to=\"0\" auto_create=\"false\"";
+    QTest::newRow("slot 1 is the file's slot 0")
+        << "Gobo"
+        << "1"
+        << plain + " slot_index=\"0\" slot_from=\"-0.50\" slot_to=\"0\" auto_create=\"false\"";
+    QTest::newRow("no slot") << "Gobo"
+                             << "-" << plain;
+    QTest::newRow("slot 0") << "Gobo"
+                            << "0" << plain;
+    QTest::newRow("placeholder") << "none defined"
+                                 << "-"
+                                 << "";
+    QTest::newRow("placeholder in capitals") << "NONE DEFINED"
+                                             << "-"
+                                             << "";
+    QTest::newRow("placeholder in mixed case") << "None Defined"
+                                               << "3"
+                                               << "";
+}
+
+void TestXmlWriter::channelSets()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, slot);
+    QFETCH(QString, line);
+    Record gobo("1001", "GOBO1", "GOBO1");
+    gobo.setName = name;
+    gobo.setFrom = "10";
+    gobo.setTo = "20";
+    gobo.slot = slot;
+    gobo.slotFrom = "-0.50";
+    gobo.slotTo = "0";
+    gobo.autoCreate = "false";
+    commit(gobo);
+    addDmxRow("1001", true);
+    const QStringList sets = describe(exportToFolder(), {"ChannelSet"});
+    QCOMPARE(sets, line.isEmpty() ? QStringList() : QStringList {line});
+    QVERIFY(m_platform->messages.last().startsWith("Your fixture file "));
+}
+
+void TestXmlWriter::functionsInOrderAndWithoutSets()
+{
+    // Stored out of order: the renumbering sorts functions by their DMX start and sets by
+    // theirs, and the file follows that order.
+    Record spin("1001", "GOBO1", "GOBO1_SPIN");
+    spin.minDmx = "8388608";
+    spin.setName = "none defined";
+    Record shake("1001", "GOBO1", "GOBO1_SHAKE");
+    shake.minDmx = "4194304";
+    shake.setName = "Shake";
+    shake.setFrom = "128";
+    Record second("1001", "GOBO1", "GOBO1");
+    second.setName = "Gobo 1";
+    second.setFrom = "10";
+    Record first("1001", "GOBO1", "GOBO1");
+    for (const Record &r : {spin, shake, second, first})
+        commit(r);
+    commit(Record("1002", "DIM", "DIM"));
+    addDmxRow("1001", true);
+    addDmxRow("1002");
+
+    const QString function = QStringLiteral(
+        "  ChannelFunction index=\"%1\" from=\"0\" to=\"100\" physfrom=\"0\" physto=\"100\" "
+        "min_dmx_24=\"%2\" max_dmx_24=\"16777215\" subattribute=\"%3\" attribute=\"%4\" "
+        "feature=\"%5\" preset=\"%6\"");
+    const QStringList expected = {
+        "ChannelType index=\"0\" attribute=\"GOBO1\" feature=\"\" preset=\"\" coarse=\"1\"",
+        function.arg("0", "0", "GOBO1", "GOBO1", "GOBO1", "GOBO"),
+        "    ChannelSet index=\"0\" name=\"Open\" from_dmx=\"0\" to_dmx=\"255\"",
+        "    ChannelSet index=\"1\" name=\"Gobo 1\" from_dmx=\"10\" to_dmx=\"255\"",
+        function.arg("1", "4194304", "GOBO1_SHAKE", "GOBO1", "GOBO1", "GOBO"),
+        "    ChannelSet index=\"0\" name=\"Shake\" from_dmx=\"128\" to_dmx=\"255\"",
+        function.arg("2", "8388608", "GOBO1_SPIN", "GOBO1", "GOBO1", "GOBO"),
+        "ChannelType index=\"1\" attribute=\"DIM\" feature=\"\" preset=\"\" coarse=\"1\"",
+        function.arg("0", "0", "DIM", "DIM", "DIMMER", "DIMMER"),
+        "    ChannelSet index=\"0\" name=\"Open\" from_dmx=\"0\" to_dmx=\"255\"",
+    };
+    const QString xml = exportToFolder();
+    QCOMPARE(describe(xml, kChannelTree), expected);
+    // The function without sets is an empty element.
+    QVERIFY(xml.contains(QStringLiteral("subattribute=\"GOBO1_SPIN\" attribute=\"GOBO1\" "
+                                        "feature=\"GOBO1\" preset=\"GOBO\"/>")));
+}
+
+void TestXmlWriter::functionsKeepTheirChannelAndRanges()
+{
+    // An imported shutter channel whose strobe function carries an attribute of its own: it
+    // stays in its channel with its saved ranges, and the next channel keeps its function.
+    Record open("1001", "SHUTTER", "SHUTTER");
+    Record slow("1001", "SHUTTER", "STROBE");
+    slow.functionAttribute = "STROBEFX";
+    slow.minDmx = "8388608";
+    slow.setName = "Slow";
+    slow.setFrom = "128";
+    Record fast = slow;
+    fast.setName = "Fast";
+    fast.setFrom = "200";
+    Record dim("1002", "DIM", "DIM");
+    dim.from = "5";
+    dim.to = "95";
+    dim.physFrom = "1";
+    dim.physTo = "99";
+    dim.maxDmx = "16000000";
+    for (const Record &r : {open, fast, slow, dim})
+        commit(r);
+    addDmxRow("1001", true);
+    addDmxRow("1002");
+    // Two saved versions of the shutter's ranges (the newer counts) and the strobe's own.
+    QVERIFY(saveRanges({"SHUTTER", "SHUTTER", "0", "1", "0", "1", "0", "8388607", ""}));
+    QVERIFY(saveRanges({"SHUTTER", "SHUTTER", "0", "2", "0", "2", "0", "8388607", ""}));
+    QVERIFY(saveRanges({"STROBE", "STROBEFX", "1", "25", "0.5", "25", "8388608", "16777215", ""}));
+    // A saved version under the channel's attribute is another function's.
+    QVERIFY(saveRanges({"STROBE", "SHUTTER", "9", "9", "9", "9", "9", "9", "3"}));
+
+    const QStringList expected = {
+        "ChannelType index=\"0\" attribute=\"SHUTTER\" feature=\"\" preset=\"\" coarse=\"1\"",
+        "  ChannelFunction index=\"0\" from=\"0\" to=\"2\" physfrom=\"0\" physto=\"2\" "
+        "min_dmx_24=\"0\" max_dmx_24=\"8388607\" subattribute=\"SHUTTER\" attribute=\"SHUTTER\" "
+        "feature=\"SHUTTER\" preset=\"BEAM\"",
+        "    ChannelSet index=\"0\" name=\"Open\" from_dmx=\"0\" to_dmx=\"255\"",
+        "  ChannelFunction index=\"1\" from=\"1\" to=\"25\" physfrom=\"0.5\" physto=\"25\" "
+        "min_dmx_24=\"8388608\" max_dmx_24=\"16777215\" subattribute=\"STROBE\" "
+        "attribute=\"SHUTTER\" feature=\"SHUTTER\" preset=\"BEAM\"",
+        "    ChannelSet index=\"0\" name=\"Slow\" from_dmx=\"128\" to_dmx=\"255\"",
+        "    ChannelSet index=\"1\" name=\"Fast\" from_dmx=\"200\" to_dmx=\"255\"",
+        "ChannelType index=\"1\" attribute=\"DIM\" feature=\"\" preset=\"\" coarse=\"1\"",
+        // Never saved: the channel's own record holds its ranges.
+        "  ChannelFunction index=\"0\" from=\"5\" to=\"95\" physfrom=\"1\" physto=\"99\" "
+        "min_dmx_24=\"0\" max_dmx_24=\"16000000\" subattribute=\"DIM\" attribute=\"DIM\" "
+        "feature=\"DIMMER\" preset=\"DIMMER\"",
+        "    ChannelSet index=\"0\" name=\"Open\" from_dmx=\"0\" to_dmx=\"255\"",
+    };
+    QCOMPARE(describe(exportToFolder(), kChannelTree), expected);
+}
+
+void TestXmlWriter::catalogueNames_data()
+{
+    QTest::addColumn<QString>("subattribute");
+    QTest::addColumn<QStringList>("functionNames");
+    QTest::addColumn<QStringList>("written");
+    QTest::newRow("known sub-attribute: the catalogue's names")
+        << "PAN_ROTATE" << QStringList {"MYPAN", "MYFEAT", "MYPRESET"}
+        << QStringList {"PAN", "POSITION", "POSITION"};
+    QTest::newRow("unknown sub-attribute: the function's stored names")
+        << "VENDOR_MACRO" << QStringList {"VENDORFN", "VFEATURE", "VPRESET"}
+        << QStringList {"VENDORFN", "VFEATURE", "VPRESET"};
+    QTest::newRow("unknown sub-attribute without names of its own: the channel's")
+        << "VENDOR_MACRO" << QStringList {"", "", ""}
+        << QStringList {"VENDORCH", "VCHFEATURE", "VCHPRESET"};
+}
+
+void TestXmlWriter::catalogueNames()
+{
+    QFETCH(QString, subattribute);
+    QFETCH(QStringList, functionNames);
+    QFETCH(QStringList, written);
+    Record r("1001", "VENDORCH", subattribute);
+    r.feature = "VCHFEATURE";
+    r.preset = "VCHPRESET";
+    r.functionAttribute = functionNames.at(0);
+    r.functionFeature = functionNames.at(1);
+    r.functionPreset = functionNames.at(2);
+    commit(r);
+    r.setName = "Second";
+    r.setFrom = "100";
+    commit(r);
+    addDmxRow("1001", true);
+    const QHash<QString, QString> function = firstElement(exportToFolder(), "ChannelFunction");
+    QCOMPARE((QStringList {
+                 function.value("attribute"), function.value("feature"), function.value("preset")}),
+        written);
+    QCOMPARE(function.value("subattribute"), subattribute);
+}
+
+void TestXmlWriter::beamAngle_data()
+{
+    QTest::addColumn<bool>("zoomChannel");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("zoom channel, field 25") << true << "25"
+                                            << "1";
+    QTest::newRow("zoom channel, field empty") << true << ""
+                                               << "1";
+    QTest::newRow("no zoom, field empty") << false << ""
+                                          << "19";
+    QTest::newRow("no zoom, field 25") << false << "25"
+                                       << "25";
+}
+
+void TestXmlWriter::beamAngle()
+{
+    QFETCH(bool, zoomChannel);
+    QFETCH(QString, field);
+    QFETCH(QString, written);
+    commit(Record("1001", zoomChannel ? "ZOOM" : "FOCUS", zoomChannel ? "ZOOM" : "FOCUS"));
+    addDmxRow("1001", true);
+    doc().setHeaderText(HeaderField::BeamAngle, field);
+    QCOMPARE(firstElement(exportToFolder(), "Module").value("beam_angle"), written);
+}
+
+void TestXmlWriter::markupSurvives()
+{
+    const QString tricky = QStringLiteral("Rosco's \"Deep\" <Blue> & Co");
+    for (HeaderField field : {HeaderField::Name, HeaderField::Mode, HeaderField::ShortName,
+             HeaderField::Manufacturer, HeaderField::ShortManufacturer, HeaderField::FixtureClass,
+             HeaderField::BeamType, HeaderField::BeamAngle})
+        doc().setHeaderText(field, tricky);
+    doc().setBeamIntensity(-3000);
+    Record r("1001", tricky, "COLOR1");
+    r.feature = tricky;
+    r.preset = tricky;
+    r.physTo = tricky;
+    r.setName = tricky;
+    r.slot = "1";
+    r.slotFrom = tricky;
+    commit(r);
+    addDmxRow("1001", true);
+    QVERIFY(addSlot({"0", "COLOR1", tricky, tricky, tricky, "0", "1", "2", "3", tricky}));
+
+    const QString xml = exportToFolder();
+    QVERIFY(xml.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")));
+    const auto fixture = firstElement(xml, "FixtureType");
+    QCOMPARE(fixture.value("name"), tricky);
+    QCOMPARE(fixture.value("mode"), tricky);
+    for (const char *element : {"short_name", "manufacturer", "short_manufacturer"})
+        QCOMPARE(firstElement(xml, element).value("#text"), tricky);
+    const auto module = firstElement(xml, "Module");
+    QCOMPARE(module.value("class"), tricky);
+    QCOMPARE(module.value("beamtype"), tricky);
+    QCOMPARE(module.value("beam_angle"), tricky);
+    QCOMPARE(module.value("beam_intensity"), QStringLiteral("-3000"));
+    const auto type = firstElement(xml, "ChannelType");
+    QCOMPARE((QStringList {type.value("attribute"), type.value("feature"), type.value("preset")}),
+        (QStringList {tricky, tricky, tricky}));
+    QCOMPARE(firstElement(xml, "ChannelFunction").value("physto"), tricky);
+    const auto set = firstElement(xml, "ChannelSet");
+    QCOMPARE(set.value("name"), tricky);
+    QCOMPARE(set.value("slot_from"), tricky);
+    const auto wheel = firstElement(xml, "Wheel");
+    QCOMPARE(
+        (QStringList {wheel.value("attribute"), wheel.value("feature"), wheel.value("preset")}),
+        (QStringList {tricky, tricky, tricky}));
+    QCOMPARE(firstElement(xml, "Slot").value("media_name"), tricky);
+}
+
+void TestXmlWriter::wheelsInStoredOrder()
+{
+    // A slot stored before any slot 0 opens its own wheel; later slots join the wheel opened
+    // last, in the order they were stored.
+    QVERIFY(addSlot({"4", "GOBO2", "GOBO2", "GOBO2", "GOBO", "2", "0", "0", "0", "Stray"}));
+    QVERIFY(
+        addSlot({"0", "COLOR1", "COLOR1", "COLOR1", "COLOR", "0", "255", "255", "255", "Open"}));
+    QVERIFY(addSlot({"0", "COLOR1", "COLOR1", "COLOR1", "COLOR", "2", "0", "0", "255", "Blue"}));
+    QVERIFY(addSlot({"0", "COLOR1", "COLOR1", "COLOR1", "COLOR", "1", "255", "0", "0", "Red"}));
+    QVERIFY(addSlot(
+        {"1", "SCROLLERSELECT", "SCROLLER", "COLORALL", "COLOR", "0", "1", "2", "3", "L201"}));
+    QVERIFY(addSlot(
+        {"1", "SCROLLERSELECT", "SCROLLER", "COLORALL", "COLOR", "1", "4", "5", "6", "L202"}));
+    const QStringList expected = {
+        "Wheel index=\"4\" subattribute=\"GOBO2\" attribute=\"GOBO2\" feature=\"GOBO2\" "
+        "preset=\"GOBO\"",
+        "  Slot index=\"2\" media_name=\"Stray\" r=\"0\" g=\"0\" b=\"0\"",
+        "Wheel index=\"0\" subattribute=\"COLOR1\" attribute=\"COLOR1\" feature=\"COLOR1\" "
+        "preset=\"COLOR\"",
+        "  Slot index=\"0\" media_name=\"Open\" r=\"255\" g=\"255\" b=\"255\"",
+        "  Slot index=\"2\" media_name=\"Blue\" r=\"0\" g=\"0\" b=\"255\"",
+        "  Slot index=\"1\" media_name=\"Red\" r=\"255\" g=\"0\" b=\"0\"",
+        "Wheel index=\"1\" subattribute=\"SCROLLERSELECT\" attribute=\"SCROLLER\" "
+        "feature=\"COLORALL\" preset=\"COLOR\"",
+        "  Slot index=\"0\" media_name=\"L201\" r=\"1\" g=\"2\" b=\"3\"",
+        "  Slot index=\"1\" media_name=\"L202\" r=\"4\" g=\"5\" b=\"6\"",
+    };
+    QCOMPARE(describe(exportToFolder(), {"Wheel", "Slot"}), expected);
+}
+
+void TestXmlWriter::databaseErrorWritesNothing_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::newRow("saved ranges") << "channelfunction_table";
+    QTest::newRow("wheels") << "wheel_table";
+}
+
+void TestXmlWriter::databaseErrorWritesNothing()
+{
+    QFETCH(QString, table);
+    commit(Record("1001", "DIM", "DIM"));
+    addDmxRow("1001", true);
+    QVERIFY(Module1::myDB->exec(QStringLiteral("DROP TABLE ") + table));
+    XmlWriteFixtureType writer;
+    writer.exportLocationTrn2 = writer.exportLocationPyx2 = m_out->path();
+    writer.writeXMLData01();
+    QCOMPARE(
+        m_platform->messages, QStringList {QStringLiteral("DB Error: no such table: ") + table});
+    QVERIFY(QDir(m_out->path()).isEmpty());
+    QVERIFY(writer.xmlDataToExport.isEmpty());
+}
+
+void TestXmlWriter::connectionErrorIsReported()
+{
+    commit(Record("1001", "DIM", "DIM"));
+    QFile working(Module1::myDB->path());
+    QVERIFY(working.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    working.write(QByteArray(4096, 'x'));
+    working.close();
+    exportToFolder();
+    QVERIFY(!m_platform->messages.isEmpty());
+    QVERIFY2(m_platform->messages.first().startsWith("Connection error: "),
+        qPrintable(m_platform->messages.first()));
+    QVERIFY(m_platform->messages.last().startsWith("DB Error: "));
+    QVERIFY(QDir(m_out->path()).isEmpty());
+}
+
+void TestXmlWriter::plainDocumentAfterTheBuild()
+{
+    commit(Record("1001", "DIM", "DIM"));
+    addDmxRow("1001", true);
+    const QString indented = exportToFolder();
+    QVERIFY(!indented.isEmpty());
+
+    // Declined: nothing is written, and the writer still holds the document as built.
+    m_platform->messages.clear();
+    m_platform->answers << "cancelPressed";
+    QFile::remove(outputFile());
+    QFile placeholder(outputFile());
+    QVERIFY(placeholder.open(QIODevice::WriteOnly));
+    placeholder.write("old");
+    placeholder.close();
+    XmlWriteFixtureType writer;
+    writer.exportLocationTrn2 = writer.exportLocationPyx2 = m_out->path();
+    writer.writeXMLData01();
+    QCOMPARE(m_platform->questions.size(), 1);
+    QVERIFY(m_platform->messages.isEmpty());
+    QVERIFY(placeholder.open(QIODevice::ReadOnly));
+    QCOMPARE(placeholder.readAll(), QByteArray("old"));
+
+    QString plain = indented;
+    plain.replace(QRegularExpression(QStringLiteral(">\\n *<")), QStringLiteral("><"));
+    QCOMPARE(writer.xmlDataToExport, plain);
+    QCOMPARE(writer.xmlDataToExport.count(u'\n'), 1); // the one that ends the text
+}
+
+QTEST_GUILESS_MAIN(TestXmlWriter)
+#include "tst_xmlwriter.moc"
