@@ -1,0 +1,386 @@
+#include "XmlReadFixtureTypes.h"
+
+#include "app/Module1.h"
+#include "db/GuardedSql.h"
+#include "db/Schema.h"
+#include "db/TextNumber.h"
+#include "editor/ChannelSetList.h"
+#include "editor/FixtureDocument.h"
+
+#include <QBuffer>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <string_view>
+
+namespace {
+
+// The entries of the class and beam type pop-ups, in menu order.
+const std::array<QString, 4> kModuleClasses = {
+    QStringLiteral("Headmover"), QStringLiteral("Conventional"), QStringLiteral("Mirror"),
+    QStringLiteral("LED")};
+const std::array<QString, 4> kBeamTypes = {QStringLiteral("Spot"), QStringLiteral("Wash"),
+                                           QStringLiteral("Effect"), QStringLiteral("Fibre")};
+
+bool isElement(const QString &name, QLatin1String wanted)
+{
+    return name.compare(wanted, Qt::CaseInsensitive) == 0;
+}
+
+// The entry of `entries` that `value` names in any letter case; the empty text when none does.
+QString entryNamed(const std::array<QString, 4> &entries, const QString &value)
+{
+    for (const QString &entry : entries) {
+        if (entry.compare(value, Qt::CaseInsensitive) == 0)
+            return entry;
+    }
+    return QString();
+}
+
+// Whitespace and punctuation between elements must not overwrite a header value: only text
+// with a letter or digit (A-Z, a-z, 0-9) counts.
+bool hasLetterOrDigit(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
+    });
+}
+
+QString attribute(const QXmlStreamAttributes &attributes, QLatin1String name)
+{
+    return attributes.value(name).toString();
+}
+
+template <std::size_t N>
+QString insertStatement(const char *table, const std::array<const char *, N> &columns,
+                        std::size_t count = N)
+{
+    QStringList names;
+    QStringList placeholders;
+    for (std::size_t i = 0; i < count; ++i) {
+        names << QString::fromLatin1(columns[i]);
+        placeholders << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(QString::fromLatin1(table), names.join(QStringLiteral(", ")),
+             placeholders.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+XmlReadFixtureTypes::XmlReadFixtureTypes() : XmlReadFixtureTypes(fixtureDocument()) {}
+
+XmlReadFixtureTypes::XmlReadFixtureTypes(FixtureDocument &document)
+    : Output(&document.ListBoxDMXChannels()), m_document(document)
+{
+}
+
+void XmlReadFixtureTypes::setProgressCallback(ProgressCallback callback,
+                                              int elementsBetweenCalls)
+{
+    m_progress = std::move(callback);
+    m_elementsBetweenCalls = std::max(1, elementsBetweenCalls);
+}
+
+bool XmlReadFixtureTypes::parse(const QByteArray &data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    return parse(&buffer);
+}
+
+bool XmlReadFixtureTypes::parse(QIODevice *device)
+{
+    m_errorString.clear();
+    QXmlStreamReader xml(device);
+    const qint64 totalBytes = device ? device->size() : 0;
+    // One transaction for the whole file: a failing insert is still undone on its own and
+    // reported, the others stay.
+    SqlTransaction transaction;
+
+    // Character data can arrive in pieces (CDATA sections, comments, entity references); the
+    // handler gets the joined text of each run between two tags.
+    QString pendingText;
+    bool textPending = false;
+    const auto flushText = [&] {
+        if (!textPending)
+            return;
+        Event_Characters(pendingText);
+        pendingText.clear();
+        textPending = false;
+    };
+
+    int elementsSinceCall = 0;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            flushText();
+            Event_StartElement(xml.name().toString(), xml.attributes());
+            if (m_progress && ++elementsSinceCall >= m_elementsBetweenCalls) {
+                elementsSinceCall = 0;
+                showChannelBeingRead();
+                m_progress(device ? device->pos() : 0, totalBytes);
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            flushText();
+            Event_EndElement(xml.name().toString());
+            break;
+        case QXmlStreamReader::Characters:
+            pendingText += xml.text();
+            textPending = true;
+            break;
+        default:
+            break;
+        }
+    }
+    flushText();
+
+    const bool ok = !xml.hasError();
+    if (!ok) {
+        m_errorString = QStringLiteral("%1 (line %2, column %3)")
+                            .arg(xml.errorString())
+                            .arg(xml.lineNumber())
+                            .arg(xml.columnNumber());
+    }
+    finishRead();
+    if (m_progress)
+        m_progress(totalBytes, totalBytes);
+    return ok;
+}
+
+void XmlReadFixtureTypes::finishRead()
+{
+    // A channel added after the import must not take the UID of an imported one.
+    Module1::actualUID = std::max(Module1::actualUID, actualUIDCounter);
+    showChannelBeingRead();
+}
+
+void XmlReadFixtureTypes::showChannelBeingRead()
+{
+    // The screen follows end elements: before the first one nothing has been shown yet.
+    if (!m_anyElementEnded)
+        return;
+    m_document.mUIDCurrent = m_uidAtLastEnd;
+    PopulateChannelSetListbox(m_document);
+    populateSubAttContainer(m_document);
+}
+
+void XmlReadFixtureTypes::Event_Characters(const QString &text)
+{
+    if (!hasLetterOrDigit(text))
+        return;
+    if (isElement(zCurrentNode, QLatin1String("short_name")))
+        m_document.setHeaderText(HeaderField::ShortName, text);
+    else if (isElement(zCurrentNode, QLatin1String("manufacturer")))
+        m_document.setHeaderText(HeaderField::Manufacturer, text);
+    else if (isElement(zCurrentNode, QLatin1String("short_manufacturer")))
+        m_document.setHeaderText(HeaderField::ShortManufacturer, text);
+}
+
+void XmlReadFixtureTypes::Event_EndElement(const QString &name)
+{
+    if (isElement(name, QLatin1String("ChannelFunction"))) {
+        storeFunction();
+        if (!zChannelSetExists)
+            storeChannelRow(QStringLiteral("0"), QStringLiteral("none defined"),
+                            QStringLiteral("-"));
+    } else if (isElement(name, QLatin1String("ChannelSet"))) {
+        storeChannelRow(CHANNELSET_INDEX, CHANNELSET_NAME, CHANNELSET_SLOT_INDEX);
+        clearChannelSet();
+    } else if (isElement(name, QLatin1String("Slot"))) {
+        storeWheelSlot();
+    }
+    m_uidAtLastEnd = ACTUAL_UID;
+    m_anyElementEnded = true;
+}
+
+void XmlReadFixtureTypes::Event_StartElement(const QString &name,
+                                             const QXmlStreamAttributes &attributes)
+{
+    zCurrentNode = name;
+    const auto value = [&attributes](const char *attributeName) {
+        return attribute(attributes, QLatin1String(attributeName));
+    };
+
+    if (isElement(name, QLatin1String("FixtureType"))) {
+        m_document.setHeaderText(HeaderField::Name, value("name"));
+        m_document.setHeaderText(HeaderField::Mode, value("mode"));
+    } else if (isElement(name, QLatin1String("Module"))) {
+        startModule(attributes);
+    } else if (isElement(name, QLatin1String("ChannelType"))) {
+        startChannelType(attributes);
+    } else if (isElement(name, QLatin1String("ChannelFunction"))) {
+        CHANNELFUNCTION_INDEX = value("index");
+        CHANNELFUNCTION_FROM = value("from");
+        CHANNELFUNCTION_TO = value("to");
+        CHANNELFUNCTION_PHYSFROM = value("physfrom");
+        CHANNELFUNCTION_PHYSTO = value("physto");
+        CHANNELFUNCTION_MIN_DMX_24 = value("min_dmx_24");
+        CHANNELFUNCTION_MAX_DMX_24 = value("max_dmx_24");
+        CHANNELFUNCTION_SUBATTRIBUTE = value("subattribute");
+        CHANNELFUNCTION_ATTRIBUTE_NAME = value("attribute");
+        CHANNELFUNCTION_FEATURE_NAME = value("feature");
+        CHANNELFUNCTION_PRESETTYPE_NAME = value("preset");
+        zChannelSetExists = false;
+    } else if (isElement(name, QLatin1String("ChannelSet"))) {
+        CHANNELSET_INDEX = value("index");
+        CHANNELSET_NAME = value("name");
+        CHANNELSET_FROM_DMX = value("from_dmx");
+        CHANNELSET_TO_DMX = value("to_dmx");
+        CHANNELSET_SLOT_FROM = value("slot_from");
+        CHANNELSET_SLOT_TO = value("slot_to");
+        // The file counts wheel slots from 0, the tables from 1; "-" marks a set on no slot.
+        const QString slotIndex = value("slot_index");
+        if (slotIndex.isEmpty()) {
+            CHANNELSET_SLOT_INDEX = QStringLiteral("-");
+        } else {
+            const qint64 slot = numberFromText(slotIndex);
+            CHANNELSET_SLOT_INDEX =
+                QString::number(slot < std::numeric_limits<qint64>::max() ? slot + 1 : slot);
+        }
+        zChannelSetExists = true;
+    } else if (isElement(name, QLatin1String("Wheel"))) {
+        WHEEL_INDEX = value("index");
+        WHEEL_SUBATTRIBUTE = value("subattribute");
+        WHEEL_ATTRIBUTE = value("attribute");
+        WHEEL_FEATURE = value("feature");
+        WHEEL_PRESET = value("preset");
+    } else if (isElement(name, QLatin1String("Slot"))) {
+        WHEELSLOT_INDEX = value("index");
+        WHEELSLOT_MEDIA_NAME = value("media_name");
+        WHEELSLOT_R = value("r");
+        WHEELSLOT_G = value("g");
+        WHEELSLOT_B = value("b");
+    }
+}
+
+void XmlReadFixtureTypes::startModule(const QXmlStreamAttributes &attributes)
+{
+    // A name that is no entry of its pop-up leaves the pop-up as it was.
+    const QString moduleClass =
+        entryNamed(kModuleClasses, attribute(attributes, QLatin1String("class")));
+    if (!moduleClass.isEmpty())
+        m_document.setHeaderText(HeaderField::FixtureClass, moduleClass);
+    const QString beamType =
+        entryNamed(kBeamTypes, attribute(attributes, QLatin1String("beamtype")));
+    if (!beamType.isEmpty())
+        m_document.setHeaderText(HeaderField::BeamType, beamType);
+    m_document.setBeamIntensity(
+        intFromText(attribute(attributes, QLatin1String("beam_intensity"))));
+    m_document.setHeaderText(HeaderField::BeamAngle,
+                             attribute(attributes, QLatin1String("beam_angle")));
+}
+
+void XmlReadFixtureTypes::startChannelType(const QXmlStreamAttributes &attributes)
+{
+    const auto value = [&attributes](const char *attributeName) {
+        return attribute(attributes, QLatin1String(attributeName));
+    };
+
+    ++actualUIDCounter;
+    ACTUAL_UID = QString::number(actualUIDCounter);
+    // The file's index is not read: channels take the order in which they appear.
+    CHANNELTYPE_COARSE_VALUE = value("coarse");
+    CHANNELTYPE_FINE_VALUE = value("fine");
+    CHANNELTYPE_ATTRIBUTE_NAME = value("attribute");
+    CHANNELTYPE_FEATURE_NAME = value("feature");
+    CHANNELTYPE_PRESETTYPE_NAME = value("preset");
+
+    // A channel starts a DMX break where its break number differs from the channel before.
+    const QString previousBreak = CHANNELTYPE_DMX_BREAK;
+    const QString part = value("part");
+    CHANNELTYPE_DMX_BREAK = part.isEmpty() ? QStringLiteral("1") : part;
+    CHANNELTYPE_HIGHLIGHT_VALUE = value("highlight_value");
+    CHANNELTYPE_DEFAULT = value("default");
+
+    if (!Output)
+        return;
+    Output->addRow(CHANNELTYPE_COARSE_VALUE);
+    const int row = Output->lastAddedRowIndex();
+    Output->setCellText(row, DmxColumn::Fine, CHANNELTYPE_FINE_VALUE);
+    Output->setCellText(row, DmxColumn::Attribute, CHANNELTYPE_ATTRIBUTE_NAME);
+    Output->setCellText(row, DmxColumn::UID, ACTUAL_UID);
+    Output->setCellType(row, DmxColumn::StartAddr, ListTable::CellType::CheckBox);
+    Output->setCellCheck(row, DmxColumn::StartAddr,
+                         previousBreak.compare(CHANNELTYPE_DMX_BREAK, Qt::CaseInsensitive) != 0);
+    Output->setCellTag(row, DmxColumn::StartAddr, CHANNELTYPE_DMX_BREAK);
+    Output->setCellText(row, DmxColumn::Highlight, CHANNELTYPE_HIGHLIGHT_VALUE);
+}
+
+void XmlReadFixtureTypes::storeFunction()
+{
+    static const QString sql = insertStatement(Schema::kChannelFunctionTable,
+                                               Schema::kChannelFunctionColumns);
+    // In the order of Schema::kChannelFunctionColumns.
+    guardedWrite(sql, {CHANNELFUNCTION_INDEX, CHANNELFUNCTION_FROM, CHANNELFUNCTION_TO,
+                       CHANNELFUNCTION_MIN_DMX_24, CHANNELFUNCTION_MAX_DMX_24,
+                       CHANNELFUNCTION_PHYSFROM, CHANNELFUNCTION_PHYSTO,
+                       CHANNELFUNCTION_SUBATTRIBUTE, CHANNELFUNCTION_ATTRIBUTE_NAME,
+                       CHANNELFUNCTION_FEATURE_NAME, CHANNELFUNCTION_PRESETTYPE_NAME});
+}
+
+void XmlReadFixtureTypes::storeChannelRow(const QString &setIndex, const QString &setName,
+                                          const QString &slotIndex)
+{
+    // Every column of the record but the list position, which the next stamping sets.
+    static_assert(Schema::kChannelTypeColumns.size() == 31
+                  && std::string_view(Schema::kChannelTypeColumns[30]) == "LISTBOX_INDEX");
+    static const QString sql = insertStatement(Schema::kChannelTypeTable,
+                                               Schema::kChannelTypeColumns, 30);
+    guardedWrite(sql, {ACTUAL_UID,
+                       CHANNELTYPE_INDEX,
+                       CHANNELTYPE_ATTRIBUTE_NAME,
+                       CHANNELTYPE_FEATURE_NAME,
+                       CHANNELTYPE_PRESETTYPE_NAME,
+                       CHANNELTYPE_COARSE_VALUE,
+                       CHANNELTYPE_FINE_VALUE,
+                       CHANNELTYPE_HIGHLIGHT_VALUE,
+                       CHANNELTYPE_DEFAULT,
+                       CHANNELTYPE_DMX_BREAK,
+                       CHANNELFUNCTION_INDEX,
+                       CHANNELFUNCTION_FROM,
+                       CHANNELFUNCTION_TO,
+                       CHANNELFUNCTION_MIN_DMX_24,
+                       CHANNELFUNCTION_MAX_DMX_24,
+                       CHANNELFUNCTION_PHYSFROM,
+                       CHANNELFUNCTION_PHYSTO,
+                       CHANNELFUNCTION_SUBATTRIBUTE,
+                       CHANNELFUNCTION_ATTRIBUTE_NAME,
+                       CHANNELFUNCTION_FEATURE_NAME,
+                       CHANNELFUNCTION_PRESETTYPE_NAME,
+                       setIndex,
+                       setName,
+                       CHANNELSET_FROM_DMX,
+                       CHANNELSET_TO_DMX,
+                       slotIndex,
+                       CHANNELSET_SLOT_FROM,
+                       CHANNELSET_SLOT_TO,
+                       CHANNELSET_AUTO_CREATE,
+                       DMX_BREAK_FLAG});
+}
+
+void XmlReadFixtureTypes::storeWheelSlot()
+{
+    static const QString sql = insertStatement(Schema::kWheelTable, Schema::kWheelColumns);
+    // In the order of Schema::kWheelColumns.
+    guardedWrite(sql, {WHEEL_INDEX, WHEEL_SUBATTRIBUTE, WHEEL_ATTRIBUTE, WHEEL_FEATURE,
+                       WHEEL_PRESET, WHEELSLOT_INDEX, WHEELSLOT_R, WHEELSLOT_G, WHEELSLOT_B,
+                       WHEELSLOT_MEDIA_NAME});
+}
+
+void XmlReadFixtureTypes::clearChannelSet()
+{
+    CHANNELSET_INDEX.clear();
+    CHANNELSET_NAME.clear();
+    CHANNELSET_FROM_DMX.clear();
+    CHANNELSET_TO_DMX.clear();
+    CHANNELSET_SLOT_INDEX.clear();
+    CHANNELSET_SLOT_FROM.clear();
+    CHANNELSET_SLOT_TO.clear();
+}

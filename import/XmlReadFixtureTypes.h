@@ -1,0 +1,132 @@
+#pragma once
+
+#include <QString>
+#include <QXmlStreamAttributes>
+
+#include <functional>
+
+class FixtureDocument;
+class ListTable;
+class QByteArray;
+class QIODevice;
+
+// Rebuilds a fixture type from a fixture-type file while the file streams past: header values
+// go into the document, one row per channel into the DMX channel list (Output) and every
+// function, set and wheel slot into the working tables. The reader only adds; the import
+// command empties the tables and lists first. A new reader is made for every file.
+//
+// The three handlers take the parser's events in document order. parse() drives them from a
+// QXmlStreamReader, joins character data that arrives in pieces, groups every insert of the
+// file into one transaction and brings the channel set list and the sub-attribute panel up to
+// date once at the end, instead of after every element: both show the last channel read, as
+// they would after the element-by-element refresh.
+class XmlReadFixtureTypes
+{
+public:
+    // Called while a file is read, every few hundred elements and once at the end, so that a
+    // window can show progress and repaint. The document already shows the channel being read
+    // when it is called. The import's transaction is still open: the callback must not start
+    // other work on the working tables.
+    using ProgressCallback = std::function<void(qint64 bytesRead, qint64 totalBytes)>;
+
+    // Reads into the editor's document.
+    XmlReadFixtureTypes();
+    explicit XmlReadFixtureTypes(FixtureDocument &document);
+    XmlReadFixtureTypes(const XmlReadFixtureTypes &) = delete;
+    XmlReadFixtureTypes &operator=(const XmlReadFixtureTypes &) = delete;
+    virtual ~XmlReadFixtureTypes() = default;
+
+    // Reads a whole file. False when the parser stopped at an error: what was read before it
+    // stays in the document and the tables, and errorString() describes the error.
+    bool parse(const QByteArray &data);
+    bool parse(QIODevice *device);
+    // The parser's message with its place: "<message> (line L, column C)".
+    QString errorString() const { return m_errorString; }
+
+    void setProgressCallback(ProgressCallback callback, int elementsBetweenCalls = 500);
+
+    virtual void Event_Characters(const QString &text);
+    virtual void Event_EndElement(const QString &name);
+    virtual void Event_StartElement(const QString &name, const QXmlStreamAttributes &attributes);
+
+    // Sets the document's current channel to the one being read and reloads its channel sets
+    // and the sub-attribute panel. parse() calls it at the end; a caller that drives the
+    // handlers itself calls it when it wants the screen to follow.
+    void showChannelBeingRead();
+
+    // The last channel UID handed out; the first channel read gets 1001.
+    qint32 actualUIDCounter = 1000;
+    // The DMX channel list rows are appended to; the document's list unless set otherwise.
+    ListTable *Output = nullptr;
+    // The element started last (it stays set after that element has ended).
+    QString zCurrentNode;
+    // The current function has had at least one channel set.
+    bool zChannelSetExists = false;
+
+    QString ACTUAL_UID;
+    QString CHANNELTYPE_ATTRIBUTE_NAME;
+    QString CHANNELTYPE_FEATURE_NAME;
+    QString CHANNELTYPE_PRESETTYPE_NAME;
+    QString CHANNELTYPE_COARSE_VALUE;
+    QString CHANNELTYPE_FINE_VALUE;
+    QString CHANNELTYPE_HIGHLIGHT_VALUE;
+    QString CHANNELTYPE_DEFAULT;
+    // The DMX break of the current channel; stored in CHANNELTYPE_PART.
+    QString CHANNELTYPE_DMX_BREAK;
+    // Never filled: renumbering sets the index at the next export, and the break flags come
+    // from the list's start-address boxes.
+    QString CHANNELTYPE_INDEX;
+    QString DMX_BREAK_FLAG;
+
+    QString CHANNELFUNCTION_INDEX;
+    QString CHANNELFUNCTION_FROM;
+    QString CHANNELFUNCTION_TO;
+    QString CHANNELFUNCTION_PHYSFROM;
+    QString CHANNELFUNCTION_PHYSTO;
+    QString CHANNELFUNCTION_MIN_DMX_24;
+    QString CHANNELFUNCTION_MAX_DMX_24;
+    QString CHANNELFUNCTION_SUBATTRIBUTE;
+    QString CHANNELFUNCTION_ATTRIBUTE_NAME;
+    QString CHANNELFUNCTION_FEATURE_NAME;
+    QString CHANNELFUNCTION_PRESETTYPE_NAME;
+
+    QString CHANNELSET_INDEX;
+    QString CHANNELSET_NAME;
+    QString CHANNELSET_FROM_DMX;
+    QString CHANNELSET_TO_DMX;
+    QString CHANNELSET_SLOT_INDEX;
+    QString CHANNELSET_SLOT_FROM;
+    QString CHANNELSET_SLOT_TO;
+    // Never filled: an empty value means Auto-Create ticked.
+    QString CHANNELSET_AUTO_CREATE;
+
+    QString WHEEL_INDEX;
+    QString WHEEL_SUBATTRIBUTE;
+    QString WHEEL_ATTRIBUTE;
+    QString WHEEL_FEATURE;
+    QString WHEEL_PRESET;
+
+    QString WHEELSLOT_INDEX;
+    QString WHEELSLOT_MEDIA_NAME;
+    QString WHEELSLOT_R;
+    QString WHEELSLOT_G;
+    QString WHEELSLOT_B;
+
+private:
+    void startChannelType(const QXmlStreamAttributes &attributes);
+    void startModule(const QXmlStreamAttributes &attributes);
+    void storeFunction();
+    void storeChannelRow(const QString &setIndex, const QString &setName,
+                         const QString &slotIndex);
+    void storeWheelSlot();
+    void clearChannelSet();
+    void finishRead();
+
+    FixtureDocument &m_document;
+    ProgressCallback m_progress;
+    int m_elementsBetweenCalls = 500;
+    QString m_errorString;
+    // The channel the screen shows after the latest end element, and whether one has ended.
+    QString m_uidAtLastEnd;
+    bool m_anyElementEnded = false;
+};

@@ -1,0 +1,862 @@
+#include "ScriptedPlatform.h"
+#include "TestDatabase.h"
+#include "app/Module1.h"
+#include "db/GuardedSql.h"
+#include "db/Schema.h"
+#include "db/SqlConnection.h"
+#include "editor/FixtureDocument.h"
+#include "import/ImportCommand.h"
+#include "import/XmlReadFixtureTypes.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <algorithm>
+
+namespace {
+
+const QString kUnknownError = QStringLiteral(
+    "An unknown error has occured, please describe what steps you took before this error and "
+    "notify support@rigwright.example.");
+
+// A whole fixture file around the given channel types and wheels.
+QByteArray fixtureFile(const QString &channelTypes, const QString &wheels = QString(),
+                       const QString &root = QStringLiteral("ORVO"))
+{
+    return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<%1 major_vers="3" minor_vers="0" stream_vers="0">
+  <Info datetime="2014-04-05T22:30:00" showfile="rigwright"/>
+  <FixtureType index="1" name="Super Spot 2000" mode="Standard">
+    <InfoItems>
+      <Info>Created using Rigwright version v1.1</Info>
+    </InfoItems>
+    <short_name>SSP</short_name>
+    <manufacturer>Acme Lights</manufacturer>
+    <short_manufacturer>ACME</short_manufacturer>
+    <Modules index="0">
+      <Module index="0" name="Main Module"
+          class="Mirror" beamtype="Wash" beam_angle="25" beam_intensity="14000">
+        <Body>
+          <Size x="0.5" y="0.5" z="0.5"/>
+        </Body>
+%2
+      </Module>
+    </Modules>
+    <Instances index="1">
+      <Instance index="0" module_index="0"/>
+    </Instances>
+    <Wheels index="2">
+%3
+    </Wheels>
+  </FixtureType>
+</%1>
+)")
+        .arg(root, channelTypes, wheels)
+        .toUtf8();
+}
+
+// A dimmer without sets and a gobo wheel channel with two sets, and the gobo wheel.
+const QString kTwoChannels = QStringLiteral(R"(
+        <ChannelType index="0" attribute="DIM" feature="DIMMER" preset="DIMMER" coarse="1">
+          <ChannelFunction index="0" from="0" to="100" physfrom="0" physto="1"
+              min_dmx_24="0" max_dmx_24="16777215"
+              subattribute="DIM" attribute="DIM" feature="DIMMER" preset="DIMMER"/>
+        </ChannelType>
+        <ChannelType index="1" attribute="GOBO1" feature="GOBO" preset="GOBO"
+            coarse="2" fine="3" default="10" highlight_value="255">
+          <ChannelFunction index="0" from="0" to="1" physfrom="0" physto="1"
+              min_dmx_24="0" max_dmx_24="8388607"
+              subattribute="GOBO1_SEL" attribute="GOBO1" feature="GOBO" preset="GOBO">
+            <ChannelSet index="0" name="Open" from_dmx="0" to_dmx="9"
+                slot_index="0" slot_from="0" slot_to="0.50" auto_create="false"/>
+            <ChannelSet index="1" name="Stars" from_dmx="10" to_dmx="19"
+                slot_index="1" slot_from="-0.50" slot_to="0"/>
+          </ChannelFunction>
+        </ChannelType>)");
+const QString kGoboWheel = QStringLiteral(R"(
+      <Wheel index="0" subattribute="GOBO1_SEL" attribute="GOBO1" feature="GOBO" preset="GOBO">
+        <Slot index="0" media_name="Open" r="255" g="255" b="255"/>
+        <Slot index="1" media_name="Stars" r="10" g="20" b="30"/>
+      </Wheel>)");
+
+// A channel type with one function; `attributes` are added to the channel type.
+QString channel(const QString &attributes, const QString &sets = QString())
+{
+    return QStringLiteral(R"(<ChannelType attribute="DIM" %1>
+  <ChannelFunction index="0" subattribute="DIM" attribute="DIM">%2</ChannelFunction>
+</ChannelType>)")
+        .arg(attributes, sets);
+}
+
+// Writes `&`, `<` and `"` as entity references; apostrophes stay literal.
+QString escaped(const QString &text)
+{
+    QString out = text;
+    out.replace(u'&', QStringLiteral("&amp;"));
+    out.replace(u'<', QStringLiteral("&lt;"));
+    out.replace(u'"', QStringLiteral("&quot;"));
+    return out;
+}
+
+QStringList columnNames(const char *const *begin, const char *const *end)
+{
+    QStringList names;
+    for (auto it = begin; it != end; ++it)
+        names << QString::fromLatin1(*it);
+    return names;
+}
+
+// Every row of a working table, its columns joined by '|', in stored order.
+QStringList dumpTable(const char *table, const QStringList &columns)
+{
+    const SqlRows rows = guardedRead(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                                         .arg(columns.join(QStringLiteral(", ")),
+                                              QString::fromLatin1(table)));
+    QStringList lines;
+    for (const QStringList &row : rows.rows)
+        lines << row.join(u'|');
+    return lines;
+}
+
+QStringList dumpList(const ListTable &list)
+{
+    QStringList lines;
+    for (int r = 0; r < list.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < list.columnCount(); ++c) {
+            const ListTable::Cell cell = list.cell(r, c);
+            cells << cell.text + u'/' + cell.tag + u'/' + QString::number(cell.checked)
+                         + u'/' + QString::number(int(cell.type));
+        }
+        lines << cells.join(u'|');
+    }
+    return lines;
+}
+
+QString tableCount(const QString &table)
+{
+    return Module1::myDB->column(QStringLiteral("SELECT count(*) FROM ") + table).value(0);
+}
+
+} // namespace
+
+class TestXmlReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void breakTicksAndUids_data();
+    void breakTicksAndUids();
+    void slotIndex_data();
+    void slotIndex();
+    void functionsSetsAndPlaceholders();
+    void wheelSlots();
+    void textElements_data();
+    void textElements();
+    void moduleAttributes_data();
+    void moduleAttributes();
+    void markupCharactersArriveUnchanged();
+    void documentShapes_data();
+    void documentShapes();
+    void uidsStayAboveImportedOnes_data();
+    void uidsStayAboveImportedOnes();
+    void malformedFileLeavesFixtureUntouched_data();
+    void malformedFileLeavesFixtureUntouched();
+    void missingFileAndCancel();
+    void importingTwiceGivesTheSameResult();
+    void fileWithoutChannelsEmptiesTheFixture();
+    void failingInsertIsReportedAndReadingGoesOn();
+    void screenShowsTheLastChannel();
+    void progressIsReportedWhileReading();
+    void errorWhileReadingKeepsWhatWasRead();
+
+private:
+    FixtureDocument &doc() { return fixtureDocument(); }
+    ListTable &dmx() { return doc().ListBoxDMXChannels(); }
+    ImportResult importBytes(const QByteArray &content);
+    QString writeFile(const QByteArray &content);
+    // The whole visible and stored state of the fixture type.
+    QStringList snapshot();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScriptedPlatform> m_platform;
+    int m_fileCount = 0;
+};
+
+void TestXmlReader::init()
+{
+    m_platform = std::make_unique<ScriptedPlatform>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(connectFreshWorkingCopy(*m_dir));
+    doc().reset();
+}
+
+void TestXmlReader::cleanup()
+{
+    Module1::resetGlobals();
+    m_dir.reset();
+    m_platform.reset();
+}
+
+QString TestXmlReader::writeFile(const QByteArray &content)
+{
+    const QString path = m_dir->filePath(QStringLiteral("fixture%1.xml").arg(++m_fileCount));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(content);
+    return path;
+}
+
+ImportResult TestXmlReader::importBytes(const QByteArray &content)
+{
+    return openTarn2FixtureTypes(doc(), writeFile(content));
+}
+
+QStringList TestXmlReader::snapshot()
+{
+    QStringList state;
+    for (HeaderField field :
+         {HeaderField::Name, HeaderField::ShortName, HeaderField::Manufacturer,
+          HeaderField::ShortManufacturer, HeaderField::Mode, HeaderField::FixtureClass,
+          HeaderField::BeamType, HeaderField::BeamAngle})
+        state << doc().headerText(field);
+    state << QString::number(doc().beamIntensity()) << doc().mUIDCurrent;
+    state << dumpList(dmx()) << dumpList(doc().ListBoxChannelSets());
+    const auto &ct = Schema::kChannelTypeColumns;
+    const auto &cf = Schema::kChannelFunctionColumns;
+    const auto &wh = Schema::kWheelColumns;
+    state << dumpTable(Schema::kChannelTypeTable, columnNames(ct.begin(), ct.end()));
+    state << dumpTable(Schema::kChannelFunctionTable, columnNames(cf.begin(), cf.end()));
+    state << dumpTable(Schema::kWheelTable, columnNames(wh.begin(), wh.end()));
+    return state;
+}
+
+void TestXmlReader::breakTicksAndUids_data()
+{
+    QTest::addColumn<QStringList>("parts"); // "-" for an absent attribute
+    QTest::addColumn<QList<bool>>("ticks");
+    QTest::addColumn<QStringList>("tags");
+
+    QTest::newRow("absent, absent, 2")
+        << QStringList{"-", "-", "2"} << QList<bool>{true, false, true}
+        << QStringList{"1", "1", "2"};
+    QTest::newRow("all in the first break")
+        << QStringList{"-", "1", ""} << QList<bool>{true, false, false}
+        << QStringList{"1", "1", "1"};
+    QTest::newRow("back to an earlier break")
+        << QStringList{"2", "2", "1"} << QList<bool>{true, false, true}
+        << QStringList{"2", "2", "1"};
+    QTest::newRow("letter case is no change")
+        << QStringList{"b", "B", "c"} << QList<bool>{true, false, true}
+        << QStringList{"b", "B", "c"};
+}
+
+void TestXmlReader::breakTicksAndUids()
+{
+    QFETCH(QStringList, parts);
+    QFETCH(QList<bool>, ticks);
+    QFETCH(QStringList, tags);
+
+    QString channels;
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString part =
+            parts[i] == u'-' ? QString() : QStringLiteral("part=\"%1\"").arg(parts[i]);
+        channels += channel(QStringLiteral("coarse=\"%1\" fine=\"%2\" highlight_value=\"%3\" %4")
+                                .arg(i + 10)
+                                .arg(i == 1 ? QString() : QString::number(i + 20))
+                                .arg(i == 2 ? QString() : QString::number(i + 200))
+                                .arg(part));
+    }
+    QCOMPARE(importBytes(fixtureFile(channels)), ImportResult::Imported);
+    QVERIFY2(m_platform->messages.isEmpty(), qPrintable(m_platform->messages.join(u'\n')));
+
+    QCOMPARE(dmx().rowCount(), parts.size());
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString uid = QString::number(1001 + i);
+        QCOMPARE(dmx().cellText(i, DmxColumn::Coarse), QString::number(i + 10));
+        QCOMPARE(dmx().cellText(i, DmxColumn::Fine),
+                 i == 1 ? QString() : QString::number(i + 20));
+        QCOMPARE(dmx().cellText(i, DmxColumn::Attribute), QStringLiteral("DIM"));
+        QCOMPARE(dmx().cellText(i, DmxColumn::UID), uid);
+        QCOMPARE(dmx().cellType(i, DmxColumn::StartAddr), ListTable::CellType::CheckBox);
+        QCOMPARE(dmx().cellCheck(i, DmxColumn::StartAddr), ticks[i]);
+        QCOMPARE(dmx().cellTag(i, DmxColumn::StartAddr), tags[i]);
+        QCOMPARE(dmx().cellText(i, DmxColumn::Highlight),
+                 i == 2 ? QString() : QString::number(i + 200));
+        // The break is stored on the channel's records as its part.
+        QCOMPARE(Module1::myDB->column(
+                     QStringLiteral("SELECT CHANNELTYPE_PART FROM channeltype_table "
+                                    "WHERE ACTUAL_UID = %1")
+                         .arg(uid)),
+                 QStringList{tags[i]});
+    }
+}
+
+void TestXmlReader::slotIndex_data()
+{
+    QTest::addColumn<QString>("slotAttribute");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("0 is slot 1") << QStringLiteral("slot_index=\"0\"") << QStringLiteral("1");
+    QTest::newRow("3 is slot 4") << QStringLiteral("slot_index=\"3\"") << QStringLiteral("4");
+    QTest::newRow("absent") << QString() << QStringLiteral("-");
+    QTest::newRow("empty") << QStringLiteral("slot_index=\"\"") << QStringLiteral("-");
+}
+
+void TestXmlReader::slotIndex()
+{
+    QFETCH(QString, slotAttribute);
+    QFETCH(QString, stored);
+
+    const QString set =
+        QStringLiteral("<ChannelSet index=\"0\" name=\"Red\" from_dmx=\"0\" to_dmx=\"9\" %1/>")
+            .arg(slotAttribute);
+    QCOMPARE(importBytes(fixtureFile(channel(QString(), set))), ImportResult::Imported);
+    QCOMPARE(Module1::myDB->column(
+                 QStringLiteral("SELECT CHANNELSET_SLOT_INDEX FROM channeltype_table")),
+             QStringList{stored});
+}
+
+void TestXmlReader::functionsSetsAndPlaceholders()
+{
+    // A function with two sets, then one without: the placeholder of the second must not
+    // carry anything of the sets before it.
+    const QString channels = QStringLiteral(R"(
+<ChannelType index="4" attribute="COLOR1" feature="COLOR" preset="COLOR"
+    coarse="5" fine="6" default="7" highlight_value="8" part="1">
+  <ChannelFunction index="0" from="0" to="1" physfrom="2" physto="3" min_dmx_24="0"
+      max_dmx_24="99" subattribute="COLOR1_SEL" attribute="COLOR1" feature="COLOR" preset="COLOR">
+    <ChannelSet index="0" name="Red" from_dmx="0" to_dmx="9"
+        slot_index="1" slot_from="-0.50" slot_to="0" auto_create="false"/>
+    <ChannelSet index="1" name="Blue" from_dmx="10" to_dmx="19"/>
+  </ChannelFunction>
+  <ChannelFunction index="1" from="4" to="5" physfrom="6" physto="7" min_dmx_24="100"
+      max_dmx_24="199" subattribute="COLOR1_SPIN" attribute="COLOR1" feature="COLOR"
+      preset="COLOR" wheel="1"/>
+</ChannelType>)");
+    QCOMPARE(importBytes(fixtureFile(channels)), ImportResult::Imported);
+
+    const auto &cf = Schema::kChannelFunctionColumns;
+    QCOMPARE(dumpTable(Schema::kChannelFunctionTable, columnNames(cf.begin(), cf.end())),
+             QStringList({"0|0|1|0|99|2|3|COLOR1_SEL|COLOR1|COLOR|COLOR",
+                          "1|4|5|100|199|6|7|COLOR1_SPIN|COLOR1|COLOR|COLOR"}));
+    // The wheel number is not read.
+    QCOMPARE(Module1::myDB->column(QStringLiteral(
+                 "SELECT count(*) FROM channelfunction_table "
+                 "WHERE CFT_CHANNELFUNCTION_WHEEL_NUMBER IS NOT NULL")),
+             QStringList{"0"});
+
+    const auto &ct = Schema::kChannelTypeColumns;
+    const QStringList channel = {"1001", "", "COLOR1", "COLOR", "COLOR", "5", "6", "8", "7", "1"};
+    const QStringList selection = {"0", "0", "1", "0", "99", "2", "3", "COLOR1_SEL", "COLOR1",
+                                   "COLOR", "COLOR"};
+    const QStringList spin = {"1", "4", "5", "100", "199", "6", "7", "COLOR1_SPIN", "COLOR1",
+                              "COLOR", "COLOR"};
+    // Set columns, then auto-create, break flag and list position, which stay empty.
+    const QStringList red = {"0", "Red", "0", "9", "2", "-0.50", "0", "", "", ""};
+    const QStringList blue = {"1", "Blue", "10", "19", "-", "", "", "", "", ""};
+    const QStringList placeholder = {"0", "none defined", "", "", "-", "", "", "", "", ""};
+    QCOMPARE(dumpTable(Schema::kChannelTypeTable, columnNames(ct.begin(), ct.end())),
+             QStringList({(channel + selection + red).join(u'|'),
+                          (channel + selection + blue).join(u'|'),
+                          (channel + spin + placeholder).join(u'|')}));
+    QVERIFY(m_platform->messages.isEmpty());
+}
+
+void TestXmlReader::wheelSlots()
+{
+    // A slot before any wheel carries empty wheel values; the others their wheel's.
+    const QString wheels = QStringLiteral(R"(
+<Slot index="9" media_name="Loose" r="1" g="2" b="3"/>
+<Wheel index="0" subattribute="GOBO1_SEL" attribute="GOBO1" feature="GOBO" preset="GOBO">
+  <Slot index="0" media_name="Open" r="255" g="255" b="255"/>
+  <Slot index="1" media_name="Stars" r="10" g="20" b="30"/>
+</Wheel>
+<Wheel index="1" subattribute="SCROLLER_SEL" attribute="SCROLLER" feature="COLOR" preset="COLOR">
+  <Slot index="0" media_name="L 002" r="255" g="0" b="128"/>
+</Wheel>)");
+    QCOMPARE(importBytes(fixtureFile(QString(), wheels)), ImportResult::Imported);
+    const auto &wh = Schema::kWheelColumns;
+    QCOMPARE(dumpTable(Schema::kWheelTable, columnNames(wh.begin(), wh.end())),
+             QStringList({"|||||9|1|2|3|Loose",
+                          "0|GOBO1_SEL|GOBO1|GOBO|GOBO|0|255|255|255|Open",
+                          "0|GOBO1_SEL|GOBO1|GOBO|GOBO|1|10|20|30|Stars",
+                          "1|SCROLLER_SEL|SCROLLER|COLOR|COLOR|0|255|0|128|L 002"}));
+}
+
+void TestXmlReader::textElements_data()
+{
+    QTest::addColumn<QString>("shortName");        // element content
+    QTest::addColumn<QString>("manufacturer");     // element content
+    QTest::addColumn<QString>("expectedShort");
+    QTest::addColumn<QString>("expectedManufacturer");
+
+    // The name "Super Spot 2000" proposes "SuperSpo"; "Acme Lights" proposes "AcmeLigh".
+    // The name "Super Spot 2000" proposes the short name "SuperSpo".
+    QTest::newRow("letters and digits") << "ab 12" << "Acme Lights" << "ab 12" << "Acme Lights";
+    QTest::newRow("punctuation only is not imported") << "-- !" << "..." << "SuperSpo" << "";
+    QTest::newRow("empty elements keep the proposal") << "" << "" << "SuperSpo" << "";
+    QTest::newRow("one digit is enough") << " 7 " << "#1" << " 7 " << "#1";
+    // A value arriving in pieces is joined before it is assigned.
+    QTest::newRow("entity reference") << "S&amp;P" << "L'Amp &amp; Co" << "S&P" << "L'Amp & Co";
+    QTest::newRow("cdata in the middle")
+        << "AB<![CDATA[ <1> ]]>CD" << "L'Amp <![CDATA[&]]> Co" << "AB <1> CD" << "L'Amp & Co";
+    QTest::newRow("comment in the middle, piece without letters first")
+        << "<![CDATA[-]]>X" << "L'Amp<!-- maker --> &amp; Co" << "-X" << "L'Amp & Co";
+}
+
+void TestXmlReader::textElements()
+{
+    QFETCH(QString, shortName);
+    QFETCH(QString, manufacturer);
+    QFETCH(QString, expectedShort);
+    QFETCH(QString, expectedManufacturer);
+
+    QByteArray file = fixtureFile(QString());
+    file.replace("<short_name>SSP</short_name>",
+                 "<short_name>" + shortName.toUtf8() + "</short_name>");
+    file.replace("<manufacturer>Acme Lights</manufacturer>",
+                 "<manufacturer>" + manufacturer.toUtf8() + "</manufacturer>");
+    QCOMPARE(importBytes(file), ImportResult::Imported);
+    QCOMPARE(doc().headerText(HeaderField::ShortName), expectedShort);
+    QCOMPARE(doc().headerText(HeaderField::Manufacturer), expectedManufacturer);
+    QCOMPARE(doc().headerText(HeaderField::ShortManufacturer), QStringLiteral("ACME"));
+    // The text of other elements (the Info line) never reaches a header field.
+    QVERIFY(!doc().headerText(HeaderField::Name).contains(QStringLiteral("Created")));
+}
+
+void TestXmlReader::moduleAttributes_data()
+{
+    QTest::addColumn<QString>("attributes");
+    QTest::addColumn<QString>("fixtureClass");
+    QTest::addColumn<QString>("beamType");
+    QTest::addColumn<int>("intensity");
+    QTest::addColumn<QString>("beamAngle");
+
+    // Before the import the header holds class "Conventional" and beam type "Effect".
+    QTest::newRow("exact names")
+        << R"(class="LED" beamtype="Fibre" beam_intensity="15000" beam_angle="30")" << "LED"
+        << "Fibre" << 15000 << "30";
+    QTest::newRow("other letter case")
+        << R"(class="mIRROR" beamtype="fibre" beam_intensity="6000" beam_angle="12.5")"
+        << "Mirror" << "Fibre" << 6000 << "12.5";
+    QTest::newRow("unknown names leave the choice")
+        << R"(class="Scanner" beamtype="Profile" beam_intensity="x" beam_angle="")"
+        << "Conventional" << "Effect" << 0 << "";
+    QTest::newRow("absent attributes") << "" << "Conventional" << "Effect" << 0 << "";
+    QTest::newRow("intensity kept as given")
+        << R"(class="Headmover" beamtype="Spot" beam_intensity="123456 lm")"
+        << "Headmover" << "Spot" << 123456 << "";
+}
+
+void TestXmlReader::moduleAttributes()
+{
+    QFETCH(QString, attributes);
+    QFETCH(QString, fixtureClass);
+    QFETCH(QString, beamType);
+    QFETCH(int, intensity);
+    QFETCH(QString, beamAngle);
+
+    doc().setHeaderText(HeaderField::FixtureClass, QStringLiteral("Conventional"));
+    doc().setHeaderText(HeaderField::BeamType, QStringLiteral("Effect"));
+    doc().setHeaderText(HeaderField::BeamAngle, QStringLiteral("40"));
+    QByteArray file = fixtureFile(QString());
+    file.replace(
+        R"(class="Mirror" beamtype="Wash" beam_angle="25" beam_intensity="14000")",
+        attributes.toUtf8());
+    QCOMPARE(importBytes(file), ImportResult::Imported);
+    QCOMPARE(doc().headerText(HeaderField::FixtureClass), fixtureClass);
+    QCOMPARE(doc().headerText(HeaderField::BeamType), beamType);
+    QCOMPARE(doc().beamIntensity(), intensity);
+    QCOMPARE(doc().headerText(HeaderField::BeamAngle), beamAngle);
+}
+
+void TestXmlReader::markupCharactersArriveUnchanged()
+{
+    // Every text and attribute the reader takes holds quotes, apostrophes and markup; each
+    // must reach the document and the tables exactly, and none may change a statement.
+    const auto v = [](const char *field) {
+        return QString::fromLatin1(field) + QStringLiteral(" O'Neil & <Sons> \"q\" '); --");
+    };
+    const auto a = [&](const char *field) { return escaped(v(field)); };
+
+    const QString file = QStringLiteral(R"(<?xml version="1.0"?>
+<ORVO>
+  <FixtureType name="%1" mode="%2">
+    <short_name>%3</short_name>
+    <manufacturer>%4</manufacturer>
+    <short_manufacturer>%5</short_manufacturer>
+    <Modules><Module class="LED" beamtype="Spot" beam_intensity="9000" beam_angle="%6">
+      <ChannelType attribute="%7" feature="%8" preset="%9" coarse="%10" fine="%11"
+          highlight_value="%12" default="%13" part="%14">
+        <ChannelFunction index="%15" from="%16" to="%17" physfrom="%18" physto="%19"
+            min_dmx_24="%20" max_dmx_24="%21" subattribute="%22" attribute="%23"
+            feature="%24" preset="%25">
+          <ChannelSet index="%26" name="%27" from_dmx="%28" to_dmx="%29" slot_index="2"
+              slot_from="%30" slot_to="%31"/>
+        </ChannelFunction>
+      </ChannelType>
+    </Module></Modules>
+    <Wheels><Wheel index="%32" subattribute="%33" attribute="%34" feature="%35" preset="%36">
+      <Slot index="%37" media_name="%38" r="%39" g="%40" b="%41"/>
+    </Wheel></Wheels>
+  </FixtureType>
+</ORVO>)")
+                             .arg(a("name"), a("mode"), a("short"), a("maker"), a("shortmaker"),
+                                  a("angle"), a("attribute"), a("feature"), a("preset"))
+                             .arg(a("coarse"), a("fine"), a("highlight"), a("default"),
+                                  a("part"), a("fnindex"), a("from"), a("to"), a("physfrom"))
+                             .arg(a("physto"), a("min"), a("max"), a("sub"), a("fnattribute"),
+                                  a("fnfeature"), a("fnpreset"), a("setindex"), a("setname"))
+                             .arg(a("fromdmx"), a("todmx"), a("slotfrom"), a("slotto"),
+                                  a("wheelindex"), a("wheelsub"), a("wheelattribute"),
+                                  a("wheelfeature"), a("wheelpreset"))
+                             .arg(a("slotindex"), a("media"), a("r"), a("g"), a("b"));
+    QCOMPARE(importBytes(file.toUtf8()), ImportResult::Imported);
+    QVERIFY2(m_platform->messages.isEmpty(), qPrintable(m_platform->messages.join(u'\n')));
+
+    QCOMPARE(doc().headerText(HeaderField::Name), v("name"));
+    QCOMPARE(doc().headerText(HeaderField::Mode), v("mode"));
+    QCOMPARE(doc().headerText(HeaderField::ShortName), v("short"));
+    QCOMPARE(doc().headerText(HeaderField::Manufacturer), v("maker"));
+    QCOMPARE(doc().headerText(HeaderField::ShortManufacturer), v("shortmaker"));
+    QCOMPARE(doc().headerText(HeaderField::BeamAngle), v("angle"));
+
+    QCOMPARE(dmx().rowCount(), 1);
+    QCOMPARE(dmx().cellText(0, DmxColumn::Coarse), v("coarse"));
+    QCOMPARE(dmx().cellText(0, DmxColumn::Fine), v("fine"));
+    QCOMPARE(dmx().cellText(0, DmxColumn::Attribute), v("attribute"));
+    QCOMPARE(dmx().cellTag(0, DmxColumn::StartAddr), v("part"));
+    QCOMPARE(dmx().cellText(0, DmxColumn::Highlight), v("highlight"));
+
+    const auto &ct = Schema::kChannelTypeColumns;
+    const QStringList channelRow = {
+        "1001", "", v("attribute"), v("feature"), v("preset"), v("coarse"), v("fine"),
+        v("highlight"), v("default"), v("part"), v("fnindex"), v("from"), v("to"), v("min"),
+        v("max"), v("physfrom"), v("physto"), v("sub"), v("fnattribute"), v("fnfeature"),
+        v("fnpreset"), v("setindex"), v("setname"), v("fromdmx"), v("todmx"), "3",
+        v("slotfrom"), v("slotto"), "", "", ""};
+    QCOMPARE(dumpTable(Schema::kChannelTypeTable, columnNames(ct.begin(), ct.end())),
+             QStringList{channelRow.join(u'|')});
+
+    const auto &cf = Schema::kChannelFunctionColumns;
+    const QStringList functionRow = {v("fnindex"), v("from"), v("to"), v("min"), v("max"),
+                                     v("physfrom"), v("physto"), v("sub"), v("fnattribute"),
+                                     v("fnfeature"), v("fnpreset")};
+    QCOMPARE(dumpTable(Schema::kChannelFunctionTable, columnNames(cf.begin(), cf.end())),
+             QStringList{functionRow.join(u'|')});
+
+    const auto &wh = Schema::kWheelColumns;
+    const QStringList wheelRow = {v("wheelindex"), v("wheelsub"), v("wheelattribute"),
+                                  v("wheelfeature"), v("wheelpreset"), v("slotindex"), v("r"),
+                                  v("g"), v("b"), v("media")};
+    QCOMPARE(dumpTable(Schema::kWheelTable, columnNames(wh.begin(), wh.end())),
+             QStringList{wheelRow.join(u'|')});
+
+    // The channel set list shows the set of the channel read.
+    QCOMPARE(doc().ListBoxChannelSets().rowCount(), 1);
+    QCOMPARE(doc().ListBoxChannelSets().cellText(0, SetColumn::Label), v("setname"));
+}
+
+void TestXmlReader::documentShapes_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<int>("elementCase"); // 0 as written, 1 lower case, 2 upper case
+    QTest::addColumn<bool>("indented");
+
+    QTest::newRow("as written") << "ORVO" << 0 << true;
+    QTest::newRow("another root") << "FixtureLibrary" << 0 << true;
+    QTest::newRow("element names in lower case") << "ORVO" << 1 << true;
+    QTest::newRow("element names in upper case") << "orvo" << 2 << true;
+    QTest::newRow("no indentation") << "ORVO" << 0 << false;
+}
+
+void TestXmlReader::documentShapes()
+{
+    QFETCH(QString, root);
+    QFETCH(int, elementCase);
+    QFETCH(bool, indented);
+
+    QString text = QString::fromUtf8(fixtureFile(kTwoChannels, kGoboWheel, root));
+    if (!indented)
+        text.replace(QRegularExpression(QStringLiteral(">\\s+<")), QStringLiteral("><"));
+    if (elementCase != 0) {
+        // Only element names change; attribute names and values stay as written.
+        static const QRegularExpression tag(QStringLiteral("<(/?)([A-Za-z_]+)"));
+        QString changed;
+        qsizetype last = 0;
+        for (const auto &m : tag.globalMatch(text)) {
+            changed += text.mid(last, m.capturedStart() - last);
+            changed += u'<' + m.captured(1)
+                       + (elementCase == 1 ? m.captured(2).toLower() : m.captured(2).toUpper());
+            last = m.capturedEnd();
+        }
+        text = changed + text.mid(last);
+    }
+    QCOMPARE(importBytes(text.toUtf8()), ImportResult::Imported);
+    QVERIFY2(m_platform->messages.isEmpty(), qPrintable(m_platform->messages.join(u'\n')));
+
+    QCOMPARE(doc().headerText(HeaderField::Name), QStringLiteral("Super Spot 2000"));
+    QCOMPARE(doc().headerText(HeaderField::Mode), QStringLiteral("Standard"));
+    QCOMPARE(doc().headerText(HeaderField::ShortName), QStringLiteral("SSP"));
+    QCOMPARE(doc().headerText(HeaderField::Manufacturer), QStringLiteral("Acme Lights"));
+    QCOMPARE(doc().headerText(HeaderField::ShortManufacturer), QStringLiteral("ACME"));
+    QCOMPARE(doc().headerText(HeaderField::FixtureClass), QStringLiteral("Mirror"));
+    QCOMPARE(doc().headerText(HeaderField::BeamType), QStringLiteral("Wash"));
+    QCOMPARE(doc().headerText(HeaderField::BeamAngle), QStringLiteral("25"));
+    QCOMPARE(doc().beamIntensity(), 14000);
+    QCOMPARE(dumpList(dmx()), QStringList({"1//0/0|//0/0|DIM//0/0|1001//0/0|/1/1/1|//0/0",
+                                           "2//0/0|3//0/0|GOBO1//0/0|1002//0/0|/1/0/1|255//0/0"}));
+    QCOMPARE(tableCount(QStringLiteral("channelfunction_table")), QStringLiteral("2"));
+    QCOMPARE(Module1::myDB->column(QStringLiteral(
+                 "SELECT ACTUAL_UID || ':' || CHANNELSET_NAME || ':' || CHANNELSET_SLOT_INDEX "
+                 "FROM channeltype_table ORDER BY rowid")),
+             QStringList({"1001:none defined:-", "1002:Open:1", "1002:Stars:2"}));
+    QCOMPARE(Module1::myDB->column(QStringLiteral(
+                 "SELECT WHEEL_SLOT_MEDIA_NAME FROM wheel_table ORDER BY rowid")),
+             QStringList({"Open", "Stars"}));
+}
+
+void TestXmlReader::uidsStayAboveImportedOnes_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("after");
+
+    QTest::newRow("fresh start") << 1000 << 3 << 1003;
+    QTest::newRow("after earlier additions") << 1001 << 2 << 1002;
+    QTest::newRow("counter already higher") << 2000 << 3 << 2000;
+    QTest::newRow("no channels") << 1000 << 0 << 1000;
+}
+
+void TestXmlReader::uidsStayAboveImportedOnes()
+{
+    QFETCH(int, before);
+    QFETCH(int, channels);
+    QFETCH(int, after);
+
+    Module1::actualUID = before;
+    QString body;
+    for (int i = 0; i < channels; ++i)
+        body += channel(QStringLiteral("coarse=\"%1\"").arg(i + 1));
+    QCOMPARE(importBytes(fixtureFile(body)), ImportResult::Imported);
+    QCOMPARE(Module1::actualUID, after);
+
+    // The next channel added takes a UID that no imported channel has.
+    const QString next = QString::number(++Module1::actualUID);
+    for (int r = 0; r < dmx().rowCount(); ++r)
+        QVERIFY(dmx().cellText(r, DmxColumn::UID) != next);
+    QCOMPARE(Module1::myDB->column(QStringLiteral(
+                                       "SELECT count(*) FROM channeltype_table WHERE "
+                                       "ACTUAL_UID >= ")
+                                   + next),
+             QStringList{"0"});
+}
+
+void TestXmlReader::malformedFileLeavesFixtureUntouched_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+
+    const QByteArray whole = fixtureFile(kTwoChannels, kGoboWheel);
+    const qsizetype cut = whole.indexOf("<ChannelSet index=\"1\"") + 30;
+    QTest::newRow("cut inside a channel set")
+        << whole.left(cut) << QStringLiteral("XML error: Premature end of document.");
+    QByteArray mismatched = whole;
+    mismatched.replace("</Body>", "</Bodi>");
+    QTest::newRow("mismatched tag")
+        << mismatched << QStringLiteral("XML error: Opening and ending tag mismatch.");
+    QTest::newRow("empty file") << QByteArray()
+                                << QStringLiteral("XML error: Premature end of document.");
+    QTest::newRow("bare ampersand")
+        << QByteArray(R"(<ORVO><FixtureType name="A & B"/></ORVO>)")
+        << QStringLiteral("XML error: ");
+}
+
+void TestXmlReader::malformedFileLeavesFixtureUntouched()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+
+    QCOMPARE(importBytes(fixtureFile(kTwoChannels, kGoboWheel)), ImportResult::Imported);
+    doc().setHeaderText(HeaderField::ShortName, QStringLiteral("Edited"));
+    const QStringList before = snapshot();
+    QCOMPARE(dmx().rowCount(), 2);
+
+    QCOMPARE(importBytes(content), ImportResult::XmlError);
+    QCOMPARE(m_platform->messages.size(), 1);
+    const QString shown = m_platform->messages.first();
+    QVERIFY2(shown.startsWith(message), qPrintable(shown));
+    QVERIFY2(QRegularExpression(QStringLiteral("\\(line \\d+, column \\d+\\)$")).match(shown)
+                 .hasMatch(),
+             qPrintable(shown));
+    QCOMPARE(snapshot(), before);
+}
+
+void TestXmlReader::missingFileAndCancel()
+{
+    QCOMPARE(importBytes(fixtureFile(kTwoChannels, kGoboWheel)), ImportResult::Imported);
+    const QStringList before = snapshot();
+
+    // The menu command asks for the file first; a cancel changes nothing and says nothing.
+    QCOMPARE(openTarn2FixtureTypes(), ImportResult::Cancelled);
+    QVERIFY(m_platform->messages.isEmpty());
+
+    m_platform->fileAnswers << m_dir->filePath(QStringLiteral("gone.xml"));
+    QCOMPARE(openTarn2FixtureTypes(), ImportResult::Missing);
+    QCOMPARE(m_platform->messages, QStringList{kUnknownError});
+    // A folder is no file either.
+    QCOMPARE(openTarn2FixtureTypes(doc(), m_dir->path()), ImportResult::Missing);
+    QCOMPARE(m_platform->messages, QStringList({kUnknownError, kUnknownError}));
+    QCOMPARE(snapshot(), before);
+
+    // A chosen file that is there replaces the fixture.
+    m_platform->fileAnswers << writeFile(fixtureFile(channel(QStringLiteral("coarse=\"9\""))));
+    QCOMPARE(openTarn2FixtureTypes(), ImportResult::Imported);
+    QCOMPARE(dmx().rowCount(), 1);
+    QCOMPARE(dmx().cellText(0, DmxColumn::Coarse), QStringLiteral("9"));
+}
+
+void TestXmlReader::importingTwiceGivesTheSameResult()
+{
+    const QString path = writeFile(fixtureFile(kTwoChannels, kGoboWheel));
+    QCOMPARE(openTarn2FixtureTypes(doc(), path), ImportResult::Imported);
+    const QStringList first = snapshot();
+    QCOMPARE(dmx().rowCount(), 2);
+    QCOMPARE(tableCount(QStringLiteral("channeltype_table")), QStringLiteral("3"));
+
+    QCOMPARE(openTarn2FixtureTypes(doc(), path), ImportResult::Imported);
+    QCOMPARE(snapshot(), first);
+    QVERIFY(m_platform->messages.isEmpty());
+}
+
+void TestXmlReader::fileWithoutChannelsEmptiesTheFixture()
+{
+    QCOMPARE(importBytes(fixtureFile(kTwoChannels, kGoboWheel)), ImportResult::Imported);
+    doc().setHeaderText(HeaderField::ShortManufacturer, QStringLiteral("OLD"));
+
+    // Only a name: the short name is proposed from it, the texts not in the file stay.
+    const QByteArray file = R"(<?xml version="1.0"?>
+<ORVO><FixtureType name="Par 64" mode=""><Modules><Module class="Conventional"/></Modules>
+<Wheels index="2"/></FixtureType></ORVO>)";
+    QCOMPARE(importBytes(file), ImportResult::Imported);
+    QCOMPARE(dmx().rowCount(), 0);
+    QCOMPARE(doc().ListBoxChannelSets().rowCount(), 0);
+    for (const char *table : Schema::kWorkingTables)
+        QCOMPARE(tableCount(QString::fromLatin1(table)), QStringLiteral("0"));
+    QCOMPARE(doc().headerText(HeaderField::Name), QStringLiteral("Par 64"));
+    QCOMPARE(doc().headerText(HeaderField::ShortName), QStringLiteral("Par64"));
+    QCOMPARE(doc().headerText(HeaderField::Mode), QString());
+    QCOMPARE(doc().headerText(HeaderField::Manufacturer), QStringLiteral("Acme Lights"));
+    QCOMPARE(doc().headerText(HeaderField::ShortManufacturer), QStringLiteral("OLD"));
+    QCOMPARE(doc().headerText(HeaderField::FixtureClass), QStringLiteral("Conventional"));
+    QCOMPARE(doc().headerText(HeaderField::BeamType), QStringLiteral("Wash"));
+    QCOMPARE(doc().beamIntensity(), 0);
+    QCOMPARE(doc().mUIDCurrent, QString());
+}
+
+void TestXmlReader::failingInsertIsReportedAndReadingGoesOn()
+{
+    QVERIFY(Module1::myDB->exec(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE INSERT ON channeltype_table "
+        "WHEN NEW.CHANNELSET_NAME = 'Refused' BEGIN SELECT RAISE(ABORT, 'set refused'); END")));
+    const QString sets = QStringLiteral(
+        R"(<ChannelSet index="0" name="Open"/><ChannelSet index="1" name="Refused"/>)"
+        R"(<ChannelSet index="2" name="Closed"/>)");
+    QCOMPARE(importBytes(fixtureFile(channel(QString(), sets), kGoboWheel)),
+             ImportResult::Imported);
+    QCOMPARE(m_platform->messages, QStringList{QStringLiteral("Error: set refused")});
+    QCOMPARE(Module1::myDB->column(QStringLiteral(
+                 "SELECT CHANNELSET_NAME FROM channeltype_table ORDER BY rowid")),
+             QStringList({"Open", "Closed"}));
+    QCOMPARE(tableCount(QStringLiteral("wheel_table")), QStringLiteral("2"));
+    QCOMPARE(tableCount(QStringLiteral("channelfunction_table")), QStringLiteral("1"));
+    // Everything is committed.
+    QVERIFY(!Module1::myDB->inTransaction());
+}
+
+void TestXmlReader::screenShowsTheLastChannel()
+{
+    // The sub-attribute panel follows the function the editor had chosen.
+    doc().mSubAttributeChannelSets = QStringLiteral("GOBO1_SEL");
+    doc().mAttributeNameDmxChannels = QStringLiteral("GOBO1");
+    QCOMPARE(importBytes(fixtureFile(kTwoChannels, kGoboWheel)), ImportResult::Imported);
+
+    QCOMPARE(doc().mUIDCurrent, QStringLiteral("1002"));
+    const ListTable &sets = doc().ListBoxChannelSets();
+    QCOMPARE(sets.rowCount(), 2);
+    QCOMPARE(sets.cellText(0, SetColumn::Label), QStringLiteral("Open"));
+    QCOMPARE(sets.cellText(1, SetColumn::Label), QStringLiteral("Stars"));
+    QCOMPARE(sets.cellText(1, SetColumn::Slot), QStringLiteral("2"));
+    QCOMPARE(sets.cellTag(1, SetColumn::Slot), QStringLiteral("10 20 30"));
+    QCOMPARE(doc().panelText(PanelField::DmxRangeTo), QStringLiteral("8388607"));
+    QCOMPARE(doc().subAttributeCurrent(), QStringLiteral("GOBO1_SEL"));
+}
+
+void TestXmlReader::progressIsReportedWhileReading()
+{
+    QString body;
+    for (int i = 0; i < 12; ++i)
+        body += channel(QStringLiteral("coarse=\"%1\"").arg(i + 1),
+                        QStringLiteral("<ChannelSet index=\"0\" name=\"Set %1\"/>").arg(i));
+    const QByteArray file = fixtureFile(body);
+
+    QList<qint64> positions;
+    QList<int> shownChannels;
+    XmlReadFixtureTypes reader(doc());
+    reader.setProgressCallback(
+        [&](qint64 bytesRead, qint64 totalBytes) {
+            QCOMPARE(totalBytes, qint64(file.size()));
+            positions << bytesRead;
+            // Once the first channel has been read, the screen shows a channel read so far,
+            // with that channel's set.
+            if (doc().mUIDCurrent.isEmpty())
+                return;
+            const int uid = doc().mUIDCurrent.toInt();
+            shownChannels << uid;
+            QCOMPARE(doc().ListBoxChannelSets().cellText(0, SetColumn::Label),
+                     QStringLiteral("Set %1").arg(uid - 1001));
+        },
+        10);
+    QVERIFY(reader.parse(file));
+
+    QVERIFY(positions.size() >= 4);
+    QCOMPARE(positions.last(), qint64(file.size()));
+    QVERIFY(std::is_sorted(positions.cbegin(), positions.cend()));
+    // While reading, the screen follows the file; at the end it shows the last channel.
+    QVERIFY(std::is_sorted(shownChannels.cbegin(), shownChannels.cend()));
+    QVERIFY(shownChannels.size() >= 3);
+    QVERIFY(shownChannels.first() > 1000 && shownChannels.first() < 1012);
+    QCOMPARE(shownChannels.last(), 1012);
+    QCOMPARE(doc().ListBoxChannelSets().cellText(0, SetColumn::Label), QStringLiteral("Set 11"));
+    QCOMPARE(dmx().rowCount(), 12);
+}
+
+void TestXmlReader::errorWhileReadingKeepsWhatWasRead()
+{
+    // The reader on its own: a parse error stops it and everything before the error stays.
+    // The file ends just after the second channel has started, so the screen still shows the
+    // first one, whose element was the last to end.
+    const QByteArray whole = fixtureFile(kTwoChannels, kGoboWheel);
+    const QByteArray cut = whole.left(whole.indexOf("<ChannelFunction", whole.indexOf("GOBO1")));
+    XmlReadFixtureTypes reader(doc());
+    QVERIFY(!reader.parse(cut));
+    QVERIFY2(reader.errorString().startsWith(QStringLiteral("Premature end of document.")),
+             qPrintable(reader.errorString()));
+    QVERIFY(reader.errorString().contains(QStringLiteral("(line ")));
+    QCOMPARE(dmx().rowCount(), 2);
+    QCOMPARE(Module1::myDB->column(QStringLiteral(
+                 "SELECT ACTUAL_UID || ':' || CHANNELSET_NAME FROM channeltype_table")),
+             QStringList{"1001:none defined"});
+    QCOMPARE(doc().mUIDCurrent, QStringLiteral("1001"));
+    QCOMPARE(doc().ListBoxChannelSets().rowCount(), 1);
+    QCOMPARE(Module1::actualUID, 1002);
+    QVERIFY(!Module1::myDB->inTransaction());
+}
+
+QTEST_GUILESS_MAIN(TestXmlReader)
+#include "tst_xmlreader.moc"
