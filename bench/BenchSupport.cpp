@@ -27,17 +27,21 @@ public:
 
 } // namespace
 
-int runWithRatios(int argc, char **argv, const QString &floorName)
+int runWithRatios(int argc, char **argv, const QList<QPair<QString, QString>> &pairs)
 {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double floor = reporter.seconds.value(floorName);
-    if (floor <= 0)
-        return 0;
-    std::printf("\nRatios to %s (%.4f s):\n", qPrintable(floorName), floor);
-    for (auto it = reporter.seconds.cbegin(); it != reporter.seconds.cend(); ++it)
-        std::printf("  %-40s %8.4f s  %6.2fx\n", qPrintable(it.key()), it.value(), it.value() / floor);
+    std::printf("\n%-24s %10s   %-24s %10s   %s\n", "operation", "seconds", "floor", "seconds",
+                "ratio");
+    for (const auto &[operation, floorName] : pairs) {
+        const double time = reporter.seconds.value(operation);
+        const double floor = reporter.seconds.value(floorName);
+        if (time <= 0 || floor <= 0)
+            continue;
+        std::printf("%-24s %10.4f   %-24s %10.4f   %.2fx\n", qPrintable(operation), time,
+                    qPrintable(floorName), floor, time / floor);
+    }
     return 0;
 }
 

@@ -160,7 +160,10 @@ int main(int argc, char **argv)
     }
     std::printf("%d channels x %d sets = %d rows\n", channels, setsPerChannel,
                 channels * setsPerChannel);
-    const int status = runWithRatios(argc, argv, QStringLiteral("BM_BulkInsert"));
+    const int status = runWithRatios(
+        argc, argv,
+        {{QStringLiteral("BM_StampAndRenumber"), QStringLiteral("BM_BulkInsert")},
+         {QStringLiteral("BM_DuplicateChecks"), QStringLiteral("BM_BulkInsert")}});
     Module1::resetGlobals();
     return status;
 }

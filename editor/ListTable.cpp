@@ -118,6 +118,19 @@ void ListTable::setCellType(int row, int column, CellType type)
     emit cellChanged(row, column);
 }
 
+int ListTable::cellBorderTop(int row, int column) const
+{
+    return contains(row, column) ? m_rows.at(row).cells.at(column).borderTop : int(BorderNone);
+}
+
+void ListTable::setCellBorderTop(int row, int column, int style)
+{
+    if (!contains(row, column) || m_rows.at(row).cells.at(column).borderTop == style)
+        return;
+    m_rows[row].cells[column].borderTop = style;
+    emit cellChanged(row, column);
+}
+
 ListTable::Cell ListTable::cell(int row, int column) const
 {
     return contains(row, column) ? m_rows.at(row).cells.at(column) : Cell();

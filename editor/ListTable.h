@@ -16,12 +16,16 @@ public:
     enum class CellType { Plain, CheckBox };
     enum class SelectionMode { Single, Multiple };
 
+    // Top border styles of a cell: none, or the double thin line that marks a DMX break.
+    enum : int { BorderNone = 1, BorderDoubleThin = 5 };
+
     struct Cell
     {
         QString text;
         QString tag;
         bool checked = false;
         CellType type = CellType::Plain;
+        int borderTop = BorderNone;
     };
 
     // `widths` are the relative column widths ("1.5*"); a width of 0 hides the column.
@@ -56,6 +60,8 @@ public:
     void setCellCheck(int row, int column, bool checked);
     CellType cellType(int row, int column) const;
     void setCellType(int row, int column, CellType type);
+    int cellBorderTop(int row, int column) const;
+    void setCellBorderTop(int row, int column, int style);
     Cell cell(int row, int column) const;
 
     // The selected row with the lowest index, -1 when none is selected.

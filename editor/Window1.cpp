@@ -1,9 +1,72 @@
 #include "Window1.h"
 
+#include "DmxChannelList.h"
 #include "FixtureDocument.h"
+#include "ListBoxView.h"
+#include "app/App.h"
+#include "app/KeyFilterGui.h"
+#include "app/KeyFilters.h"
+#include "app/Module1.h"
+#include "app/Platform.h"
+#include "db/DBAccessController.h"
 
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
+#include <QSlider>
+
+namespace {
+
+constexpr QSize kDesignSize(996, 599);
+const QString kVersion = QStringLiteral("v1.1");
+const QColor kGrey99(99, 99, 99);
+const QColor kWarningRed(255, 40, 40);
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry,
+                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(geometry);
+    label->setAlignment(alignment);
+    return label;
+}
+
+void setTextColour(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+QLineEdit *makeField(QWidget *parent, const char *name, const QString &cue, const QRect &geometry)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(QLatin1String(name));
+    field->setPlaceholderText(cue);
+    field->setGeometry(geometry);
+    return field;
+}
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption,
+                        const QRect &geometry, const QString &help)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(geometry);
+    button->setToolTip(help);
+    QFont font = button->font();
+    font.setPointSize(15);
+    button->setFont(font);
+    return button;
+}
+
+} // namespace
 
 QPointer<Window1> Window1::s_instance;
 
@@ -14,12 +77,301 @@ Window1 *Window1::instance()
     return s_instance;
 }
 
+Window1 *Window1::existingInstance()
+{
+    return s_instance;
+}
+
 Window1::Window1(FixtureDocument &document) : m_document(&document)
 {
     setObjectName(QStringLiteral("Window1"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(996, 599);
-    setCentralWidget(new QWidget(this));
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("Window1Content"));
+    m_content->setMinimumSize(kDesignSize);
+    m_content->installEventFilter(this);
+    setCentralWidget(m_content);
+    setMenuBar(App::instance()->createMainMenuBar(this));
+    buildHeader(m_content);
+    buildLists(m_content);
+    resize(kDesignSize);
+}
+
+void Window1::buildHeader(QWidget *content)
+{
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    makeLabel(content, "Label1", QStringLiteral("FixtureType Name:"), {8, 30, 133, 20}, right);
+    QLineEdit *name = makeField(content, "TextFieldFixTypeName", QStringLiteral("name"),
+                                {145, 29, 166, 22});
+    makeLabel(content, "Label5", QStringLiteral("Short Name:"), {341, 29, 119, 20}, right);
+    QLineEdit *shortName = makeField(content, "TextFieldFixTypeShortName", QStringLiteral("name"),
+                                     {464, 30, 91, 22});
+    makeLabel(content, "Label2", QStringLiteral("Mode:"), {567, 30, 46, 20}, right);
+    QLineEdit *mode = makeField(content, "TextFieldFixTypeMode", QStringLiteral("00"),
+                                {619, 29, 137, 22});
+    makeLabel(content, "Label6", QStringLiteral("Type:"), {768, 29, 47, 20}, right);
+    auto *moduleClass = new QComboBox(content);
+    moduleClass->setObjectName(QStringLiteral("PopupMenuModuleClass"));
+    moduleClass->setGeometry(827, 29, 137, 20);
+    moduleClass->addItems({QStringLiteral("Headmover"), QStringLiteral("Conventional"),
+                           QStringLiteral("Mirror"), QStringLiteral("LED")});
+
+    makeLabel(content, "Label3", QStringLiteral("Manufacturer:"), {8, 65, 133, 20}, right);
+    QLineEdit *manufacturer = makeField(content, "TextFieldManufacturer",
+                                        QStringLiteral("manufacturer"), {145, 65, 166, 22});
+    makeLabel(content, "Label4", QStringLiteral("Short Manufacturer:"), {323, 66, 137, 20}, right);
+    QLineEdit *shortManufacturer = makeField(content, "TextFieldShortManufacturer",
+                                             QStringLiteral("manu"), {464, 64, 91, 22});
+    makeLabel(content, "Label11", QStringLiteral("Beam:"), {567, 67, 46, 20}, right);
+    QLineEdit *beamAngle = makeField(content, "TextFieldFixTypeBeamAngle", QStringLiteral("19"),
+                                     {619, 66, 45, 22});
+    beamAngle->setToolTip(QStringLiteral(
+        "This is the beam angle in Vizora.  If you have a zoom attribute, this should be set to 1 "
+        "and the beam will be visualised using the Physical Minimum Maximum values in the "
+        "Subattribute pane."));
+    QLabel *degrees = makeLabel(content, "Label12", QStringLiteral("(degrees)"), {671, 66, 60, 20});
+    setTextColour(degrees, QColor(95, 95, 95));
+    makeLabel(content, "Label7", QStringLiteral("Beam:"), {768, 62, 47, 20}, right);
+    auto *beam = new QComboBox(content);
+    beam->setObjectName(QStringLiteral("PopupMenuModuleBeam"));
+    beam->setGeometry(827, 62, 137, 20);
+    beam->addItems({QStringLiteral("Spot"), QStringLiteral("Wash"), QStringLiteral("Effect"),
+                    QStringLiteral("Fibre")});
+
+    m_fileNameCaption = makeLabel(content, "LabelFilename1", QStringLiteral("Filename:"),
+                                  {22, 94, 119, 20}, right);
+    setTextColour(m_fileNameCaption, kGrey99);
+    m_fileNameCaption->hide();
+    m_fileName = makeLabel(content, "LabelFilename", QString(), {143, 94, 540, 20});
+    setTextColour(m_fileName, kGrey99);
+
+    makeLabel(content, "Label8", QStringLiteral("Vizora Intensity:"), {619, 96, 196, 20}, right);
+    m_slider = new QSlider(Qt::Horizontal, content);
+    m_slider->setObjectName(QStringLiteral("SliderBeamInt"));
+    m_slider->setGeometry(835, 97, 129, 23);
+    m_slider->setRange(FixtureDocument::kBeamIntensityMinimum,
+                       FixtureDocument::kBeamIntensityMaximum);
+    m_slider->setSingleStep(1);
+    m_slider->setPageStep(20);
+    m_slider->setTracking(true);
+    m_slider->setValue(FixtureDocument::kBeamIntensityDefault);
+    m_sliderLabel = makeLabel(content, "SliderBeamIntLabel", QStringLiteral("12000"),
+                              {835, 120, 129, 15}, Qt::AlignCenter);
+    m_sliderLabel->setAttribute(Qt::WA_TranslucentBackground);
+    QFont small = m_sliderLabel->font();
+    small.setPointSize(9);
+    m_sliderLabel->setFont(small);
+
+    // Every key typed into the text fields passes its filter.
+    for (QLineEdit *field : {name, shortName, mode, manufacturer, shortManufacturer})
+        KeyFilterGuard::install(field, AllowOnlyAlphaNum);
+    KeyFilterGuard::install(beamAngle, AllowOnlyNumeric);
+
+    bindHeaderField(name, int(HeaderField::Name));
+    bindHeaderField(shortName, int(HeaderField::ShortName));
+    bindHeaderField(mode, int(HeaderField::Mode));
+    bindHeaderField(manufacturer, int(HeaderField::Manufacturer));
+    bindHeaderField(shortManufacturer, int(HeaderField::ShortManufacturer));
+    bindHeaderField(beamAngle, int(HeaderField::BeamAngle));
+    bindPopup(moduleClass, int(HeaderField::FixtureClass));
+    bindPopup(beam, int(HeaderField::BeamType));
+
+    connect(beamAngle, &QLineEdit::textChanged, this, [] {
+        if (DBAccessController().LookupZoomExists()) {
+            platform().showMessage(QStringLiteral(
+                "The Physical From To values of the ZOOM subattribtue will determine the beam "
+                "angle, please enter '1' in this field."));
+        }
+    });
+
+    // A user's move snaps to thousands; the label follows the slider.
+    connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
+        m_sliderLabel->setText(QString::number(value));
+        const int snapped = FixtureDocument::snappedBeamIntensity(value);
+        if (snapped != value) {
+            m_slider->setValue(snapped);
+            return;
+        }
+        m_document->setBeamIntensity(snapped);
+    });
+    // An imported value is kept as the file gives it; the slider shows it within its range.
+    connect(m_document, &FixtureDocument::beamIntensityChanged, this, [this](int value) {
+        const QSignalBlocker blocker(m_slider);
+        m_slider->setValue(value);
+        m_sliderLabel->setText(QString::number(m_slider->value()));
+    });
+    connect(m_document, &FixtureDocument::fileNamePreviewChanged, this, [this] {
+        m_fileNameCaption->setVisible(m_document->isFileNamePreviewShown());
+        m_fileName->setText(m_document->fileNamePreview());
+    });
+
+    m_duplicateChannel = makeLabel(content, "LabelDuplicateChannel",
+                                   QStringLiteral("⚠️ Dmx Collision"), {160, 117, 114, 20});
+    m_duplicateChannel->setEnabled(false);
+    m_duplicateAttributes = makeLabel(content, "LabelDuplicateAttribtues",
+                                      QStringLiteral("⚠️ Duplicate Attribtues"),
+                                      {277, 117, 98, 20});
+    QLabel *beta = makeLabel(content, "Label9",
+                             QStringLiteral("BETA VERSION ONLY - NOT FOR DISTRIBUTION"),
+                             {621, 564, 355, 27}, right);
+    beta->setAttribute(Qt::WA_TranslucentBackground);
+    setTextColour(beta, Qt::red);
+    beta->setText(kVersion);
+    beta->setVisible(kVersion.contains(QLatin1String("BETA")));
+    m_anchored.append({beta, beta->geometry(), false, false, true, true});
+}
+
+void Window1::bindHeaderField(QLineEdit *field, int headerField)
+{
+    const auto key = static_cast<HeaderField>(headerField);
+    field->setText(m_document->headerText(key));
+    connect(field, &QLineEdit::textChanged, this,
+            [this, key](const QString &text) { m_document->setHeaderText(key, text); });
+    connect(m_document, &FixtureDocument::headerTextChanged, field,
+            [field, key](HeaderField changed, const QString &text) {
+                if (changed == key && field->text() != text)
+                    field->setText(text);
+            });
+}
+
+void Window1::bindPopup(QComboBox *popup, int headerField)
+{
+    const auto key = static_cast<HeaderField>(headerField);
+    connect(popup, &QComboBox::currentTextChanged, this,
+            [this, key](const QString &text) { m_document->setHeaderText(key, text); });
+    connect(m_document, &FixtureDocument::headerTextChanged, popup,
+            [popup, key](HeaderField changed, const QString &text) {
+                const int entry = popup->findText(text, Qt::MatchFixedString);
+                if (changed == key && entry >= 0)
+                    popup->setCurrentIndex(entry);
+            });
+}
+
+void Window1::buildLists(QWidget *content)
+{
+    makeLabel(content, "Label13", QStringLiteral("Dmx Channels"), {23, 122, 114, 20});
+    m_dmxList = new ListBoxView(m_document->ListBoxDMXChannels(), content);
+    m_dmxList->setObjectName(QStringLiteral("ListBoxDMXChannels"));
+    m_dmxList->setGeometry(20, 144, 355, 363);
+    m_anchored.append({m_dmxList, m_dmxList->geometry(), false, true, false, false});
+
+    struct ButtonSpec
+    {
+        const char *name;
+        QString caption;
+        int left;
+        QString help;
+    };
+    const ButtonSpec dmxButtons[] = {
+        {"PushButtonAddRow", QStringLiteral("+"), 20, QStringLiteral("Add Dmx Channel")},
+        {"PushButtonEditRow", QStringLiteral("…"), 62, QStringLiteral("Edit selected row")},
+        {"PushButtonDeleteRow", QStringLiteral("-"), 104, QStringLiteral("Delete Selected Row")},
+        {"PushButtonDeleteAllRows", QStringLiteral("↩︎"), 146, QStringLiteral("Start again")},
+    };
+    for (const ButtonSpec &spec : dmxButtons) {
+        QPushButton *button = makeButton(content, spec.name, spec.caption,
+                                         {spec.left, 519, 30, 30}, spec.help);
+        m_anchored.append({button, button->geometry(), false, false, false, true});
+        m_dmxButtons << button;
+    }
+    // Only adding makes sense while the list is empty.
+    for (int i = 1; i < m_dmxButtons.size(); ++i)
+        m_dmxButtons.at(i)->setEnabled(false);
+
+    makeLabel(content, "LabelFunctions", QStringLiteral("Functions"), {400, 122, 402, 20});
+    m_setList = new ListBoxView(m_document->ListBoxChannelSets(), content);
+    m_setList->setObjectName(QStringLiteral("ListBoxChannelSets"));
+    m_setList->setGeometry(398, 144, 578, 209);
+    m_anchored.append({m_setList, m_setList->geometry(), true, true, false, false});
+
+    const ButtonSpec setButtons[] = {
+        {"PushButtonAddRowChannelset", QStringLiteral("+"), 398, QStringLiteral("Add ChannelSet")},
+        {"PushButtonEditRowChannelset", QStringLiteral("…"), 440,
+         QStringLiteral("Edit selected row")},
+        {"PushButtonDeleteRowChannelset", QStringLiteral("-"), 482,
+         QStringLiteral("Delete Selected Row")},
+    };
+    for (const ButtonSpec &spec : setButtons) {
+        QPushButton *button = makeButton(content, spec.name, spec.caption,
+                                         {spec.left, 361, 30, 30}, spec.help);
+        m_anchored.append({button, button->geometry(), false, false, false, true});
+    }
+    auto *gelstring = new QPushButton(QStringLiteral("Scroller Gelstring..."), content);
+    gelstring->setObjectName(QStringLiteral("PushButtonScrollerGelstring"));
+    gelstring->setGeometry(834, 365, 142, 30);
+    gelstring->setToolTip(QStringLiteral("Create gelstring"));
+    gelstring->hide();
+    m_anchored.append({gelstring, gelstring->geometry(), false, false, true, true});
+
+    auto *group = new QGroupBox(QStringLiteral("Sub Attributes"), content);
+    group->setObjectName(QStringLiteral("GroupBox1"));
+    group->setGeometry(398, 407, 578, 142);
+    m_anchored.append({group, group->geometry(), true, false, false, true});
+    auto *panel = new QWidget(content);
+    panel->setObjectName(QStringLiteral("ContainerControlSubAtts1"));
+    panel->setGeometry(402, 426, 561, 128);
+    m_anchored.append({panel, panel->geometry(), false, false, false, true});
+    connect(m_document, &FixtureDocument::subAttributeCurrentChanged, group,
+            [group](const QString &subattribute) {
+                group->setTitle(subattribute.isEmpty()
+                                    ? QStringLiteral("Sub Attributes")
+                                    : QStringLiteral("Subattribute: ") + subattribute);
+            });
+
+    connect(m_dmxList, &ListBoxView::cellClicked, this, [this](int row, int column) {
+        ListBoxDMXChannels_CellClick(*m_document, row, column);
+    });
+    connect(m_dmxList, &ListBoxView::cellGotFocus, this, [this](int row, int column) {
+        ListBoxDMXChannels_CellGotFocus(*m_document, row, column);
+    });
+    connect(m_dmxList, &ListBoxView::listSelectionChanged, this, [this] {
+        updateListButtons();
+        ListBoxDMXChannels_SelectionChanged(*m_document);
+    });
+    connect(&m_document->ListBoxDMXChannels(), &ListTable::rowsInserted, this,
+            &Window1::updateListButtons);
+    connect(&m_document->ListBoxDMXChannels(), &ListTable::rowsRemoved, this,
+            &Window1::updateListButtons);
+    connect(&m_document->ListBoxDMXChannels(), &ListTable::tableReset, this,
+            &Window1::updateListButtons);
+}
+
+void Window1::updateListButtons()
+{
+    const bool hasRows = m_document->ListBoxDMXChannels().rowCount() > 0;
+    for (int i = 1; i < m_dmxButtons.size(); ++i)
+        m_dmxButtons.at(i)->setEnabled(hasRows);
+}
+
+void Window1::refreshWarnings()
+{
+    m_duplicateChannel->setVisible(m_document->WarningDuplicateChannel);
+    m_duplicateAttributes->setVisible(m_document->WarningDuplicateAttribute);
+}
+
+void Window1::layoutForSize(const QSize &size)
+{
+    const int dx = size.width() - kDesignSize.width();
+    const int dy = size.height() - kDesignSize.height();
+    for (const Anchored &a : std::as_const(m_anchored)) {
+        QRect r = a.design;
+        if (a.stretchWidth)
+            r.setWidth(r.width() + dx);
+        if (a.stretchHeight)
+            r.setHeight(r.height() + dy);
+        if (a.followRight)
+            r.moveLeft(r.left() + dx);
+        if (a.followBottom)
+            r.moveTop(r.top() + dy);
+        a.widget->setGeometry(r);
+    }
+}
+
+bool Window1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_content && event->type() == QEvent::Resize)
+        layoutForSize(m_content->size());
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void Window1::showEvent(QShowEvent *event)
@@ -34,4 +386,28 @@ void Window1::showEvent(QShowEvent *event)
     }
     setWindowTitle(QStringLiteral("Rigwright [v1.1]"));
     m_document->reset();
+    refreshWarnings();
+    for (QLabel *warning : {m_duplicateChannel, m_duplicateAttributes})
+        setTextColour(warning, kWarningRed);
+}
+
+void Window1::closeEvent(QCloseEvent *event)
+{
+    const QString answer = Module1::displayDialogBox(
+        QStringLiteral("Any changes made since the last export will be lost."),
+        QStringLiteral("Close"), QStringLiteral("Cancel"), QStringLiteral("NOT VISIBLE--->"),
+        false);
+    if (answer == QLatin1String("cancelPressed")) {
+        event->ignore();
+        return;
+    }
+    DBAccessController(*m_document).DeleteAllDBRows();
+    event->accept();
+}
+
+void Window1::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    Module1::DmxMapWindowLocationLeft = x() + 300;
+    Module1::DmxMapWindowLocationTop = y() - 10;
 }

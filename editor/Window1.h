@@ -4,9 +4,16 @@
 #include <QPointer>
 
 class FixtureDocument;
+class ListBoxView;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
 
 // The main editor window. It shows the one fixture document; its controls follow the document
-// rather than store anything themselves.
+// and write every user change into it.
 class Window1 : public QMainWindow
 {
     Q_OBJECT
@@ -14,16 +21,51 @@ class Window1 : public QMainWindow
 public:
     // The single main window, created on first use.
     static Window1 *instance();
+    // The main window if it exists, without creating it.
+    static Window1 *existingInstance();
 
     FixtureDocument &document() const { return *m_document; }
+    ListBoxView *ListBoxDMXChannels() const { return m_dmxList; }
+    ListBoxView *ListBoxChannelSets() const { return m_setList; }
+
+    // Shows the warning labels as the document's flags stand.
+    void refreshWarnings();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     explicit Window1(FixtureDocument &document);
 
+    void buildHeader(QWidget *content);
+    void buildLists(QWidget *content);
+    void bindHeaderField(QLineEdit *field, int headerField);
+    void bindPopup(QComboBox *popup, int headerField);
+    void layoutForSize(const QSize &size);
+    void updateListButtons();
+
     static QPointer<Window1> s_instance;
     FixtureDocument *m_document;
+    QWidget *m_content = nullptr;
+    ListBoxView *m_dmxList = nullptr;
+    ListBoxView *m_setList = nullptr;
+    QSlider *m_slider = nullptr;
+    QLabel *m_sliderLabel = nullptr;
+    QLabel *m_fileNameCaption = nullptr;
+    QLabel *m_fileName = nullptr;
+    QLabel *m_duplicateChannel = nullptr;
+    QLabel *m_duplicateAttributes = nullptr;
+    QList<QPushButton *> m_dmxButtons;
+    // Controls that move or stretch with the window: design geometry and anchoring.
+    struct Anchored
+    {
+        QWidget *widget;
+        QRect design;
+        bool stretchWidth, stretchHeight, followRight, followBottom;
+    };
+    QList<Anchored> m_anchored;
     bool m_opened = false;
 };

@@ -1,0 +1,149 @@
+#include "App.h"
+
+#include "editor/FixtureCommands.h"
+#include "editor/FixtureDocument.h"
+#include "editor/Validation.h"
+#include "editor/Window1.h"
+#include "export/ExportCommands.h"
+#include "export/WindowExportChooser.h"
+#include "import/ImportCommand.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProgressDialog>
+
+App *App::instance()
+{
+    static QPointer<App> app;
+    if (!app)
+        app = new App;
+    return app;
+}
+
+App::App() : QObject(qApp)
+{
+    setObjectName(QStringLiteral("App"));
+    // Qt's Ctrl is the command key on every platform, as the menu's "Cmd" shortcuts mean.
+    const auto keys = [](QKeyCombination key) { return QKeySequence(key); };
+    connect(addAction("FileNewFixtureType", QStringLiteral("New FixtureType"), {}),
+            &QAction::triggered, this, &App::FileNewFixtureType);
+    // Present but never shown.
+    QAction *newScroller = addAction("FileNewScroller", QStringLiteral("New Scroller"), {});
+    newScroller->setVisible(false);
+    newScroller->setEnabled(false);
+    connect(addAction("FileImport", QStringLiteral("Import..."), {}), &QAction::triggered, this,
+            &App::FileImport);
+    connect(addAction("FileExportToFolder", QStringLiteral("Export to Folder..."),
+                      keys(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
+            &QAction::triggered, this, &App::FileExportToFolder);
+    connect(addAction("FileExport", QStringLiteral("Export to USB Drive..."),
+                      keys(Qt::CTRL | Qt::SHIFT | Qt::Key_E)),
+            &QAction::triggered, this, &App::FileExport);
+    QAction *quit = addAction("FileQuit", QStringLiteral("&Quit"), keys(Qt::CTRL | Qt::Key_Q));
+    quit->setMenuRole(QAction::QuitRole);
+    connect(quit, &QAction::triggered, this, [] { QApplication::quit(); });
+
+    addAction("EditUndo", QStringLiteral("&Undo"), keys(Qt::CTRL | Qt::Key_Z));
+    addAction("EditCut", QStringLiteral("Cu&t"), keys(Qt::CTRL | Qt::Key_X));
+    addAction("EditCopy", QStringLiteral("&Copy"), keys(Qt::CTRL | Qt::Key_C));
+    addAction("EditPaste", QStringLiteral("&Paste"), keys(Qt::CTRL | Qt::Key_V));
+    addAction("EditClear", QStringLiteral("&Delete"), {});
+    addAction("EditSelectAll", QStringLiteral("Select &All"), keys(Qt::CTRL | Qt::Key_A));
+    addAction("ModuleManager", QStringLiteral("Module Manager"), {});
+}
+
+QAction *App::addAction(const char *name, const QString &caption, const QKeySequence &shortcut)
+{
+    auto *action = new QAction(caption, this);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(shortcut);
+    m_actions << action;
+    return action;
+}
+
+QAction *App::action(const QString &name) const
+{
+    for (QAction *action : m_actions) {
+        if (action->objectName() == name)
+            return action;
+    }
+    return nullptr;
+}
+
+QMenuBar *App::createMainMenuBar(QWidget *parent)
+{
+    auto *bar = new QMenuBar(parent);
+    bar->setObjectName(QStringLiteral("MainMenuBar"));
+
+    QMenu *file = bar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("FileMenu"));
+    file->addAction(action(QStringLiteral("FileNewFixtureType")));
+    file->addAction(action(QStringLiteral("FileNewScroller")));
+    file->addSeparator()->setObjectName(QStringLiteral("UntitledSeparator"));
+    file->addAction(action(QStringLiteral("FileImport")));
+    file->addSeparator()->setObjectName(QStringLiteral("UntitledSeparator1"));
+    file->addAction(action(QStringLiteral("FileExportToFolder")));
+    file->addAction(action(QStringLiteral("FileExport")));
+    file->addSeparator()->setObjectName(QStringLiteral("UntitledSeparator0"));
+    file->addAction(action(QStringLiteral("FileQuit")));
+
+    // The Edit items act through the focused text field's own editing; the menu stays hidden.
+    QMenu *edit = bar->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("EditMenu"));
+    edit->addAction(action(QStringLiteral("EditUndo")));
+    edit->addSeparator()->setObjectName(QStringLiteral("EditSeparator1"));
+    for (const char *name : {"EditCut", "EditCopy", "EditPaste", "EditClear"})
+        edit->addAction(action(QLatin1String(name)));
+    edit->addSeparator()->setObjectName(QStringLiteral("EditSeparator2"));
+    edit->addAction(action(QStringLiteral("EditSelectAll")));
+    edit->menuAction()->setVisible(false);
+
+    QMenu *window = bar->addMenu(QStringLiteral("Window"));
+    window->setObjectName(QStringLiteral("WindowMenu"));
+    window->addAction(action(QStringLiteral("ModuleManager")));
+    window->menuAction()->setVisible(false);
+    return bar;
+}
+
+bool App::FileExport()
+{
+    if (exportAllowed(fixtureDocument())) {
+        WindowExportChooser *chooser = WindowExportChooser::instance();
+        chooser->show();
+        chooser->raise();
+    }
+    return true;
+}
+
+bool App::FileExportToFolder()
+{
+    if (exportAllowed(fixtureDocument()))
+        ChooseExportFile();
+    return true;
+}
+
+bool App::FileImport()
+{
+    // A long import shows its progress; the lists follow as the rows arrive.
+    QProgressDialog progress(QStringLiteral("Importing fixture type..."), QString(), 0, 1000,
+                             Window1::existingInstance());
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(400);
+    progress.setAutoClose(true);
+    openTarn2FixtureTypes([&progress](qint64 done, qint64 total) {
+        if (total > 0)
+            progress.setValue(int(done * 1000 / total));
+    });
+    progress.reset();
+    return true;
+}
+
+bool App::FileNewFixtureType()
+{
+    newFixtureType(fixtureDocument());
+    if (Window1 *window = Window1::existingInstance())
+        window->refreshWarnings();
+    return true;
+}

@@ -1,0 +1,147 @@
+// rigwright-cli: imports, checks and re-exports fixture-type files without the editor's
+// windows, on a working copy of its own.
+//
+//   rigwright-cli import FILE.xml --export-folder DIR [--overwrite]
+//   rigwright-cli check FILE.xml
+//
+// Exit status: 0 done, 1 refused (collisions found, overwrite declined), 2 failed (missing
+// file, XML error, database or file error).
+
+#include "CliPlatform.h"
+#include "Module1.h"
+#include "StartUp.h"
+#include "editor/FixtureDocument.h"
+#include "editor/Validation.h"
+#include "export/FileNames.h"
+#include "export/XmlWriteFixtureType.h"
+#include "import/ImportCommand.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+enum Exit { Done = 0, Refused = 1, Failed = 2 };
+
+int usage()
+{
+    std::fprintf(stderr,
+                 "usage: rigwright-cli import FILE.xml --export-folder DIR [--overwrite]\n"
+                 "       rigwright-cli check FILE.xml\n");
+    return Failed;
+}
+
+// A working copy of the shipped database in a folder of the tool's own, so that a running
+// editor's copy is never touched.
+bool connectOwnWorkingCopy(const QTemporaryDir &dir, CliPlatform &platform)
+{
+    const QString shipped = shippedDatabasePath(QCoreApplication::applicationFilePath());
+    const QString working = dir.filePath(QStringLiteral("rigwrightdata.sqlite"));
+    QFile::copy(shipped, working);
+    QFile::setPermissions(working, QFile::permissions(working) | QFileDevice::WriteOwner);
+    const QString error = connectWorkingDatabase(working);
+    if (error.isEmpty())
+        return true;
+    platform.showMessage(QStringLiteral("Connection error: ") + error);
+    return false;
+}
+
+bool importFile(FixtureDocument &document, const QString &file)
+{
+    const ImportResult result = openTarn2FixtureTypes(document, QFileInfo(file).absoluteFilePath());
+    return result == ImportResult::Imported;
+}
+
+int runImport(const QString &file, const QString &folder, CliPlatform &platform)
+{
+    FixtureDocument &document = fixtureDocument();
+    if (!importFile(document, file) || platform.failed())
+        return Failed;
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+        platform.showMessage(QStringLiteral("Cannot create the folder ") + folder);
+        return Failed;
+    }
+    const QString target = QDir(folder).absoluteFilePath(GenerateFileName(document)
+                                                         + QStringLiteral(".xml"));
+    XmlWriteFixtureType writer(document);
+    writer.exportLocationTrn2 = QDir(folder).absolutePath();
+    writer.exportLocationPyx2 = writer.exportLocationTrn2;
+    writer.writeXMLData01();
+    if (platform.declined())
+        return Refused;
+    bool exported = false;
+    for (const QString &message : platform.messages())
+        exported = exported || message.startsWith(QLatin1String("Your fixture file "));
+    if (platform.failed() || !exported || !QFileInfo::exists(target))
+        return Failed;
+    std::printf("%s\n", QDir::toNativeSeparators(target).toLocal8Bit().constData());
+    return Done;
+}
+
+int runCheck(const QString &file, CliPlatform &platform)
+{
+    FixtureDocument &document = fixtureDocument();
+    if (!importFile(document, file) || platform.failed())
+        return Failed;
+    CheckForErrors(document);
+    if (platform.failed())
+        return Failed;
+    const QList<ChannelCollision> collisions = markedCollisions(document);
+    for (const ChannelCollision &c : collisions) {
+        std::printf("%s: row %d (%s): %s channel %s collides in DMX break %s\n",
+                    QDir::toNativeSeparators(file).toLocal8Bit().constData(), c.row + 1,
+                    c.attribute.toLocal8Bit().constData(),
+                    c.column == DmxColumn::Coarse ? "coarse" : "fine",
+                    c.channel.toLocal8Bit().constData(), c.part.toLocal8Bit().constData());
+    }
+    return collisions.isEmpty() ? Done : Refused;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("rigwright-cli"));
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty())
+        return usage();
+    const QString command = args.takeFirst();
+
+    QString file;
+    QString folder;
+    bool overwrite = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &arg = args.at(i);
+        if (arg == QLatin1String("--overwrite")) {
+            overwrite = true;
+        } else if (arg == QLatin1String("--export-folder") && i + 1 < args.size()) {
+            folder = args.at(++i);
+        } else if (arg.startsWith(QLatin1String("--export-folder="))) {
+            folder = arg.section(u'=', 1);
+        } else if (file.isEmpty() && !arg.startsWith(QLatin1String("--"))) {
+            file = arg;
+        } else {
+            return usage();
+        }
+    }
+    const bool importCommand = command == QLatin1String("import");
+    if (file.isEmpty() || (importCommand && folder.isEmpty())
+        || (!importCommand && (command != QLatin1String("check") || !folder.isEmpty() || overwrite)))
+        return usage();
+
+    QTemporaryDir dir;
+    CliPlatform platform(dir.path(), overwrite);
+    setPlatform(&platform);
+    int status = Failed;
+    if (dir.isValid() && connectOwnWorkingCopy(dir, platform))
+        status = importCommand ? runImport(file, folder, platform) : runCheck(file, platform);
+    Module1::resetGlobals();
+    setPlatform(nullptr);
+    return status;
+}

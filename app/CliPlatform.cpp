@@ -1,0 +1,73 @@
+#include "CliPlatform.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+CliPlatform::CliPlatform(const QString &dataFolder, bool overwrite)
+    : m_dataFolder(dataFolder), m_overwrite(overwrite)
+{
+}
+
+bool CliPlatform::failed() const
+{
+    for (const QString &message : m_messages) {
+        if (message.startsWith(QLatin1String("Error: "))
+            || message.startsWith(QLatin1String("DB Error: "))
+            || message.startsWith(QLatin1String("Connection error: ")))
+            return true;
+    }
+    return false;
+}
+
+void CliPlatform::showMessage(const QString &text)
+{
+    m_messages << text;
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+QString CliPlatform::askQuestion(const QString &message, const QString &, const QString &,
+                                 const QString &, bool)
+{
+    // The only question on this path is whether to replace an existing export file.
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    if (m_overwrite)
+        return QStringLiteral("actionPressed");
+    m_declined = true;
+    return QStringLiteral("cancelPressed");
+}
+
+QString CliPlatform::chooseFolder(const QString &, const QString &)
+{
+    return QString();
+}
+
+QString CliPlatform::chooseOpenFile(const QString &, const QString &)
+{
+    return QString();
+}
+
+bool CliPlatform::chooseColour(const QString &, RgbColour *)
+{
+    return false;
+}
+
+QList<Volume> CliPlatform::mountedVolumes()
+{
+    return {};
+}
+
+QString CliPlatform::applicationDataFolder()
+{
+    return m_dataFolder;
+}
+
+QString CliPlatform::executablePath()
+{
+    return QCoreApplication::applicationFilePath();
+}
+
+void CliPlatform::quit(int)
+{
+}

@@ -1,0 +1,291 @@
+// Import and export of a large fixture file, each against its floor measured in the same run:
+// import against a bare QXmlStreamReader pass over the same file plus one bulk insert of the
+// same rows; export against one query over the rows plus one QXmlStreamWriter pass of the same
+// tree.
+//
+//   build/bench/bench_fixturefile [--channels=512] [--sets=20000] [benchmark flags]
+
+#include "BenchSupport.h"
+#include "TestDatabase.h"
+#include "app/Module1.h"
+#include "app/Platform.h"
+#include "db/DBAccessController.h"
+#include "db/GuardedSql.h"
+#include "db/SqlConnection.h"
+#include "editor/FixtureDocument.h"
+#include "export/XmlWriteFixtureType.h"
+#include "import/XmlReadFixtureTypes.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+int channels = 512;
+int totalSets = 20000;
+constexpr int kWheels = 4;
+constexpr int kSlotsPerWheel = 20;
+
+QByteArray fixtureFile;
+QTemporaryDir *workDir = nullptr;
+
+// Only the success message of an export is expected; anything else means the benchmark
+// measures a failure.
+class BenchPlatform : public Platform
+{
+public:
+    void showMessage(const QString &text) override
+    {
+        if (text.startsWith(QLatin1String("Your fixture file ")))
+            return;
+        std::fprintf(stderr, "unexpected message: %s\n", qPrintable(text));
+        std::abort();
+    }
+    QString askQuestion(const QString &, const QString &, const QString &, const QString &,
+                        bool) override
+    {
+        return QStringLiteral("actionPressed");
+    }
+    QString chooseFolder(const QString &, const QString &) override { return QString(); }
+    QString chooseOpenFile(const QString &, const QString &) override { return QString(); }
+    bool chooseColour(const QString &, RgbColour *) override { return false; }
+    QList<Volume> mountedVolumes() override { return {}; }
+    QString applicationDataFolder() override { return QString(); }
+    QString executablePath() override { return QString(); }
+    void quit(int) override {}
+};
+
+// A fixture of `channels` 16-bit channels in four DMX breaks, two functions each, the sets
+// spread evenly, and four wheels.
+QByteArray generateFixture()
+{
+    QByteArray data;
+    QXmlStreamWriter xml(&data);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("ORVO"));
+    xml.writeStartElement(QStringLiteral("FixtureType"));
+    xml.writeAttribute(QStringLiteral("index"), QStringLiteral("1"));
+    xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Bench Spot"));
+    xml.writeAttribute(QStringLiteral("mode"), QStringLiteral("Extended"));
+    xml.writeTextElement(QStringLiteral("short_name"), QStringLiteral("BenchSpo"));
+    xml.writeTextElement(QStringLiteral("manufacturer"), QStringLiteral("Bench Lights"));
+    xml.writeTextElement(QStringLiteral("short_manufacturer"), QStringLiteral("BenchLig"));
+    xml.writeStartElement(QStringLiteral("Modules"));
+    xml.writeStartElement(QStringLiteral("Module"));
+    xml.writeAttribute(QStringLiteral("class"), QStringLiteral("Headmover"));
+    xml.writeAttribute(QStringLiteral("beamtype"), QStringLiteral("Spot"));
+    xml.writeAttribute(QStringLiteral("beam_intensity"), QStringLiteral("12000"));
+    int setsWritten = 0;
+    for (int c = 0; c < channels; ++c) {
+        const int setsHere = (totalSets - setsWritten) / (channels - c);
+        xml.writeStartElement(QStringLiteral("ChannelType"));
+        xml.writeAttribute(QStringLiteral("attribute"), QStringLiteral("ATTR%1").arg(c));
+        xml.writeAttribute(QStringLiteral("feature"), QStringLiteral("FEATURE"));
+        xml.writeAttribute(QStringLiteral("preset"), QStringLiteral("CONTROL"));
+        if (c / 128 > 0)
+            xml.writeAttribute(QStringLiteral("part"), QString::number(c / 128 + 1));
+        xml.writeAttribute(QStringLiteral("coarse"), QString::number(2 * (c % 128) + 1));
+        xml.writeAttribute(QStringLiteral("fine"), QString::number(2 * (c % 128) + 2));
+        for (int f = 0; f < 2; ++f) {
+            xml.writeStartElement(QStringLiteral("ChannelFunction"));
+            xml.writeAttribute(QStringLiteral("index"), QString::number(f));
+            xml.writeAttribute(QStringLiteral("from"), QStringLiteral("0"));
+            xml.writeAttribute(QStringLiteral("to"), QStringLiteral("100"));
+            xml.writeAttribute(QStringLiteral("physfrom"), QStringLiteral("0"));
+            xml.writeAttribute(QStringLiteral("physto"), QStringLiteral("100"));
+            xml.writeAttribute(QStringLiteral("min_dmx_24"), QString::number(f * 8388608));
+            xml.writeAttribute(QStringLiteral("max_dmx_24"),
+                               QString::number(f * 8388608 + 8388607));
+            xml.writeAttribute(QStringLiteral("subattribute"), QStringLiteral("SUB%1_%2").arg(c).arg(f));
+            xml.writeAttribute(QStringLiteral("attribute"), QStringLiteral("ATTR%1").arg(c));
+            xml.writeAttribute(QStringLiteral("feature"), QStringLiteral("FEATURE"));
+            xml.writeAttribute(QStringLiteral("preset"), QStringLiteral("CONTROL"));
+            const int setsOfFunction = f == 0 ? setsHere / 2 : setsHere - setsHere / 2;
+            for (int s = 0; s < setsOfFunction; ++s) {
+                xml.writeStartElement(QStringLiteral("ChannelSet"));
+                xml.writeAttribute(QStringLiteral("index"), QString::number(s));
+                xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Set %1").arg(s));
+                xml.writeAttribute(QStringLiteral("from_dmx"), QString::number(f * 32768 + s * 100));
+                xml.writeAttribute(QStringLiteral("to_dmx"), QString::number(f * 32768 + s * 100 + 99));
+                if (s < kSlotsPerWheel) {
+                    xml.writeAttribute(QStringLiteral("slot_index"), QString::number(s));
+                    xml.writeAttribute(QStringLiteral("slot_from"), QStringLiteral("0"));
+                    xml.writeAttribute(QStringLiteral("slot_to"), QStringLiteral("0"));
+                    xml.writeAttribute(QStringLiteral("auto_create"), QString());
+                }
+                xml.writeEndElement();
+            }
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+        setsWritten += setsHere;
+    }
+    xml.writeEndElement(); // Module
+    xml.writeEndElement(); // Modules
+    xml.writeStartElement(QStringLiteral("Wheels"));
+    for (int w = 0; w < kWheels; ++w) {
+        xml.writeStartElement(QStringLiteral("Wheel"));
+        xml.writeAttribute(QStringLiteral("index"), QString::number(w));
+        xml.writeAttribute(QStringLiteral("subattribute"), QStringLiteral("SUB%1_0").arg(w));
+        xml.writeAttribute(QStringLiteral("attribute"), QStringLiteral("ATTR%1").arg(w));
+        xml.writeAttribute(QStringLiteral("feature"), QStringLiteral("FEATURE"));
+        xml.writeAttribute(QStringLiteral("preset"), QStringLiteral("CONTROL"));
+        for (int s = 0; s < kSlotsPerWheel; ++s) {
+            xml.writeStartElement(QStringLiteral("Slot"));
+            xml.writeAttribute(QStringLiteral("index"), QString::number(s));
+            xml.writeAttribute(QStringLiteral("media_name"), QStringLiteral("Gel %1").arg(s));
+            xml.writeAttribute(QStringLiteral("r"), QString::number(s * 10));
+            xml.writeAttribute(QStringLiteral("g"), QString::number(255 - s * 10));
+            xml.writeAttribute(QStringLiteral("b"), QStringLiteral("128"));
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+    }
+    xml.writeEndElement(); // Wheels
+    xml.writeEndElement(); // FixtureType
+    xml.writeEndElement(); // ORVO
+    xml.writeEndDocument();
+    return data;
+}
+
+void emptyWorkingTables()
+{
+    for (const char *table : {"channeltype_table", "channelfunction_table", "wheel_table"})
+        Module1::myDB->exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    fixtureDocument().reset();
+}
+
+void importFixture()
+{
+    XmlReadFixtureTypes reader(fixtureDocument());
+    reader.Output = &fixtureDocument().ListBoxDMXChannels();
+    if (!reader.parse(fixtureFile)) {
+        std::fprintf(stderr, "the generated file did not import\n");
+        std::abort();
+    }
+}
+
+// Floor of the import: every element visited, then the same number of channel rows stored in
+// one transaction with one prepared statement.
+void BM_ImportFloor(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyWorkingTables();
+        state.ResumeTiming();
+        QXmlStreamReader xml(fixtureFile);
+        QStringList names;
+        int sets = 0;
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement) {
+                const QXmlStreamAttributes attributes = xml.attributes();
+                if (xml.name() == QLatin1String("ChannelSet")) {
+                    ++sets;
+                    names << attributes.value(QLatin1String("name")).toString();
+                }
+            }
+        }
+        SqlTransaction transaction;
+        SqlStatement *insert = Module1::myDB->cached(QStringLiteral(
+            "INSERT INTO channeltype_table (ACTUAL_UID, CHANNELTYPE_ATTRIBUTE_NAME, "
+            "CHANNELSET_NAME, CHANNELSET_FROM_DMX, CHANNELSET_TO_DMX, CHANNELFUNCTION_SUBATTRIBUTE, "
+            "CHANNELTYPE_COARSE_VALUE, CHANNELTYPE_FINE_VALUE, CHANNELTYPE_PART, "
+            "CHANNELSET_SLOT_INDEX, CHANNELSET_SLOT_FROM, CHANNELSET_SLOT_TO, "
+            "CHANNELFUNCTION_MIN_DMX_24, CHANNELFUNCTION_MAX_DMX_24, CHANNELSET_INDEX) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (int i = 0; i < sets; ++i) {
+            insert->reset();
+            for (int p = 1; p <= 15; ++p)
+                insert->bindText(p, names.at(i));
+            insert->step();
+        }
+    }
+}
+
+void BM_Import(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyWorkingTables();
+        state.ResumeTiming();
+        importFixture();
+    }
+}
+
+// Floor of the export: one query over the records in channel order, and one streamed document
+// of the same shape.
+void BM_ExportFloor(benchmark::State &state)
+{
+    emptyWorkingTables();
+    importFixture();
+    for (auto _ : state) {
+        const SqlRows rows = guardedRead(QStringLiteral(
+            "SELECT * FROM channeltype_table ORDER BY CHANNELTYPE_INDEX, CHANNELFUNCTION_INDEX, "
+            "CHANNELSET_INDEX"));
+        QByteArray out;
+        QXmlStreamWriter xml(&out);
+        xml.setAutoFormatting(true);
+        xml.writeStartDocument();
+        xml.writeStartElement(QStringLiteral("ORVO"));
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            xml.writeStartElement(QStringLiteral("ChannelSet"));
+            for (const char *column : {"CHANNELSET_INDEX", "CHANNELSET_NAME",
+                                       "CHANNELSET_FROM_DMX", "CHANNELSET_TO_DMX"})
+                xml.writeAttribute(QLatin1String(column), rows.value(r, QLatin1String(column)));
+            xml.writeEndElement();
+        }
+        xml.writeEndDocument();
+        benchmark::DoNotOptimize(out.size());
+    }
+}
+
+void BM_Export(benchmark::State &state)
+{
+    emptyWorkingTables();
+    importFixture();
+    const QString folder = workDir->filePath(QStringLiteral("export"));
+    QDir().mkpath(folder);
+    for (auto _ : state) {
+        XmlWriteFixtureType writer(fixtureDocument());
+        writer.exportLocationTrn2 = folder;
+        writer.exportLocationPyx2 = folder;
+        writer.writeXMLData01();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ImportFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ExportFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+int main(int argc, char **argv)
+{
+    channels = intOption(&argc, argv, "--channels", channels);
+    totalSets = intOption(&argc, argv, "--sets", totalSets);
+    QCoreApplication app(argc, argv);
+    BenchPlatform platform;
+    setPlatform(&platform);
+    QTemporaryDir dir;
+    workDir = &dir;
+    if (!connectFreshWorkingCopy(dir)) {
+        std::fprintf(stderr, "cannot open the working copy\n");
+        return 2;
+    }
+    fixtureFile = generateFixture();
+    std::printf("%d channels, %d sets, %d wheel slots: %lld bytes\n", channels, totalSets,
+                kWheels * kSlotsPerWheel, static_cast<long long>(fixtureFile.size()));
+    const int status = runWithRatios(
+        argc, argv, {{QStringLiteral("BM_Import"), QStringLiteral("BM_ImportFloor")},
+                     {QStringLiteral("BM_Export"), QStringLiteral("BM_ExportFloor")}});
+    Module1::resetGlobals();
+    return status;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class FixtureDocument;
+
+// Checks every DMX channel for collisions with another channel of its DMX break, after stamping
+// the list's order and start addresses on the working tables: marks colliding coarse and fine
+// cells with the tag "Duplicate", raises WarningDuplicateChannel, and gives start-address rows
+// their double top border.
+void CheckForErrors(FixtureDocument &document);
+void CheckForErrors();
+
+// One collision the check marked, for reports outside the editor.
+struct ChannelCollision
+{
+    int row = 0;
+    int column = 0; // DmxColumn::Coarse or DmxColumn::Fine
+    QString attribute;
+    QString channel;
+    QString part;
+};
+
+// The cells the last check marked, in row and column order.
+QList<ChannelCollision> markedCollisions(const FixtureDocument &document);
+
+// Whether an export may start; shows "Please fix warnings before trying to create a
+// fixturetype" when either warning is raised.
+bool exportAllowed(const FixtureDocument &document);

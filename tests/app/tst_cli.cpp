@@ -1,0 +1,167 @@
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+const char kClean[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<ORVO>
+ <FixtureType index="1" name="Spot 575" mode="Mode 1">
+  <manufacturer>Acme Lights</manufacturer>
+  <Modules index="0"><Module index="0" class="Headmover" beamtype="Spot" beam_intensity="12000">
+   <ChannelType attribute="DIM" feature="DIMMER" preset="DIMMER" coarse="1">
+    <ChannelFunction index="0" subattribute="DIM" attribute="DIM" min_dmx_24="0" max_dmx_24="16777215">
+     <ChannelSet index="0" name="Open" from_dmx="0" to_dmx="255"/>
+    </ChannelFunction>
+   </ChannelType>
+   <ChannelType attribute="PAN" feature="POSITION" preset="POSITION" coarse="2" fine="3">
+    <ChannelFunction index="0" subattribute="PAN" attribute="PAN"/>
+   </ChannelType>
+  </Module></Modules>
+ </FixtureType>
+</ORVO>
+)";
+
+// PAN's fine channel is DIM's coarse channel, in the same DMX break.
+const char kColliding[] = R"(<ORVO><FixtureType name="Clash" mode="1"><Modules><Module>
+   <ChannelType attribute="DIM" coarse="1"><ChannelFunction subattribute="DIM" attribute="DIM"/></ChannelType>
+   <ChannelType attribute="PAN" coarse="2" fine="1"><ChannelFunction subattribute="PAN" attribute="PAN"/></ChannelType>
+   <ChannelType attribute="TILT" part="2" coarse="1"><ChannelFunction subattribute="TILT" attribute="TILT"/></ChannelType>
+</Module></Modules></FixtureType></ORVO>)";
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+} // namespace
+
+// The command-line tool, run as a user runs it.
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void exitStatus_data();
+    void exitStatus();
+    void importWritesTheExportFile();
+    void overwriteOnlyWhenAsked();
+    void checkListsEveryCollision();
+
+private:
+    Run run(const QStringList &arguments);
+    QString write(const QString &name, const QByteArray &content);
+    QTemporaryDir m_dir;
+};
+
+void TestCli::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+Run TestCli::run(const QStringList &arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(m_dir.path());
+    process.start(QStringLiteral(RIGWRIGHT_CLI), arguments);
+    Run result;
+    if (!process.waitForFinished(60000))
+        return result;
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    result.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return result;
+}
+
+QString TestCli::write(const QString &name, const QByteArray &content)
+{
+    QFile file(m_dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(content);
+    return file.fileName();
+}
+
+void TestCli::exitStatus_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("stderrStart");
+
+    QTest::newRow("check, clean") << QStringList{"check", "clean.xml"} << 0 << "";
+    QTest::newRow("check, collisions") << QStringList{"check", "clash.xml"} << 1 << "";
+    QTest::newRow("missing file") << QStringList{"check", "nothing.xml"} << 2
+                                  << "An unknown error has occured";
+    QTest::newRow("not well-formed") << QStringList{"import", "broken.xml", "--export-folder", "x"}
+                                     << 2 << "XML error: ";
+    QTest::newRow("no command") << QStringList{} << 2 << "usage:";
+    QTest::newRow("import without folder") << QStringList{"import", "clean.xml"} << 2 << "usage:";
+    QTest::newRow("unknown command") << QStringList{"convert", "clean.xml"} << 2 << "usage:";
+}
+
+void TestCli::exitStatus()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, stderrStart);
+    write(QStringLiteral("clean.xml"), kClean);
+    write(QStringLiteral("clash.xml"), kColliding);
+    write(QStringLiteral("broken.xml"), QByteArray(kClean).left(300));
+    const Run result = run(arguments);
+    QCOMPARE(result.exitCode, exitCode);
+    if (stderrStart.isEmpty())
+        QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
+    else
+        QVERIFY2(result.err.startsWith(stderrStart), qPrintable(result.err));
+}
+
+void TestCli::importWritesTheExportFile()
+{
+    write(QStringLiteral("clean.xml"), kClean);
+    const Run result = run({"import", "clean.xml", "--export-folder", "out"});
+    QCOMPARE(result.exitCode, 0);
+    const QString expected = QDir(m_dir.filePath(QStringLiteral("out")))
+                                 .filePath(QStringLiteral("Acme_Lights@Spot_575@Mode_1.xml"));
+    QCOMPARE(result.out.trimmed(), QDir::toNativeSeparators(expected));
+    QFile file(expected);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY(text.startsWith("<?xml"));
+    QVERIFY(text.contains(R"(<ChannelType index="1" attribute="PAN")"));
+    QVERIFY(text.contains(R"(<ChannelSet index="0" name="Open" from_dmx="0" to_dmx="255"/>)"));
+    QCOMPARE(result.err.trimmed(),
+             QStringLiteral("Your fixture file Acme_Lights@Spot_575@Mode_1 has been exported"));
+}
+
+void TestCli::overwriteOnlyWhenAsked()
+{
+    write(QStringLiteral("clean.xml"), kClean);
+    const QString target = m_dir.filePath(QStringLiteral("again/Acme_Lights@Spot_575@Mode_1.xml"));
+    QCOMPARE(run({"import", "clean.xml", "--export-folder", "again"}).exitCode, 0);
+    QFile::resize(target, 5);
+
+    const Run declined = run({"import", "clean.xml", "--export-folder", "again"});
+    QCOMPARE(declined.exitCode, 1);
+    QVERIFY(declined.err.contains(QStringLiteral("already exists")));
+    QCOMPARE(QFileInfo(target).size(), 5);
+
+    QCOMPARE(run({"import", "clean.xml", "--export-folder", "again", "--overwrite"}).exitCode, 0);
+    QVERIFY(QFileInfo(target).size() > 5);
+}
+
+void TestCli::checkListsEveryCollision()
+{
+    write(QStringLiteral("clash.xml"), kColliding);
+    const Run result = run({"check", "clash.xml"});
+    QCOMPARE(result.exitCode, 1);
+    const QStringList lines = result.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2); // DIM's coarse 1 and PAN's fine 1; TILT is in break 2
+    QVERIFY2(lines.at(0).contains(QStringLiteral("row 1 (DIM): coarse channel 1")), qPrintable(lines.at(0)));
+    QVERIFY2(lines.at(1).contains(QStringLiteral("row 2 (PAN): fine channel 1")), qPrintable(lines.at(1)));
+    QVERIFY(result.err.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"

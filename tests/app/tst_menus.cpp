@@ -1,0 +1,196 @@
+#include "ScriptedPlatform.h"
+#include "TestDatabase.h"
+#include "app/App.h"
+#include "app/Module1.h"
+#include "db/DBAccessController.h"
+#include "db/SqlConnection.h"
+#include "editor/FixtureDocument.h"
+#include "editor/ListBoxView.h"
+#include "editor/Window1.h"
+#include "export/WindowExportChooser.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QtTest>
+
+class TestMenus : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void menuStructure_data();
+    void menuStructure();
+    void exportGate_data();
+    void exportGate();
+    void newFixtureType();
+    void importThenExportToFolder();
+
+private:
+    QAction *action(const char *name) { return App::instance()->action(QLatin1String(name)); }
+
+    std::unique_ptr<ScriptedPlatform> m_platform;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QPointer<Window1> m_window;
+};
+
+void TestMenus::init()
+{
+    m_platform = std::make_unique<ScriptedPlatform>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(connectFreshWorkingCopy(*m_dir));
+    m_window = Window1::instance();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+void TestMenus::cleanup()
+{
+    delete WindowExportChooser::instance();
+    if (m_window) {
+        m_platform->answers = {QStringLiteral("actionPressed")};
+        m_window->close();
+        delete m_window;
+    }
+    Module1::resetGlobals();
+    m_dir.reset();
+    m_platform.reset();
+}
+
+void TestMenus::menuStructure_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::addColumn<bool>("visible");
+    QTest::newRow("new") << "FileNewFixtureType" << "New FixtureType" << QKeySequence() << true;
+    QTest::newRow("new scroller") << "FileNewScroller" << "New Scroller" << QKeySequence() << false;
+    QTest::newRow("import") << "FileImport" << "Import..." << QKeySequence() << true;
+    QTest::newRow("export to folder") << "FileExportToFolder" << "Export to Folder..."
+                                      << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) << true;
+    QTest::newRow("export to USB") << "FileExport" << "Export to USB Drive..."
+                                   << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E) << true;
+    QTest::newRow("quit") << "FileQuit" << "&Quit" << QKeySequence(Qt::CTRL | Qt::Key_Q) << true;
+}
+
+void TestMenus::menuStructure()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QKeySequence, shortcut);
+    QFETCH(bool, visible);
+    QAction *item = App::instance()->action(name);
+    QVERIFY(item);
+    QCOMPARE(item->text(), caption);
+    QCOMPARE(item->shortcut(), shortcut);
+    QCOMPARE(item->isVisible(), visible);
+
+    // Only the File menu shows; Edit and Window exist hidden.
+    auto *bar = m_window->findChild<QMenuBar *>(QStringLiteral("MainMenuBar"));
+    QVERIFY(bar);
+    QStringList shown;
+    QStringList all;
+    for (QAction *menu : bar->actions()) {
+        all << menu->text();
+        if (menu->isVisible())
+            shown << menu->text();
+    }
+    QCOMPARE(all, (QStringList{"&File", "&Edit", "Window"}));
+    QCOMPARE(shown, QStringList{"&File"});
+}
+
+void TestMenus::exportGate_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("channelWarning");
+    QTest::newRow("folder, channel collision") << "FileExportToFolder" << true;
+    QTest::newRow("folder, attribute warning") << "FileExportToFolder" << false;
+    QTest::newRow("USB, channel collision") << "FileExport" << true;
+    QTest::newRow("USB, attribute warning") << "FileExport" << false;
+}
+
+void TestMenus::exportGate()
+{
+    QFETCH(QString, item);
+    QFETCH(bool, channelWarning);
+    FixtureDocument &doc = m_window->document();
+    doc.WarningDuplicateChannel = channelWarning;
+    doc.WarningDuplicateAttribute = !channelWarning;
+    m_platform->folderAnswers = {m_dir->path()};
+    App::instance()->action(item)->trigger();
+    QCOMPARE(m_platform->messages,
+             QStringList{"Please fix warnings before trying to create a fixturetype"});
+    QCOMPARE(m_platform->folderAnswers.size(), 1); // no folder was asked for
+    QVERIFY(!WindowExportChooser::instance()->isVisible());
+}
+
+void TestMenus::newFixtureType()
+{
+    FixtureDocument &doc = m_window->document();
+    doc.setHeaderText(HeaderField::Name, QStringLiteral("Super Spot"));
+    doc.setHeaderText(HeaderField::Manufacturer, QStringLiteral("Acme"));
+    doc.setHeaderText(HeaderField::Mode, QStringLiteral("Basic"));
+    doc.setHeaderText(HeaderField::FixtureClass, QStringLiteral("LED"));
+    doc.setHeaderText(HeaderField::BeamAngle, QStringLiteral("25"));
+    doc.setBeamIntensity(15000);
+    doc.ListBoxDMXChannels().addRow(QStringLiteral("1"));
+    doc.WarningDuplicateChannel = true;
+    DBAccessController db;
+    db.ACTUAL_UID = QStringLiteral("1001");
+    db.CommitToDB();
+
+    action("FileNewFixtureType")->trigger();
+    QVERIFY(m_platform->questions.isEmpty());
+    QCOMPARE(doc.ListBoxDMXChannels().rowCount(), 0);
+    QCOMPARE(Module1::myDB->column(QStringLiteral("SELECT count(*) FROM channeltype_table")),
+             QStringList{QStringLiteral("0")});
+    QVERIFY(!doc.WarningDuplicateChannel);
+    QVERIFY(doc.headerText(HeaderField::Name).isEmpty());
+    QVERIFY(doc.headerText(HeaderField::Manufacturer).isEmpty());
+    QVERIFY(doc.headerText(HeaderField::Mode).isEmpty());
+    QCOMPARE(doc.headerText(HeaderField::ShortName), QStringLiteral("SuperSpo"));
+    QCOMPARE(doc.headerText(HeaderField::ShortManufacturer), QStringLiteral("Acme"));
+    QCOMPARE(doc.headerText(HeaderField::FixtureClass), QStringLiteral("LED"));
+    QCOMPARE(doc.headerText(HeaderField::BeamAngle), QStringLiteral("25"));
+    QCOMPARE(doc.beamIntensity(), 15000);
+}
+
+// The editor's main job through its menu: import a file, show it, export it to a folder.
+void TestMenus::importThenExportToFolder()
+{
+    const QString source = m_dir->filePath(QStringLiteral("in.xml"));
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"(<ORVO><FixtureType name="Wash" mode="16 bit"><manufacturer>L'Amp &amp; Co</manufacturer>
+        <Modules><Module class="LED" beamtype="Wash" beam_intensity="9000">
+        <ChannelType attribute="DIM" feature="DIMMER" preset="DIMMER" coarse="1" fine="2">
+          <ChannelFunction index="0" subattribute="DIM" attribute="DIM" feature="DIMMER" preset="DIMMER">
+            <ChannelSet index="0" name="Open" from_dmx="0" to_dmx="65535"/>
+          </ChannelFunction>
+        </ChannelType></Module></Modules></FixtureType></ORVO>)");
+    file.close();
+
+    m_platform->fileAnswers = {source};
+    action("FileImport")->trigger();
+    FixtureDocument &doc = m_window->document();
+    QCOMPARE(doc.ListBoxDMXChannels().rowCount(), 1);
+    QCOMPARE(doc.ListBoxDMXChannels().cellText(0, 2), QStringLiteral("DIM"));
+    QCOMPARE(doc.headerText(HeaderField::Manufacturer), QStringLiteral("L'Amp & Co"));
+    QCOMPARE(doc.ListBoxChannelSets().cellText(0, 1), QStringLiteral("Open"));
+    QCOMPARE(m_window->ListBoxDMXChannels()->model()->rowCount(), 1);
+
+    const QString out = m_dir->filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    m_platform->folderAnswers = {out};
+    action("FileExportToFolder")->trigger();
+    const QString written = QDir(out).filePath(QStringLiteral("L'Amp_&_Co@Wash@16_bit.xml"));
+    QVERIFY2(QFileInfo::exists(written), qPrintable(m_platform->messages.join(u'\n')));
+    QCOMPARE(m_platform->messages.last(),
+             QStringLiteral("Your fixture file L'Amp_&_Co@Wash@16_bit has been exported"));
+}
+
+QTEST_MAIN(TestMenus)
+#include "tst_menus.moc"

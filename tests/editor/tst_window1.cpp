@@ -1,0 +1,335 @@
+#include "ScriptedPlatform.h"
+#include "TestDatabase.h"
+#include "app/Module1.h"
+#include "db/DBAccessController.h"
+#include "db/SqlConnection.h"
+#include "editor/FixtureDocument.h"
+#include "editor/ListBoxView.h"
+#include "editor/Window1.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QtTest>
+
+namespace {
+
+void commitChannel(const QString &uid, const QString &attribute, const QStringList &sets)
+{
+    for (const QString &set : sets) {
+        DBAccessController db;
+        db.ACTUAL_UID = uid;
+        db.CHANNELTYPE_ATTRIBUTE_NAME = attribute;
+        db.CHANNELFUNCTION_ATTRIBUTE_NAME = attribute;
+        db.CHANNELFUNCTION_SUBATTRIBUTE = attribute;
+        db.CHANNELSET_NAME = set;
+        db.CHANNELSET_INDEX = QString::number(sets.indexOf(set));
+        db.CHANNELSET_FROM_DMX = QStringLiteral("0");
+        db.CHANNELSET_TO_DMX = QStringLiteral("255");
+        db.CommitToDB();
+    }
+}
+
+} // namespace
+
+class TestWindow1 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void controls_data();
+    void controls();
+    void resizeAnchoring_data();
+    void resizeAnchoring();
+    void lists();
+    void headerFields();
+    void intensitySlider();
+    void zoomMessage_data();
+    void zoomMessage();
+    void moveSetsDialogPosition();
+    void closeQuestion_data();
+    void closeQuestion();
+    void selectingAChannelShowsItsSets();
+
+private:
+    template <typename T>
+    T *control(const char *name)
+    {
+        return m_window->findChild<T *>(QLatin1String(name));
+    }
+
+    std::unique_ptr<ScriptedPlatform> m_platform;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QPointer<Window1> m_window;
+};
+
+void TestWindow1::init()
+{
+    m_platform = std::make_unique<ScriptedPlatform>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(connectFreshWorkingCopy(*m_dir));
+    m_window = Window1::instance();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+void TestWindow1::cleanup()
+{
+    if (m_window) {
+        m_platform->answers = {QStringLiteral("actionPressed")};
+        m_window->close();
+        delete m_window;
+    }
+    Module1::resetGlobals();
+    m_dir.reset();
+    m_platform.reset();
+}
+
+void TestWindow1::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("name label") << "Label1" << QRect(8, 30, 133, 20) << "FixtureType Name:";
+    QTest::newRow("name") << "TextFieldFixTypeName" << QRect(145, 29, 166, 22) << "name";
+    QTest::newRow("short name") << "TextFieldFixTypeShortName" << QRect(464, 30, 91, 22) << "name";
+    QTest::newRow("mode") << "TextFieldFixTypeMode" << QRect(619, 29, 137, 22) << "00";
+    QTest::newRow("manufacturer") << "TextFieldManufacturer" << QRect(145, 65, 166, 22)
+                                  << "manufacturer";
+    QTest::newRow("short manufacturer") << "TextFieldShortManufacturer"
+                                        << QRect(464, 64, 91, 22) << "manu";
+    QTest::newRow("beam angle") << "TextFieldFixTypeBeamAngle" << QRect(619, 66, 45, 22) << "19";
+    QTest::newRow("degrees") << "Label12" << QRect(671, 66, 60, 20) << "(degrees)";
+    QTest::newRow("short manufacturer label") << "Label4" << QRect(323, 66, 137, 20)
+                                              << "Short Manufacturer:";
+    QTest::newRow("intensity label") << "Label8" << QRect(619, 96, 196, 20) << "Vizora Intensity:";
+    QTest::newRow("slider label") << "SliderBeamIntLabel" << QRect(835, 120, 129, 15) << "12000";
+    QTest::newRow("dmx heading") << "Label13" << QRect(23, 122, 114, 20) << "Dmx Channels";
+    QTest::newRow("functions heading") << "LabelFunctions" << QRect(400, 122, 402, 20)
+                                       << "Functions";
+    QTest::newRow("add row") << "PushButtonAddRow" << QRect(20, 519, 30, 30) << "+";
+    QTest::newRow("start again") << "PushButtonDeleteAllRows" << QRect(146, 519, 30, 30)
+                                 << QStringLiteral("↩︎");
+    QTest::newRow("delete set") << "PushButtonDeleteRowChannelset" << QRect(482, 361, 30, 30)
+                                << "-";
+    QTest::newRow("gel string") << "PushButtonScrollerGelstring" << QRect(834, 365, 142, 30)
+                                << "Scroller Gelstring...";
+}
+
+void TestWindow1::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QWidget *widget = m_window->findChild<QWidget *>(name);
+    QVERIFY2(widget, qPrintable(name));
+    QCOMPARE(widget->geometry(), geometry);
+    if (auto *field = qobject_cast<QLineEdit *>(widget))
+        QCOMPARE(field->placeholderText(), text);
+    else if (auto *label = qobject_cast<QLabel *>(widget))
+        QCOMPARE(label->text(), text);
+    else if (auto *button = qobject_cast<QPushButton *>(widget))
+        QCOMPARE(button->text(), text);
+}
+
+void TestWindow1::resizeAnchoring_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("after");
+    // The content grows by 100 × 50.
+    QTest::newRow("header field stays") << "TextFieldFixTypeName" << QRect(145, 29, 166, 22);
+    QTest::newRow("dmx list stretches down") << "ListBoxDMXChannels" << QRect(20, 144, 355, 413);
+    QTest::newRow("set list stretches both ways") << "ListBoxChannelSets"
+                                                  << QRect(398, 144, 678, 259);
+    QTest::newRow("group box widens and follows the bottom") << "GroupBox1"
+                                                             << QRect(398, 457, 678, 142);
+    QTest::newRow("panel follows the bottom") << "ContainerControlSubAtts1"
+                                              << QRect(402, 476, 561, 128);
+    QTest::newRow("list button follows the bottom") << "PushButtonEditRow"
+                                                    << QRect(62, 569, 30, 30);
+    QTest::newRow("set button follows the bottom") << "PushButtonAddRowChannelset"
+                                                   << QRect(398, 411, 30, 30);
+    QTest::newRow("gel string follows bottom right") << "PushButtonScrollerGelstring"
+                                                     << QRect(934, 415, 142, 30);
+}
+
+void TestWindow1::resizeAnchoring()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, after);
+    const QSize frame = m_window->size() - m_window->centralWidget()->size();
+    m_window->resize(QSize(1096, 649) + frame);
+    QTRY_COMPARE(m_window->centralWidget()->size(), QSize(1096, 649));
+    QCOMPARE(m_window->findChild<QWidget *>(name)->geometry(), after);
+}
+
+void TestWindow1::lists()
+{
+    ListBoxView *dmx = m_window->ListBoxDMXChannels();
+    ListBoxView *sets = m_window->ListBoxChannelSets();
+    QCOMPARE(dmx->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("StartAddr"));
+    QVERIFY(dmx->isColumnHidden(3));
+    QVERIFY(sets->isColumnHidden(7));
+    QVERIFY(!sets->isColumnHidden(6));
+    QCOMPARE(dmx->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(sets->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QVERIFY(!dmx->isSortingEnabled());
+    // Relative widths: "Attribute" (1.5*) is three times "Coarse" (0.5*).
+    QVERIFY(qAbs(dmx->columnWidth(2) - 3 * dmx->columnWidth(0)) <= 3);
+
+    ListTable &table = m_window->document().ListBoxDMXChannels();
+    table.addRow(QStringLiteral("1"));
+    table.setCellType(0, 4, ListTable::CellType::CheckBox);
+    table.setCellCheck(0, 4, true);
+    QCOMPARE(dmx->model()->data(dmx->model()->index(0, 4), Qt::CheckStateRole).toInt(),
+             int(Qt::Checked));
+    QVERIFY(!dmx->model()->data(dmx->model()->index(0, 0), Qt::CheckStateRole).isValid());
+    QVERIFY(control<QPushButton>("PushButtonDeleteRow")->isEnabled());
+    table.removeAllRows();
+    QVERIFY(!control<QPushButton>("PushButtonDeleteRow")->isEnabled());
+}
+
+void TestWindow1::headerFields()
+{
+    auto *name = control<QLineEdit>("TextFieldFixTypeName");
+    auto *shortName = control<QLineEdit>("TextFieldFixTypeShortName");
+    QLabel *caption = control<QLabel>("LabelFilename1");
+    QVERIFY(!caption->isVisible());
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("Super/Spot 2000."));
+    QCOMPARE(name->text(), QStringLiteral("SuperSpot 2000"));
+    QCOMPARE(shortName->text(), QStringLiteral("SuperSpo"));
+    QVERIFY(caption->isVisible());
+    QCOMPARE(control<QLabel>("LabelFilename")->text(),
+             QStringLiteral("manufacturer@SuperSpot_2000@00.xml"));
+    QCOMPARE(m_window->document().headerText(HeaderField::Name), QStringLiteral("SuperSpot 2000"));
+
+    // The document drives the fields (as an import does), and popups select by name.
+    m_window->document().setHeaderText(HeaderField::Manufacturer, QStringLiteral("Acme Lights"));
+    QCOMPARE(control<QLineEdit>("TextFieldShortManufacturer")->text(), QStringLiteral("AcmeLigh"));
+    m_window->document().setHeaderText(HeaderField::BeamType, QStringLiteral("Fibre"));
+    QCOMPARE(control<QComboBox>("PopupMenuModuleBeam")->currentText(), QStringLiteral("Fibre"));
+    control<QComboBox>("PopupMenuModuleClass")->setCurrentIndex(3);
+    QCOMPARE(m_window->document().headerText(HeaderField::FixtureClass), QStringLiteral("LED"));
+
+    auto *beamAngle = control<QLineEdit>("TextFieldFixTypeBeamAngle");
+    beamAngle->setFocus();
+    QTest::keyClicks(beamAngle, QStringLiteral("2a5."));
+    QCOMPARE(beamAngle->text(), QStringLiteral("25"));
+}
+
+void TestWindow1::intensitySlider()
+{
+    auto *slider = control<QSlider>("SliderBeamInt");
+    QLabel *label = control<QLabel>("SliderBeamIntLabel");
+    QCOMPARE(slider->value(), 12000);
+    slider->setValue(14499);
+    QCOMPARE(slider->value(), 14000);
+    QCOMPARE(label->text(), QStringLiteral("14000"));
+    QCOMPARE(m_window->document().beamIntensity(), 14000);
+    slider->setValue(14500);
+    QCOMPARE(slider->value(), 15000);
+    QCOMPARE(m_window->document().beamIntensity(), 15000);
+}
+
+void TestWindow1::zoomMessage_data()
+{
+    QTest::addColumn<bool>("zoom");
+    QTest::newRow("with a ZOOM channel") << true;
+    QTest::newRow("without") << false;
+}
+
+void TestWindow1::zoomMessage()
+{
+    QFETCH(bool, zoom);
+    commitChannel(QStringLiteral("1001"), zoom ? QStringLiteral("ZOOM") : QStringLiteral("DIM"),
+                  {QStringLiteral("Open")});
+    auto *beamAngle = control<QLineEdit>("TextFieldFixTypeBeamAngle");
+    beamAngle->setFocus();
+    QTest::keyClicks(beamAngle, QStringLiteral("21"));
+    QCOMPARE(m_platform->messages.size(), zoom ? 2 : 0);
+    if (zoom) {
+        QCOMPARE(m_platform->messages.first(),
+                 QStringLiteral("The Physical From To values of the ZOOM subattribtue will "
+                                "determine the beam angle, please enter '1' in this field."));
+    }
+    QCOMPARE(beamAngle->text(), QStringLiteral("21"));
+}
+
+void TestWindow1::moveSetsDialogPosition()
+{
+    m_window->move(120, 80);
+    QTRY_COMPARE(Module1::DmxMapWindowLocationLeft, m_window->x() + 300);
+    QCOMPARE(Module1::DmxMapWindowLocationTop, m_window->y() - 10);
+}
+
+void TestWindow1::closeQuestion_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Cancel keeps everything") << "cancelPressed" << false;
+    QTest::newRow("Close empties the working tables") << "actionPressed" << true;
+}
+
+void TestWindow1::closeQuestion()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, closes);
+    commitChannel(QStringLiteral("1001"), QStringLiteral("DIM"), {QStringLiteral("Open")});
+    m_window->document().ListBoxDMXChannels().addRow(QStringLiteral("1"));
+    m_platform->answers = {answer};
+    m_window->close();
+    QCOMPARE(m_platform->questions.size(), 1);
+    const ScriptedPlatform::Question question = m_platform->questions.first();
+    QCOMPARE(question.message, QStringLiteral("Any changes made since the last export will be lost."));
+    QCOMPARE(question.actionCaption, QStringLiteral("Close"));
+    QCOMPARE(question.cancelCaption, QStringLiteral("Cancel"));
+    QVERIFY(!question.showAlternate);
+    QCOMPARE(Module1::myDB->column(QStringLiteral("SELECT count(*) FROM channeltype_table")),
+             QStringList{closes ? QStringLiteral("0") : QStringLiteral("1")});
+    QCOMPARE(fixtureDocument().ListBoxDMXChannels().rowCount(), closes ? 0 : 1);
+    if (closes)
+        QTRY_VERIFY(m_window.isNull());
+    else
+        QVERIFY(m_window->isVisible());
+}
+
+void TestWindow1::selectingAChannelShowsItsSets()
+{
+    commitChannel(QStringLiteral("1001"), QStringLiteral("DIM"), {QStringLiteral("Open")});
+    commitChannel(QStringLiteral("1002"), QStringLiteral("GOBO1"),
+                  {QStringLiteral("Open"), QStringLiteral("Rosco's Dots")});
+    ListTable &table = m_window->document().ListBoxDMXChannels();
+    for (const char *uid : {"1001", "1002"}) {
+        table.addRow(QStringLiteral("1"));
+        table.setCellText(table.lastAddedRowIndex(), 3, QString::fromLatin1(uid));
+        table.setCellText(table.lastAddedRowIndex(), 2,
+                          QLatin1String(uid) == QLatin1String("1001") ? QStringLiteral("DIM")
+                                                                      : QStringLiteral("GOBO1"));
+    }
+    ListBoxView *dmx = m_window->ListBoxDMXChannels();
+    const QRect cell = dmx->visualRect(dmx->model()->index(1, 2));
+    QTest::mouseClick(dmx->viewport(), Qt::LeftButton, {}, cell.center());
+    FixtureDocument &doc = m_window->document();
+    QCOMPARE(doc.mRowDmxChannels, 1);
+    QCOMPARE(doc.mColumnDmxChannels, 2);
+    QCOMPARE(doc.mUIDCurrent, QStringLiteral("1002"));
+    QCOMPARE(doc.mAttributeNameDmxChannels, QStringLiteral("GOBO1"));
+    QCOMPARE(table.listIndex(), 1);
+    const ListTable &sets = doc.ListBoxChannelSets();
+    QCOMPARE(sets.rowCount(), 2);
+    QCOMPARE(sets.cellText(1, 1), QStringLiteral("Rosco's Dots"));
+    QCOMPARE(m_window->ListBoxChannelSets()->model()->rowCount(), 2);
+    QVERIFY(m_platform->messages.isEmpty());
+}
+
+QTEST_MAIN(TestWindow1)
+#include "tst_window1.moc"
