@@ -32,14 +32,14 @@ int runWithRatios(int argc, char **argv, const QList<QPair<QString, QString>> &p
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%-24s %10s   %-24s %10s   %s\n", "operation", "seconds", "floor", "seconds",
+    std::printf("\n%-30s %10s   %-16s %10s   %s\n", "operation", "seconds", "floor", "seconds",
                 "ratio");
     for (const auto &[operation, floorName] : pairs) {
         const double time = reporter.seconds.value(operation);
         const double floor = reporter.seconds.value(floorName);
         if (time <= 0 || floor <= 0)
             continue;
-        std::printf("%-24s %10.4f   %-24s %10.4f   %.2fx\n", qPrintable(operation), time,
+        std::printf("%-30s %10.4f   %-16s %10.4f   %.2fx\n", qPrintable(operation), time,
                     qPrintable(floorName), floor, time / floor);
     }
     return 0;

@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -219,30 +220,85 @@ void BM_Import(benchmark::State &state)
     }
 }
 
-// Floor of the export: one query over the records in channel order, and one streamed document
-// of the same shape.
+// Floor of the export: one query over the records in channel order, and one streamed pass
+// writing the same tree (channel types, functions and sets with their attributes, and the
+// wheels) into a file.
 void BM_ExportFloor(benchmark::State &state)
 {
     emptyWorkingTables();
     importFixture();
+    DBAccessController().UpdateAllDmxRows();
+    DBAccessController().UpdateIndex01Type();
+    const QString path = workDir->filePath(QStringLiteral("floor.xml"));
+    const auto attributes = [](QXmlStreamWriter &xml, const SqlRows &rows, int r,
+                               std::initializer_list<std::pair<const char *, const char *>> list) {
+        for (const auto &[name, column] : list)
+            xml.writeAttribute(QLatin1String(name), rows.value(r, QLatin1String(column)));
+    };
     for (auto _ : state) {
         const SqlRows rows = guardedRead(QStringLiteral(
             "SELECT * FROM channeltype_table ORDER BY CHANNELTYPE_INDEX, CHANNELFUNCTION_INDEX, "
             "CHANNELSET_INDEX"));
-        QByteArray out;
-        QXmlStreamWriter xml(&out);
+        const SqlRows wheels = guardedRead(QStringLiteral("SELECT * FROM wheel_table"));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        QXmlStreamWriter xml(&file);
         xml.setAutoFormatting(true);
         xml.writeStartDocument();
-        xml.writeStartElement(QStringLiteral("ORVO"));
+        xml.writeStartElement(QStringLiteral("Module"));
+        QString type;
+        QString function;
         for (int r = 0; r < rows.rowCount(); ++r) {
+            const QString rowType = rows.value(r, QStringLiteral("CHANNELTYPE_INDEX"));
+            const QString rowFunction = rows.value(r, QStringLiteral("CHANNELFUNCTION_INDEX"));
+            if (rowType != type) {
+                if (!type.isEmpty()) {
+                    xml.writeEndElement();
+                    xml.writeEndElement();
+                }
+                xml.writeStartElement(QStringLiteral("ChannelType"));
+                attributes(xml, rows, r,
+                           {{"index", "CHANNELTYPE_INDEX"}, {"attribute", "CHANNELTYPE_ATTRIBUTE_NAME"},
+                            {"feature", "CHANNELTYPE_FEATURE_NAME"},
+                            {"preset", "CHANNELTYPE_PRESETTYPE_NAME"}, {"part", "CHANNELTYPE_PART"},
+                            {"coarse", "CHANNELTYPE_COARSE_VALUE"}, {"fine", "CHANNELTYPE_FINE_VALUE"}});
+                type = rowType;
+                function.clear();
+            }
+            if (rowFunction != function) {
+                if (!function.isEmpty())
+                    xml.writeEndElement();
+                xml.writeStartElement(QStringLiteral("ChannelFunction"));
+                attributes(xml, rows, r,
+                           {{"index", "CHANNELFUNCTION_INDEX"}, {"from", "CHANNELFUNCTION_FROM"},
+                            {"to", "CHANNELFUNCTION_TO"}, {"physfrom", "CHANNELFUNCTION_PHYSFROM"},
+                            {"physto", "CHANNELFUNCTION_PHYSTO"},
+                            {"min_dmx_24", "CHANNELFUNCTION_MIN_DMX_24"},
+                            {"max_dmx_24", "CHANNELFUNCTION_MAX_DMX_24"},
+                            {"subattribute", "CHANNELFUNCTION_SUBATTRIBUTE"},
+                            {"attribute", "CHANNELFUNCTION_ATTRIBUTE_NAME"},
+                            {"feature", "CHANNELFUNCTION_FEATURE_NAME"},
+                            {"preset", "CHANNELFUNCTION_PRESETTYPE_NAME"}});
+                function = rowFunction;
+            }
             xml.writeStartElement(QStringLiteral("ChannelSet"));
-            for (const char *column : {"CHANNELSET_INDEX", "CHANNELSET_NAME",
-                                       "CHANNELSET_FROM_DMX", "CHANNELSET_TO_DMX"})
-                xml.writeAttribute(QLatin1String(column), rows.value(r, QLatin1String(column)));
+            attributes(xml, rows, r,
+                       {{"index", "CHANNELSET_INDEX"}, {"name", "CHANNELSET_NAME"},
+                        {"from_dmx", "CHANNELSET_FROM_DMX"}, {"to_dmx", "CHANNELSET_TO_DMX"},
+                        {"slot_index", "CHANNELSET_SLOT_INDEX"}, {"slot_from", "CHANNELSET_SLOT_FROM"},
+                        {"slot_to", "CHANNELSET_SLOT_TO"}, {"auto_create", "CHANNELSET_AUTO_CREATE"}});
+            xml.writeEndElement();
+        }
+        for (int r = 0; r < wheels.rowCount(); ++r) {
+            xml.writeStartElement(QStringLiteral("Slot"));
+            attributes(xml, wheels, r,
+                       {{"index", "WHEEL_SLOT_INDEX"}, {"media_name", "WHEEL_SLOT_MEDIA_NAME"},
+                        {"r", "WHEEL_SLOT_MEDIA_RED"}, {"g", "WHEEL_SLOT_MEDIA_GREEN"},
+                        {"b", "WHEEL_SLOT_MEDIA_BLUE"}});
             xml.writeEndElement();
         }
         xml.writeEndDocument();
-        benchmark::DoNotOptimize(out.size());
+        benchmark::DoNotOptimize(file.size());
     }
 }
 

@@ -107,11 +107,32 @@ void BM_BulkInsert(benchmark::State &state)
     }
 }
 
+// Every record gets new numbers: the list order is reversed before each pass.
 void BM_StampAndRenumber(benchmark::State &state)
 {
     emptyChannelTable();
     insertRows();
     fillDocument();
+    ListTable &dmx = fixtureDocument().ListBoxDMXChannels();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int row = 1; row < dmx.rowCount(); ++row)
+            dmx.moveRow(row, 0);
+        state.ResumeTiming();
+        DBAccessController db;
+        db.UpdateAllDmxRows();
+        db.UpdateIndex01Type();
+    }
+}
+
+// Nothing moved since the last pass, as at an export right after editing a set.
+void BM_StampAndRenumberUnchanged(benchmark::State &state)
+{
+    emptyChannelTable();
+    insertRows();
+    fillDocument();
+    DBAccessController().UpdateAllDmxRows();
+    DBAccessController().UpdateIndex01Type();
     for (auto _ : state) {
         DBAccessController db;
         db.UpdateAllDmxRows();
@@ -144,6 +165,7 @@ void BM_DuplicateChecks(benchmark::State &state)
 
 BENCHMARK(BM_BulkInsert)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_StampAndRenumber)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StampAndRenumberUnchanged)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DuplicateChecks)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char **argv)
@@ -163,6 +185,7 @@ int main(int argc, char **argv)
     const int status = runWithRatios(
         argc, argv,
         {{QStringLiteral("BM_StampAndRenumber"), QStringLiteral("BM_BulkInsert")},
+         {QStringLiteral("BM_StampAndRenumberUnchanged"), QStringLiteral("BM_BulkInsert")},
          {QStringLiteral("BM_DuplicateChecks"), QStringLiteral("BM_BulkInsert")}});
     Module1::resetGlobals();
     return status;

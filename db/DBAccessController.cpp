@@ -101,9 +101,12 @@ void DBAccessController::UpdateRecords(const QString &uid, const QString &column
     const QString known = checkedColumn(column);
     if (known.isEmpty())
         return;
+    // Records that already hold the value are not written again; the result is the same and a
+    // stamp after a small change then costs reads only.
     guardedWrite(QStringLiteral("UPDATE channeltype_table SET ") + known
-                     + QStringLiteral(" = ? WHERE ACTUAL_UID = ") + bareNumberPlaceholder(uid),
-                 {value, numberFromText(uid)});
+                     + QStringLiteral(" = ? WHERE ACTUAL_UID = ") + bareNumberPlaceholder(uid)
+                     + QStringLiteral(" AND ") + known + QStringLiteral(" IS NOT ?"),
+                 {value, numberFromText(uid), value});
 }
 
 void DBAccessController::UpdateSubattributeData(const QString &subattribute,
@@ -206,29 +209,60 @@ void DBAccessController::DeleteAllDBRows()
 void DBAccessController::UpdateIndex01Type()
 {
     SqlTransaction transaction;
-    // One row per channel (its UID), in list order. Every record of a channel carries the same
-    // list position and break flag once stamped; the aggregates make that choice explicit.
-    const SqlRows channels = guardedRead(QStringLiteral(
-        "SELECT ACTUAL_UID, MAX(DMX_BREAK_FLAG) AS DMX_BREAK_FLAG FROM channeltype_table "
-        "WHERE ACTUAL_UID > 0 GROUP BY ACTUAL_UID ORDER BY MIN(LISTBOX_INDEX) ASC, ACTUAL_UID ASC"));
-    if (!channels.ok)
+    // Every record of a channel (UID) with its channel's list position and break flag and its
+    // function's DMX minimum, in the order the numbers count: channels in list order, functions
+    // by DMX minimum, sets by first DMX value. Each record of a channel carries the same list
+    // position and break flag once stamped, and each record of a function the same minimum;
+    // the aggregates make that choice explicit. All four numbers then come from one pass.
+    const SqlRows records = guardedRead(QStringLiteral(
+        "SELECT t.rowid, t.ACTUAL_UID, c.flag, t.CHANNELFUNCTION_SUBATTRIBUTE, "
+        "t.CHANNELTYPE_INDEX, t.CHANNELTYPE_PART, t.CHANNELFUNCTION_INDEX, t.CHANNELSET_INDEX "
+        "FROM channeltype_table t "
+        "JOIN (SELECT ACTUAL_UID AS uid, MIN(LISTBOX_INDEX) AS position, "
+        "      MAX(DMX_BREAK_FLAG) AS flag FROM channeltype_table WHERE ACTUAL_UID > 0 "
+        "      GROUP BY ACTUAL_UID) c ON c.uid = t.ACTUAL_UID "
+        "JOIN (SELECT ACTUAL_UID AS uid, CHANNELFUNCTION_SUBATTRIBUTE AS sub, "
+        "      MIN(CHANNELFUNCTION_MIN_DMX_24) AS minimum FROM channeltype_table "
+        "      WHERE ACTUAL_UID > 0 GROUP BY ACTUAL_UID, CHANNELFUNCTION_SUBATTRIBUTE) f "
+        "  ON f.uid = t.ACTUAL_UID AND f.sub IS t.CHANNELFUNCTION_SUBATTRIBUTE "
+        "ORDER BY c.position, t.ACTUAL_UID, f.minimum, t.CHANNELFUNCTION_SUBATTRIBUTE, "
+        "t.CHANNELSET_FROM_DMX, t.rowid"));
+    if (!records.ok)
         return;
 
+    enum { RowId, Uid, Flag, Sub, TypeIndex, Part, FunctionIndex, SetIndex };
+    int channel = -1;
     int part = 0;
-    QStringList uidAtPosition;
-    uidAtPosition.reserve(channels.rowCount());
-    for (int j = 0; j < channels.rowCount(); ++j) {
-        const QString uid = channels.value(j, QStringLiteral("ACTUAL_UID"));
-        uidAtPosition << uid;
-        if (channels.value(j, QStringLiteral("DMX_BREAK_FLAG")).compare(kYes, Qt::CaseInsensitive) == 0)
-            ++part;
-        UpdateRecords(uid, QStringLiteral("CHANNELTYPE_PART"), QString::number(part));
-    }
-    for (int j = 0; j < uidAtPosition.size(); ++j) {
-        guardedWrite(QStringLiteral(
-                         "UPDATE channeltype_table SET CHANNELTYPE_INDEX = ? WHERE ACTUAL_UID = ?"),
-                     {QString::number(j), numberFromText(uidAtPosition.at(j))});
-        UpdateIndex02Function(QString::number(j));
+    int function = 0;
+    int set = 0;
+    const QStringList *previous = nullptr;
+    for (const QStringList &record : records.rows) {
+        if (!previous || record.at(Uid) != previous->at(Uid)) {
+            ++channel;
+            function = 0;
+            set = 0;
+            if (record.at(Flag).compare(kYes, Qt::CaseInsensitive) == 0)
+                ++part;
+        } else if (record.at(Sub) != previous->at(Sub)) {
+            ++function;
+            set = 0;
+        } else {
+            ++set;
+        }
+        previous = &record;
+        const QString typeText = QString::number(channel);
+        const QString partText = QString::number(part);
+        const QString functionText = QString::number(function);
+        const QString setText = QString::number(set);
+        // Records that already carry their numbers are left as they are: a renumbering after
+        // a small change writes only what moved.
+        if (record.at(TypeIndex) == typeText && record.at(Part) == partText
+            && record.at(FunctionIndex) == functionText && record.at(SetIndex) == setText)
+            continue;
+        guardedWrite(QStringLiteral("UPDATE channeltype_table SET CHANNELTYPE_INDEX = ?, "
+                                    "CHANNELTYPE_PART = ?, CHANNELFUNCTION_INDEX = ?, "
+                                    "CHANNELSET_INDEX = ? WHERE rowid = ?"),
+                     {typeText, partText, functionText, set, numberFromText(record.at(RowId))});
     }
 }
 

@@ -67,7 +67,8 @@ public:
     virtual void DeleteAllDBRows();
 
     // --- Renumbering ---
-    // Channel index and DMX break of every channel in list order, then its functions and sets.
+    // Channel index and DMX break of every channel in list order, function indexes by DMX
+    // minimum and set indexes by first DMX value, all in one pass over the records.
     virtual void UpdateIndex01Type();
     // Function indexes of one channel by ascending DMX minimum, then their sets.
     virtual void UpdateIndex02Function(const QString &typeIndex);

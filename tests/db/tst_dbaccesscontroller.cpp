@@ -66,6 +66,7 @@ private slots:
     void breakParts();
     void functionAndSetOrder();
     void channelsWithoutPositiveUidKeepTheirIndex();
+    void functionLevelOnItsOwn();
     void emptyTableRenumbersNothing();
     void dummyChannelsKeepTheirPositions();
     void sharedSubattributeKeepsEachChannelsOrder();
@@ -208,6 +209,26 @@ void TestDBAccessController::channelsWithoutPositiveUidKeepTheirIndex()
     db.UpdateIndex01Type();
     QCOMPARE(query("SELECT CHANNELTYPE_INDEX FROM channeltype_table ORDER BY ACTUAL_UID DESC"),
              (QStringList{"0", "7", "7"}));
+}
+
+// The function and set levels renumber one channel by its index when called on their own.
+void TestDBAccessController::functionLevelOnItsOwn()
+{
+    commit({"1001", "GOBO1", "GOBO1_SPIN", "128", "90"});
+    commit({"1001", "GOBO1", "GOBO1", "0", "60"});
+    commit({"1001", "GOBO1", "GOBO1", "0", "20"});
+    commit({"1002", "DIM", "DIM", "0", "0"});
+    QVERIFY(Module1::myDB->exec("UPDATE channeltype_table SET CHANNELTYPE_INDEX = "
+                                "CASE ACTUAL_UID WHEN 1001 THEN 4 ELSE 5 END, "
+                                "CHANNELFUNCTION_INDEX = 9, CHANNELSET_INDEX = 9"));
+    DBAccessController().UpdateIndex02Function("4");
+    QCOMPARE(query("SELECT CHANNELFUNCTION_SUBATTRIBUTE || CHANNELFUNCTION_INDEX || '/' || "
+                   "CHANNELSET_INDEX FROM channeltype_table ORDER BY rowid"),
+             (QStringList{"GOBO1_SPIN1/0", "GOBO10/1", "GOBO10/0", "DIM9/9"}));
+    DBAccessController().UpdateIndex03Set("5", "9");
+    QCOMPARE(one("SELECT CHANNELSET_INDEX FROM channeltype_table WHERE ACTUAL_UID = 1002"),
+             QStringLiteral("0"));
+    QVERIFY(m_platform->messages.isEmpty());
 }
 
 void TestDBAccessController::emptyTableRenumbersNothing()
