@@ -82,16 +82,8 @@ void DBAccessController::CommitToDB()
         DMX_BREAK_FLAG,
         LISTBOX_INDEX,
     };
-    static const QString sql = [] {
-        QStringList columns;
-        QStringList placeholders;
-        for (const char *column : Schema::kChannelTypeColumns) {
-            columns << QString::fromLatin1(column);
-            placeholders << QStringLiteral("?");
-        }
-        return QStringLiteral("INSERT INTO channeltype_table (%1) VALUES (%2)")
-            .arg(columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
-    }();
+    static const QString sql =
+        Schema::insertStatement(Schema::kChannelTypeTable, Schema::kChannelTypeColumns);
     guardedWrite(sql, values);
 }
 
@@ -154,14 +146,9 @@ void DBAccessController::UpdateSubAttributeDefaults()
                                       "(CHANNELFUNCTION_ATTRIBUTE_NAME = ?)"),
                  values);
 
-    guardedWrite(QStringLiteral(
-                     "INSERT INTO channelfunction_table (CFT_CHANNELFUNCTION_INDEX, "
-                     "CFT_CHANNELFUNCTION_FROM, CFT_CHANNELFUNCTION_TO, "
-                     "CFT_CHANNELFUNCTION_MIN_DMX_24, CFT_CHANNELFUNCTION_MAX_DMX_24, "
-                     "CFT_CHANNELFUNCTION_PHYSFROM, CFT_CHANNELFUNCTION_PHYSTO, "
-                     "CFT_CHANNELFUNCTION_SUBATTRIBUTE, CFT_CHANNELFUNCTION_ATTRIBUTE_NAME, "
-                     "CFT_CHANNELFUNCTION_FEATURE_NAME, CFT_CHANNELFUNCTION_PRESETTYPE_NAME) "
-                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+    static const QString insert =
+        Schema::insertStatement(Schema::kChannelFunctionTable, Schema::kChannelFunctionColumns);
+    guardedWrite(insert,
                  {CHANNELFUNCTION_INDEX, CHANNELFUNCTION_FROM, CHANNELFUNCTION_TO,
                   CHANNELFUNCTION_MIN_DMX_24, CHANNELFUNCTION_MAX_DMX_24,
                   CHANNELFUNCTION_PHYSFROM, CHANNELFUNCTION_PHYSTO, CHANNELFUNCTION_SUBATTRIBUTE,

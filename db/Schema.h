@@ -89,6 +89,25 @@ inline constexpr std::array<const char *, 10> kWheelColumns = {
     "WHEEL_SLOT_MEDIA_NAME",
 };
 
+// "INSERT INTO table (c1, c2, …) VALUES (?, ?, …)" for the first `count` columns of a list.
+template <std::size_t N>
+QString insertStatement(const char *table, const std::array<const char *, N> &columns,
+                        std::size_t count = N)
+{
+    QString names;
+    QString placeholders;
+    for (std::size_t i = 0; i < count && i < N; ++i) {
+        if (i > 0) {
+            names += QLatin1String(", ");
+            placeholders += QLatin1String(", ");
+        }
+        names += QLatin1String(columns[i]);
+        placeholders += u'?';
+    }
+    return QLatin1String("INSERT INTO ") + QLatin1String(table) + QLatin1String(" (") + names
+           + QLatin1String(") VALUES (") + placeholders + u')';
+}
+
 // The column of the fixed lists above whose name equals `name` (letter case ignored), or an
 // empty text when there is none. Statements that take a column from a caller go through this.
 QString knownColumn(const QString &name);

@@ -21,9 +21,9 @@ QString initialHeaderText(HeaderField field)
 {
     switch (field) {
     case HeaderField::FixtureClass:
-        return QStringLiteral("Headmover");
+        return FixtureDocument::moduleClasses().constFirst();
     case HeaderField::BeamType:
-        return QStringLiteral("Spot");
+        return FixtureDocument::beamTypes().constFirst();
     default:
         return QString();
     }
@@ -38,6 +38,20 @@ FixtureDocument::FixtureDocument(QObject *parent)
 {
     for (std::size_t i = 0; i < m_header.size(); ++i)
         m_header[i] = initialHeaderText(static_cast<HeaderField>(i));
+}
+
+const QStringList &FixtureDocument::moduleClasses()
+{
+    static const QStringList classes = {QStringLiteral("Headmover"), QStringLiteral("Conventional"),
+                                        QStringLiteral("Mirror"), QStringLiteral("LED")};
+    return classes;
+}
+
+const QStringList &FixtureDocument::beamTypes()
+{
+    static const QStringList types = {QStringLiteral("Spot"), QStringLiteral("Wash"),
+                                      QStringLiteral("Effect"), QStringLiteral("Fibre")};
+    return types;
 }
 
 QString FixtureDocument::headerText(HeaderField field) const

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -55,6 +56,10 @@ public:
     static constexpr int kBeamIntensityMaximum = 20000;
 
     explicit FixtureDocument(QObject *parent = nullptr);
+
+    // The fixture classes and beam types a fixture type can have, in menu order.
+    static const QStringList &moduleClasses();
+    static const QStringList &beamTypes();
 
     ListTable &ListBoxDMXChannels() { return m_dmxChannels; }
     const ListTable &ListBoxDMXChannels() const { return m_dmxChannels; }

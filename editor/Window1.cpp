@@ -113,8 +113,7 @@ void Window1::buildHeader(QWidget *content)
     auto *moduleClass = new QComboBox(content);
     moduleClass->setObjectName(QStringLiteral("PopupMenuModuleClass"));
     moduleClass->setGeometry(827, 29, 137, 20);
-    moduleClass->addItems({QStringLiteral("Headmover"), QStringLiteral("Conventional"),
-                           QStringLiteral("Mirror"), QStringLiteral("LED")});
+    moduleClass->addItems(FixtureDocument::moduleClasses());
 
     makeLabel(content, "Label3", QStringLiteral("Manufacturer:"), {8, 65, 133, 20}, right);
     QLineEdit *manufacturer = makeField(content, "TextFieldManufacturer",
@@ -135,8 +134,7 @@ void Window1::buildHeader(QWidget *content)
     auto *beam = new QComboBox(content);
     beam->setObjectName(QStringLiteral("PopupMenuModuleBeam"));
     beam->setGeometry(827, 62, 137, 20);
-    beam->addItems({QStringLiteral("Spot"), QStringLiteral("Wash"), QStringLiteral("Effect"),
-                    QStringLiteral("Fibre")});
+    beam->addItems(FixtureDocument::beamTypes());
 
     m_fileNameCaption = makeLabel(content, "LabelFilename1", QStringLiteral("Filename:"),
                                   {22, 94, 119, 20}, right);

@@ -18,20 +18,13 @@
 
 namespace {
 
-// The entries of the class and beam type pop-ups, in menu order.
-const std::array<QString, 4> kModuleClasses = {
-    QStringLiteral("Headmover"), QStringLiteral("Conventional"), QStringLiteral("Mirror"),
-    QStringLiteral("LED")};
-const std::array<QString, 4> kBeamTypes = {QStringLiteral("Spot"), QStringLiteral("Wash"),
-                                           QStringLiteral("Effect"), QStringLiteral("Fibre")};
-
 bool isElement(const QString &name, QLatin1String wanted)
 {
     return name.compare(wanted, Qt::CaseInsensitive) == 0;
 }
 
 // The entry of `entries` that `value` names in any letter case; the empty text when none does.
-QString entryNamed(const std::array<QString, 4> &entries, const QString &value)
+QString entryNamed(const QStringList &entries, const QString &value)
 {
     for (const QString &entry : entries) {
         if (entry.compare(value, Qt::CaseInsensitive) == 0)
@@ -53,21 +46,6 @@ bool hasLetterOrDigit(const QString &text)
 QString attribute(const QXmlStreamAttributes &attributes, QLatin1String name)
 {
     return attributes.value(name).toString();
-}
-
-template <std::size_t N>
-QString insertStatement(const char *table, const std::array<const char *, N> &columns,
-                        std::size_t count = N)
-{
-    QStringList names;
-    QStringList placeholders;
-    for (std::size_t i = 0; i < count; ++i) {
-        names << QString::fromLatin1(columns[i]);
-        placeholders << QStringLiteral("?");
-    }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(QString::fromLatin1(table), names.join(QStringLiteral(", ")),
-             placeholders.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -264,11 +242,11 @@ void XmlReadFixtureTypes::startModule(const QXmlStreamAttributes &attributes)
 {
     // A name that is no entry of its pop-up leaves the pop-up as it was.
     const QString moduleClass =
-        entryNamed(kModuleClasses, attribute(attributes, QLatin1String("class")));
+        entryNamed(FixtureDocument::moduleClasses(), attribute(attributes, QLatin1String("class")));
     if (!moduleClass.isEmpty())
         m_document.setHeaderText(HeaderField::FixtureClass, moduleClass);
     const QString beamType =
-        entryNamed(kBeamTypes, attribute(attributes, QLatin1String("beamtype")));
+        entryNamed(FixtureDocument::beamTypes(), attribute(attributes, QLatin1String("beamtype")));
     if (!beamType.isEmpty())
         m_document.setHeaderText(HeaderField::BeamType, beamType);
     m_document.setBeamIntensity(
@@ -315,7 +293,7 @@ void XmlReadFixtureTypes::startChannelType(const QXmlStreamAttributes &attribute
 
 void XmlReadFixtureTypes::storeFunction()
 {
-    static const QString sql = insertStatement(Schema::kChannelFunctionTable,
+    static const QString sql = Schema::insertStatement(Schema::kChannelFunctionTable,
                                                Schema::kChannelFunctionColumns);
     // In the order of Schema::kChannelFunctionColumns.
     guardedWrite(sql, {CHANNELFUNCTION_INDEX, CHANNELFUNCTION_FROM, CHANNELFUNCTION_TO,
@@ -331,7 +309,7 @@ void XmlReadFixtureTypes::storeChannelRow(const QString &setIndex, const QString
     // Every column of the record but the list position, which the next stamping sets.
     static_assert(Schema::kChannelTypeColumns.size() == 31
                   && std::string_view(Schema::kChannelTypeColumns[30]) == "LISTBOX_INDEX");
-    static const QString sql = insertStatement(Schema::kChannelTypeTable,
+    static const QString sql = Schema::insertStatement(Schema::kChannelTypeTable,
                                                Schema::kChannelTypeColumns, 30);
     guardedWrite(sql, {ACTUAL_UID,
                        CHANNELTYPE_INDEX,
@@ -367,7 +345,7 @@ void XmlReadFixtureTypes::storeChannelRow(const QString &setIndex, const QString
 
 void XmlReadFixtureTypes::storeWheelSlot()
 {
-    static const QString sql = insertStatement(Schema::kWheelTable, Schema::kWheelColumns);
+    static const QString sql = Schema::insertStatement(Schema::kWheelTable, Schema::kWheelColumns);
     // In the order of Schema::kWheelColumns.
     guardedWrite(sql, {WHEEL_INDEX, WHEEL_SUBATTRIBUTE, WHEEL_ATTRIBUTE, WHEEL_FEATURE,
                        WHEEL_PRESET, WHEELSLOT_INDEX, WHEELSLOT_R, WHEELSLOT_G, WHEELSLOT_B,
