@@ -3,6 +3,7 @@
 #include <QMap>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -58,4 +59,12 @@ int intOption(int *argc, char **argv, const char *name, int fallback)
     }
     *argc = out;
     return value;
+}
+
+void BenchPlatform::showMessage(const QString &text)
+{
+    if (text.startsWith(QLatin1String("Your fixture file ")))
+        return;
+    std::fprintf(stderr, "unexpected message: %s\n", qPrintable(text));
+    std::abort();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Platform.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QList>
@@ -13,3 +15,24 @@ int runWithRatios(int argc, char **argv, const QList<QPair<QString, QString>> &p
 // Reads "--name=value" for a whole number from the command line, leaving the other arguments
 // to Google Benchmark.
 int intOption(int *argc, char **argv, const char *name, int fallback);
+
+// The platform of a benchmark. An export's success message is expected and the overwrite
+// question is answered "Overwrite"; any other message means the benchmark measures a failure,
+// so it stops the run.
+class BenchPlatform : public Platform
+{
+public:
+    void showMessage(const QString &text) override;
+    QString askQuestion(const QString &, const QString &, const QString &, const QString &,
+                        bool) override
+    {
+        return QStringLiteral("actionPressed");
+    }
+    QString chooseFolder(const QString &, const QString &) override { return QString(); }
+    QString chooseOpenFile(const QString &, const QString &) override { return QString(); }
+    bool chooseColour(const QString &, RgbColour *) override { return false; }
+    QList<Volume> mountedVolumes() override { return {}; }
+    QString applicationDataFolder() override { return QString(); }
+    QString executablePath() override { return QString(); }
+    void quit(int) override {}
+};

@@ -36,32 +36,6 @@ constexpr int kSlotsPerWheel = 20;
 QByteArray fixtureFile;
 QTemporaryDir *workDir = nullptr;
 
-// Only the success message of an export is expected; anything else means the benchmark
-// measures a failure.
-class BenchPlatform : public Platform
-{
-public:
-    void showMessage(const QString &text) override
-    {
-        if (text.startsWith(QLatin1String("Your fixture file ")))
-            return;
-        std::fprintf(stderr, "unexpected message: %s\n", qPrintable(text));
-        std::abort();
-    }
-    QString askQuestion(const QString &, const QString &, const QString &, const QString &,
-                        bool) override
-    {
-        return QStringLiteral("actionPressed");
-    }
-    QString chooseFolder(const QString &, const QString &) override { return QString(); }
-    QString chooseOpenFile(const QString &, const QString &) override { return QString(); }
-    bool chooseColour(const QString &, RgbColour *) override { return false; }
-    QList<Volume> mountedVolumes() override { return {}; }
-    QString applicationDataFolder() override { return QString(); }
-    QString executablePath() override { return QString(); }
-    void quit(int) override {}
-};
-
 // A fixture of `channels` 16-bit channels in four DMX breaks, two functions each, the sets
 // spread evenly, and four wheels.
 QByteArray generateFixture()

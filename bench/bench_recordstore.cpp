@@ -24,29 +24,6 @@ int channels = 512;
 int setsPerChannel = 40;
 constexpr int kFunctionsPerChannel = 4;
 
-// A message during a benchmark means it measures a failure.
-class AbortingPlatform : public Platform
-{
-public:
-    void showMessage(const QString &text) override
-    {
-        std::fprintf(stderr, "unexpected message: %s\n", qPrintable(text));
-        std::abort();
-    }
-    QString askQuestion(const QString &, const QString &, const QString &, const QString &,
-                        bool) override
-    {
-        return QString();
-    }
-    QString chooseFolder(const QString &, const QString &) override { return QString(); }
-    QString chooseOpenFile(const QString &, const QString &) override { return QString(); }
-    bool chooseColour(const QString &, RgbColour *) override { return false; }
-    QList<Volume> mountedVolumes() override { return {}; }
-    QString applicationDataFolder() override { return QString(); }
-    QString executablePath() override { return QString(); }
-    void quit(int) override {}
-};
-
 QString uidOf(int channel)
 {
     return QString::number(1001 + channel);
@@ -173,7 +150,7 @@ int main(int argc, char **argv)
     channels = intOption(&argc, argv, "--channels", channels);
     setsPerChannel = intOption(&argc, argv, "--sets", setsPerChannel);
     QCoreApplication app(argc, argv);
-    AbortingPlatform platform;
+    BenchPlatform platform;
     setPlatform(&platform);
     QTemporaryDir dir;
     if (!connectFreshWorkingCopy(dir)) {
