@@ -29,6 +29,7 @@ void ListTable::addRow(const QString &firstColumnText)
 void ListTable::insertRow(int index, const QString &firstColumnText)
 {
     const int at = qBound(0, index, int(m_rows.size()));
+    emit rowsAboutToBeInserted(at, 1);
     m_rows.insert(at, makeRow(firstColumnText));
     m_lastAdded = at;
     emit rowsInserted(at, 1);
@@ -39,6 +40,7 @@ void ListTable::removeRow(int row)
     if (row < 0 || row >= m_rows.size())
         return;
     const bool wasSelected = m_rows.at(row).selected;
+    emit rowsAboutToBeRemoved(row, 1);
     m_rows.removeAt(row);
     emit rowsRemoved(row, 1);
     if (wasSelected)
@@ -49,6 +51,7 @@ void ListTable::removeAllRows()
 {
     if (m_rows.isEmpty())
         return;
+    emit tableAboutToBeReset();
     m_rows.clear();
     m_lastAdded = -1;
     emit tableReset();
@@ -62,6 +65,7 @@ void ListTable::moveRow(int from, int to)
     const int target = qBound(0, to, int(m_rows.size()) - 1);
     if (target == from)
         return;
+    emit rowAboutToBeMoved(from, target);
     m_rows.move(from, target);
     emit rowMoved(from, target);
 }

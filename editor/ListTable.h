@@ -77,9 +77,14 @@ public:
     void repaint();
 
 signals:
+    // Views hear of a change before and after it, as Qt's item models require.
+    void rowsAboutToBeInserted(int first, int count);
     void rowsInserted(int first, int count);
+    void rowsAboutToBeRemoved(int first, int count);
     void rowsRemoved(int first, int count);
+    void rowAboutToBeMoved(int from, int to);
     void rowMoved(int from, int to);
+    void tableAboutToBeReset();
     void tableReset();
     void cellChanged(int row, int column);
     void selectionChanged();

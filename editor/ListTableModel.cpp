@@ -13,22 +13,21 @@ const QColor kDuplicateText(255, 40, 40);
 ListTableModel::ListTableModel(ListTable &table, QObject *parent)
     : QAbstractTableModel(parent), m_table(&table)
 {
-    connect(&table, &ListTable::rowsInserted, this, [this](int first, int count) {
+    connect(&table, &ListTable::rowsAboutToBeInserted, this, [this](int first, int count) {
         beginInsertRows(QModelIndex(), first, first + count - 1);
-        endInsertRows();
     });
-    connect(&table, &ListTable::rowsRemoved, this, [this](int first, int count) {
+    connect(&table, &ListTable::rowsInserted, this, [this] { endInsertRows(); });
+    connect(&table, &ListTable::rowsAboutToBeRemoved, this, [this](int first, int count) {
         beginRemoveRows(QModelIndex(), first, first + count - 1);
-        endRemoveRows();
     });
-    connect(&table, &ListTable::rowMoved, this, [this](int, int) {
-        beginResetModel();
-        endResetModel();
+    connect(&table, &ListTable::rowsRemoved, this, [this] { endRemoveRows(); });
+    connect(&table, &ListTable::rowAboutToBeMoved, this, [this](int from, int to) {
+        // Qt counts a move downwards to the position before which the row lands.
+        beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
     });
-    connect(&table, &ListTable::tableReset, this, [this] {
-        beginResetModel();
-        endResetModel();
-    });
+    connect(&table, &ListTable::rowMoved, this, [this] { endMoveRows(); });
+    connect(&table, &ListTable::tableAboutToBeReset, this, [this] { beginResetModel(); });
+    connect(&table, &ListTable::tableReset, this, [this] { endResetModel(); });
     connect(&table, &ListTable::cellChanged, this, [this](int row, int column) {
         const QModelIndex changed = index(row, column);
         emit dataChanged(changed, changed);

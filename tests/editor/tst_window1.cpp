@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QAbstractItemModelTester>
 #include <QtTest>
 
 namespace {
@@ -175,6 +176,11 @@ void TestWindow1::lists()
 {
     ListBoxView *dmx = m_window->ListBoxDMXChannels();
     ListBoxView *sets = m_window->ListBoxChannelSets();
+    // The views' models keep Qt's item-model contract through every list change below.
+    QAbstractItemModelTester dmxTester(dmx->model(),
+                                       QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester setTester(sets->model(),
+                                       QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(dmx->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("StartAddr"));
     QVERIFY(dmx->isColumnHidden(3));
     QVERIFY(sets->isColumnHidden(7));
@@ -193,6 +199,17 @@ void TestWindow1::lists()
              int(Qt::Checked));
     QVERIFY(!dmx->model()->data(dmx->model()->index(0, 0), Qt::CheckStateRole).isValid());
     QVERIFY(control<QPushButton>("PushButtonDeleteRow")->isEnabled());
+    for (const char *coarse : {"2", "3", "4"})
+        table.addRow(QString::fromLatin1(coarse));
+    table.moveRow(0, 2);
+    table.moveRow(3, 1);
+    QCOMPARE(dmx->model()->data(dmx->model()->index(1, 0)).toString(), QStringLiteral("4"));
+    QCOMPARE(dmx->model()->data(dmx->model()->index(3, 0)).toString(), QStringLiteral("1"));
+    table.removeRow(1);
+    QCOMPARE(dmx->model()->rowCount(), 3);
+    m_window->document().ListBoxChannelSets().addRow(QStringLiteral("DIM"));
+    m_window->document().ListBoxChannelSets().insertRow(0, QStringLiteral("PAN"));
+    QCOMPARE(sets->model()->data(sets->model()->index(0, 0)).toString(), QStringLiteral("PAN"));
     table.removeAllRows();
     QVERIFY(!control<QPushButton>("PushButtonDeleteRow")->isEnabled());
 }
