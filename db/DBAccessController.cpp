@@ -196,28 +196,27 @@ void DBAccessController::DeleteAllDBRows()
 void DBAccessController::UpdateIndex01Type()
 {
     SqlTransaction transaction;
-    // Every record of a channel (UID) with its channel's list position and break flag and its
-    // function's DMX minimum, in the order the numbers count: channels in list order, functions
-    // by DMX minimum, sets by first DMX value. Each record of a channel carries the same list
-    // position and break flag once stamped, and each record of a function the same minimum;
-    // the aggregates make that choice explicit. All four numbers then come from one pass.
+    // Every record of a channel (UID) with its channel's list position and break flag, in the
+    // order the numbers count: channels in list order, functions by DMX minimum, sets by first
+    // DMX value. Each record of a channel carries the same list position and break flag once
+    // stamped; the aggregates make that choice explicit. A function is its sub-attribute at
+    // its DMX minimum, so a channel that uses one sub-attribute for two ranges (a shutter's
+    // "open" before and after its strobe) keeps both functions. All four numbers then come
+    // from one pass.
     const SqlRows records = guardedRead(QStringLiteral(
         "SELECT t.rowid, t.ACTUAL_UID, c.flag, t.CHANNELFUNCTION_SUBATTRIBUTE, "
-        "t.CHANNELTYPE_INDEX, t.CHANNELTYPE_PART, t.CHANNELFUNCTION_INDEX, t.CHANNELSET_INDEX "
+        "t.CHANNELFUNCTION_MIN_DMX_24, t.CHANNELTYPE_INDEX, t.CHANNELTYPE_PART, "
+        "t.CHANNELFUNCTION_INDEX, t.CHANNELSET_INDEX "
         "FROM channeltype_table t "
         "JOIN (SELECT ACTUAL_UID AS uid, MIN(LISTBOX_INDEX) AS position, "
         "      MAX(DMX_BREAK_FLAG) AS flag FROM channeltype_table WHERE ACTUAL_UID > 0 "
         "      GROUP BY ACTUAL_UID) c ON c.uid = t.ACTUAL_UID "
-        "JOIN (SELECT ACTUAL_UID AS uid, CHANNELFUNCTION_SUBATTRIBUTE AS sub, "
-        "      MIN(CHANNELFUNCTION_MIN_DMX_24) AS minimum FROM channeltype_table "
-        "      WHERE ACTUAL_UID > 0 GROUP BY ACTUAL_UID, CHANNELFUNCTION_SUBATTRIBUTE) f "
-        "  ON f.uid = t.ACTUAL_UID AND f.sub IS t.CHANNELFUNCTION_SUBATTRIBUTE "
-        "ORDER BY c.position, t.ACTUAL_UID, f.minimum, t.CHANNELFUNCTION_SUBATTRIBUTE, "
-        "t.CHANNELSET_FROM_DMX, t.rowid"));
+        "ORDER BY c.position, t.ACTUAL_UID, t.CHANNELFUNCTION_MIN_DMX_24, "
+        "t.CHANNELFUNCTION_SUBATTRIBUTE, t.CHANNELSET_FROM_DMX, t.rowid"));
     if (!records.ok)
         return;
 
-    enum { RowId, Uid, Flag, Sub, TypeIndex, Part, FunctionIndex, SetIndex };
+    enum { RowId, Uid, Flag, Sub, MinDmx, TypeIndex, Part, FunctionIndex, SetIndex };
     int channel = -1;
     int part = 0;
     int function = 0;
@@ -230,7 +229,8 @@ void DBAccessController::UpdateIndex01Type()
             set = 0;
             if (record.at(Flag).compare(kYes, Qt::CaseInsensitive) == 0)
                 ++part;
-        } else if (record.at(Sub) != previous->at(Sub)) {
+        } else if (record.at(Sub) != previous->at(Sub)
+                   || record.at(MinDmx) != previous->at(MinDmx)) {
             ++function;
             set = 0;
         } else {
@@ -256,12 +256,14 @@ void DBAccessController::UpdateIndex01Type()
 void DBAccessController::UpdateIndex02Function(const QString &typeIndex)
 {
     const qint64 channel = numberFromText(typeIndex);
+    // A function is its sub-attribute at its DMX minimum, as in UpdateIndex01Type.
     const SqlRows functions = guardedRead(
-        QStringLiteral("SELECT CHANNELFUNCTION_SUBATTRIBUTE FROM channeltype_table "
-                       "WHERE CHANNELTYPE_INDEX = ")
+        QStringLiteral("SELECT CHANNELFUNCTION_SUBATTRIBUTE, CHANNELFUNCTION_MIN_DMX_24 "
+                       "FROM channeltype_table WHERE CHANNELTYPE_INDEX = ")
             + bareNumberPlaceholder(typeIndex)
-            + QStringLiteral(" GROUP BY CHANNELFUNCTION_SUBATTRIBUTE "
-                             "ORDER BY MIN(CHANNELFUNCTION_MIN_DMX_24) ASC"),
+            + QStringLiteral(" GROUP BY CHANNELFUNCTION_SUBATTRIBUTE, CHANNELFUNCTION_MIN_DMX_24 "
+                             "ORDER BY CHANNELFUNCTION_MIN_DMX_24 ASC, "
+                             "CHANNELFUNCTION_SUBATTRIBUTE ASC"),
         {channel});
     if (!functions.ok)
         return;
@@ -270,8 +272,10 @@ void DBAccessController::UpdateIndex02Function(const QString &typeIndex)
         // own function order.
         guardedWrite(QStringLiteral("UPDATE channeltype_table SET CHANNELFUNCTION_INDEX = ? "
                                     "WHERE CHANNELTYPE_INDEX = ? AND "
-                                    "CHANNELFUNCTION_SUBATTRIBUTE = ?"),
-                     {QString::number(k), channel, functions.rows.at(k).at(0)});
+                                    "CHANNELFUNCTION_SUBATTRIBUTE IS ? AND "
+                                    "CHANNELFUNCTION_MIN_DMX_24 IS ?"),
+                     {QString::number(k), channel, functions.rows.at(k).at(0),
+                      functions.rows.at(k).at(1)});
         UpdateIndex03Set(typeIndex, QString::number(k));
     }
 }

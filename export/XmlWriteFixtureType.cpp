@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QSaveFile>
 
 #include <memory>
@@ -126,6 +127,14 @@ struct FunctionRanges
     QString minDmx24;
     QString maxDmx24;
     QString wheel;
+
+    // The same six ranges (the wheel is not part of a function's own record).
+    bool sameRanges(const FunctionRanges &other) const
+    {
+        return from == other.from && to == other.to && physFrom == other.physFrom
+               && physTo == other.physTo && minDmx24 == other.minDmx24
+               && maxDmx24 == other.maxDmx24;
+    }
 };
 
 using FunctionKey = QPair<QString, QString>; // sub-attribute, attribute
@@ -308,23 +317,42 @@ bool XmlWriteFixtureType::buildDocument(XmlElement &root)
 
 bool XmlWriteFixtureType::appendChannelTree(XmlElement &module)
 {
-    // The newest saved ranges of every function. A function is known by its sub-attribute and
-    // its own attribute, so a function whose attribute differs from its channel's (as imported
-    // files have them) still finds its ranges.
+    // The saved ranges of every function, oldest first. A function is known by its
+    // sub-attribute and its own attribute, so a function whose attribute differs from its
+    // channel's (as imported files have them) still finds its ranges.
     const SqlRows saved = guardedRead(kSavedRanges);
     if (!saved.ok)
         return false;
-    QHash<FunctionKey, FunctionRanges> newestRanges;
-    newestRanges.reserve(saved.rowCount());
+    QHash<FunctionKey, QList<FunctionRanges>> savedRanges;
+    savedRanges.reserve(saved.rowCount());
     for (const QStringList &row : saved.rows) {
-        newestRanges.insert({row.at(SavedSubattribute), row.at(SavedAttribute)},
+        savedRanges[{row.at(SavedSubattribute), row.at(SavedAttribute)}].append(
             {row.at(SavedFrom), row.at(SavedTo), row.at(SavedPhysFrom), row.at(SavedPhysTo),
-                row.at(SavedMinDmx24), row.at(SavedMaxDmx24), row.at(SavedWheel)});
+             row.at(SavedMinDmx24), row.at(SavedMaxDmx24), row.at(SavedWheel)});
     }
 
     const SqlRows records = guardedRead(kChannelWalk);
     if (!records.ok)
         return false;
+
+    const auto functionKeyOf = [](const QStringList &row) -> FunctionKey {
+        const bool ownNames = !row.at(FunctionAttribute).isEmpty();
+        return {row.at(FunctionSubattribute),
+                ownNames ? row.at(FunctionAttribute) : row.at(TypeAttribute)};
+    };
+    // The (sub-attribute, attribute) pairs that more than one function uses: several DUMMY
+    // channels, or a shutter that opens before and after its strobe.
+    QHash<FunctionKey, QString> firstFunctionOfKey;
+    QSet<FunctionKey> sharedKeys;
+    for (const QStringList &row : records.rows) {
+        const QString function = row.at(Uid) + u'/' + row.at(FunctionIndex);
+        const FunctionKey key = functionKeyOf(row);
+        const auto first = firstFunctionOfKey.constFind(key);
+        if (first == firstFunctionOfKey.constEnd())
+            firstFunctionOfKey.insert(key, function);
+        else if (*first != function)
+            sharedKeys.insert(key);
+    }
 
     // The catalogue is reference data: one look-up per sub-attribute is enough.
     DBAccessController catalogue(m_document);
@@ -387,12 +415,27 @@ bool XmlWriteFixtureType::appendChannelTree(XmlElement &module)
                 ownNames ? row.at(FunctionFeature) : row.at(TypeFeature),
                 ownNames ? row.at(FunctionPreset) : row.at(TypePreset)};
 
-            const auto newest = newestRanges.constFind({functionSubattribute, stored.attribute});
-            const FunctionRanges ranges = newest != newestRanges.constEnd()
-                ? *newest
-                : FunctionRanges {row.at(FunctionFrom), row.at(FunctionTo),
-                    row.at(FunctionPhysFrom), row.at(FunctionPhysTo), row.at(FunctionMinDmx24),
-                    row.at(FunctionMaxDmx24), row.at(FunctionWheel)};
+            // The newest saved version holds the function's ranges; a function never saved
+            // keeps its record's own. Where several functions share the pair, each takes the
+            // newest saved version that matches its own record, so that none of them takes
+            // another's ranges.
+            const FunctionKey key{functionSubattribute, stored.attribute};
+            const FunctionRanges own{row.at(FunctionFrom), row.at(FunctionTo),
+                row.at(FunctionPhysFrom), row.at(FunctionPhysTo), row.at(FunctionMinDmx24),
+                row.at(FunctionMaxDmx24), row.at(FunctionWheel)};
+            FunctionRanges ranges = own;
+            const auto versions = savedRanges.constFind(key);
+            if (versions != savedRanges.constEnd() && !versions->isEmpty()) {
+                ranges = versions->constLast();
+                if (sharedKeys.contains(key)) {
+                    for (auto it = versions->crbegin(); it != versions->crend(); ++it) {
+                        if (it->sameRanges(own)) {
+                            ranges = *it;
+                            break;
+                        }
+                    }
+                }
+            }
 
             // A sub-attribute the catalogue does not know (from an imported file) keeps the
             // names it was stored with rather than losing them.

@@ -1,4 +1,5 @@
 #include <QProcess>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 namespace {
@@ -28,6 +29,27 @@ const char kColliding[] = R"(<ORVO><FixtureType name="Clash" mode="1"><Modules><
    <ChannelType attribute="TILT" part="2" coarse="1"><ChannelFunction subattribute="TILT" attribute="TILT"/></ChannelType>
 </Module></Modules></FixtureType></ORVO>)";
 
+// A shutter whose "open" function comes before and after its strobe, and two DUMMY channels
+// with ranges of their own.
+const char kShutter[] = R"(<ORVO><FixtureType name="Shutter" mode="1"><Modules><Module>
+   <ChannelType attribute="SHUTTER" feature="BEAM" preset="BEAM" coarse="1">
+    <ChannelFunction index="0" min_dmx_24="0" max_dmx_24="1000000" subattribute="SHUTTER_CLOSED" attribute="SHUTTER"/>
+    <ChannelFunction index="1" min_dmx_24="1000001" max_dmx_24="3000000" subattribute="SHUTTER_OPEN" attribute="SHUTTER">
+     <ChannelSet index="0" name="Open" from_dmx="20" to_dmx="39"/>
+    </ChannelFunction>
+    <ChannelFunction index="2" min_dmx_24="3000001" max_dmx_24="6000000" subattribute="STROBE" attribute="SHUTTER"/>
+    <ChannelFunction index="3" min_dmx_24="6000001" max_dmx_24="16777215" subattribute="SHUTTER_OPEN" attribute="SHUTTER">
+     <ChannelSet index="0" name="Open again" from_dmx="100" to_dmx="255"/>
+    </ChannelFunction>
+   </ChannelType>
+   <ChannelType attribute="DUMMY" coarse="2">
+    <ChannelFunction index="0" from="0" to="100" min_dmx_24="0" max_dmx_24="16777215" subattribute="DUMMY" attribute="DUMMY"/>
+   </ChannelType>
+   <ChannelType attribute="DUMMY" coarse="3">
+    <ChannelFunction index="0" from="5" to="7" min_dmx_24="0" max_dmx_24="16777215" subattribute="DUMMY" attribute="DUMMY"/>
+   </ChannelType>
+</Module></Modules></FixtureType></ORVO>)";
+
 struct Run
 {
     int exitCode = -1;
@@ -49,6 +71,7 @@ private slots:
     void importWritesTheExportFile();
     void overwriteOnlyWhenAsked();
     void checkListsEveryCollision();
+    void repeatedFunctionsSurviveTwoRoundTrips();
 
 private:
     Run run(const QStringList &arguments);
@@ -161,6 +184,38 @@ void TestCli::checkListsEveryCollision()
     QVERIFY2(lines.at(0).contains(QStringLiteral("row 1 (DIM): coarse channel 1")), qPrintable(lines.at(0)));
     QVERIFY2(lines.at(1).contains(QStringLiteral("row 2 (PAN): fine channel 1")), qPrintable(lines.at(1)));
     QVERIFY(result.err.isEmpty());
+}
+
+void TestCli::repeatedFunctionsSurviveTwoRoundTrips()
+{
+    write(QStringLiteral("shutter.xml"), kShutter);
+    QCOMPARE(run({"import", "shutter.xml", "--export-folder", "first"}).exitCode, 0);
+    const QString first = m_dir.filePath(QStringLiteral("first/manufacturer@Shutter@1.xml"));
+    QCOMPARE(run({"import", first, "--export-folder", "second"}).exitCode, 0);
+    QFile firstFile(first);
+    QFile secondFile(m_dir.filePath(QStringLiteral("second/manufacturer@Shutter@1.xml")));
+    QVERIFY(firstFile.open(QIODevice::ReadOnly) && secondFile.open(QIODevice::ReadOnly));
+    const QByteArray text = firstFile.readAll();
+    QCOMPARE(secondFile.readAll(), text);
+
+    QStringList functions;
+    QXmlStreamReader xml(text);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement) {
+            const QXmlStreamAttributes attributes = xml.attributes();
+            if (xml.name() == QLatin1String("ChannelFunction")) {
+                functions << attributes.value(QLatin1String("subattribute")).toString();
+                if (functions.last() == QLatin1String("DUMMY")) {
+                    functions.last() += u' ' + attributes.value(QLatin1String("from")).toString()
+                                        + u'-' + attributes.value(QLatin1String("to")).toString();
+                }
+            }
+            else if (xml.name() == QLatin1String("ChannelSet"))
+                functions.last() += u'/' + attributes.value(QLatin1String("name")).toString();
+        }
+    }
+    QCOMPARE(functions, (QStringList{"SHUTTER_CLOSED", "SHUTTER_OPEN/Open", "STROBE",
+                                     "SHUTTER_OPEN/Open again", "DUMMY 0-100", "DUMMY 5-7"}));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

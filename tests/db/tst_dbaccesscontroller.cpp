@@ -70,6 +70,7 @@ private slots:
     void emptyTableRenumbersNothing();
     void dummyChannelsKeepTheirPositions();
     void sharedSubattributeKeepsEachChannelsOrder();
+    void repeatedSubattributeInOneChannel();
     void failingStampDoesNotUndoTheOthers();
     void quotesAndSqlAreStoredAsText();
     void coarseFineDuplicates_data();
@@ -269,6 +270,29 @@ void TestDBAccessController::sharedSubattributeKeepsEachChannelsOrder()
     QCOMPARE(query("SELECT CHANNELFUNCTION_SUBATTRIBUTE || CHANNELFUNCTION_INDEX FROM "
                    "channeltype_table ORDER BY CHANNELTYPE_INDEX, CHANNELFUNCTION_INDEX"),
              (QStringList{"X0", "Y1", "Z0", "X1"}));
+}
+
+// A shutter opens before and after its strobe range: the same sub-attribute at two DMX
+// minimums stays two functions.
+void TestDBAccessController::repeatedSubattributeInOneChannel()
+{
+    commit({"1001", "SHUTTER", "SHUTTER_OPEN", "6000000", "200"});
+    commit({"1001", "SHUTTER", "SHUTTER_CLOSED", "0", "0"});
+    commit({"1001", "SHUTTER", "STROBE", "3000000", "100"});
+    commit({"1001", "SHUTTER", "SHUTTER_OPEN", "1000000", "30"});
+    addDmxRow("1001", true);
+    DBAccessController db;
+    db.UpdateAllDmxRows();
+    db.UpdateIndex01Type();
+    const QStringList expected{"SHUTTER_CLOSED0", "SHUTTER_OPEN1", "STROBE2", "SHUTTER_OPEN3"};
+    const QString order = QStringLiteral(
+        "SELECT CHANNELFUNCTION_SUBATTRIBUTE || CHANNELFUNCTION_INDEX FROM channeltype_table "
+        "ORDER BY CHANNELFUNCTION_INDEX");
+    QCOMPARE(query(order), expected);
+    // The function level on its own numbers them the same way.
+    QVERIFY(Module1::myDB->exec("UPDATE channeltype_table SET CHANNELFUNCTION_INDEX = 9"));
+    db.UpdateIndex02Function("0");
+    QCOMPARE(query(order), expected);
 }
 
 void TestDBAccessController::failingStampDoesNotUndoTheOthers()
