@@ -147,6 +147,17 @@ struct CatalogueNames
     QString preset;
 };
 
+bool isChannelWithoutFunctions(const QStringList &row)
+{
+    for (int column : {FunctionFrom, FunctionTo, FunctionPhysFrom, FunctionPhysTo,
+                       FunctionMinDmx24, FunctionMaxDmx24, FunctionWheel, FunctionSubattribute,
+                       FunctionAttribute, FunctionFeature, FunctionPreset}) {
+        if (!row.at(column).isEmpty())
+            return false;
+    }
+    return row.at(SetName).compare(QLatin1String("none defined"), Qt::CaseInsensitive) == 0;
+}
+
 bool isPositive(const QString &text)
 {
     return numberFromText(text) > 0;
@@ -401,6 +412,11 @@ bool XmlWriteFixtureType::appendChannelTree(XmlElement &module)
             setIfPositive(*channelType, QStringLiteral("default"), row.at(TypeDefault));
             setIfPositive(*channelType, QStringLiteral("highlight_value"), row.at(TypeHighlight));
         }
+
+        // A channel read from a file without any function is one record that carries the
+        // channel only: the channel is written, without functions.
+        if (opensChannel && isChannelWithoutFunctions(row))
+            continue;
 
         const bool opensFunction = opensChannel || functionIndex != mCurrentChanFunctionIndex
             || row.at(FunctionSubattribute) != functionSubattribute;

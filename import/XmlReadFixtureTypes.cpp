@@ -173,6 +173,12 @@ void XmlReadFixtureTypes::Event_EndElement(const QString &name)
         clearChannelSet();
     } else if (isElement(name, QLatin1String("Slot"))) {
         storeWheelSlot();
+    } else if (isElement(name, QLatin1String("ChannelType")) && !m_channelHasFunction) {
+        // A channel without functions still needs a record: without one it would vanish from
+        // the working tables, from the next export and from the DMX break count of the
+        // channels after it. The record carries the channel and no function.
+        clearChannelFunction();
+        storeChannelRow(QStringLiteral("0"), QStringLiteral("none defined"), QStringLiteral("-"));
     }
     m_uidAtLastEnd = ACTUAL_UID;
     m_anyElementEnded = true;
@@ -194,6 +200,7 @@ void XmlReadFixtureTypes::Event_StartElement(const QString &name,
     } else if (isElement(name, QLatin1String("ChannelType"))) {
         startChannelType(attributes);
     } else if (isElement(name, QLatin1String("ChannelFunction"))) {
+        m_channelHasFunction = true;
         CHANNELFUNCTION_INDEX = value("index");
         CHANNELFUNCTION_FROM = value("from");
         CHANNELFUNCTION_TO = value("to");
@@ -263,6 +270,7 @@ void XmlReadFixtureTypes::startChannelType(const QXmlStreamAttributes &attribute
 
     ++actualUIDCounter;
     ACTUAL_UID = QString::number(actualUIDCounter);
+    m_channelHasFunction = false;
     // The file's index is not read: channels take the order in which they appear.
     CHANNELTYPE_COARSE_VALUE = value("coarse");
     CHANNELTYPE_FINE_VALUE = value("fine");
@@ -350,6 +358,16 @@ void XmlReadFixtureTypes::storeWheelSlot()
     guardedWrite(sql, {WHEEL_INDEX, WHEEL_SUBATTRIBUTE, WHEEL_ATTRIBUTE, WHEEL_FEATURE,
                        WHEEL_PRESET, WHEELSLOT_INDEX, WHEELSLOT_R, WHEELSLOT_G, WHEELSLOT_B,
                        WHEELSLOT_MEDIA_NAME});
+}
+
+void XmlReadFixtureTypes::clearChannelFunction()
+{
+    for (QString *value : {&CHANNELFUNCTION_INDEX, &CHANNELFUNCTION_FROM, &CHANNELFUNCTION_TO,
+                           &CHANNELFUNCTION_PHYSFROM, &CHANNELFUNCTION_PHYSTO,
+                           &CHANNELFUNCTION_MIN_DMX_24, &CHANNELFUNCTION_MAX_DMX_24,
+                           &CHANNELFUNCTION_SUBATTRIBUTE, &CHANNELFUNCTION_ATTRIBUTE_NAME,
+                           &CHANNELFUNCTION_FEATURE_NAME, &CHANNELFUNCTION_PRESETTYPE_NAME})
+        value->clear();
 }
 
 void XmlReadFixtureTypes::clearChannelSet()

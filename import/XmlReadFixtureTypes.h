@@ -120,6 +120,7 @@ private:
                          const QString &slotIndex);
     void storeWheelSlot();
     void clearChannelSet();
+    void clearChannelFunction();
     void finishRead();
 
     FixtureDocument &m_document;
@@ -129,4 +130,6 @@ private:
     // The channel the screen shows after the latest end element, and whether one has ended.
     QString m_uidAtLastEnd;
     bool m_anyElementEnded = false;
+    // Whether the channel type being read has had a function yet.
+    bool m_channelHasFunction = false;
 };

@@ -50,6 +50,13 @@ const char kShutter[] = R"(<ORVO><FixtureType name="Shutter" mode="1"><Modules><
    </ChannelType>
 </Module></Modules></FixtureType></ORVO>)";
 
+// ZOOM has no functions; FOCUS shares its DMX break 2.
+const char kNoFunctions[] = R"(<ORVO><FixtureType name="Zoom" mode="1"><Modules><Module beam_angle="30">
+   <ChannelType attribute="DIM" coarse="1"><ChannelFunction subattribute="DIM" attribute="DIM"/></ChannelType>
+   <ChannelType attribute="ZOOM" part="2" coarse="2"/>
+   <ChannelType attribute="FOCUS" part="2" coarse="1"><ChannelFunction subattribute="FOCUS" attribute="FOCUS"/></ChannelType>
+</Module></Modules></FixtureType></ORVO>)";
+
 struct Run
 {
     int exitCode = -1;
@@ -72,6 +79,7 @@ private slots:
     void overwriteOnlyWhenAsked();
     void checkListsEveryCollision();
     void repeatedFunctionsSurviveTwoRoundTrips();
+    void channelWithoutFunctionsSurvives();
 
 private:
     Run run(const QStringList &arguments);
@@ -216,6 +224,21 @@ void TestCli::repeatedFunctionsSurviveTwoRoundTrips()
     }
     QCOMPARE(functions, (QStringList{"SHUTTER_CLOSED", "SHUTTER_OPEN/Open", "STROBE",
                                      "SHUTTER_OPEN/Open again", "DUMMY 0-100", "DUMMY 5-7"}));
+}
+
+void TestCli::channelWithoutFunctionsSurvives()
+{
+    write(QStringLiteral("zoom.xml"), kNoFunctions);
+    QCOMPARE(run({"check", "zoom.xml"}).exitCode, 0); // FOCUS stays in break 2
+    QCOMPARE(run({"import", "zoom.xml", "--export-folder", "zoom"}).exitCode, 0);
+    QFile file(m_dir.filePath(QStringLiteral("zoom/manufacturer@Zoom@1.xml")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY2(text.contains(R"(<ChannelType index="1" attribute="ZOOM" feature="" preset="" part="2" coarse="2"/>)"),
+             text.constData());
+    QVERIFY(text.contains(R"(<ChannelType index="2" attribute="FOCUS" feature="" preset="" part="2" coarse="1">)"));
+    QVERIFY(text.contains(R"(beam_angle="1")")); // the fixture has a zoom
+    QCOMPARE(text.count("<ChannelFunction "), 2);
 }
 
 QTEST_GUILESS_MAIN(TestCli)
