@@ -1,7 +1,7 @@
 #include "App.h"
 
-#include "editor/FixtureCommands.h"
-#include "editor/FixtureDocument.h"
+#include "Platform.h"
+#include "editor/FixtureEdits.h"
 #include "editor/Validation.h"
 #include "editor/Window1.h"
 #include "export/ExportCommands.h"
@@ -59,6 +59,8 @@ QAction *App::addAction(const char *name, const QString &caption, const QKeySequ
     auto *action = new QAction(caption, this);
     action->setObjectName(QLatin1String(name));
     action->setShortcut(shortcut);
+    // The menu's shortcuts work whichever of the program's windows is in front.
+    action->setShortcutContext(Qt::ApplicationShortcut);
     m_actions << action;
     return action;
 }
@@ -126,24 +128,37 @@ bool App::FileExportToFolder()
 
 bool App::FileImport()
 {
-    // A long import shows its progress; the lists follow as the rows arrive.
-    QProgressDialog progress(QStringLiteral("Importing fixture type..."), QString(), 0, 1000,
-                             Window1::existingInstance());
-    progress.setWindowModality(Qt::ApplicationModal);
-    progress.setMinimumDuration(400);
-    progress.setAutoClose(true);
-    openTarn2FixtureTypes([&progress](qint64 done, qint64 total) {
-        if (total > 0)
-            progress.setValue(int(done * 1000 / total));
-    });
-    progress.reset();
+    const QString path = chooseFixtureFile();
+    if (path.isEmpty())
+        return true;
+    const CheckedFixtureFile file = readFixtureFile(path);
+    if (file.result != ImportResult::Imported) {
+        platform().showMessage(file.message);
+        return true;
+    }
+    EditResult result;
+    {
+        // Progress shows only while a chosen, checked file is read, and is gone before any
+        // message appears.
+        QProgressDialog progress(QStringLiteral("Importing fixture type..."), QString(), 0, 1000,
+                                 Window1::existingInstance());
+        progress.setObjectName(QStringLiteral("ImportProgress"));
+        progress.setWindowModality(Qt::ApplicationModal);
+        progress.setMinimumDuration(400);
+        progress.setAutoClose(false);
+        progress.setAutoReset(false);
+        result = fixtureEdits().importFixture(file.data, [&progress](qint64 done, qint64 total) {
+            if (total > 0)
+                progress.setValue(int(done * 1000 / total));
+        });
+        progress.close();
+    }
+    result.report();
     return true;
 }
 
 bool App::FileNewFixtureType()
 {
-    newFixtureType(fixtureDocument());
-    if (Window1 *window = Window1::existingInstance())
-        window->refreshWarnings();
+    fixtureEdits().newFixtureType().report();
     return true;
 }

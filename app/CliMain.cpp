@@ -10,7 +10,7 @@
 #include "CliPlatform.h"
 #include "Module1.h"
 #include "StartUp.h"
-#include "editor/FixtureDocument.h"
+#include "editor/FixtureEdits.h"
 #include "editor/Validation.h"
 #include "export/FileNames.h"
 #include "export/XmlWriteFixtureType.h"
@@ -51,47 +51,53 @@ bool connectOwnWorkingCopy(const QTemporaryDir &dir, CliPlatform &platform)
     return false;
 }
 
-bool importFile(FixtureDocument &document, const QString &file)
+// Reads FILE as File > Import... does; false when anything failed (the user has been told).
+bool importFile(const QString &file)
 {
-    const ImportResult result = openTarn2FixtureTypes(document, QFileInfo(file).absoluteFilePath());
-    return result == ImportResult::Imported;
+    const CheckedFixtureFile checked = readFixtureFile(QFileInfo(file).absoluteFilePath());
+    if (checked.result != ImportResult::Imported) {
+        platform().showMessage(checked.message);
+        return false;
+    }
+    const EditResult result = fixtureEdits().importFixture(checked.data);
+    result.report();
+    return result.ok;
 }
 
 int runImport(const QString &file, const QString &folder, CliPlatform &platform)
 {
     FixtureDocument &document = fixtureDocument();
-    if (!importFile(document, file) || platform.failed())
+    if (!importFile(file))
         return Failed;
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
         platform.showMessage(QStringLiteral("Cannot create the folder ") + folder);
         return Failed;
     }
-    const QString target = QDir(folder).absoluteFilePath(GenerateFileName(document)
-                                                         + QStringLiteral(".xml"));
     XmlWriteFixtureType writer(document);
     writer.exportLocationTrn2 = QDir(folder).absolutePath();
     writer.exportLocationPyx2 = writer.exportLocationTrn2;
     writer.writeXMLData01();
     if (platform.declined())
         return Refused;
-    bool exported = false;
-    for (const QString &message : platform.messages())
-        exported = exported || message.startsWith(QLatin1String("Your fixture file "));
-    if (platform.failed() || !exported || !QFileInfo::exists(target))
+    if (!writer.written)
         return Failed;
+    const QString target = QDir(folder).absoluteFilePath(
+        GenerateFileName(document.headerText(HeaderField::Manufacturer),
+                         document.headerText(HeaderField::Name),
+                         document.headerText(HeaderField::Mode))
+        + QStringLiteral(".xml"));
     std::printf("%s\n", QDir::toNativeSeparators(target).toLocal8Bit().constData());
     return Done;
 }
 
-int runCheck(const QString &file, CliPlatform &platform)
+int runCheck(const QString &file)
 {
-    FixtureDocument &document = fixtureDocument();
-    if (!importFile(document, file) || platform.failed())
+    // The import runs the editor's own pass after every change: the records are stamped and
+    // renumbered and every row shows its DMX break before the collision check, exactly as
+    // before an export, so the verdict is the one the exported file would get.
+    if (!importFile(file))
         return Failed;
-    CheckForErrors(document);
-    if (platform.failed())
-        return Failed;
-    const QList<ChannelCollision> collisions = markedCollisions(document);
+    const QList<ChannelCollision> collisions = markedCollisions(fixtureDocument());
     for (const ChannelCollision &c : collisions) {
         std::printf("%s: row %d (%s): %s channel %s collides in DMX break %s\n",
                     QDir::toNativeSeparators(file).toLocal8Bit().constData(), c.row + 1,
@@ -140,7 +146,7 @@ int main(int argc, char *argv[])
     setPlatform(&platform);
     int status = Failed;
     if (dir.isValid() && connectOwnWorkingCopy(dir, platform))
-        status = importCommand ? runImport(file, folder, platform) : runCheck(file, platform);
+        status = importCommand ? runImport(file, folder, platform) : runCheck(file);
     Module1::resetGlobals();
     setPlatform(nullptr);
     return status;

@@ -9,17 +9,6 @@ CliPlatform::CliPlatform(const QString &dataFolder, bool overwrite)
 {
 }
 
-bool CliPlatform::failed() const
-{
-    for (const QString &message : m_messages) {
-        if (message.startsWith(QLatin1String("Error: "))
-            || message.startsWith(QLatin1String("DB Error: "))
-            || message.startsWith(QLatin1String("Connection error: ")))
-            return true;
-    }
-    return false;
-}
-
 void CliPlatform::showMessage(const QString &text)
 {
     m_messages << text;

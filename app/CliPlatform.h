@@ -16,8 +16,6 @@ public:
     QStringList messages() const { return m_messages; }
     // Whether the program asked a question the tool answered with "Cancel".
     bool declined() const { return m_declined; }
-    // Whether a database, connection or file error was reported.
-    bool failed() const;
 
     void showMessage(const QString &text) override;
     QString askQuestion(const QString &message, const QString &actionCaption,

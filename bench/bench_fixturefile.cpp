@@ -12,7 +12,8 @@
 #include "db/DBAccessController.h"
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
-#include "editor/FixtureDocument.h"
+#include "editor/FixtureEdits.h"
+#include "editor/Validation.h"
 #include "export/XmlWriteFixtureType.h"
 #include "import/XmlReadFixtureTypes.h"
 
@@ -137,11 +138,10 @@ void emptyWorkingTables()
     fixtureDocument().reset();
 }
 
+// The import as the editor runs it: through the edit path, with its pass after the read.
 void importFixture()
 {
-    XmlReadFixtureTypes reader(fixtureDocument());
-    reader.Output = &fixtureDocument().ListBoxDMXChannels();
-    if (!reader.parse(fixtureFile)) {
+    if (!fixtureEdits().importFixture(fixtureFile).ok) {
         std::fprintf(stderr, "the generated file did not import\n");
         std::abort();
     }
@@ -181,6 +181,7 @@ void BM_ImportFloor(benchmark::State &state)
                 insert->bindText(p, names.at(i));
             insert->step();
         }
+        transaction.commit();
     }
 }
 
@@ -201,7 +202,7 @@ void BM_ExportFloor(benchmark::State &state)
 {
     emptyWorkingTables();
     importFixture();
-    DBAccessController().UpdateAllDmxRows();
+    DBAccessController().UpdateAllDmxRows(dmxRowStamps(fixtureDocument()));
     DBAccessController().UpdateIndex01Type();
     const QString path = workDir->filePath(QStringLiteral("floor.xml"));
     const auto attributes = [](QXmlStreamWriter &xml, const SqlRows &rows, int r,

@@ -11,6 +11,7 @@
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
 #include "editor/FixtureDocument.h"
+#include "editor/Validation.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -54,6 +55,7 @@ void insertRows()
             db.CommitToDB();
         }
     }
+    transaction.commit();
 }
 
 void fillDocument()
@@ -97,7 +99,7 @@ void BM_StampAndRenumber(benchmark::State &state)
             dmx.moveRow(row, 0);
         state.ResumeTiming();
         DBAccessController db;
-        db.UpdateAllDmxRows();
+        db.UpdateAllDmxRows(dmxRowStamps(fixtureDocument()));
         db.UpdateIndex01Type();
     }
 }
@@ -108,11 +110,11 @@ void BM_StampAndRenumberUnchanged(benchmark::State &state)
     emptyChannelTable();
     insertRows();
     fillDocument();
-    DBAccessController().UpdateAllDmxRows();
+    DBAccessController().UpdateAllDmxRows(dmxRowStamps(fixtureDocument()));
     DBAccessController().UpdateIndex01Type();
     for (auto _ : state) {
         DBAccessController db;
-        db.UpdateAllDmxRows();
+        db.UpdateAllDmxRows(dmxRowStamps(fixtureDocument()));
         db.UpdateIndex01Type();
     }
 }
@@ -122,7 +124,7 @@ void BM_DuplicateChecks(benchmark::State &state)
     emptyChannelTable();
     insertRows();
     fillDocument();
-    DBAccessController().UpdateAllDmxRows();
+    DBAccessController().UpdateAllDmxRows(dmxRowStamps(fixtureDocument()));
     DBAccessController().UpdateIndex01Type();
     const ListTable &dmx = fixtureDocument().ListBoxDMXChannels();
     for (auto _ : state) {

@@ -4,7 +4,6 @@
 #include "Schema.h"
 #include "TextNumber.h"
 #include "app/Platform.h"
-#include "editor/FixtureDocument.h"
 
 #include <QRegularExpression>
 
@@ -42,49 +41,9 @@ QVariant numberValue(const QString &value)
 
 } // namespace
 
-DBAccessController::DBAccessController() : m_document(fixtureDocument()) {}
-
-DBAccessController::DBAccessController(FixtureDocument &document) : m_document(document) {}
-
 void DBAccessController::CommitToDB()
 {
-    // In the column order of Schema::kChannelTypeColumns; the break goes to CHANNELTYPE_PART.
-    const SqlValues values = {
-        ACTUAL_UID,
-        CHANNELTYPE_INDEX,
-        CHANNELTYPE_ATTRIBUTE_NAME,
-        CHANNELTYPE_FEATURE_NAME,
-        CHANNELTYPE_PRESETTYPE_NAME,
-        CHANNELTYPE_COARSE_VALUE,
-        CHANNELTYPE_FINE_VALUE,
-        CHANNELTYPE_HIGHLIGHT_VALUE,
-        CHANNELTYPE_DEFAULT,
-        CHANNELTYPE_DMX_BREAK,
-        CHANNELFUNCTION_INDEX,
-        CHANNELFUNCTION_FROM,
-        CHANNELFUNCTION_TO,
-        CHANNELFUNCTION_MIN_DMX_24,
-        CHANNELFUNCTION_MAX_DMX_24,
-        CHANNELFUNCTION_PHYSFROM,
-        CHANNELFUNCTION_PHYSTO,
-        CHANNELFUNCTION_SUBATTRIBUTE,
-        CHANNELFUNCTION_ATTRIBUTE_NAME,
-        CHANNELFUNCTION_FEATURE_NAME,
-        CHANNELFUNCTION_PRESETTYPE_NAME,
-        CHANNELSET_INDEX,
-        CHANNELSET_NAME,
-        CHANNELSET_FROM_DMX,
-        CHANNELSET_TO_DMX,
-        CHANNELSET_SLOT_INDEX,
-        CHANNELSET_SLOT_FROM,
-        CHANNELSET_SLOT_TO,
-        CHANNELSET_AUTO_CREATE,
-        DMX_BREAK_FLAG,
-        LISTBOX_INDEX,
-    };
-    static const QString sql =
-        Schema::insertStatement(Schema::kChannelTypeTable, Schema::kChannelTypeColumns);
-    guardedWrite(sql, values);
+    insert();
 }
 
 void DBAccessController::UpdateRecords(const QString &uid, const QString &column,
@@ -156,23 +115,22 @@ void DBAccessController::UpdateSubAttributeDefaults()
                   CHANNELFUNCTION_PRESETTYPE_NAME});
 }
 
-void DBAccessController::UpdateAllDmxRows()
+void DBAccessController::UpdateAllDmxRows(const QList<DmxRowStamp> &rows)
 {
-    const ListTable &dmx = m_document.ListBoxDMXChannels();
-    if (dmx.rowCount() == 0)
+    if (rows.isEmpty())
         return;
     SqlTransaction transaction;
-    for (int row = 0; row < dmx.rowCount(); ++row) {
-        const QString uid = dmx.cellText(row, DmxColumn::UID);
-        const QString flag = dmx.cellCheck(row, DmxColumn::StartAddr) ? kYes : QString();
+    for (int row = 0; row < rows.size(); ++row) {
+        const QString &uid = rows.at(row).uid;
         UpdateRecords(uid, QStringLiteral("LISTBOX_INDEX"), QString::number(row));
-        UpdateRecords(uid, QStringLiteral("DMX_BREAK_FLAG"), flag);
+        UpdateRecords(uid, QStringLiteral("DMX_BREAK_FLAG"),
+                      rows.at(row).startAddress ? kYes : QString());
     }
+    transaction.commit();
 }
 
-void DBAccessController::PreFlushDelete()
+void DBAccessController::PreFlushDelete(const QString &uid)
 {
-    const QString uid = m_document.mUIDCurrent;
     const SqlRows rows = guardedRead(
         QStringLiteral("SELECT * FROM channeltype_table WHERE ACTUAL_UID = ")
             + bareNumberPlaceholder(uid),
@@ -187,9 +145,6 @@ void DBAccessController::DeleteAllDBRows()
 {
     guardedWrite(QStringLiteral("DELETE FROM channeltype_table"));
     guardedWrite(QStringLiteral("DELETE FROM channelfunction_table"));
-    m_document.ListBoxChannelSets().removeAllRows();
-    m_document.ListBoxDMXChannels().removeAllRows();
-    m_document.clearPanelTexts();
     guardedWrite(QStringLiteral("DELETE FROM wheel_table"));
 }
 
@@ -251,6 +206,7 @@ void DBAccessController::UpdateIndex01Type()
                                     "CHANNELSET_INDEX = ? WHERE rowid = ?"),
                      {typeText, partText, functionText, set, numberFromText(record.at(RowId))});
     }
+    transaction.commit();
 }
 
 void DBAccessController::UpdateIndex02Function(const QString &typeIndex)
@@ -295,6 +251,7 @@ void DBAccessController::UpdateIndex03Set(const QString &typeIndex, const QStrin
         guardedWrite(QStringLiteral("UPDATE channeltype_table SET CHANNELSET_INDEX = ? WHERE rowid = ?"),
                      {n, numberFromText(sets.rows.at(n).at(0))});
     }
+    transaction.commit();
 }
 
 QString DBAccessController::FindAttributeName(const QString &subattribute)

@@ -1,52 +1,25 @@
 #pragma once
 
+#include "ChannelRecord.h"
+
+#include <QList>
 #include <QString>
 
-class FixtureDocument;
+// The list position and start-address box of one DMX channel row, as stamping writes them.
+struct DmxRowStamp
+{
+    QString uid;
+    bool startAddress = false;
+};
 
 // The gateway to the working tables. Callers make a fresh controller, fill the properties an
 // operation needs and call it; the controller keeps nothing between uses and uses the one
-// working connection. Its 31 properties form one channel-set record of channeltype_table.
-class DBAccessController
+// working connection. Its 31 properties form one channel-set record of channeltype_table. It
+// knows nothing of the editor's lists: callers pass what it needs and update the lists after.
+class DBAccessController : public ChannelRecord
 {
 public:
-    // The editor's document by default; the lists and panel values it reads and clears.
-    DBAccessController();
-    explicit DBAccessController(FixtureDocument &document);
     virtual ~DBAccessController() = default;
-
-    QString ACTUAL_UID;
-    QString CHANNELFUNCTION_ATTRIBUTE_NAME;
-    QString CHANNELFUNCTION_FEATURE_NAME;
-    QString CHANNELFUNCTION_FROM;
-    QString CHANNELFUNCTION_INDEX;
-    QString CHANNELFUNCTION_MAX_DMX_24;
-    QString CHANNELFUNCTION_MIN_DMX_24;
-    QString CHANNELFUNCTION_PHYSFROM;
-    QString CHANNELFUNCTION_PHYSTO;
-    QString CHANNELFUNCTION_PRESETTYPE_NAME;
-    QString CHANNELFUNCTION_SUBATTRIBUTE;
-    QString CHANNELFUNCTION_TO;
-    QString CHANNELSET_AUTO_CREATE;
-    QString CHANNELSET_FROM_DMX;
-    QString CHANNELSET_INDEX;
-    QString CHANNELSET_NAME;
-    QString CHANNELSET_SLOT_FROM;
-    QString CHANNELSET_SLOT_INDEX;
-    QString CHANNELSET_SLOT_TO;
-    QString CHANNELSET_TO_DMX;
-    QString CHANNELTYPE_ATTRIBUTE_NAME;
-    QString CHANNELTYPE_COARSE_VALUE;
-    QString CHANNELTYPE_DEFAULT;
-    // Stored in the column CHANNELTYPE_PART.
-    QString CHANNELTYPE_DMX_BREAK;
-    QString CHANNELTYPE_FEATURE_NAME;
-    QString CHANNELTYPE_FINE_VALUE;
-    QString CHANNELTYPE_HIGHLIGHT_VALUE;
-    QString CHANNELTYPE_INDEX;
-    QString CHANNELTYPE_PRESETTYPE_NAME;
-    QString DMX_BREAK_FLAG;
-    QString LISTBOX_INDEX;
 
     // --- Writing ---
     // Inserts the properties as one channeltype_table record.
@@ -59,11 +32,12 @@ public:
     // Rewrites a function's six ranges from the properties and records them as its newest
     // defaults.
     virtual void UpdateSubAttributeDefaults();
-    // Stamps list position and start-address flag of every DMX row on its channel's records.
-    virtual void UpdateAllDmxRows();
-    // Deletes the records of the document's current channel (mUIDCurrent).
-    virtual void PreFlushDelete();
-    // Empties the working tables, both lists and the sub-attribute panel's values.
+    // Stamps list position (the index in `rows`) and start-address flag of every DMX row on
+    // its channel's records.
+    virtual void UpdateAllDmxRows(const QList<DmxRowStamp> &rows);
+    // Deletes the records of the channel `uid` (the current channel).
+    virtual void PreFlushDelete(const QString &uid);
+    // Empties the three working tables.
     virtual void DeleteAllDBRows();
 
     // --- Renumbering ---
@@ -94,9 +68,6 @@ public:
     virtual QString DuplicateAttributeNameChecker(const QString &attribute);
     // "Duplicate" when two or more channels of DMX break `part` use `channel` as coarse or fine.
     virtual QString DuplicateCoarseFineChecker(const QString &channel, const QString &part);
-
-private:
-    FixtureDocument &m_document;
 };
 
 // Which attributes the fixture type already uses, for the channel dialog.

@@ -4,6 +4,8 @@
 #include "app/Platform.h"
 #include "SqlConnection.h"
 
+#include <utility>
+
 namespace {
 
 const QString kNoConnection = QStringLiteral("no database connection");
@@ -66,44 +68,78 @@ QString SqlRows::value(int row, const QString &column) const
     return rows.at(row).value(*it);
 }
 
-bool guardedWrite(const QString &sql, const SqlValues &values)
+namespace {
+SqlErrorScope *s_innermostScope = nullptr;
+int s_savepointCounter = 0;
+} // namespace
+
+SqlErrorScope::SqlErrorScope() : m_outer(s_innermostScope)
 {
+    s_innermostScope = this;
+}
+
+SqlErrorScope::~SqlErrorScope()
+{
+    s_innermostScope = m_outer;
+}
+
+void SqlErrorScope::report()
+{
+    const QStringList messages = std::exchange(m_messages, {});
+    for (const QString &message : messages)
+        platform().showMessage(message);
+}
+
+void reportSqlFailure(const QString &message)
+{
+    if (!s_innermostScope) {
+        platform().showMessage(message);
+        return;
+    }
+    // A damaged page fails every statement the same way; the user hears of it once.
+    if (!s_innermostScope->m_messages.contains(message))
+        s_innermostScope->m_messages.append(message);
+}
+
+SqlResult guardedWrite(const QString &sql, const SqlValues &values)
+{
+    SqlResult result;
     SqlConnection *db = Module1::myDB.get();
-    if (!db) {
-        platform().showMessage(QStringLiteral("Error: ") + kNoConnection);
-        return false;
-    }
     QString error;
-    if (db->inTransaction()) {
+    if (!db) {
+        error = kNoConnection;
+    } else if (db->inTransaction()) {
         if (runToEnd(*db, sql, values, &error))
-            return true;
-        platform().showMessage(QStringLiteral("Error: ") + error);
-        return false;
-    }
-    db->exec(QStringLiteral("Begin Transaction"));
-    const bool ok = runToEnd(*db, sql, values, &error);
-    if (ok) {
-        db->exec(QStringLiteral("COMMIT"));
+            return result;
     } else {
-        platform().showMessage(QStringLiteral("Error: ") + error);
+        db->exec(QStringLiteral("Begin Transaction"));
+        if (runToEnd(*db, sql, values, &error)) {
+            db->exec(QStringLiteral("COMMIT"));
+            return result;
+        }
         db->exec(QStringLiteral("ROLLBACK"));
     }
-    return ok;
+    result.ok = false;
+    result.message = QStringLiteral("Error: ") + error;
+    reportSqlFailure(result.message);
+    return result;
 }
 
 SqlRows guardedRead(const QString &sql, const SqlValues &values)
 {
     SqlRows result;
+    const auto fail = [](const QString &error) {
+        SqlRows failed;
+        failed.message = QStringLiteral("DB Error: ") + error;
+        reportSqlFailure(failed.message);
+        return failed;
+    };
     SqlConnection *db = Module1::myDB.get();
-    if (!db) {
-        platform().showMessage(QStringLiteral("DB Error: ") + kNoConnection);
-        return result;
-    }
+    if (!db)
+        return fail(kNoConnection);
     SqlStatement *statement = db->cached(sql);
-    if (!statement) {
-        platform().showMessage(QStringLiteral("DB Error: ") + db->lastError());
-        return result;
-    }
+    if (!statement)
+        return fail(db->lastError());
     bindAll(*statement, values);
     const int columns = statement->columnCount();
     for (int c = 0; c < columns; ++c) {
@@ -124,8 +160,7 @@ SqlRows guardedRead(const QString &sql, const SqlValues &values)
     if (step == SqlStatement::Step::Error) {
         db->setLastErrorFromEngine();
         statement->reset();
-        platform().showMessage(QStringLiteral("DB Error: ") + db->lastError());
-        return SqlRows();
+        return fail(db->lastError());
     }
     statement->reset();
     result.ok = true;
@@ -135,15 +170,48 @@ SqlRows guardedRead(const QString &sql, const SqlValues &values)
 SqlTransaction::SqlTransaction()
 {
     SqlConnection *db = Module1::myDB.get();
-    if (db && !db->inTransaction())
-        m_owner = db->exec(QStringLiteral("BEGIN"));
+    if (!db)
+        return;
+    if (!db->inTransaction()) {
+        if (db->exec(QStringLiteral("BEGIN")))
+            m_state = State::Open;
+        return;
+    }
+    const QString name = QStringLiteral("command_") + QString::number(++s_savepointCounter);
+    if (db->exec(QStringLiteral("SAVEPOINT ") + name)) {
+        m_savepoint = name;
+        m_state = State::Open;
+    }
 }
 
 SqlTransaction::~SqlTransaction()
 {
     SqlConnection *db = Module1::myDB.get();
-    if (m_owner && db && db->inTransaction())
-        db->exec(QStringLiteral("COMMIT"));
+    if (m_state != State::Open || !db)
+        return;
+    if (m_savepoint.isEmpty()) {
+        if (db->inTransaction())
+            db->exec(QStringLiteral("ROLLBACK"));
+    } else {
+        db->exec(QStringLiteral("ROLLBACK TO ") + m_savepoint);
+        db->exec(QStringLiteral("RELEASE ") + m_savepoint);
+    }
+}
+
+bool SqlTransaction::commit()
+{
+    SqlConnection *db = Module1::myDB.get();
+    if (m_state != State::Open || !db)
+        return m_state == State::Done;
+    m_state = State::Done;
+    if (!m_savepoint.isEmpty())
+        return db->exec(QStringLiteral("RELEASE ") + m_savepoint);
+    if (!db->inTransaction())
+        return false;
+    if (db->exec(QStringLiteral("COMMIT")))
+        return true;
+    db->exec(QStringLiteral("ROLLBACK"));
+    return false;
 }
 
 QString bareNumberPlaceholder(const QString &value)

@@ -10,11 +10,22 @@
 // integer and a double as a real; nothing is ever spliced into the statement text.
 using SqlValues = QList<QVariant>;
 
+// How one statement ended. `message` is the text the user is shown for a failure: "Error: "
+// or "DB Error: " followed by the engine's message.
+struct SqlResult
+{
+    bool ok = true;
+    QString message;
+
+    explicit operator bool() const { return ok; }
+};
+
 // The rows of a guarded read, every value as text.
 class SqlRows
 {
 public:
     bool ok = false;
+    QString message;
     QStringList columns;
     QList<QStringList> rows;
 
@@ -22,24 +33,52 @@ public:
     bool isEmpty() const { return rows.isEmpty(); }
     // The value of `column` in `row`; the empty text when either does not exist.
     QString value(int row, const QString &column) const;
+    // The index of `column` in each row; -1 when the query has no such column.
+    int columnIndex(const QString &column) const { return m_index.value(column, -1); }
 
 private:
     friend SqlRows guardedRead(const QString &, const SqlValues &);
     QHash<QString, int> m_index;
 };
 
-// Runs one write on the working database: on failure shows "Error: " with the engine's message
-// and undoes the statement's effect. Outside a transaction the statement runs in a transaction
-// of its own; inside a SqlTransaction it joins it (the engine undoes a failing statement on its
-// own). Returns false on failure.
-bool guardedWrite(const QString &sql, const SqlValues &values = {});
+// Runs one write on the working database. On failure the statement's effect is undone (outside
+// a transaction it runs in a transaction of its own; inside one the engine undoes a failing
+// statement on its own) and the result carries "Error: " with the engine's message.
+SqlResult guardedWrite(const QString &sql, const SqlValues &values = {});
 
-// Runs one query on the working database: on failure shows "DB Error: " with the engine's
-// message and gives no rows (ok false).
+// Runs one query on the working database. On failure there are no rows (ok false) and the
+// result carries "DB Error: " with the engine's message.
 SqlRows guardedRead(const QString &sql, const SqlValues &values = {});
 
-// Groups the writes of one command into one transaction, committed when it goes out of scope.
-// Nested transactions join the outer one.
+// Where the failures of guarded statements go. While a scope is open, failures are collected
+// there and the code that opened it shows them once, when its command is over; with none open
+// each failure is shown as it happens. Scopes nest; the innermost collects.
+class SqlErrorScope
+{
+public:
+    SqlErrorScope();
+    ~SqlErrorScope();
+    SqlErrorScope(const SqlErrorScope &) = delete;
+    SqlErrorScope &operator=(const SqlErrorScope &) = delete;
+
+    // Every failure message collected so far, in order, each text once.
+    QStringList messages() const { return m_messages; }
+    bool failed() const { return !m_messages.isEmpty(); }
+    // Shows each collected message once and forgets them.
+    void report();
+
+private:
+    friend void reportSqlFailure(const QString &message);
+    SqlErrorScope *m_outer;
+    QStringList m_messages;
+};
+
+// Hands a failure message to the innermost open scope, or shows it when none is open.
+void reportSqlFailure(const QString &message);
+
+// Groups the writes of one command into one transaction. Nothing is kept unless commit() is
+// called: a transaction destroyed uncommitted is rolled back. A transaction opened inside
+// another is a savepoint of the outer one, so an inner failure undoes the inner work only.
 class SqlTransaction
 {
 public:
@@ -48,8 +87,14 @@ public:
     SqlTransaction(const SqlTransaction &) = delete;
     SqlTransaction &operator=(const SqlTransaction &) = delete;
 
+    // Keeps the work; false when the engine refused (the work is then rolled back).
+    bool commit();
+    bool isActive() const { return m_state == State::Open; }
+
 private:
-    bool m_owner = false;
+    enum class State { Inactive, Open, Done };
+    State m_state = State::Inactive;
+    QString m_savepoint;
 };
 
 // A value the stored statements compare with a bare number: the placeholder "?" bound to the

@@ -17,38 +17,43 @@ void PopulateChannelSetListbox(FixtureDocument &document)
                        "wheel_table.WHEEL_SLOT_INDEX) WHERE ACTUAL_UID = ? "
                        "ORDER BY CHANNELSET_INDEX"),
         {document.mUIDCurrent});
+    // The rows are built first and handed to the list in one insert.
+    QList<ListTable::Row> loaded;
+    loaded.reserve(rows.rowCount());
     bool defaultTicked = false;
     for (int r = 0; r < rows.rowCount(); ++r) {
         const auto value = [&](const char *column) {
             return rows.value(r, QString::fromLatin1(column));
         };
-        sets.addRow(value("CHANNELFUNCTION_SUBATTRIBUTE"));
-        const int row = sets.lastAddedRowIndex();
-        sets.setCellText(row, SetColumn::Label, value("CHANNELSET_NAME"));
-        sets.setCellText(row, SetColumn::DmxFrom, value("CHANNELSET_FROM_DMX"));
-        sets.setCellTag(row, SetColumn::DmxFrom, value("CHANNELSET_SLOT_FROM"));
-        sets.setCellText(row, SetColumn::DmxTo, value("CHANNELSET_TO_DMX"));
-        sets.setCellTag(row, SetColumn::DmxTo, value("CHANNELSET_SLOT_TO"));
+        ListTable::Row row(sets.columnCount());
+        const auto text = [&row](int column, const QString &text, const QString &tag = {}) {
+            row[column].text = text;
+            row[column].tag = tag;
+        };
+        text(SetColumn::SubAttribute, value("CHANNELFUNCTION_SUBATTRIBUTE"));
+        text(SetColumn::Label, value("CHANNELSET_NAME"));
+        text(SetColumn::DmxFrom, value("CHANNELSET_FROM_DMX"), value("CHANNELSET_SLOT_FROM"));
+        text(SetColumn::DmxTo, value("CHANNELSET_TO_DMX"), value("CHANNELSET_SLOT_TO"));
         const QString slot = value("CHANNELSET_SLOT_INDEX");
-        if (numberFromText(slot) >= 0)
-            sets.setCellText(row, SetColumn::Slot, slot);
-        sets.setCellTag(row, SetColumn::Slot,
-                        value("WHEEL_SLOT_MEDIA_RED") + u' ' + value("WHEEL_SLOT_MEDIA_GREEN")
-                            + u' ' + value("WHEEL_SLOT_MEDIA_BLUE"));
-        sets.setCellType(row, SetColumn::AutoCreate, ListTable::CellType::CheckBox);
-        sets.setCellCheck(row, SetColumn::AutoCreate,
-                          value("CHANNELSET_AUTO_CREATE") != QLatin1String("false"));
+        text(SetColumn::Slot, numberFromText(slot) >= 0 ? slot : QString(),
+             value("WHEEL_SLOT_MEDIA_RED") + u' ' + value("WHEEL_SLOT_MEDIA_GREEN") + u' '
+                 + value("WHEEL_SLOT_MEDIA_BLUE"));
+        row[SetColumn::AutoCreate].type = ListTable::CellType::CheckBox;
+        row[SetColumn::AutoCreate].checked
+            = value("CHANNELSET_AUTO_CREATE") != QLatin1String("false");
         const QString defaultValue = value("CHANNELTYPE_DEFAULT");
-        sets.setCellType(row, SetColumn::Default, ListTable::CellType::CheckBox);
-        sets.setCellTag(row, SetColumn::Default, defaultValue);
+        row[SetColumn::Default].type = ListTable::CellType::CheckBox;
+        row[SetColumn::Default].tag = defaultValue;
         // Only the first set whose range holds the channel's default is marked.
         const qint64 defaultNumber = numberFromText(defaultValue);
         const bool holdsDefault = numberFromText(value("CHANNELSET_FROM_DMX")) <= defaultNumber
                                   && defaultNumber <= numberFromText(value("CHANNELSET_TO_DMX"));
-        sets.setCellCheck(row, SetColumn::Default, holdsDefault && !defaultTicked);
+        row[SetColumn::Default].checked = holdsDefault && !defaultTicked;
         defaultTicked = defaultTicked || holdsDefault;
-        sets.setCellText(row, SetColumn::UID, value("ACTUAL_UID"));
+        text(SetColumn::UID, value("ACTUAL_UID"));
+        loaded.append(std::move(row));
     }
+    sets.appendRows(loaded);
 }
 
 void PopulateChannelSetListbox()
@@ -58,7 +63,7 @@ void PopulateChannelSetListbox()
 
 void populateSubAttContainer(FixtureDocument &document)
 {
-    DBAccessController db(document);
+    DBAccessController db;
     db.GetSubAttributeData(document.mSubAttributeChannelSets, document.mAttributeNameDmxChannels);
     document.setPanelText(PanelField::EncoderFrom, db.CHANNELFUNCTION_FROM);
     document.setPanelText(PanelField::EncoderTo, db.CHANNELFUNCTION_TO);

@@ -1,23 +1,18 @@
 #include "DmxChannelList.h"
 
-#include "ChannelSetList.h"
 #include "FixtureDocument.h"
 
 void ListBoxDMXChannels_CellClick(FixtureDocument &document, int row, int column)
 {
-    const ListTable &dmx = document.ListBoxDMXChannels();
-    const ListTable &sets = document.ListBoxChannelSets();
-    document.mRowDmxChannels = row;
+    ListTable &dmx = document.ListBoxDMXChannels();
+    if (row < 0 || row >= dmx.rowCount())
+        return;
     document.mColumnDmxChannels = column;
-    document.mAttributeNameDmxChannels = dmx.cellText(row, DmxColumn::Attribute);
-    document.mAttributeCoarseDmxChannels = dmx.cellText(row, DmxColumn::Coarse);
-    document.mAttributeFineDmxChannels = dmx.cellText(row, DmxColumn::Fine);
-    // The sub-attribute comes from the set list as it stands before the reload.
-    document.mSubAttributeChannelSets = sets.cellText(0, SetColumn::SubAttribute);
-    document.mUIDCurrent = dmx.cellText(row, DmxColumn::UID);
-    PopulateChannelSetListbox(document);
-    populateSubAttContainer(document);
-    document.ListBoxDMXChannels().repaint();
+    // The selection makes the row current; a click on the row already selected reloads it.
+    if (dmx.listIndex() == row)
+        document.followDmxSelection();
+    else
+        dmx.setListIndex(row);
 }
 
 void ListBoxDMXChannels_CellGotFocus(FixtureDocument &document, int row, int column)
@@ -25,13 +20,4 @@ void ListBoxDMXChannels_CellGotFocus(FixtureDocument &document, int row, int col
     document.mRowDmxChannels = row;
     document.mColumnDmxChannels = column;
     document.mUIDCurrent = document.ListBoxDMXChannels().cellText(row, DmxColumn::UID);
-}
-
-void ListBoxDMXChannels_SelectionChanged(FixtureDocument &document)
-{
-    const ListTable &sets = document.ListBoxChannelSets();
-    if (sets.rowCount() > 0)
-        document.mSubAttributeChannelSets = sets.cellText(0, SetColumn::SubAttribute);
-    PopulateChannelSetListbox(document);
-    populateSubAttContainer(document);
 }

@@ -1,6 +1,9 @@
 #include "FixtureDocument.h"
 
+#include "ChannelSetList.h"
 #include "export/FileNames.h"
+
+#include <QItemSelectionModel>
 
 #include <cmath>
 
@@ -33,11 +36,53 @@ QString initialHeaderText(HeaderField field)
 
 FixtureDocument::FixtureDocument(QObject *parent)
     : QObject(parent),
-      m_dmxChannels(kDmxHeadings, kDmxWidths, ListTable::SelectionMode::Single),
-      m_channelSets(kSetHeadings, kSetWidths, ListTable::SelectionMode::Multiple)
+      m_dmxChannels(kDmxHeadings, kDmxWidths, ListTable::SelectionMode::Single,
+                    {{DmxColumn::Coarse, ListTable::CollisionRole},
+                     {DmxColumn::Fine, ListTable::CollisionRole},
+                     {DmxColumn::StartAddr, ListTable::BreakNumberRole}}),
+      m_channelSets(kSetHeadings, kSetWidths, ListTable::SelectionMode::Multiple,
+                    {{SetColumn::DmxFrom, ListTable::SlotFromRole},
+                     {SetColumn::DmxTo, ListTable::SlotToRole},
+                     {SetColumn::Slot, ListTable::SlotColourRole},
+                     {SetColumn::Default, ListTable::DefaultValueRole}})
 {
     for (std::size_t i = 0; i < m_header.size(); ++i)
         m_header[i] = initialHeaderText(static_cast<HeaderField>(i));
+    connect(m_dmxChannels.selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &FixtureDocument::followDmxSelection);
+}
+
+void FixtureDocument::followDmxSelection()
+{
+    const int row = m_dmxChannels.listIndex();
+    if (row < 0)
+        return;
+    mRowDmxChannels = row;
+    mAttributeNameDmxChannels = m_dmxChannels.cellText(row, DmxColumn::Attribute);
+    mAttributeCoarseDmxChannels = m_dmxChannels.cellText(row, DmxColumn::Coarse);
+    mAttributeFineDmxChannels = m_dmxChannels.cellText(row, DmxColumn::Fine);
+    mUIDCurrent = m_dmxChannels.cellText(row, DmxColumn::UID);
+    PopulateChannelSetListbox(*this);
+    // The panel shows the first function of the channel now shown, never the one before.
+    mSubAttributeChannelSets = m_channelSets.cellText(0, SetColumn::SubAttribute);
+    populateSubAttContainer(*this);
+    emit currentChannelChanged();
+}
+
+void FixtureDocument::setWarningDuplicateChannel(bool raised)
+{
+    if (m_warningDuplicateChannel == raised)
+        return;
+    m_warningDuplicateChannel = raised;
+    emit warningsChanged();
+}
+
+void FixtureDocument::setWarningDuplicateAttribute(bool raised)
+{
+    if (m_warningDuplicateAttribute == raised)
+        return;
+    m_warningDuplicateAttribute = raised;
+    emit warningsChanged();
 }
 
 const QStringList &FixtureDocument::moduleClasses()
@@ -91,7 +136,10 @@ int FixtureDocument::snappedBeamIntensity(int value)
 void FixtureDocument::UpdateFilenameLabel()
 {
     m_fileNamePreviewShown = true;
-    m_fileNamePreview = GenerateFileName(*this) + QStringLiteral(".xml");
+    m_fileNamePreview = GenerateFileName(headerText(HeaderField::Manufacturer),
+                                         headerText(HeaderField::Name),
+                                         headerText(HeaderField::Mode))
+                        + QStringLiteral(".xml");
     emit fileNamePreviewChanged();
 }
 
@@ -103,8 +151,9 @@ void FixtureDocument::setSubAttributeCurrent(const QString &subattribute)
     emit subAttributeCurrentChanged(subattribute);
 }
 
-void FixtureDocument::setBeamIntensity(int value)
+void FixtureDocument::setBeamIntensity(int requested)
 {
+    const int value = qBound(kBeamIntensityMinimum, requested, kBeamIntensityMaximum);
     if (m_beamIntensity == value)
         return;
     m_beamIntensity = value;
@@ -149,8 +198,8 @@ void FixtureDocument::resetProperties()
     mColumnChannelset = 0;
     BiggestBreakNumber = 0;
     isOpenOtherWindow = false;
-    WarningDuplicateChannel = false;
-    WarningDuplicateAttribute = false;
+    setWarningDuplicateChannel(false);
+    setWarningDuplicateAttribute(false);
     userHasDeletedLastChannelSet = false;
 }
 

@@ -71,7 +71,8 @@ public:
     // short manufacturer; name, manufacturer and mode refresh the file-name preview.
     void setHeaderText(HeaderField field, const QString &text);
     int beamIntensity() const { return m_beamIntensity; }
-    // Stores the value as given (an imported file may hold any number).
+    // Stores the value as the slider holds it, within 5000-20000, so the window and every
+    // export agree whatever number a file held.
     void setBeamIntensity(int value);
     // The value a user's move of the intensity slider leaves: the nearest multiple of 1000,
     // halves away from zero.
@@ -110,9 +111,18 @@ public:
     int mColumnChannelset = 0;
     int BiggestBreakNumber = 0;
     bool isOpenOtherWindow = false;
-    bool WarningDuplicateChannel = false;
-    bool WarningDuplicateAttribute = false;
     bool userHasDeletedLastChannelSet = false;
+
+    // The warning flags; export is refused while either is raised.
+    bool WarningDuplicateChannel() const { return m_warningDuplicateChannel; }
+    bool WarningDuplicateAttribute() const { return m_warningDuplicateAttribute; }
+    void setWarningDuplicateChannel(bool raised);
+    void setWarningDuplicateAttribute(bool raised);
+
+    // Makes the selected DMX row the current channel: the properties follow the row, and the
+    // channel set list and the sub-attribute panel show its sets. Runs whenever the DMX
+    // selection changes, so the sets shown always belong to the selected channel.
+    void followDmxSelection();
 
 signals:
     void headerTextChanged(HeaderField field, const QString &text);
@@ -120,6 +130,9 @@ signals:
     void panelTextChanged(PanelField field, const QString &text);
     void fileNamePreviewChanged();
     void subAttributeCurrentChanged(const QString &subattribute);
+    void warningsChanged();
+    // The current channel (mUIDCurrent) and the sets shown changed.
+    void currentChannelChanged();
 
 private:
     void resetProperties();
@@ -132,6 +145,8 @@ private:
     QString m_subAttributeCurrent;
     QString m_fileNamePreview;
     bool m_fileNamePreviewShown = false;
+    bool m_warningDuplicateChannel = false;
+    bool m_warningDuplicateAttribute = false;
 };
 
 // The one document of the running editor.

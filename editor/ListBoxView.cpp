@@ -1,15 +1,20 @@
 #include "ListBoxView.h"
 
+#include "ListCellDelegate.h"
 #include "ListTable.h"
-#include "ListTableModel.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 
-ListBoxView::ListBoxView(ListTable &table, QWidget *parent)
-    : QTableView(parent), m_table(table), m_model(new ListTableModel(table, this))
+ListBoxView::ListBoxView(ListTable &table, QWidget *parent) : QTableView(parent), m_table(table)
 {
-    setModel(m_model);
+    setModel(&table);
+    // The view the model gave itself is replaced by the list's own, shared with the document.
+    QItemSelectionModel *own = selectionModel();
+    setSelectionModel(table.selectionModel());
+    delete own;
+    setItemDelegate(new ListCellDelegate(this));
     setSortingEnabled(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(table.selectionMode() == ListTable::SelectionMode::Single
@@ -28,19 +33,22 @@ ListBoxView::ListBoxView(ListTable &table, QWidget *parent)
     connect(this, &QTableView::clicked, this, [this](const QModelIndex &index) {
         emit cellClicked(index.row(), index.column());
     });
-    connect(m_model, &ListTableModel::cellAction, this, &ListBoxView::cellAction);
-    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &ListBoxView::selectionFromView);
-    connect(&table, &ListTable::selectionChanged, this, &ListBoxView::selectionFromTable);
-    connect(&table, &ListTable::scrollRequested, this,
-            [this](int row) { scrollTo(m_model->index(row, 0)); });
-    connect(&table, &ListTable::repaintRequested, this, [this] { viewport()->update(); });
 }
 
 void ListBoxView::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);
     applyColumnWidths();
+}
+
+void ListBoxView::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)
+        && m_table.rowCount() >= 2) {
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void ListBoxView::applyColumnWidths()
@@ -62,8 +70,9 @@ void ListBoxView::applyColumnWidths()
         if (widths.at(column) <= 0)
             continue;
         // The last visible column takes the rounding remainder.
-        const int width = column == lastVisible ? available - used
-                                                : int(available * widths.at(column) / total);
+        const int width = column == lastVisible
+                              ? available - used
+                              : static_cast<int>(available * widths.at(column) / total);
         setColumnWidth(column, width);
         used += width;
     }
@@ -72,33 +81,6 @@ void ListBoxView::applyColumnWidths()
 void ListBoxView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
-    if (current.isValid() && !m_syncing)
+    if (current.isValid() && hasFocus())
         emit cellGotFocus(current.row(), current.column());
-}
-
-void ListBoxView::selectionFromView()
-{
-    if (m_syncing)
-        return;
-    m_syncing = true;
-    QList<int> rows;
-    for (const QModelIndex &index : selectionModel()->selectedRows())
-        rows << index.row();
-    for (int row = 0; row < m_table.rowCount(); ++row)
-        m_table.setSelected(row, rows.contains(row));
-    m_syncing = false;
-    emit listSelectionChanged();
-}
-
-void ListBoxView::selectionFromTable()
-{
-    if (m_syncing)
-        return;
-    m_syncing = true;
-    QItemSelection selection;
-    for (int row : m_table.selectedRows())
-        selection.select(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1));
-    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    m_syncing = false;
-    emit listSelectionChanged();
 }

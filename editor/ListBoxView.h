@@ -3,11 +3,11 @@
 #include <QTableView>
 
 class ListTable;
-class ListTableModel;
 
-// A list box of the main window: a table view over one of the document's lists with relative
-// column widths (a width of 0 hides the column), the list's selection mode, no sorting, and
-// its selection kept in step with the document in both directions.
+// A list box of the main window: a table view over one of the document's lists, sharing the
+// list's selection, with relative column widths (a width of 0 hides the column), the list's
+// selection mode and no sorting. With two or more rows the up and down arrows are swallowed,
+// so the selection moves only by pointer.
 class ListBoxView : public QTableView
 {
     Q_OBJECT
@@ -15,24 +15,19 @@ class ListBoxView : public QTableView
 public:
     ListBoxView(ListTable &table, QWidget *parent = nullptr);
 
-    ListTableModel *listModel() const { return m_model; }
+    ListTable &table() const { return m_table; }
 
 signals:
     void cellClicked(int row, int column);
     void cellGotFocus(int row, int column);
-    void cellAction(int row, int column);
-    void listSelectionChanged();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
     void applyColumnWidths();
-    void selectionFromView();
-    void selectionFromTable();
 
     ListTable &m_table;
-    ListTableModel *m_model;
-    bool m_syncing = false;
 };

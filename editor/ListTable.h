@@ -1,14 +1,19 @@
 #pragma once
 
+#include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
-#include <QObject>
 #include <QString>
 #include <QStringList>
 
-// One of the editor's two lists held as data: rows of cells, each with a visible text, a
-// hidden tag and, in check-box cells, a ticked state. Every part of the program addresses the
-// lists by row and column index; the widgets only display them and follow the signals.
-class ListTable : public QObject
+class QItemSelectionModel;
+
+// One of the editor's two lists: rows of cells, each with a visible text, a hidden tag and, in
+// check-box cells, a ticked state. The editor's algorithms address cells by row and column
+// (cellText, cellTag, setCellCheck, ...); views read the same cells through Qt's roles, where a
+// tag appears under the role of what it means in its column (break number, collision mark,
+// slot colour, ...). The list owns the selection its views share.
+class ListTable : public QAbstractTableModel
 {
     Q_OBJECT
 
@@ -19,6 +24,20 @@ public:
     // Top border styles of a cell: none, or the double thin line that marks a DMX break.
     enum : int { BorderNone = 1, BorderDoubleThin = 5 };
 
+    enum Role : int {
+        // The raw tag of any cell.
+        TagRole = Qt::UserRole + 1,
+        CellTypeRole,
+        TopBorderRole,
+        // What the tags carry, each in its own column.
+        BreakNumberRole,  // int: the DMX break of a channel
+        CollisionRole,    // bool: the number collides within its DMX break
+        SlotColourRole,   // uint 0xRRGGBB of a wheel slot's medium; no value when none or black
+        SlotFromRole,     // text: the slot's own from value
+        SlotToRole,       // text: the slot's own to value
+        DefaultValueRole, // text: the channel's default DMX value
+    };
+
     struct Cell
     {
         QString text;
@@ -27,17 +46,37 @@ public:
         CellType type = CellType::Plain;
         int borderTop = BorderNone;
     };
+    using Row = QList<Cell>;
 
     // `widths` are the relative column widths ("1.5*"); a width of 0 hides the column.
+    // `tagRoles` names, per column, the role under which that column's tag is shown.
     ListTable(const QStringList &headings, const QList<double> &widths,
-              SelectionMode selectionMode, QObject *parent = nullptr);
+              SelectionMode selectionMode, const QHash<int, int> &tagRoles,
+              QObject *parent = nullptr);
 
-    int columnCount() const { return m_headings.size(); }
     QStringList headings() const { return m_headings; }
     QList<double> columnWidths() const { return m_widths; }
     SelectionMode selectionMode() const { return m_selectionMode; }
+    QItemSelectionModel *selectionModel() const { return m_selection; }
 
-    int rowCount() const { return m_rows.size(); }
+    using QAbstractTableModel::columnCount;
+    using QAbstractTableModel::rowCount;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    // A view's tick only asks (checkToggleRequested): the program's own handlers decide what a
+    // tick does, so no state lives in a view.
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool moveRows(const QModelIndex &sourceParent, int sourceRow, int count,
+                  const QModelIndex &destinationParent, int destinationChild) override;
+    Qt::DropActions supportedDropActions() const override;
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
+
     // Index of the row added or inserted last; -1 before any.
     int lastAddedRowIndex() const { return m_lastAdded; }
 
@@ -45,6 +84,8 @@ public:
     void addRow(const QString &firstColumnText = QString());
     // Inserts an empty row at `index`; an index at or past the end appends.
     void insertRow(int index, const QString &firstColumnText = QString());
+    // Appends whole rows at once (a load); each row is padded or cut to the column count.
+    void appendRows(const QList<Row> &rows);
     void removeRow(int row);
     void removeAllRows();
     // Moves a row as a drag does: afterwards it stands at `to`.
@@ -66,44 +107,30 @@ public:
 
     // The selected row with the lowest index, -1 when none is selected.
     int listIndex() const;
-    // Selects exactly this row (or none for -1).
+    // Selects exactly this row (or none for -1) and makes it current, which scrolls the
+    // views to it.
     void setListIndex(int row);
     bool isSelected(int row) const;
     // In single selection, selecting a row deselects the others.
     void setSelected(int row, bool selected);
     QList<int> selectedRows() const;
-
+    // Makes the row current without changing the selection; views scroll to it.
     void scrollToRow(int row);
-    void repaint();
 
 signals:
-    // Views hear of a change before and after it, as Qt's item models require.
-    void rowsAboutToBeInserted(int first, int count);
-    void rowsInserted(int first, int count);
-    void rowsAboutToBeRemoved(int first, int count);
-    void rowsRemoved(int first, int count);
-    void rowAboutToBeMoved(int from, int to);
-    void rowMoved(int from, int to);
-    void tableAboutToBeReset();
-    void tableReset();
-    void cellChanged(int row, int column);
-    void selectionChanged();
-    void scrollRequested(int row);
-    void repaintRequested();
+    // A view's user ticked or cleared a check-box cell.
+    void checkToggleRequested(int row, int column, bool checked);
 
 private:
-    struct Row
-    {
-        QList<Cell> cells;
-        bool selected = false;
-    };
-
     bool contains(int row, int column) const;
     Row makeRow(const QString &firstColumnText) const;
+    void changed(int row, int column, int role);
 
     QStringList m_headings;
     QList<double> m_widths;
     SelectionMode m_selectionMode;
+    QHash<int, int> m_tagRoles;
     QList<Row> m_rows;
     int m_lastAdded = -1;
+    QItemSelectionModel *m_selection;
 };

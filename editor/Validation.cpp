@@ -9,12 +9,21 @@ namespace {
 const QString kDuplicate = QStringLiteral("Duplicate");
 }
 
+QList<DmxRowStamp> dmxRowStamps(const FixtureDocument &document)
+{
+    const ListTable &dmx = document.ListBoxDMXChannels();
+    QList<DmxRowStamp> stamps;
+    stamps.reserve(dmx.rowCount());
+    for (int row = 0; row < dmx.rowCount(); ++row)
+        stamps.append({dmx.cellText(row, DmxColumn::UID), dmx.cellCheck(row, DmxColumn::StartAddr)});
+    return stamps;
+}
+
 void CheckForErrors(FixtureDocument &document)
 {
-    DBAccessController db(document);
-    db.UpdateAllDmxRows();
-    document.WarningDuplicateAttribute = false;
-    document.WarningDuplicateChannel = false;
+    DBAccessController db;
+    db.UpdateAllDmxRows(dmxRowStamps(document));
+    bool collision = false;
 
     ListTable &dmx = document.ListBoxDMXChannels();
     for (int row = 0; row < dmx.rowCount(); ++row) {
@@ -31,7 +40,7 @@ void CheckForErrors(FixtureDocument &document)
                 continue;
             if (db.DuplicateCoarseFineChecker(number, part) == kDuplicate) {
                 dmx.setCellTag(row, column, kDuplicate);
-                document.WarningDuplicateChannel = true;
+                collision = true;
             }
         }
         const int border = dmx.cellCheck(row, DmxColumn::StartAddr) ? ListTable::BorderDoubleThin
@@ -39,7 +48,8 @@ void CheckForErrors(FixtureDocument &document)
         for (int column = 0; column < dmx.columnCount(); ++column)
             dmx.setCellBorderTop(row, column, border);
     }
-    dmx.repaint();
+    document.setWarningDuplicateAttribute(false);
+    document.setWarningDuplicateChannel(collision);
 }
 
 void CheckForErrors()
@@ -65,7 +75,7 @@ QList<ChannelCollision> markedCollisions(const FixtureDocument &document)
 
 bool exportAllowed(const FixtureDocument &document)
 {
-    if (!document.WarningDuplicateAttribute && !document.WarningDuplicateChannel)
+    if (!document.WarningDuplicateAttribute() && !document.WarningDuplicateChannel())
         return true;
     platform().showMessage(
         QStringLiteral("Please fix warnings before trying to create a fixturetype"));

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "db/DBAccessController.h"
+
 #include <QList>
 #include <QString>
 
 class FixtureDocument;
+
+// The list position and start-address box of every DMX row, as stamping writes them.
+QList<DmxRowStamp> dmxRowStamps(const FixtureDocument &document);
 
 // Checks every DMX channel for collisions with another channel of its DMX break, after stamping
 // the list's order and start addresses on the working tables: marks colliding coarse and fine

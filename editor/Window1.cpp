@@ -1,8 +1,9 @@
 #include "Window1.h"
 
 #include "DmxChannelList.h"
-#include "FixtureDocument.h"
+#include "FixtureEdits.h"
 #include "ListBoxView.h"
+#include "ListTable.h"
 #include "app/App.h"
 #include "app/KeyFilterGui.h"
 #include "app/KeyFilters.h"
@@ -11,11 +12,13 @@
 #include "db/DBAccessController.h"
 
 #include <QCloseEvent>
+#include <QItemSelectionModel>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
@@ -94,7 +97,10 @@ Window1::Window1(FixtureDocument &document) : m_document(&document)
     setMenuBar(App::instance()->createMainMenuBar(this));
     buildHeader(m_content);
     buildLists(m_content);
-    resize(kDesignSize);
+    // The design size is the smallest the window gets, so no control is ever cut off.
+    setMinimumSize(kDesignSize + QSize(0, menuBar()->sizeHint().height()));
+    resize(minimumSize());
+    connect(m_document, &FixtureDocument::warningsChanged, this, &Window1::refreshWarnings);
 }
 
 void Window1::buildHeader(QWidget *content)
@@ -190,7 +196,7 @@ void Window1::buildHeader(QWidget *content)
             m_slider->setValue(snapped);
             return;
         }
-        m_document->setBeamIntensity(snapped);
+        fixtureEdits().setBeamIntensity(snapped);
     });
     // An imported value is kept as the file gives it; the slider shows it within its range.
     connect(m_document, &FixtureDocument::beamIntensityChanged, this, [this](int value) {
@@ -224,7 +230,7 @@ void Window1::bindHeaderField(QLineEdit *field, int headerField)
     const auto key = static_cast<HeaderField>(headerField);
     field->setText(m_document->headerText(key));
     connect(field, &QLineEdit::textChanged, this,
-            [this, key](const QString &text) { m_document->setHeaderText(key, text); });
+            [key](const QString &text) { fixtureEdits().setHeaderText(key, text); });
     connect(m_document, &FixtureDocument::headerTextChanged, field,
             [field, key](HeaderField changed, const QString &text) {
                 if (changed == key && field->text() != text)
@@ -236,7 +242,7 @@ void Window1::bindPopup(QComboBox *popup, int headerField)
 {
     const auto key = static_cast<HeaderField>(headerField);
     connect(popup, &QComboBox::currentTextChanged, this,
-            [this, key](const QString &text) { m_document->setHeaderText(key, text); });
+            [key](const QString &text) { fixtureEdits().setHeaderText(key, text); });
     connect(m_document, &FixtureDocument::headerTextChanged, popup,
             [popup, key](HeaderField changed, const QString &text) {
                 const int entry = popup->findText(text, Qt::MatchFixedString);
@@ -322,16 +328,12 @@ void Window1::buildLists(QWidget *content)
     connect(m_dmxList, &ListBoxView::cellGotFocus, this, [this](int row, int column) {
         ListBoxDMXChannels_CellGotFocus(*m_document, row, column);
     });
-    connect(m_dmxList, &ListBoxView::listSelectionChanged, this, [this] {
-        updateListButtons();
-        ListBoxDMXChannels_SelectionChanged(*m_document);
-    });
-    connect(&m_document->ListBoxDMXChannels(), &ListTable::rowsInserted, this,
+    ListTable &dmx = m_document->ListBoxDMXChannels();
+    connect(dmx.selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &Window1::updateListButtons);
-    connect(&m_document->ListBoxDMXChannels(), &ListTable::rowsRemoved, this,
-            &Window1::updateListButtons);
-    connect(&m_document->ListBoxDMXChannels(), &ListTable::tableReset, this,
-            &Window1::updateListButtons);
+    connect(&dmx, &ListTable::rowsInserted, this, &Window1::updateListButtons);
+    connect(&dmx, &ListTable::rowsRemoved, this, &Window1::updateListButtons);
+    connect(&dmx, &ListTable::modelReset, this, &Window1::updateListButtons);
 }
 
 void Window1::updateListButtons()
@@ -343,8 +345,8 @@ void Window1::updateListButtons()
 
 void Window1::refreshWarnings()
 {
-    m_duplicateChannel->setVisible(m_document->WarningDuplicateChannel);
-    m_duplicateAttributes->setVisible(m_document->WarningDuplicateAttribute);
+    m_duplicateChannel->setVisible(m_document->WarningDuplicateChannel());
+    m_duplicateAttributes->setVisible(m_document->WarningDuplicateAttribute());
 }
 
 void Window1::layoutForSize(const QSize &size)
@@ -399,7 +401,7 @@ void Window1::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    DBAccessController(*m_document).DeleteAllDBRows();
+    fixtureEdits().discardFixture().report();
     event->accept();
 }
 

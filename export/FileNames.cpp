@@ -1,7 +1,5 @@
 #include "FileNames.h"
 
-#include "editor/FixtureDocument.h"
-
 namespace {
 
 QString orDefault(const QString &text, const char *fallback)
@@ -29,11 +27,11 @@ bool isUnsafeInFileName(QChar c)
 
 } // namespace
 
-QString GenerateFileName(const FixtureDocument &document)
+QString GenerateFileName(const QString &manufacturer, const QString &fixtureName,
+                         const QString &mode)
 {
-    QString name = orDefault(document.headerText(HeaderField::Manufacturer), "manufacturer")
-                   + u'@' + orDefault(document.headerText(HeaderField::Name), "name") + u'@'
-                   + orDefault(document.headerText(HeaderField::Mode), "00");
+    QString name = orDefault(manufacturer, "manufacturer") + u'@'
+                   + orDefault(fixtureName, "name") + u'@' + orDefault(mode, "00");
     for (QChar &c : name) {
         if (c == u' ' || isUnsafeInFileName(c))
             c = u'_';
@@ -43,11 +41,6 @@ QString GenerateFileName(const FixtureDocument &document)
     if (name == QLatin1String(".") || name == QLatin1String(".."))
         name.fill(u'_');
     return name;
-}
-
-QString GenerateFileName()
-{
-    return GenerateFileName(fixtureDocument());
 }
 
 QString ShortNameGenerator(const QString &text)

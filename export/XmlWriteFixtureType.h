@@ -22,18 +22,16 @@ public:
     QString exportLocationPyx2;
     // The "library" folder of the main console family.
     QString exportLocationTrn2;
-    // The indexes of the channel-tree row being written.
-    qint32 mCurrentChanFunctionIndex = 0;
-    qint32 mCurrentChanSetIndex = 0;
-    qint32 mCurrentChanTypeIndex = 0;
     // After the build the document without indentation; after writing, the text written.
     QString xmlDataToExport;
     // An export to a USB volume: the writing step works the library folders out again from the
     // export volume (Module1::chosenFolder) instead of keeping the ones its caller set.
     bool usbExport = false;
+    // Whether the last writeXMLData01() wrote every file.
+    bool written = false;
 
-    // Stamps and renumbers the working records, builds the document and, when nothing failed,
-    // hands it to writeXMLData03ExportXMLFiles().
+    // Stamps and renumbers the working records, builds the document (FixtureTypeBuilder) and,
+    // when nothing failed, hands it to writeXMLData03ExportXMLFiles().
     virtual void writeXMLData01();
     // Works out the "library" folders of both console families on the export volume, creating
     // missing folders, and leaves the export volume on the "pyx2" console folder. False when no
@@ -44,10 +42,7 @@ public:
     virtual bool writeXMLData03ExportXMLFiles(const XmlElement &document);
 
 private:
-    // Fills `root` (an empty ORVO element); false when a query failed.
-    bool buildDocument(XmlElement &root);
-    bool appendChannelTree(XmlElement &module);
-    bool appendWheels(XmlElement &wheels);
+    QString baseName() const;
     QString fileName() const;
 
     FixtureDocument &m_document;

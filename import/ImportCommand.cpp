@@ -1,10 +1,7 @@
 #include "ImportCommand.h"
 
-#include "XmlReadFixtureTypes.h"
 #include "app/Platform.h"
-#include "db/DBAccessController.h"
-#include "db/GuardedSql.h"
-#include "editor/FixtureDocument.h"
+#include "editor/FixtureEdits.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -35,53 +32,54 @@ QString importUnknownErrorMessage()
                           "before this error and notify support@rigwright.example.");
 }
 
-ImportResult openTarn2FixtureTypes(const XmlReadFixtureTypes::ProgressCallback &progress)
+CheckedFixtureFile readFixtureFile(const QString &path)
 {
-    const QString path = platform().chooseOpenFile(QStringLiteral("Import FixtureType"),
-                                                   QStringLiteral("XML File Type (*.xml)"));
-    return openTarn2FixtureTypes(fixtureDocument(), path, progress);
-}
-
-ImportResult openTarn2FixtureTypes(FixtureDocument &document, const QString &path,
-                                   const XmlReadFixtureTypes::ProgressCallback &progress)
-{
-    if (path.isEmpty())
-        return ImportResult::Cancelled;
-
+    CheckedFixtureFile checked;
     // The file is read once; the check and the reader both work on these bytes, so the file
     // cannot change between them.
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        platform().showMessage(importUnknownErrorMessage());
-        return ImportResult::Missing;
+        checked.message = importUnknownErrorMessage();
+        return checked;
     }
-    const QByteArray data = file.readAll();
+    checked.data = file.readAll();
     file.close();
-
     // The fixture being edited stays as it is unless the whole file is well-formed.
-    const QString xmlError = wellFormednessError(data);
+    const QString xmlError = wellFormednessError(checked.data);
     if (!xmlError.isEmpty()) {
-        platform().showMessage(QStringLiteral("XML error: ") + xmlError);
-        return ImportResult::XmlError;
+        checked.result = ImportResult::XmlError;
+        checked.message = QStringLiteral("XML error: ") + xmlError;
+        checked.data.clear();
+        return checked;
     }
+    checked.result = ImportResult::Imported;
+    return checked;
+}
 
+QString chooseFixtureFile()
+{
+    return platform().chooseOpenFile(QStringLiteral("Import FixtureType"),
+                                     QStringLiteral("XML File Type (*.xml)"));
+}
+
+ImportResult openTarn2FixtureTypes(FixtureEdits &edits)
+{
+    return openTarn2FixtureTypes(edits, chooseFixtureFile());
+}
+
+ImportResult openTarn2FixtureTypes(FixtureEdits &edits, const QString &path)
+{
+    if (path.isEmpty())
+        return ImportResult::Cancelled;
+    const CheckedFixtureFile file = readFixtureFile(path);
+    if (file.result != ImportResult::Imported) {
+        platform().showMessage(file.message);
+        return file.result;
+    }
     QString readError;
-    {
-        // Clearing and reading are one transaction: one commit for the whole file.
-        SqlTransaction transaction;
-        DBAccessController(document).DeleteAllDBRows();
-        XmlReadFixtureTypes reader(document);
-        reader.Output = &document.ListBoxDMXChannels();
-        if (progress)
-            reader.setProgressCallback(progress);
-        if (!reader.parse(data))
-            readError = reader.errorString();
-    }
-    // The check passed, so only a fault of the parser itself ends up here. What was read
-    // stays; the editor remains usable.
-    if (!readError.isEmpty()) {
-        platform().showMessage(QStringLiteral("XML error: ") + readError);
-        return ImportResult::ReadFailed;
-    }
-    return ImportResult::Imported;
+    const EditResult result = edits.importFixture(file.data, {}, &readError);
+    result.report();
+    // The check passed, so only a fault of the parser itself ends up as a read error. What
+    // was read stays; the editor remains usable.
+    return readError.isEmpty() ? ImportResult::Imported : ImportResult::ReadFailed;
 }

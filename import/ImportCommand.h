@@ -1,10 +1,9 @@
 #pragma once
 
-#include "XmlReadFixtureTypes.h"
-
+#include <QByteArray>
 #include <QString>
 
-class FixtureDocument;
+class FixtureEdits;
 
 // How an import ended.
 enum class ImportResult {
@@ -24,10 +23,22 @@ enum class ImportResult {
 // The message shown when the chosen file is not there.
 QString importUnknownErrorMessage();
 
-// File > Import...: asks for a fixture-type file and replaces the fixture type being edited
-// with it. Every outcome other than a cancel is reported to the user in a message. `progress`,
-// when given, is called while the file is read (see XmlReadFixtureTypes::ProgressCallback).
-ImportResult openTarn2FixtureTypes(const XmlReadFixtureTypes::ProgressCallback &progress = {});
-// The same without the dialog: imports `path` into `document` (an empty path is a cancel).
-ImportResult openTarn2FixtureTypes(FixtureDocument &document, const QString &path,
-                                   const XmlReadFixtureTypes::ProgressCallback &progress = {});
+// A chosen file, read once and checked for well-formedness before anything changes.
+struct CheckedFixtureFile
+{
+    // Missing or XmlError with the message to show, or Imported when `data` may be read.
+    ImportResult result = ImportResult::Missing;
+    QString message;
+    QByteArray data;
+};
+CheckedFixtureFile readFixtureFile(const QString &path);
+
+// The "Import FixtureType" dialog; the empty text when the user cancelled.
+QString chooseFixtureFile();
+
+// File > Import... without a progress box: asks for the file and imports it.
+ImportResult openTarn2FixtureTypes(FixtureEdits &edits);
+
+// File > Import... without its dialog: imports `path` through `edits` and shows every message
+// once the import is over (an empty path is a cancel).
+ImportResult openTarn2FixtureTypes(FixtureEdits &edits, const QString &path);

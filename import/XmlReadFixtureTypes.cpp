@@ -127,6 +127,7 @@ bool XmlReadFixtureTypes::parse(QIODevice *device)
                             .arg(xml.columnNumber());
     }
     finishRead();
+    transaction.commit();
     if (m_progress)
         m_progress(totalBytes, totalBytes);
     return ok;
@@ -314,41 +315,12 @@ void XmlReadFixtureTypes::storeFunction()
 void XmlReadFixtureTypes::storeChannelRow(const QString &setIndex, const QString &setName,
                                           const QString &slotIndex)
 {
-    // Every column of the record but the list position, which the next stamping sets.
-    static_assert(Schema::kChannelTypeColumns.size() == 31
-                  && std::string_view(Schema::kChannelTypeColumns[30]) == "LISTBOX_INDEX");
-    static const QString sql = Schema::insertStatement(Schema::kChannelTypeTable,
-                                               Schema::kChannelTypeColumns, 30);
-    guardedWrite(sql, {ACTUAL_UID,
-                       CHANNELTYPE_INDEX,
-                       CHANNELTYPE_ATTRIBUTE_NAME,
-                       CHANNELTYPE_FEATURE_NAME,
-                       CHANNELTYPE_PRESETTYPE_NAME,
-                       CHANNELTYPE_COARSE_VALUE,
-                       CHANNELTYPE_FINE_VALUE,
-                       CHANNELTYPE_HIGHLIGHT_VALUE,
-                       CHANNELTYPE_DEFAULT,
-                       CHANNELTYPE_DMX_BREAK,
-                       CHANNELFUNCTION_INDEX,
-                       CHANNELFUNCTION_FROM,
-                       CHANNELFUNCTION_TO,
-                       CHANNELFUNCTION_MIN_DMX_24,
-                       CHANNELFUNCTION_MAX_DMX_24,
-                       CHANNELFUNCTION_PHYSFROM,
-                       CHANNELFUNCTION_PHYSTO,
-                       CHANNELFUNCTION_SUBATTRIBUTE,
-                       CHANNELFUNCTION_ATTRIBUTE_NAME,
-                       CHANNELFUNCTION_FEATURE_NAME,
-                       CHANNELFUNCTION_PRESETTYPE_NAME,
-                       setIndex,
-                       setName,
-                       CHANNELSET_FROM_DMX,
-                       CHANNELSET_TO_DMX,
-                       slotIndex,
-                       CHANNELSET_SLOT_FROM,
-                       CHANNELSET_SLOT_TO,
-                       CHANNELSET_AUTO_CREATE,
-                       DMX_BREAK_FLAG});
+    ChannelRecord record = *this;
+    record.CHANNELSET_INDEX = setIndex;
+    record.CHANNELSET_NAME = setName;
+    record.CHANNELSET_SLOT_INDEX = slotIndex;
+    // The list position is left to the next stamping.
+    record.insert(ChannelRecord::ListPosition::Leave);
 }
 
 void XmlReadFixtureTypes::storeWheelSlot()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/ChannelRecord.h"
+
 #include <QString>
 #include <QXmlStreamAttributes>
 
@@ -20,7 +22,7 @@ class QIODevice;
 // file into one transaction and brings the channel set list and the sub-attribute panel up to
 // date once at the end, instead of after every element: both show the last channel read, as
 // they would after the element-by-element refresh.
-class XmlReadFixtureTypes
+class XmlReadFixtureTypes : public ChannelRecord
 {
 public:
     // Called while a file is read, every few hundred elements and once at the end, so that a
@@ -63,42 +65,9 @@ public:
     // The current function has had at least one channel set.
     bool zChannelSetExists = false;
 
-    QString ACTUAL_UID;
-    QString CHANNELTYPE_ATTRIBUTE_NAME;
-    QString CHANNELTYPE_FEATURE_NAME;
-    QString CHANNELTYPE_PRESETTYPE_NAME;
-    QString CHANNELTYPE_COARSE_VALUE;
-    QString CHANNELTYPE_FINE_VALUE;
-    QString CHANNELTYPE_HIGHLIGHT_VALUE;
-    QString CHANNELTYPE_DEFAULT;
-    // The DMX break of the current channel; stored in CHANNELTYPE_PART.
-    QString CHANNELTYPE_DMX_BREAK;
-    // Never filled: renumbering sets the index at the next export, and the break flags come
-    // from the list's start-address boxes.
-    QString CHANNELTYPE_INDEX;
-    QString DMX_BREAK_FLAG;
-
-    QString CHANNELFUNCTION_INDEX;
-    QString CHANNELFUNCTION_FROM;
-    QString CHANNELFUNCTION_TO;
-    QString CHANNELFUNCTION_PHYSFROM;
-    QString CHANNELFUNCTION_PHYSTO;
-    QString CHANNELFUNCTION_MIN_DMX_24;
-    QString CHANNELFUNCTION_MAX_DMX_24;
-    QString CHANNELFUNCTION_SUBATTRIBUTE;
-    QString CHANNELFUNCTION_ATTRIBUTE_NAME;
-    QString CHANNELFUNCTION_FEATURE_NAME;
-    QString CHANNELFUNCTION_PRESETTYPE_NAME;
-
-    QString CHANNELSET_INDEX;
-    QString CHANNELSET_NAME;
-    QString CHANNELSET_FROM_DMX;
-    QString CHANNELSET_TO_DMX;
-    QString CHANNELSET_SLOT_INDEX;
-    QString CHANNELSET_SLOT_FROM;
-    QString CHANNELSET_SLOT_TO;
-    // Never filled: an empty value means Auto-Create ticked.
-    QString CHANNELSET_AUTO_CREATE;
+    // The channel, function and set being read are the inherited record's fields. Two of
+    // them are never filled here: CHANNELTYPE_INDEX (renumbering sets it) and
+    // CHANNELSET_AUTO_CREATE (empty means Auto-Create ticked).
 
     QString WHEEL_INDEX;
     QString WHEEL_SUBATTRIBUTE;

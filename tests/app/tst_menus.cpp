@@ -1,5 +1,4 @@
-#include "ScriptedPlatform.h"
-#include "TestDatabase.h"
+#include "EditorFixture.h"
 #include "app/App.h"
 #include "app/Module1.h"
 #include "db/DBAccessController.h"
@@ -32,32 +31,24 @@ private slots:
 private:
     QAction *action(const char *name) { return App::instance()->action(QLatin1String(name)); }
 
-    std::unique_ptr<ScriptedPlatform> m_platform;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<EditorFixture> m_editor;
+    ScriptedPlatform *m_platform = nullptr;
     QPointer<Window1> m_window;
 };
 
 void TestMenus::init()
 {
-    m_platform = std::make_unique<ScriptedPlatform>();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(connectFreshWorkingCopy(*m_dir));
-    m_window = Window1::instance();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_editor = std::make_unique<EditorFixture>();
+    m_platform = &m_editor->platform();
+    QVERIFY(m_editor->isValid());
+    m_window = qobject_cast<Window1 *>(m_editor->openMainWindow());
+    QVERIFY(m_window);
 }
 
 void TestMenus::cleanup()
 {
     delete WindowExportChooser::instance();
-    if (m_window) {
-        m_platform->answers = {QStringLiteral("actionPressed")};
-        m_window->close();
-        delete m_window;
-    }
-    Module1::resetGlobals();
-    m_dir.reset();
-    m_platform.reset();
+    m_editor.reset();
 }
 
 void TestMenus::menuStructure_data()
@@ -117,9 +108,9 @@ void TestMenus::exportGate()
     QFETCH(QString, item);
     QFETCH(bool, channelWarning);
     FixtureDocument &doc = m_window->document();
-    doc.WarningDuplicateChannel = channelWarning;
-    doc.WarningDuplicateAttribute = !channelWarning;
-    m_platform->folderAnswers = {m_dir->path()};
+    doc.setWarningDuplicateChannel(channelWarning);
+    doc.setWarningDuplicateAttribute(!channelWarning);
+    m_platform->folderAnswers = {m_editor->folder()};
     App::instance()->action(item)->trigger();
     QCOMPARE(m_platform->messages,
              QStringList{"Please fix warnings before trying to create a fixturetype"});
@@ -137,7 +128,7 @@ void TestMenus::newFixtureType()
     doc.setHeaderText(HeaderField::BeamAngle, QStringLiteral("25"));
     doc.setBeamIntensity(15000);
     doc.ListBoxDMXChannels().addRow(QStringLiteral("1"));
-    doc.WarningDuplicateChannel = true;
+    doc.setWarningDuplicateChannel(true);
     DBAccessController db;
     db.ACTUAL_UID = QStringLiteral("1001");
     db.CommitToDB();
@@ -147,7 +138,7 @@ void TestMenus::newFixtureType()
     QCOMPARE(doc.ListBoxDMXChannels().rowCount(), 0);
     QCOMPARE(Module1::myDB->column(QStringLiteral("SELECT count(*) FROM channeltype_table")),
              QStringList{QStringLiteral("0")});
-    QVERIFY(!doc.WarningDuplicateChannel);
+    QVERIFY(!doc.WarningDuplicateChannel());
     QVERIFY(doc.headerText(HeaderField::Name).isEmpty());
     QVERIFY(doc.headerText(HeaderField::Manufacturer).isEmpty());
     QVERIFY(doc.headerText(HeaderField::Mode).isEmpty());
@@ -161,7 +152,7 @@ void TestMenus::newFixtureType()
 // The editor's main job through its menu: import a file, show it, export it to a folder.
 void TestMenus::importThenExportToFolder()
 {
-    const QString source = m_dir->filePath(QStringLiteral("in.xml"));
+    const QString source = m_editor->filePath(QStringLiteral("in.xml"));
     QFile file(source);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(R"(<ORVO><FixtureType name="Wash" mode="16 bit"><manufacturer>L'Amp &amp; Co</manufacturer>
@@ -182,7 +173,7 @@ void TestMenus::importThenExportToFolder()
     QCOMPARE(doc.ListBoxChannelSets().cellText(0, 1), QStringLiteral("Open"));
     QCOMPARE(m_window->ListBoxDMXChannels()->model()->rowCount(), 1);
 
-    const QString out = m_dir->filePath(QStringLiteral("out"));
+    const QString out = m_editor->filePath(QStringLiteral("out"));
     QDir().mkpath(out);
     m_platform->folderAnswers = {out};
     action("FileExportToFolder")->trigger();

@@ -1,9 +1,9 @@
-#include "ScriptedPlatform.h"
-#include "TestDatabase.h"
+#include "EditorFixture.h"
 #include "app/Module1.h"
 #include "db/DBAccessController.h"
 #include "db/SqlConnection.h"
-#include "editor/FixtureDocument.h"
+#include "editor/FixtureEdits.h"
+#include "editor/Validation.h"
 
 #include <QtTest>
 
@@ -90,25 +90,22 @@ private slots:
     void attributesAlreadyUsed();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScriptedPlatform> m_platform;
+    std::unique_ptr<EditorFixture> m_editor;
+    ScriptedPlatform *m_platform = nullptr;
     FixtureDocument &doc() { return fixtureDocument(); }
     void addDmxRow(const QString &uid, bool startAddress = false);
 };
 
 void TestDBAccessController::init()
 {
-    m_platform = std::make_unique<ScriptedPlatform>();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(connectFreshWorkingCopy(*m_dir));
-    doc().reset();
+    m_editor = std::make_unique<EditorFixture>();
+    QVERIFY(m_editor->isValid());
+    m_platform = &m_editor->platform();
 }
 
 void TestDBAccessController::cleanup()
 {
-    Module1::resetGlobals();
-    m_dir.reset();
-    m_platform.reset();
+    m_editor.reset();
 }
 
 void TestDBAccessController::addDmxRow(const QString &uid, bool startAddress)
@@ -132,7 +129,7 @@ void TestDBAccessController::listOrderPastTen()
     for (int n = 0; n < 12; ++n)
         addDmxRow(QString::number(1001 + n), n == 0);
     DBAccessController db;
-    db.UpdateAllDmxRows();
+    db.UpdateAllDmxRows(dmxRowStamps(doc()));
     db.UpdateIndex01Type();
     for (int n = 0; n < 12; ++n) {
         QCOMPARE(query(QStringLiteral("SELECT DISTINCT CHANNELTYPE_INDEX || '/' || LISTBOX_INDEX "
@@ -163,7 +160,7 @@ void TestDBAccessController::breakParts()
         addDmxRow(uid, flaggedRows.contains(n));
     }
     DBAccessController db;
-    db.UpdateAllDmxRows();
+    db.UpdateAllDmxRows(dmxRowStamps(doc()));
     db.UpdateIndex01Type();
     QStringList actual;
     for (int n = 0; n < 5; ++n)
@@ -181,7 +178,7 @@ void TestDBAccessController::functionAndSetOrder()
     commit({uid, "GOBO1", "GOBO1", "0", "50"});
     addDmxRow(uid, true);
     DBAccessController db;
-    db.UpdateAllDmxRows();
+    db.UpdateAllDmxRows(dmxRowStamps(doc()));
     db.UpdateIndex01Type();
     QCOMPARE(query("SELECT DISTINCT CHANNELFUNCTION_INDEX FROM channeltype_table WHERE "
                    "CHANNELFUNCTION_SUBATTRIBUTE = 'GOBO1_SPIN'"),
@@ -206,7 +203,7 @@ void TestDBAccessController::channelsWithoutPositiveUidKeepTheirIndex()
                                 "WHERE ACTUAL_UID <= 0"));
     addDmxRow("1001", true);
     DBAccessController db;
-    db.UpdateAllDmxRows();
+    db.UpdateAllDmxRows(dmxRowStamps(doc()));
     db.UpdateIndex01Type();
     QCOMPARE(query("SELECT CHANNELTYPE_INDEX FROM channeltype_table ORDER BY ACTUAL_UID DESC"),
              (QStringList{"0", "7", "7"}));
@@ -235,7 +232,7 @@ void TestDBAccessController::functionLevelOnItsOwn()
 void TestDBAccessController::emptyTableRenumbersNothing()
 {
     DBAccessController db;
-    db.UpdateAllDmxRows();
+    db.UpdateAllDmxRows(dmxRowStamps(doc()));
     db.UpdateIndex01Type();
     QCOMPARE(one("SELECT count(*) FROM channeltype_table"), QStringLiteral("0"));
     QVERIFY(m_platform->messages.isEmpty());
@@ -249,7 +246,7 @@ void TestDBAccessController::dummyChannelsKeepTheirPositions()
     for (const char *uid : {"1001", "1002", "1003"})
         addDmxRow(QString::fromLatin1(uid), QLatin1String(uid) == QLatin1String("1001"));
     DBAccessController db;
-    db.UpdateAllDmxRows();
+    db.UpdateAllDmxRows(dmxRowStamps(doc()));
     db.UpdateIndex01Type();
     QCOMPARE(query("SELECT CHANNELTYPE_INDEX FROM channeltype_table ORDER BY ACTUAL_UID"),
              (QStringList{"0", "1", "2"}));
@@ -265,7 +262,7 @@ void TestDBAccessController::sharedSubattributeKeepsEachChannelsOrder()
     addDmxRow("1001", true);
     addDmxRow("1002");
     DBAccessController db;
-    db.UpdateAllDmxRows();
+    db.UpdateAllDmxRows(dmxRowStamps(doc()));
     db.UpdateIndex01Type();
     QCOMPARE(query("SELECT CHANNELFUNCTION_SUBATTRIBUTE || CHANNELFUNCTION_INDEX FROM "
                    "channeltype_table ORDER BY CHANNELTYPE_INDEX, CHANNELFUNCTION_INDEX"),
@@ -282,7 +279,7 @@ void TestDBAccessController::repeatedSubattributeInOneChannel()
     commit({"1001", "SHUTTER", "SHUTTER_OPEN", "1000000", "30"});
     addDmxRow("1001", true);
     DBAccessController db;
-    db.UpdateAllDmxRows();
+    db.UpdateAllDmxRows(dmxRowStamps(doc()));
     db.UpdateIndex01Type();
     const QStringList expected{"SHUTTER_CLOSED0", "SHUTTER_OPEN1", "STROBE2", "SHUTTER_OPEN3"};
     const QString order = QStringLiteral(
@@ -303,7 +300,7 @@ void TestDBAccessController::failingStampDoesNotUndoTheOthers()
     addDmxRow(QString()); // a row without a UID, as the new scroller row has
     addDmxRow("1002", true);
     DBAccessController db;
-    db.UpdateAllDmxRows();
+    db.UpdateAllDmxRows(dmxRowStamps(doc()));
     QCOMPARE(m_platform->messages.size(), 2); // position and flag of the row without UID
     for (const QString &message : m_platform->messages)
         QVERIFY2(message.startsWith("Error: ") && message.size() > 7, qPrintable(message));
@@ -535,20 +532,17 @@ void TestDBAccessController::preFlushDelete()
     commit({"1002", "PAN", "PAN"});
     DBAccessController db;
 
-    doc().mUIDCurrent = "1003";
-    db.PreFlushDelete();
+    db.PreFlushDelete(QStringLiteral("1003"));
     QCOMPARE(one("SELECT count(*) FROM channeltype_table"), QStringLiteral("3"));
     QVERIFY(m_platform->messages.isEmpty());
 
-    doc().mUIDCurrent = "";
-    db.PreFlushDelete();
+    db.PreFlushDelete(QStringLiteral(""));
     QCOMPARE(one("SELECT count(*) FROM channeltype_table"), QStringLiteral("3"));
     QCOMPARE(m_platform->messages.size(), 1);
     QVERIFY(m_platform->messages.first().startsWith("DB Error: "));
     QVERIFY(m_platform->messages.first().size() > 10);
 
-    doc().mUIDCurrent = "1001 OR 1=1";
-    db.PreFlushDelete();
+    db.PreFlushDelete(QStringLiteral("1001 OR 1=1"));
     QCOMPARE(query("SELECT ACTUAL_UID FROM channeltype_table"), QStringList{"1002"});
 }
 
@@ -574,8 +568,9 @@ void TestDBAccessController::deleteAllDBRows()
                              PanelField::DmxRangeTo, PanelField::PhysicalFrom, PanelField::PhysicalTo})
         doc().setPanelText(field, "7");
 
+    // The edit path empties the tables and the lists together.
     QSignalSpy cleared(&doc(), &FixtureDocument::panelTextChanged);
-    DBAccessController().DeleteAllDBRows();
+    fixtureEdits().discardFixture();
     for (const char *table : {"channeltype_table", "channelfunction_table", "wheel_table"})
         QCOMPARE(one(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)), QStringLiteral("0"));
     QCOMPARE(one("SELECT count(*) FROM presettypes_table"), QStringLiteral("103"));

@@ -1,5 +1,7 @@
+#include "EditorFixture.h"
 #include "editor/FixtureDocument.h"
 
+#include <QAbstractItemModelTester>
 #include <QtTest>
 
 class TestFixtureDocument : public QObject
@@ -7,6 +9,10 @@ class TestFixtureDocument : public QObject
     Q_OBJECT
 
 private slots:
+    // Selecting a channel reads its sets from a working copy.
+    void init() { m_editor = std::make_unique<EditorFixture>(); }
+    void cleanup() { m_editor.reset(); }
+
     void tableShapes();
     void insertRow_data();
     void insertRow();
@@ -16,9 +22,17 @@ private slots:
     void moveRow();
     void changesAreAnnounced();
     void resetRestoresOpeningState();
+    void tagsAsRoles();
+    void viewTicksOnlyAsk();
+    void moveRowsKeepsTheContract();
+    void beamIntensityWithinTheSlider_data();
+    void beamIntensityWithinTheSlider();
     void headerReactions();
     void intensitySnapping_data();
     void intensitySnapping();
+
+private:
+    std::unique_ptr<EditorFixture> m_editor;
 };
 
 void TestFixtureDocument::headerReactions()
@@ -164,7 +178,7 @@ void TestFixtureDocument::outOfRangeCells()
     FixtureDocument doc;
     ListTable &sets = doc.ListBoxChannelSets();
     sets.addRow(QStringLiteral("GOBO1"));
-    QSignalSpy changed(&sets, &ListTable::cellChanged);
+    QSignalSpy changed(&sets, &ListTable::dataChanged);
     sets.setCellText(1, 0, QStringLiteral("x"));
     sets.setCellText(0, 8, QStringLiteral("x"));
     sets.setCellText(-1, 0, QStringLiteral("x"));
@@ -186,12 +200,6 @@ void TestFixtureDocument::selection()
         dmx.addRow();
         sets.addRow();
     }
-    QCOMPARE(dmx.listIndex(), -1);
-    dmx.setSelected(0, true);
-    dmx.setSelected(2, true); // single selection: the first is deselected
-    QCOMPARE(dmx.selectedRows(), QList<int>{2});
-    QCOMPARE(dmx.listIndex(), 2);
-
     sets.setSelected(0, true);
     sets.setSelected(2, true);
     QCOMPARE(sets.selectedRows(), (QList<int>{0, 2}));
@@ -200,6 +208,15 @@ void TestFixtureDocument::selection()
     QCOMPARE(sets.selectedRows(), QList<int>{1});
     sets.setListIndex(-1);
     QVERIFY(sets.selectedRows().isEmpty());
+
+    QCOMPARE(dmx.listIndex(), -1);
+    dmx.setSelected(0, true);
+    dmx.setSelected(2, true); // single selection: the first is deselected
+    QCOMPARE(dmx.selectedRows(), QList<int>{2});
+    QCOMPARE(dmx.listIndex(), 2);
+    // The selected channel is the current one, and the set list shows its sets (none here).
+    QCOMPARE(doc.mRowDmxChannels, 2);
+    QCOMPARE(sets.rowCount(), 0);
 }
 
 void TestFixtureDocument::moveRow()
@@ -220,20 +237,22 @@ void TestFixtureDocument::changesAreAnnounced()
     FixtureDocument doc;
     ListTable &dmx = doc.ListBoxDMXChannels();
     QSignalSpy inserted(&dmx, &ListTable::rowsInserted);
-    QSignalSpy changed(&dmx, &ListTable::cellChanged);
+    QSignalSpy changed(&dmx, &ListTable::dataChanged);
     QSignalSpy removed(&dmx, &ListTable::rowsRemoved);
-    QSignalSpy reset(&dmx, &ListTable::tableReset);
+    QSignalSpy reset(&dmx, &ListTable::modelReset);
+    // Qt's own checker watches every change for the model contract.
+    QAbstractItemModelTester tester(&dmx, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy header(&doc, &FixtureDocument::headerTextChanged);
     QSignalSpy panel(&doc, &FixtureDocument::panelTextChanged);
 
     dmx.addRow(QStringLiteral("1"));
     dmx.insertRow(0, QStringLiteral("2"));
     QCOMPARE(inserted.count(), 2);
-    QCOMPARE(inserted.at(1).at(0).toInt(), 0);
+    QCOMPARE(inserted.at(1).at(1).toInt(), 0);
     dmx.setCellText(0, DmxColumn::Attribute, QStringLiteral("DIM"));
     dmx.setCellText(0, DmxColumn::Attribute, QStringLiteral("DIM")); // unchanged: no signal
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(changed.first().at(1).toInt(), int(DmxColumn::Attribute));
+    QCOMPARE(changed.first().at(0).toModelIndex().column(), int(DmxColumn::Attribute));
     dmx.removeRow(1);
     QCOMPARE(removed.count(), 1);
     dmx.removeAllRows();
@@ -261,7 +280,7 @@ void TestFixtureDocument::resetRestoresOpeningState()
     doc.setPanelText(PanelField::EncoderFrom, QStringLiteral("0"));
     doc.mUIDCurrent = QStringLiteral("1001");
     doc.mRowDmxChannels = 3;
-    doc.WarningDuplicateChannel = true;
+    doc.setWarningDuplicateChannel(true);
     doc.isOpenOtherWindow = true;
 
     doc.reset();
@@ -273,8 +292,101 @@ void TestFixtureDocument::resetRestoresOpeningState()
     QVERIFY(doc.panelText(PanelField::EncoderFrom).isEmpty());
     QVERIFY(doc.mUIDCurrent.isEmpty());
     QCOMPARE(doc.mRowDmxChannels, 0);
-    QVERIFY(!doc.WarningDuplicateChannel);
+    QVERIFY(!doc.WarningDuplicateChannel());
     QVERIFY(!doc.isOpenOtherWindow);
+}
+
+void TestFixtureDocument::tagsAsRoles()
+{
+    FixtureDocument doc;
+    ListTable &dmx = doc.ListBoxDMXChannels();
+    dmx.addRow(QStringLiteral("1"));
+    dmx.setCellTag(0, DmxColumn::Coarse, QStringLiteral("duplicate"));
+    dmx.setCellTag(0, DmxColumn::StartAddr, QStringLiteral("3"));
+    QCOMPARE(dmx.index(0, DmxColumn::Coarse).data(ListTable::CollisionRole).toBool(), true);
+    QCOMPARE(dmx.index(0, DmxColumn::Fine).data(ListTable::CollisionRole).toBool(), false);
+    QCOMPARE(dmx.index(0, DmxColumn::StartAddr).data(ListTable::BreakNumberRole).toInt(), 3);
+    // A role belongs to its column: the break number is no collision mark.
+    QVERIFY(!dmx.index(0, DmxColumn::StartAddr).data(ListTable::CollisionRole).isValid());
+
+    ListTable &sets = doc.ListBoxChannelSets();
+    const struct
+    {
+        const char *tag;
+        QVariant colour;
+    } cases[] = {{"255 0 0", QVariant(0xff0000u)},
+                 {"0 128 255", QVariant(0x0080ffu)},
+                 {"  ", QVariant()},
+                 {"", QVariant()},
+                 {"0 0 0", QVariant()},
+                 {"300 -5 x", QVariant(0xff0000u)}};
+    for (const auto &slot : cases) {
+        sets.addRow(QStringLiteral("GOBO1"));
+        const int row = sets.lastAddedRowIndex();
+        sets.setCellTag(row, SetColumn::Slot, QLatin1String(slot.tag));
+        QCOMPARE(sets.index(row, SetColumn::Slot).data(ListTable::SlotColourRole), slot.colour);
+    }
+    sets.setCellTag(0, SetColumn::DmxFrom, QStringLiteral("12"));
+    sets.setCellTag(0, SetColumn::Default, QStringLiteral("128"));
+    QCOMPARE(sets.index(0, SetColumn::DmxFrom).data(ListTable::SlotFromRole).toString(),
+             QStringLiteral("12"));
+    QCOMPARE(sets.index(0, SetColumn::Default).data(ListTable::DefaultValueRole).toString(),
+             QStringLiteral("128"));
+}
+
+void TestFixtureDocument::viewTicksOnlyAsk()
+{
+    FixtureDocument doc;
+    ListTable &dmx = doc.ListBoxDMXChannels();
+    dmx.addRow(QStringLiteral("1"));
+    dmx.setCellType(0, DmxColumn::StartAddr, ListTable::CellType::CheckBox);
+    dmx.setCellCheck(0, DmxColumn::StartAddr, true);
+    QSignalSpy asked(&dmx, &ListTable::checkToggleRequested);
+    // What a view does when the user clears the box.
+    QVERIFY(!dmx.setData(dmx.index(0, DmxColumn::StartAddr), Qt::Unchecked, Qt::CheckStateRole));
+    QVERIFY(dmx.cellCheck(0, DmxColumn::StartAddr));
+    QCOMPARE(asked.count(), 1);
+    QCOMPARE(asked.first().at(2).toBool(), false);
+    // Plain cells are no check boxes.
+    QVERIFY(!dmx.setData(dmx.index(0, DmxColumn::Coarse), Qt::Checked, Qt::CheckStateRole));
+    QCOMPARE(asked.count(), 1);
+}
+
+void TestFixtureDocument::moveRowsKeepsTheContract()
+{
+    FixtureDocument doc;
+    ListTable &sets = doc.ListBoxChannelSets();
+    QAbstractItemModelTester tester(&sets, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    sets.appendRows({{{QStringLiteral("a")}}, {{QStringLiteral("b")}}, {{QStringLiteral("c")}}});
+    QCOMPARE(sets.rowCount(), 3);
+    QCOMPARE(sets.columnCount(), 8);
+    QVERIFY(sets.moveRows(QModelIndex(), 2, 1, QModelIndex(), 0));
+    QVERIFY(!sets.moveRows(QModelIndex(), 0, 1, QModelIndex(), 1)); // onto itself
+    QStringList order;
+    for (int row = 0; row < sets.rowCount(); ++row)
+        order << sets.cellText(row, 0);
+    QCOMPARE(order, (QStringList{"c", "a", "b"}));
+    QVERIFY(sets.flags(sets.index(0, 0)) & Qt::ItemIsDragEnabled);
+    QCOMPARE(sets.supportedDropActions(), Qt::MoveAction);
+}
+
+void TestFixtureDocument::beamIntensityWithinTheSlider_data()
+{
+    QTest::addColumn<int>("given");
+    QTest::addColumn<int>("held");
+    QTest::newRow("missing in a file") << 0 << 5000;
+    QTest::newRow("below") << 1000 << 5000;
+    QTest::newRow("inside") << 14321 << 14321;
+    QTest::newRow("above") << 25000 << 20000;
+}
+
+void TestFixtureDocument::beamIntensityWithinTheSlider()
+{
+    QFETCH(int, given);
+    QFETCH(int, held);
+    FixtureDocument doc;
+    doc.setBeamIntensity(given);
+    QCOMPARE(doc.beamIntensity(), held);
 }
 
 QTEST_APPLESS_MAIN(TestFixtureDocument)

@@ -1,5 +1,4 @@
-#include "ScriptedPlatform.h"
-#include "TestDatabase.h"
+#include "EditorFixture.h"
 #include "app/Module1.h"
 #include "db/DBAccessController.h"
 #include "db/SqlConnection.h"
@@ -66,31 +65,23 @@ private:
         return m_window->findChild<T *>(QLatin1String(name));
     }
 
-    std::unique_ptr<ScriptedPlatform> m_platform;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<EditorFixture> m_editor;
+    ScriptedPlatform *m_platform = nullptr;
     QPointer<Window1> m_window;
 };
 
 void TestWindow1::init()
 {
-    m_platform = std::make_unique<ScriptedPlatform>();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(connectFreshWorkingCopy(*m_dir));
-    m_window = Window1::instance();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_editor = std::make_unique<EditorFixture>();
+    m_platform = &m_editor->platform();
+    QVERIFY(m_editor->isValid());
+    m_window = qobject_cast<Window1 *>(m_editor->openMainWindow());
+    QVERIFY(m_window);
 }
 
 void TestWindow1::cleanup()
 {
-    if (m_window) {
-        m_platform->answers = {QStringLiteral("actionPressed")};
-        m_window->close();
-        delete m_window;
-    }
-    Module1::resetGlobals();
-    m_dir.reset();
-    m_platform.reset();
+    m_editor.reset();
 }
 
 void TestWindow1::controls_data()

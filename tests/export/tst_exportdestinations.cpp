@@ -1,5 +1,4 @@
-#include "ScriptedPlatform.h"
-#include "TestDatabase.h"
+#include "EditorFixture.h"
 #include "app/Module1.h"
 #include "db/DBAccessController.h"
 #include "editor/FixtureDocument.h"
@@ -80,18 +79,18 @@ private:
     QPushButton *button(const char *name) const;
     QComboBox *popup() const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QTemporaryDir> m_volumes;
-    std::unique_ptr<ScriptedPlatform> m_platform;
+    std::unique_ptr<EditorFixture> m_editor;
+    ScriptedPlatform *m_platform = nullptr;
     QPointer<WindowExportChooser> m_window;
 };
 
 void TestExportDestinations::init()
 {
-    m_platform = std::make_unique<ScriptedPlatform>();
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_editor = std::make_unique<EditorFixture>();
+    m_platform = &m_editor->platform();
     m_volumes = std::make_unique<QTemporaryDir>();
-    QVERIFY(connectFreshWorkingCopy(*m_dir));
+    QVERIFY(m_editor->isValid());
     QVERIFY(QDir().mkpath(volume()));
     m_platform->volumes = {{QStringLiteral("USB Stick"), volume()}};
 
@@ -120,8 +119,7 @@ void TestExportDestinations::cleanup()
     Module1::resetGlobals();
     fixtureDocument().reset();
     m_volumes.reset();
-    m_dir.reset();
-    m_platform.reset();
+    m_editor.reset();
 }
 
 QPushButton *TestExportDestinations::button(const char *name) const
@@ -199,7 +197,7 @@ void TestExportDestinations::usbLayouts()
     QFETCH(QString, libraryPyx2);
     for (const QString &folder : existing)
         QVERIFY(QDir(volume()).mkpath(folder));
-    m_platform->volumes = {{QStringLiteral("Other"), m_dir->path()},
+    m_platform->volumes = {{QStringLiteral("Other"), m_editor->folder()},
         {QStringLiteral("USB Stick"), QDir(volume()).filePath(chosen)}};
 
     QVERIFY(SetChosenUSBDrive(QStringLiteral("usb stick")));
@@ -367,7 +365,7 @@ void TestExportDestinations::failureReplacesNoFile()
 void TestExportDestinations::windowLayoutAndListing()
 {
     m_platform->volumes = {
-        {QStringLiteral("Macintosh HD"), m_dir->path()}, {QStringLiteral("USB Stick"), volume()}};
+        {QStringLiteral("Macintosh HD"), m_editor->folder()}, {QStringLiteral("USB Stick"), volume()}};
     m_window = WindowExportChooser::instance();
     QCOMPARE(WindowExportChooser::instance(), m_window.data());
     QCOMPARE(m_window->objectName(), QStringLiteral("WindowExportChooser"));
@@ -435,7 +433,7 @@ void TestExportDestinations::windowWithoutChoice()
 void TestExportDestinations::windowExportsToChosenVolume()
 {
     m_platform->volumes = {
-        {QStringLiteral("Macintosh HD"), m_dir->path()}, {QStringLiteral("USB Stick"), volume()}};
+        {QStringLiteral("Macintosh HD"), m_editor->folder()}, {QStringLiteral("USB Stick"), volume()}};
     m_window = WindowExportChooser::instance();
     m_window->show();
     popup()->setCurrentIndex(2);

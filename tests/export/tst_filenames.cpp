@@ -40,12 +40,8 @@ void TestFileNames::fileName()
     QFETCH(QString, name);
     QFETCH(QString, mode);
     QFETCH(QString, fileName);
-    FixtureDocument doc;
-    doc.setHeaderText(HeaderField::Manufacturer, manufacturer);
-    doc.setHeaderText(HeaderField::Name, name);
-    doc.setHeaderText(HeaderField::Mode, mode);
-    QCOMPARE(GenerateFileName(doc), fileName);
-    QVERIFY(!GenerateFileName(doc).contains(u'/'));
+    QCOMPARE(GenerateFileName(manufacturer, name, mode), fileName);
+    QVERIFY(!GenerateFileName(manufacturer, name, mode).contains(u'/'));
 }
 
 void TestFileNames::shortName_data()

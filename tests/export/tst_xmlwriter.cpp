@@ -1,4 +1,4 @@
-#include "ScriptedPlatform.h"
+#include "EditorFixture.h"
 #include "TestDatabase.h"
 #include "app/Module1.h"
 #include "db/DBAccessController.h"
@@ -202,9 +202,11 @@ private slots:
     void beamAngle();
     void markupSurvives();
     void wheelsInStoredOrder();
+    void wheelsNeitherMergeNorSplit_data();
+    void wheelsNeitherMergeNorSplit();
     void databaseErrorWritesNothing_data();
     void databaseErrorWritesNothing();
-    void connectionErrorIsReported();
+    void exportKeepsTheFileItWorksIn();
     void plainDocumentAfterTheBuild();
 
 private:
@@ -213,17 +215,17 @@ private:
     // Exports to the test's output folder and returns the file's text.
     QString exportToFolder();
 
-    std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QTemporaryDir> m_out;
-    std::unique_ptr<ScriptedPlatform> m_platform;
+    std::unique_ptr<EditorFixture> m_editor;
+    ScriptedPlatform *m_platform = nullptr;
 };
 
 void TestXmlWriter::init()
 {
-    m_platform = std::make_unique<ScriptedPlatform>();
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_editor = std::make_unique<EditorFixture>();
+    m_platform = &m_editor->platform();
     m_out = std::make_unique<QTemporaryDir>();
-    QVERIFY(connectFreshWorkingCopy(*m_dir));
+    QVERIFY(m_editor->isValid());
     doc().reset();
 }
 
@@ -232,13 +234,15 @@ void TestXmlWriter::cleanup()
     Module1::resetGlobals();
     doc().reset();
     m_out.reset();
-    m_dir.reset();
-    m_platform.reset();
+    m_editor.reset();
 }
 
 QString TestXmlWriter::outputFile() const
 {
-    return m_out->filePath(GenerateFileName() + QStringLiteral(".xml"));
+    return m_out->filePath(GenerateFileName(fixtureDocument().headerText(HeaderField::Manufacturer),
+                                            fixtureDocument().headerText(HeaderField::Name),
+                                            fixtureDocument().headerText(HeaderField::Mode))
+                           + QStringLiteral(".xml"));
 }
 
 QString TestXmlWriter::exportToFolder()
@@ -588,7 +592,7 @@ void TestXmlWriter::markupSurvives()
     QCOMPARE(module.value("class"), tricky);
     QCOMPARE(module.value("beamtype"), tricky);
     QCOMPARE(module.value("beam_angle"), tricky);
-    QCOMPARE(module.value("beam_intensity"), QStringLiteral("-3000"));
+    QCOMPARE(module.value("beam_intensity"), QStringLiteral("5000")); // within the slider
     const auto type = firstElement(xml, "ChannelType");
     QCOMPARE((QStringList {type.value("attribute"), type.value("feature"), type.value("preset")}),
         (QStringList {tricky, tricky, tricky}));
@@ -633,6 +637,46 @@ void TestXmlWriter::wheelsInStoredOrder()
     QCOMPARE(describe(exportToFolder(), {"Wheel", "Slot"}), expected);
 }
 
+void TestXmlWriter::wheelsNeitherMergeNorSplit_data()
+{
+    // Each slot: wheel index, sub-attribute, slot index. The expected wheels list their slots.
+    QTest::addColumn<QList<QStringList>>("stored");
+    QTest::addColumn<QStringList>("wheels");
+    QTest::newRow("two wheels with slots from 1")
+        << QList<QStringList>{{"0", "GOBO1", "1"}, {"0", "GOBO1", "2"},
+                              {"1", "GOBO2", "1"}, {"1", "GOBO2", "2"}}
+        << QStringList{"0 GOBO1: 1 2", "1 GOBO2: 1 2"};
+    QTest::newRow("slots without index")
+        << QList<QStringList>{{"0", "COLOR1", ""}, {"0", "COLOR1", ""}, {"0", "COLOR1", ""}}
+        << QStringList{"0 COLOR1:   "};
+    QTest::newRow("same index, other sub-attribute")
+        << QList<QStringList>{{"0", "GOBO1", "0"}, {"0", "GOBO2", "0"}}
+        << QStringList{"0 GOBO1: 0", "0 GOBO2: 0"};
+}
+
+void TestXmlWriter::wheelsNeitherMergeNorSplit()
+{
+    QFETCH(QList<QStringList>, stored);
+    QFETCH(QStringList, wheels);
+    for (const QStringList &slot : std::as_const(stored)) {
+        QVERIFY(addSlot({slot.at(0), slot.at(1), slot.at(1), slot.at(1), "GOBO", slot.at(2), "0",
+                         "0", "0", "M"}));
+    }
+    QStringList written;
+    for (const QString &line : describe(exportToFolder(), {"Wheel", "Slot"})) {
+        const auto value = [&line](const char *name) {
+            const QString key = QLatin1String(name) + QStringLiteral("=\"");
+            const int at = line.indexOf(key) + int(key.size());
+            return line.mid(at, line.indexOf(u'"', at) - at);
+        };
+        if (line.startsWith(QLatin1String("Wheel ")))
+            written << value("index") + u' ' + value("subattribute") + u':';
+        else
+            written.last() += u' ' + value("index");
+    }
+    QCOMPARE(written, wheels);
+}
+
 void TestXmlWriter::databaseErrorWritesNothing_data()
 {
     QTest::addColumn<QString>("table");
@@ -655,19 +699,21 @@ void TestXmlWriter::databaseErrorWritesNothing()
     QVERIFY(writer.xmlDataToExport.isEmpty());
 }
 
-void TestXmlWriter::connectionErrorIsReported()
+void TestXmlWriter::exportKeepsTheFileItWorksIn()
 {
+    // Another program replacing the working copy's file (as a second editor used to) must not
+    // change what this editor exports: it never reconnects while its connection is alive.
     commit(Record("1001", "DIM", "DIM"));
-    QFile working(Module1::myDB->path());
-    QVERIFY(working.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    working.write(QByteArray(4096, 'x'));
-    working.close();
+    addDmxRow("1001", true);
+    const QString path = Module1::myDB->path();
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::copy(builtShippedDatabase(), path));
     exportToFolder();
-    QVERIFY(!m_platform->messages.isEmpty());
-    QVERIFY2(m_platform->messages.first().startsWith("Connection error: "),
-        qPrintable(m_platform->messages.first()));
-    QVERIFY(m_platform->messages.last().startsWith("DB Error: "));
-    QVERIFY(QDir(m_out->path()).isEmpty());
+    QCOMPARE(m_platform->messages.size(), 1);
+    QVERIFY(m_platform->messages.first().startsWith(QStringLiteral("Your fixture file ")));
+    QFile file(outputFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("<ChannelType index=\"0\" attribute=\"DIM\""));
 }
 
 void TestXmlWriter::plainDocumentAfterTheBuild()

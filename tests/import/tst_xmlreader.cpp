@@ -1,5 +1,5 @@
-#include "ScriptedPlatform.h"
-#include "TestDatabase.h"
+#include "EditorFixture.h"
+#include "editor/FixtureEdits.h"
 #include "app/Module1.h"
 #include "db/GuardedSql.h"
 #include "db/Schema.h"
@@ -181,29 +181,28 @@ private:
     // The whole visible and stored state of the fixture type.
     QStringList snapshot();
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScriptedPlatform> m_platform;
+    std::unique_ptr<EditorFixture> m_editor;
+    ScriptedPlatform *m_platform = nullptr;
     int m_fileCount = 0;
 };
 
 void TestXmlReader::init()
 {
-    m_platform = std::make_unique<ScriptedPlatform>();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(connectFreshWorkingCopy(*m_dir));
+    m_editor = std::make_unique<EditorFixture>();
+    m_platform = &m_editor->platform();
+    QVERIFY(m_editor->isValid());
     doc().reset();
 }
 
 void TestXmlReader::cleanup()
 {
     Module1::resetGlobals();
-    m_dir.reset();
-    m_platform.reset();
+    m_editor.reset();
 }
 
 QString TestXmlReader::writeFile(const QByteArray &content)
 {
-    const QString path = m_dir->filePath(QStringLiteral("fixture%1.xml").arg(++m_fileCount));
+    const QString path = m_editor->filePath(QStringLiteral("fixture%1.xml").arg(++m_fileCount));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return QString();
@@ -213,7 +212,7 @@ QString TestXmlReader::writeFile(const QByteArray &content)
 
 ImportResult TestXmlReader::importBytes(const QByteArray &content)
 {
-    return openTarn2FixtureTypes(doc(), writeFile(content));
+    return openTarn2FixtureTypes(fixtureEdits(), writeFile(content));
 }
 
 QStringList TestXmlReader::snapshot()
@@ -239,6 +238,7 @@ void TestXmlReader::breakTicksAndUids_data()
 {
     QTest::addColumn<QStringList>("parts"); // "-" for an absent attribute
     QTest::addColumn<QList<bool>>("ticks");
+    // The breaks the channels have once the import is renumbered, as an export numbers them.
     QTest::addColumn<QStringList>("tags");
 
     QTest::newRow("absent, absent, 2")
@@ -249,10 +249,10 @@ void TestXmlReader::breakTicksAndUids_data()
         << QStringList{"1", "1", "1"};
     QTest::newRow("back to an earlier break")
         << QStringList{"2", "2", "1"} << QList<bool>{true, false, true}
-        << QStringList{"2", "2", "1"};
+        << QStringList{"1", "1", "2"};
     QTest::newRow("letter case is no change")
         << QStringList{"b", "B", "c"} << QList<bool>{true, false, true}
-        << QStringList{"b", "B", "c"};
+        << QStringList{"1", "1", "2"};
 }
 
 void TestXmlReader::breakTicksAndUids()
@@ -287,7 +287,7 @@ void TestXmlReader::breakTicksAndUids()
         QCOMPARE(dmx().cellTag(i, DmxColumn::StartAddr), tags[i]);
         QCOMPARE(dmx().cellText(i, DmxColumn::Highlight),
                  i == 2 ? QString() : QString::number(i + 200));
-        // The break is stored on the channel's records as its part.
+        // The channel's records carry the break its row shows.
         QCOMPARE(Module1::myDB->column(
                      QStringLiteral("SELECT CHANNELTYPE_PART FROM channeltype_table "
                                     "WHERE ACTUAL_UID = %1")
@@ -338,7 +338,9 @@ void TestXmlReader::functionsSetsAndPlaceholders()
       max_dmx_24="199" subattribute="COLOR1_SPIN" attribute="COLOR1" feature="COLOR"
       preset="COLOR" wheel="1"/>
 </ChannelType>)");
-    QCOMPARE(importBytes(fixtureFile(channels)), ImportResult::Imported);
+    // The reader on its own: what it stores before any stamping or renumbering.
+    XmlReadFixtureTypes reader(doc());
+    QVERIFY(reader.parse(fixtureFile(channels)));
 
     const auto &cf = Schema::kChannelFunctionColumns;
     QCOMPARE(dumpTable(Schema::kChannelFunctionTable, columnNames(cf.begin(), cf.end())),
@@ -446,11 +448,11 @@ void TestXmlReader::moduleAttributes_data()
         << "Mirror" << "Fibre" << 6000 << "12.5";
     QTest::newRow("unknown names leave the choice")
         << R"(class="Scanner" beamtype="Profile" beam_intensity="x" beam_angle="")"
-        << "Conventional" << "Effect" << 0 << "";
-    QTest::newRow("absent attributes") << "" << "Conventional" << "Effect" << 0 << "";
-    QTest::newRow("intensity kept as given")
+        << "Conventional" << "Effect" << 5000 << "";
+    QTest::newRow("absent attributes") << "" << "Conventional" << "Effect" << 5000 << "";
+    QTest::newRow("intensity held within the slider")
         << R"(class="Headmover" beamtype="Spot" beam_intensity="123456 lm")"
-        << "Headmover" << "Spot" << 123456 << "";
+        << "Headmover" << "Spot" << 20000 << "";
 }
 
 void TestXmlReader::moduleAttributes()
@@ -516,7 +518,9 @@ void TestXmlReader::markupCharactersArriveUnchanged()
                                   a("wheelindex"), a("wheelsub"), a("wheelattribute"),
                                   a("wheelfeature"), a("wheelpreset"))
                              .arg(a("slotindex"), a("media"), a("r"), a("g"), a("b"));
-    QCOMPARE(importBytes(file.toUtf8()), ImportResult::Imported);
+    // The reader on its own: the texts as it stores them, before any renumbering.
+    XmlReadFixtureTypes reader(doc());
+    QVERIFY(reader.parse(file.toUtf8()));
     QVERIFY2(m_platform->messages.isEmpty(), qPrintable(m_platform->messages.join(u'\n')));
 
     QCOMPARE(doc().headerText(HeaderField::Name), v("name"));
@@ -703,20 +707,20 @@ void TestXmlReader::missingFileAndCancel()
     const QStringList before = snapshot();
 
     // The menu command asks for the file first; a cancel changes nothing and says nothing.
-    QCOMPARE(openTarn2FixtureTypes(), ImportResult::Cancelled);
+    QCOMPARE(openTarn2FixtureTypes(fixtureEdits()), ImportResult::Cancelled);
     QVERIFY(m_platform->messages.isEmpty());
 
-    m_platform->fileAnswers << m_dir->filePath(QStringLiteral("gone.xml"));
-    QCOMPARE(openTarn2FixtureTypes(), ImportResult::Missing);
+    m_platform->fileAnswers << m_editor->filePath(QStringLiteral("gone.xml"));
+    QCOMPARE(openTarn2FixtureTypes(fixtureEdits()), ImportResult::Missing);
     QCOMPARE(m_platform->messages, QStringList{kUnknownError});
     // A folder is no file either.
-    QCOMPARE(openTarn2FixtureTypes(doc(), m_dir->path()), ImportResult::Missing);
+    QCOMPARE(openTarn2FixtureTypes(fixtureEdits(), m_editor->folder()), ImportResult::Missing);
     QCOMPARE(m_platform->messages, QStringList({kUnknownError, kUnknownError}));
     QCOMPARE(snapshot(), before);
 
     // A chosen file that is there replaces the fixture.
     m_platform->fileAnswers << writeFile(fixtureFile(channel(QStringLiteral("coarse=\"9\""))));
-    QCOMPARE(openTarn2FixtureTypes(), ImportResult::Imported);
+    QCOMPARE(openTarn2FixtureTypes(fixtureEdits()), ImportResult::Imported);
     QCOMPARE(dmx().rowCount(), 1);
     QCOMPARE(dmx().cellText(0, DmxColumn::Coarse), QStringLiteral("9"));
 }
@@ -724,12 +728,12 @@ void TestXmlReader::missingFileAndCancel()
 void TestXmlReader::importingTwiceGivesTheSameResult()
 {
     const QString path = writeFile(fixtureFile(kTwoChannels, kGoboWheel));
-    QCOMPARE(openTarn2FixtureTypes(doc(), path), ImportResult::Imported);
+    QCOMPARE(openTarn2FixtureTypes(fixtureEdits(), path), ImportResult::Imported);
     const QStringList first = snapshot();
     QCOMPARE(dmx().rowCount(), 2);
     QCOMPARE(tableCount(QStringLiteral("channeltype_table")), QStringLiteral("3"));
 
-    QCOMPARE(openTarn2FixtureTypes(doc(), path), ImportResult::Imported);
+    QCOMPARE(openTarn2FixtureTypes(fixtureEdits(), path), ImportResult::Imported);
     QCOMPARE(snapshot(), first);
     QVERIFY(m_platform->messages.isEmpty());
 }
@@ -755,7 +759,7 @@ void TestXmlReader::fileWithoutChannelsEmptiesTheFixture()
     QCOMPARE(doc().headerText(HeaderField::ShortManufacturer), QStringLiteral("OLD"));
     QCOMPARE(doc().headerText(HeaderField::FixtureClass), QStringLiteral("Conventional"));
     QCOMPARE(doc().headerText(HeaderField::BeamType), QStringLiteral("Wash"));
-    QCOMPARE(doc().beamIntensity(), 0);
+    QCOMPARE(doc().beamIntensity(), 5000); // the slider's least
     QCOMPARE(doc().mUIDCurrent, QString());
 }
 

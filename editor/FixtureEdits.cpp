@@ -1,0 +1,164 @@
+#include "FixtureEdits.h"
+
+#include "Validation.h"
+#include "app/Platform.h"
+#include "db/DBAccessController.h"
+#include "db/GuardedSql.h"
+#include "import/XmlReadFixtureTypes.h"
+
+#include <QHash>
+
+namespace {
+const QString kYes = QStringLiteral("yes");
+}
+
+void EditResult::report() const
+{
+    for (const QString &message : messages)
+        platform().showMessage(message);
+}
+
+FixtureEdits::FixtureEdits(FixtureDocument &document, QObject *parent)
+    : QObject(parent), m_document(document)
+{
+}
+
+EditResult FixtureEdits::run(const std::function<void()> &work)
+{
+    SqlErrorScope errors;
+    {
+        SqlTransaction transaction;
+        work();
+        derivedPass();
+        transaction.commit();
+    }
+    EditResult result;
+    result.messages = errors.messages();
+    result.ok = result.messages.isEmpty();
+    emit fixtureChanged();
+    return result;
+}
+
+void FixtureEdits::setHeaderText(HeaderField field, const QString &text)
+{
+    if (m_document.headerText(field) == text)
+        return;
+    m_document.setHeaderText(field, text);
+    emit fixtureChanged();
+}
+
+void FixtureEdits::setBeamIntensity(int value)
+{
+    const int before = m_document.beamIntensity();
+    m_document.setBeamIntensity(value);
+    if (m_document.beamIntensity() != before)
+        emit fixtureChanged();
+}
+
+void FixtureEdits::clearFixture()
+{
+    DBAccessController().DeleteAllDBRows();
+    m_document.ListBoxChannelSets().removeAllRows();
+    m_document.ListBoxDMXChannels().removeAllRows();
+    m_document.clearPanelTexts();
+    // The panel and its title show no function of the fixture that is gone.
+    m_document.mSubAttributeChannelSets.clear();
+    m_document.setSubAttributeCurrent(QString());
+    m_document.setWarningDuplicateAttribute(false);
+    m_document.setWarningDuplicateChannel(false);
+}
+
+EditResult FixtureEdits::newFixtureType()
+{
+    return run([this] {
+        clearFixture();
+        // The name, manufacturer and mode are emptied in this order; the short names their
+        // changes would propose are put back, as the command keeps them.
+        const QString shortName = m_document.headerText(HeaderField::ShortName);
+        const QString shortManufacturer = m_document.headerText(HeaderField::ShortManufacturer);
+        m_document.setHeaderText(HeaderField::Name, QString());
+        m_document.setHeaderText(HeaderField::Manufacturer, QString());
+        m_document.setHeaderText(HeaderField::Mode, QString());
+        m_document.setHeaderText(HeaderField::ShortName, shortName);
+        m_document.setHeaderText(HeaderField::ShortManufacturer, shortManufacturer);
+    });
+}
+
+EditResult FixtureEdits::importFixture(const QByteArray &data, const Progress &progress,
+                                       QString *readError)
+{
+    QString error;
+    EditResult result = run([&] {
+        clearFixture();
+        XmlReadFixtureTypes reader(m_document);
+        if (progress)
+            reader.setProgressCallback(progress);
+        if (!reader.parse(data))
+            error = reader.errorString();
+        // The channel read last is the one shown, and it is the one selected.
+        ListTable &dmx = m_document.ListBoxDMXChannels();
+        const int shown = [&dmx, this] {
+            for (int row = dmx.rowCount() - 1; row >= 0; --row) {
+                if (dmx.cellText(row, DmxColumn::UID) == m_document.mUIDCurrent)
+                    return row;
+            }
+            return -1;
+        }();
+        if (shown >= 0)
+            dmx.setListIndex(shown);
+    });
+    if (!error.isEmpty()) {
+        result.ok = false;
+        result.messages.append(QStringLiteral("XML error: ") + error);
+    }
+    if (readError)
+        *readError = error;
+    return result;
+}
+
+EditResult FixtureEdits::discardFixture()
+{
+    return run([this] { clearFixture(); });
+}
+
+EditResult FixtureEdits::refresh()
+{
+    return run([] {});
+}
+
+void FixtureEdits::derivedPass()
+{
+    ListTable &dmx = m_document.ListBoxDMXChannels();
+    if (dmx.rowCount() > 0) {
+        DBAccessController records;
+        // The first channel always starts the first DMX break.
+        const QString firstUid = dmx.cellText(0, DmxColumn::UID);
+        if (!firstUid.isEmpty() && !dmx.cellCheck(0, DmxColumn::StartAddr)) {
+            records.UpdateRecords(firstUid, QStringLiteral("DMX_BREAK_FLAG"), kYes);
+            dmx.setCellType(0, DmxColumn::StartAddr, ListTable::CellType::CheckBox);
+            dmx.setCellCheck(0, DmxColumn::StartAddr, true);
+        }
+        // The records take the list's order and start addresses, and every row shows the DMX
+        // break its channel now has.
+        records.UpdateAllDmxRows(dmxRowStamps(m_document));
+        records.UpdateIndex01Type();
+        const SqlRows parts = guardedRead(QStringLiteral(
+            "SELECT ACTUAL_UID, MIN(CHANNELTYPE_PART) FROM channeltype_table "
+            "GROUP BY ACTUAL_UID"));
+        QHash<QString, QString> partOfUid;
+        for (const QStringList &row : parts.rows)
+            partOfUid.insert(row.at(0), row.at(1));
+        for (int row = 0; row < dmx.rowCount(); ++row) {
+            const QString uid = dmx.cellText(row, DmxColumn::UID);
+            if (!uid.isEmpty())
+                dmx.setCellTag(row, DmxColumn::StartAddr, partOfUid.value(uid));
+        }
+    }
+    CheckForErrors(m_document);
+}
+
+FixtureEdits &fixtureEdits()
+{
+    static FixtureEdits edits(fixtureDocument());
+    return edits;
+}

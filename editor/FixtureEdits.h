@@ -1,0 +1,70 @@
+#pragma once
+
+#include "FixtureDocument.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+// How one command ended: the failures the user is to be told of, each text once, in order.
+struct EditResult
+{
+    bool ok = true;
+    QStringList messages;
+
+    // Shows each message (at the edge: the window or the command-line tool calls it once the
+    // command, and any progress box it had, is over).
+    void report() const;
+};
+
+// The one way the fixture type changes. Each command runs its database work in one
+// transaction, updates the lists after it, runs the derived pass (stamping, renumbering, break
+// numbers, the first-row start address and the collision check) and emits fixtureChanged()
+// once. Commands need no window, so the command-line tool and the tests run them as the editor
+// does.
+class FixtureEdits : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FixtureEdits(FixtureDocument &document, QObject *parent = nullptr);
+
+    FixtureDocument &document() const { return m_document; }
+
+    // --- Header ---
+    void setHeaderText(HeaderField field, const QString &text);
+    void setBeamIntensity(int value);
+
+    // --- Whole fixture ---
+    // "New FixtureType": the working tables, both lists and the sub-attribute panel are
+    // emptied and the warnings lowered; name, manufacturer and mode are emptied while the
+    // short names, class, beam type, intensity and beam angle are kept.
+    EditResult newFixtureType();
+    // Replaces the fixture type with the one in `data` (a whole, well-formed fixture-type
+    // file). On a reader error what was read stays, `*readError` says why and the result
+    // carries "XML error: ...". `progress` is called while the file is read.
+    using Progress = std::function<void(qint64 done, qint64 total)>;
+    EditResult importFixture(const QByteArray &data, const Progress &progress = {},
+                             QString *readError = nullptr);
+    // Empties the working tables and the lists, as the window's close does.
+    EditResult discardFixture();
+
+    // The derived pass on its own, for a caller that changed the lists outside a command.
+    EditResult refresh();
+
+signals:
+    // After every command, once.
+    void fixtureChanged();
+
+private:
+    EditResult run(const std::function<void()> &work);
+    void clearFixture();
+    void derivedPass();
+
+    FixtureDocument &m_document;
+};
+
+// The edit path of the editor's one document.
+FixtureEdits &fixtureEdits();

@@ -1,0 +1,402 @@
+#include "FixtureTypeBuilder.h"
+
+#include "XmlElement.h"
+#include "db/ChannelRecord.h"
+#include "db/DBAccessController.h"
+#include "db/GuardedSql.h"
+#include "db/TextNumber.h"
+
+#include <QHash>
+#include <QPair>
+#include <QSet>
+
+namespace {
+
+// Every record of every numbered channel, in file order. Only channels with a UID above 0 are
+// written: the renumbering numbers exactly those, and a record outside that set keeps whatever
+// channel index it last had, which may be a live channel's, so it would be written into that
+// channel. The UID and the sub-attribute break ties, so that even a half-finished renumbering
+// never interleaves the records of two channels or two functions.
+const QString kChannelWalk = QStringLiteral(
+    "SELECT ACTUAL_UID, CHANNELTYPE_INDEX, CHANNELTYPE_ATTRIBUTE_NAME, CHANNELTYPE_FEATURE_NAME, "
+    "CHANNELTYPE_PRESETTYPE_NAME, CHANNELTYPE_PART, CHANNELTYPE_COARSE_VALUE, "
+    "CHANNELTYPE_FINE_VALUE, CHANNELTYPE_DEFAULT, CHANNELTYPE_HIGHLIGHT_VALUE, "
+    "CHANNELFUNCTION_INDEX, CHANNELFUNCTION_FROM, CHANNELFUNCTION_TO, CHANNELFUNCTION_PHYSFROM, "
+    "CHANNELFUNCTION_PHYSTO, CHANNELFUNCTION_MIN_DMX_24, CHANNELFUNCTION_MAX_DMX_24, "
+    "CHANNELFUNCTION_WHEEL_NUMBER, CHANNELFUNCTION_SUBATTRIBUTE, CHANNELFUNCTION_ATTRIBUTE_NAME, "
+    "CHANNELFUNCTION_FEATURE_NAME, CHANNELFUNCTION_PRESETTYPE_NAME, CHANNELSET_INDEX, "
+    "CHANNELSET_NAME, CHANNELSET_FROM_DMX, CHANNELSET_TO_DMX, CHANNELSET_SLOT_INDEX, "
+    "CHANNELSET_SLOT_FROM, CHANNELSET_SLOT_TO, CHANNELSET_AUTO_CREATE "
+    "FROM channeltype_table WHERE ACTUAL_UID > 0 "
+    "ORDER BY CHANNELTYPE_INDEX, ACTUAL_UID, CHANNELFUNCTION_INDEX, CHANNELFUNCTION_SUBATTRIBUTE, "
+    "CHANNELSET_INDEX, rowid");
+
+// Columns of the saved function ranges, in the order the statement selects them.
+enum SavedColumn : int {
+    SavedSubattribute,
+    SavedAttribute,
+    SavedFrom,
+    SavedTo,
+    SavedPhysFrom,
+    SavedPhysTo,
+    SavedMinDmx24,
+    SavedMaxDmx24,
+    SavedWheel,
+};
+
+// Oldest first, so that the newest saved version of a function is the one that stays.
+const QString kSavedRanges = QStringLiteral(
+    "SELECT CFT_CHANNELFUNCTION_SUBATTRIBUTE, CFT_CHANNELFUNCTION_ATTRIBUTE_NAME, "
+    "CFT_CHANNELFUNCTION_FROM, CFT_CHANNELFUNCTION_TO, CFT_CHANNELFUNCTION_PHYSFROM, "
+    "CFT_CHANNELFUNCTION_PHYSTO, CFT_CHANNELFUNCTION_MIN_DMX_24, CFT_CHANNELFUNCTION_MAX_DMX_24, "
+    "CFT_CHANNELFUNCTION_WHEEL_NUMBER FROM channelfunction_table ORDER BY P_KEY");
+
+enum WheelColumn : int {
+    WheelIndex,
+    WheelSubattribute,
+    WheelAttribute,
+    WheelFeature,
+    WheelPreset,
+    WheelSlotIndex,
+    WheelMediaName,
+    WheelRed,
+    WheelGreen,
+    WheelBlue,
+};
+
+// In the order the slots were stored.
+const QString kWheelSlots = QStringLiteral(
+    "SELECT WHEEL_INDEX, WHEEL_SUBATTRIBUTE, WHEEL_ATTRIBUTE_NAME, WHEEL_FEATURE_NAME, "
+    "WHEEL_PRESETTYPE_NAME, WHEEL_SLOT_INDEX, WHEEL_SLOT_MEDIA_NAME, WHEEL_SLOT_MEDIA_RED, "
+    "WHEEL_SLOT_MEDIA_GREEN, WHEEL_SLOT_MEDIA_BLUE FROM wheel_table ORDER BY rowid");
+
+// A function's DMX, encoder and physical ranges and its wheel.
+struct FunctionRanges
+{
+    QString from;
+    QString to;
+    QString physFrom;
+    QString physTo;
+    QString minDmx24;
+    QString maxDmx24;
+    QString wheel;
+
+    // The same six ranges (the wheel is not part of a function's own record).
+    bool sameRanges(const FunctionRanges &other) const
+    {
+        return from == other.from && to == other.to && physFrom == other.physFrom
+               && physTo == other.physTo && minDmx24 == other.minDmx24
+               && maxDmx24 == other.maxDmx24;
+    }
+};
+
+using FunctionKey = QPair<QString, QString>; // sub-attribute, attribute
+
+// The catalogue's names for a sub-attribute.
+struct CatalogueNames
+{
+    QString attribute;
+    QString feature;
+    QString preset;
+};
+
+const QLatin1String kNoneDefined("none defined");
+
+bool isChannelWithoutFunctions(const ChannelRecord &r)
+{
+    for (const QString *value :
+         {&r.CHANNELFUNCTION_FROM, &r.CHANNELFUNCTION_TO, &r.CHANNELFUNCTION_PHYSFROM,
+          &r.CHANNELFUNCTION_PHYSTO, &r.CHANNELFUNCTION_MIN_DMX_24, &r.CHANNELFUNCTION_MAX_DMX_24,
+          &r.CHANNELFUNCTION_WHEEL_NUMBER, &r.CHANNELFUNCTION_SUBATTRIBUTE,
+          &r.CHANNELFUNCTION_ATTRIBUTE_NAME, &r.CHANNELFUNCTION_FEATURE_NAME,
+          &r.CHANNELFUNCTION_PRESETTYPE_NAME}) {
+        if (!value->isEmpty())
+            return false;
+    }
+    return r.CHANNELSET_NAME.compare(kNoneDefined, Qt::CaseInsensitive) == 0;
+}
+
+void setIfPositive(XmlElement &element, const QString &name, const QString &value)
+{
+    if (numberFromText(value) > 0)
+        element.setAttribute(name, value);
+}
+
+// A function's own names; records that never had them take the channel's.
+CatalogueNames storedNames(const ChannelRecord &r)
+{
+    if (r.CHANNELFUNCTION_ATTRIBUTE_NAME.isEmpty())
+        return {r.CHANNELTYPE_ATTRIBUTE_NAME, r.CHANNELTYPE_FEATURE_NAME,
+                r.CHANNELTYPE_PRESETTYPE_NAME};
+    return {r.CHANNELFUNCTION_ATTRIBUTE_NAME, r.CHANNELFUNCTION_FEATURE_NAME,
+            r.CHANNELFUNCTION_PRESETTYPE_NAME};
+}
+
+bool appendChannelTree(XmlElement &module)
+{
+    // The saved ranges of every function, oldest first. A function is known by its
+    // sub-attribute and its own attribute, so a function whose attribute differs from its
+    // channel's (as imported files have them) still finds its ranges.
+    const SqlRows saved = guardedRead(kSavedRanges);
+    if (!saved.ok)
+        return false;
+    QHash<FunctionKey, QList<FunctionRanges>> savedRanges;
+    savedRanges.reserve(saved.rowCount());
+    for (const QStringList &row : saved.rows) {
+        savedRanges[{row.at(SavedSubattribute), row.at(SavedAttribute)}].append(
+            {row.at(SavedFrom), row.at(SavedTo), row.at(SavedPhysFrom), row.at(SavedPhysTo),
+             row.at(SavedMinDmx24), row.at(SavedMaxDmx24), row.at(SavedWheel)});
+    }
+
+    const SqlRows rows = guardedRead(kChannelWalk);
+    if (!rows.ok)
+        return false;
+    const QList<ChannelRecord> records = ChannelRecord::fromRows(rows);
+
+    // The (sub-attribute, attribute) pairs that more than one function uses: several DUMMY
+    // channels, or a shutter that opens before and after its strobe.
+    QHash<FunctionKey, QString> firstFunctionOfKey;
+    QSet<FunctionKey> sharedKeys;
+    for (const ChannelRecord &r : records) {
+        const QString function = r.ACTUAL_UID + u'/' + r.CHANNELFUNCTION_INDEX;
+        const FunctionKey key{r.CHANNELFUNCTION_SUBATTRIBUTE, storedNames(r).attribute};
+        const auto first = firstFunctionOfKey.constFind(key);
+        if (first == firstFunctionOfKey.constEnd())
+            firstFunctionOfKey.insert(key, function);
+        else if (*first != function)
+            sharedKeys.insert(key);
+    }
+
+    // The catalogue is reference data: one look-up per sub-attribute is enough. A look-up
+    // that fails fails the whole document, so no file goes out with names missing.
+    DBAccessController catalogue;
+    QHash<QString, CatalogueNames> catalogueNames;
+    bool catalogueFailed = false;
+    auto namesOf = [&](const QString &subattribute) -> const CatalogueNames & {
+        auto it = catalogueNames.find(subattribute);
+        if (it == catalogueNames.end()) {
+            SqlErrorScope lookups;
+            CatalogueNames names;
+            names.attribute = catalogue.FindAttributeName(subattribute);
+            if (!names.attribute.isEmpty()) {
+                names.feature = catalogue.FindFeatureName(names.attribute);
+                names.preset = catalogue.FindPresetTypeName(names.attribute);
+            }
+            catalogueFailed = catalogueFailed || lookups.failed();
+            const QStringList messages = lookups.messages();
+            for (const QString &message : messages)
+                reportSqlFailure(message);
+            it = catalogueNames.insert(subattribute, names);
+        }
+        return *it;
+    };
+
+    XmlElement *channelType = nullptr;
+    XmlElement *channelFunction = nullptr;
+    qint32 channelIndex = 0;
+    qint32 functionIndex = 0;
+    QString channelUid;
+    QString functionSubattribute;
+    for (const ChannelRecord &r : records) {
+        const qint32 typeIndex = intFromText(r.CHANNELTYPE_INDEX);
+        const qint32 recordFunctionIndex = intFromText(r.CHANNELFUNCTION_INDEX);
+        const qint32 setIndex = intFromText(r.CHANNELSET_INDEX);
+
+        // A channel opens with its first record and a function with its first record in that
+        // channel, whatever their set numbers: a function whose sets were all deleted, or
+        // whose first set is a placeholder, must still appear in its own channel.
+        const bool opensChannel
+            = !channelType || typeIndex != channelIndex || r.ACTUAL_UID != channelUid;
+        if (opensChannel) {
+            channelIndex = typeIndex;
+            channelUid = r.ACTUAL_UID;
+            channelType = &module.appendChild(QStringLiteral("ChannelType"));
+            channelType->setAttribute(QStringLiteral("index"), r.CHANNELTYPE_INDEX)
+                .setAttribute(QStringLiteral("attribute"), r.CHANNELTYPE_ATTRIBUTE_NAME)
+                .setAttribute(QStringLiteral("feature"), r.CHANNELTYPE_FEATURE_NAME)
+                .setAttribute(QStringLiteral("preset"), r.CHANNELTYPE_PRESETTYPE_NAME);
+            // Break 1 is where every fixture starts; only later breaks are named.
+            if (numberFromText(r.CHANNELTYPE_DMX_BREAK) > 1)
+                channelType->setAttribute(QStringLiteral("part"), r.CHANNELTYPE_DMX_BREAK);
+            channelType->setAttribute(QStringLiteral("coarse"), r.CHANNELTYPE_COARSE_VALUE);
+            setIfPositive(*channelType, QStringLiteral("fine"), r.CHANNELTYPE_FINE_VALUE);
+            setIfPositive(*channelType, QStringLiteral("default"), r.CHANNELTYPE_DEFAULT);
+            setIfPositive(*channelType, QStringLiteral("highlight_value"),
+                          r.CHANNELTYPE_HIGHLIGHT_VALUE);
+        }
+
+        // A channel read from a file without any function is one record that carries the
+        // channel only: the channel is written, without functions.
+        if (opensChannel && isChannelWithoutFunctions(r))
+            continue;
+
+        const bool opensFunction = opensChannel || recordFunctionIndex != functionIndex
+                                   || r.CHANNELFUNCTION_SUBATTRIBUTE != functionSubattribute;
+        if (opensFunction) {
+            functionIndex = recordFunctionIndex;
+            functionSubattribute = r.CHANNELFUNCTION_SUBATTRIBUTE;
+            const CatalogueNames stored = storedNames(r);
+
+            // The newest saved version holds the function's ranges; a function never saved
+            // keeps its record's own. Where several functions share the pair, each takes the
+            // newest saved version that matches its own record, so that none of them takes
+            // another's ranges.
+            const FunctionKey key{functionSubattribute, stored.attribute};
+            const FunctionRanges own{r.CHANNELFUNCTION_FROM,       r.CHANNELFUNCTION_TO,
+                                     r.CHANNELFUNCTION_PHYSFROM,   r.CHANNELFUNCTION_PHYSTO,
+                                     r.CHANNELFUNCTION_MIN_DMX_24, r.CHANNELFUNCTION_MAX_DMX_24,
+                                     r.CHANNELFUNCTION_WHEEL_NUMBER};
+            FunctionRanges ranges = own;
+            const auto versions = savedRanges.constFind(key);
+            if (versions != savedRanges.constEnd() && !versions->isEmpty()) {
+                ranges = versions->constLast();
+                if (sharedKeys.contains(key)) {
+                    for (auto it = versions->crbegin(); it != versions->crend(); ++it) {
+                        if (it->sameRanges(own)) {
+                            ranges = *it;
+                            break;
+                        }
+                    }
+                }
+            }
+
+            // A sub-attribute the catalogue does not know (from an imported file) keeps the
+            // names it was stored with rather than losing them.
+            const CatalogueNames &known = namesOf(functionSubattribute);
+            if (catalogueFailed)
+                return false;
+            const CatalogueNames &names = known.attribute.isEmpty() ? stored : known;
+
+            channelFunction = &channelType->appendChild(QStringLiteral("ChannelFunction"));
+            channelFunction->setAttribute(QStringLiteral("index"), r.CHANNELFUNCTION_INDEX)
+                .setAttribute(QStringLiteral("from"), ranges.from)
+                .setAttribute(QStringLiteral("to"), ranges.to)
+                .setAttribute(QStringLiteral("physfrom"), ranges.physFrom)
+                .setAttribute(QStringLiteral("physto"), ranges.physTo)
+                .setAttribute(QStringLiteral("min_dmx_24"), ranges.minDmx24)
+                .setAttribute(QStringLiteral("max_dmx_24"), ranges.maxDmx24);
+            setIfPositive(*channelFunction, QStringLiteral("wheel"), ranges.wheel);
+            channelFunction->setAttribute(QStringLiteral("subattribute"), functionSubattribute)
+                .setAttribute(QStringLiteral("attribute"), names.attribute)
+                .setAttribute(QStringLiteral("feature"), names.feature)
+                .setAttribute(QStringLiteral("preset"), names.preset);
+        }
+
+        // The placeholder record of a function without sets, and records not numbered as a
+        // set, are no sets.
+        if (setIndex < 0 || r.CHANNELSET_NAME.compare(kNoneDefined, Qt::CaseInsensitive) == 0)
+            continue;
+        XmlElement &set = channelFunction->appendChild(QStringLiteral("ChannelSet"));
+        set.setAttribute(QStringLiteral("index"), r.CHANNELSET_INDEX)
+            .setAttribute(QStringLiteral("name"), r.CHANNELSET_NAME)
+            .setAttribute(QStringLiteral("from_dmx"), r.CHANNELSET_FROM_DMX)
+            .setAttribute(QStringLiteral("to_dmx"), r.CHANNELSET_TO_DMX);
+        // The table counts wheel slots from 1, the file from 0.
+        const qint64 slot = numberFromText(r.CHANNELSET_SLOT_INDEX);
+        if (slot > 0) {
+            set.setAttribute(QStringLiteral("slot_index"), QString::number(slot - 1))
+                .setAttribute(QStringLiteral("slot_from"), r.CHANNELSET_SLOT_FROM)
+                .setAttribute(QStringLiteral("slot_to"), r.CHANNELSET_SLOT_TO)
+                .setAttribute(QStringLiteral("auto_create"), r.CHANNELSET_AUTO_CREATE);
+        }
+    }
+    return true;
+}
+
+bool appendWheels(XmlElement &wheels)
+{
+    const SqlRows slotRows = guardedRead(kWheelSlots);
+    if (!slotRows.ok)
+        return false;
+    XmlElement *wheel = nullptr;
+    const QStringList *previous = nullptr;
+    for (const QStringList &row : slotRows.rows) {
+        // A wheel is the run of slots stored under one wheel index and sub-attribute. Slot
+        // numbers say nothing about where a wheel begins: a file may number its slots from 1,
+        // or not at all.
+        if (!wheel || row.at(WheelIndex) != previous->at(WheelIndex)
+            || row.at(WheelSubattribute) != previous->at(WheelSubattribute)) {
+            wheel = &wheels.appendChild(QStringLiteral("Wheel"));
+            wheel->setAttribute(QStringLiteral("index"), row.at(WheelIndex))
+                .setAttribute(QStringLiteral("subattribute"), row.at(WheelSubattribute))
+                .setAttribute(QStringLiteral("attribute"), row.at(WheelAttribute))
+                .setAttribute(QStringLiteral("feature"), row.at(WheelFeature))
+                .setAttribute(QStringLiteral("preset"), row.at(WheelPreset));
+        }
+        previous = &row;
+        wheel->appendChild(QStringLiteral("Slot"))
+            .setAttribute(QStringLiteral("index"), row.at(WheelSlotIndex))
+            .setAttribute(QStringLiteral("media_name"), row.at(WheelMediaName))
+            .setAttribute(QStringLiteral("r"), row.at(WheelRed))
+            .setAttribute(QStringLiteral("g"), row.at(WheelGreen))
+            .setAttribute(QStringLiteral("b"), row.at(WheelBlue));
+    }
+    return true;
+}
+
+} // namespace
+
+bool buildFixtureTypeDocument(const FixtureHeaderValues &header, XmlElement &root)
+{
+    root.setAttribute(QStringLiteral("major_vers"), QStringLiteral("3"))
+        .setAttribute(QStringLiteral("minor_vers"), QStringLiteral("0"))
+        .setAttribute(QStringLiteral("stream_vers"), QStringLiteral("0"));
+    root.appendChild(QStringLiteral("Info"))
+        .setAttribute(QStringLiteral("datetime"), QStringLiteral("2014-04-05T22:30:00"))
+        .setAttribute(QStringLiteral("showfile"), QStringLiteral("rigwright"));
+
+    XmlElement &fixtureType = root.appendChild(QStringLiteral("FixtureType"));
+    fixtureType.setAttribute(QStringLiteral("index"), QStringLiteral("1"))
+        .setAttribute(QStringLiteral("name"), header.name)
+        .setAttribute(QStringLiteral("mode"), header.mode);
+    fixtureType.appendChild(QStringLiteral("InfoItems"))
+        .appendChild(QStringLiteral("Info"))
+        .setText(QStringLiteral("Created using Rigwright version v1.1"));
+    fixtureType.appendChild(QStringLiteral("short_name")).setText(header.shortName);
+    fixtureType.appendChild(QStringLiteral("manufacturer")).setText(header.manufacturer);
+    fixtureType.appendChild(QStringLiteral("short_manufacturer"))
+        .setText(header.shortManufacturer);
+
+    // A zoom channel tells the visualiser the beam angle itself.
+    QString beamAngle = header.beamAngle;
+    {
+        SqlErrorScope lookup;
+        const bool zoom = DBAccessController().LookupZoomExists();
+        const QStringList messages = lookup.messages();
+        for (const QString &message : messages)
+            reportSqlFailure(message);
+        if (!messages.isEmpty())
+            return false;
+        if (zoom)
+            beamAngle = QStringLiteral("1");
+        else if (beamAngle.isEmpty())
+            beamAngle = QStringLiteral("19");
+    }
+
+    XmlElement &modules = fixtureType.appendChild(QStringLiteral("Modules"));
+    modules.setAttribute(QStringLiteral("index"), QStringLiteral("0"));
+    XmlElement &module = modules.appendChild(QStringLiteral("Module"));
+    module.setAttribute(QStringLiteral("index"), QStringLiteral("0"))
+        .setAttribute(QStringLiteral("name"), QStringLiteral("Main Module"))
+        .setAttribute(QStringLiteral("class"), header.fixtureClass)
+        .setAttribute(QStringLiteral("beamtype"), header.beamType)
+        .setAttribute(QStringLiteral("beam_angle"), beamAngle)
+        .setAttribute(QStringLiteral("beam_intensity"), QString::number(header.beamIntensity));
+    module.appendChild(QStringLiteral("Body"))
+        .appendChild(QStringLiteral("Size"))
+        .setAttribute(QStringLiteral("x"), QStringLiteral("0.5"))
+        .setAttribute(QStringLiteral("y"), QStringLiteral("0.5"))
+        .setAttribute(QStringLiteral("z"), QStringLiteral("0.5"));
+    if (!appendChannelTree(module))
+        return false;
+
+    XmlElement &instances = fixtureType.appendChild(QStringLiteral("Instances"));
+    instances.setAttribute(QStringLiteral("index"), QStringLiteral("1"));
+    instances.appendChild(QStringLiteral("Instance"))
+        .setAttribute(QStringLiteral("index"), QStringLiteral("0"))
+        .setAttribute(QStringLiteral("module_index"), QStringLiteral("0"));
+
+    XmlElement &wheels = fixtureType.appendChild(QStringLiteral("Wheels"));
+    wheels.setAttribute(QStringLiteral("index"), QStringLiteral("2"));
+    return appendWheels(wheels);
+}

@@ -1,0 +1,47 @@
+#include "EditorFixture.h"
+
+#include "TestDatabase.h"
+#include "app/Module1.h"
+#include "editor/FixtureDocument.h"
+
+#ifdef RIGWRIGHT_WITH_WIDGETS
+#include "editor/Window1.h"
+
+#include <QTest>
+#endif
+
+EditorFixture::EditorFixture() : m_platform(std::make_unique<ScriptedPlatform>())
+{
+    Module1::resetGlobals();
+    m_connected = connectFreshWorkingCopy(m_database);
+    fixtureDocument().reset();
+}
+
+EditorFixture::~EditorFixture()
+{
+#ifdef RIGWRIGHT_WITH_WIDGETS
+    if (Window1 *window = Window1::existingInstance()) {
+        m_platform->answers = {QStringLiteral("actionPressed")};
+        window->close();
+        delete window;
+    }
+#endif
+    fixtureDocument().reset();
+    Module1::resetGlobals();
+}
+
+FixtureDocument &EditorFixture::document()
+{
+    return fixtureDocument();
+}
+
+QWidget *EditorFixture::openMainWindow()
+{
+#ifdef RIGWRIGHT_WITH_WIDGETS
+    Window1 *window = Window1::instance();
+    window->show();
+    return QTest::qWaitForWindowExposed(window) ? window : nullptr;
+#else
+    return nullptr;
+#endif
+}
