@@ -25,13 +25,17 @@ QString QtPlatform::askQuestion(const QString &message, const QString &actionCap
     box.setWindowModality(Qt::ApplicationModal);
     box.setText(message);
     QPushButton *action = box.addButton(actionCaption, QMessageBox::AcceptRole);
-    QPushButton *alternate = box.addButton(alternateCaption, QMessageBox::DestructiveRole);
-    alternate->setVisible(showAlternate);
+    // A message box shows every button it holds, whatever their own visibility says, so a
+    // hidden alternate is never added: it would appear and answer for the alternate action.
+    QPushButton *alternate
+        = showAlternate ? box.addButton(alternateCaption, QMessageBox::DestructiveRole) : nullptr;
     QPushButton *cancel = box.addButton(cancelCaption, QMessageBox::RejectRole);
     box.setDefaultButton(action);
     box.setEscapeButton(cancel);
     box.exec();
     const QAbstractButton *pressed = box.clickedButton();
+    if (!pressed)
+        return QString();
     if (pressed == action)
         return QStringLiteral("actionPressed");
     if (pressed == alternate)
