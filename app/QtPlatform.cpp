@@ -1,5 +1,7 @@
 #include "QtPlatform.h"
 
+#include "Volumes.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -74,9 +76,13 @@ bool QtPlatform::chooseColour(const QString &title, RgbColour *colour)
 QList<Volume> QtPlatform::mountedVolumes()
 {
     QList<Volume> volumes;
-    for (const QStorageInfo &storage : QStorageInfo::mountedVolumes()) {
-        if (!storage.isValid() || !storage.isReady())
+    const QList<QStorageInfo> mounted = QStorageInfo::mountedVolumes();
+    for (const QStorageInfo &storage : mounted) {
+        if (!storage.isValid()
+            || !isExportableVolume(storage.fileSystemType(), storage.isReadOnly(),
+                                   storage.isReady(), storage.rootPath())) {
             continue;
+        }
         QString name = storage.displayName();
         if (name.isEmpty())
             name = storage.rootPath();

@@ -1,9 +1,11 @@
 #include "app/QtPlatform.h"
+#include "app/Volumes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QStorageInfo>
 #include <QtTest>
 
 namespace {
@@ -48,6 +50,7 @@ class TestQtPlatform : public QObject
 private slots:
     void askQuestion_data();
     void askQuestion();
+    void mountedVolumes();
 };
 
 void TestQtPlatform::askQuestion_data()
@@ -176,6 +179,31 @@ void TestQtPlatform::askQuestion()
     QVERIFY2(gestureDone, qPrintable(gesture));
     QCOMPARE(result, answer);
     QVERIFY(!openQuestionBox());
+}
+
+// The export window lists exactly the volumes of this machine that can take a file.
+void TestQtPlatform::mountedVolumes()
+{
+    QtPlatform desktop;
+    const QList<Volume> listed = desktop.mountedVolumes();
+    QStringList listedRoots;
+    for (const Volume &volume : listed) {
+        QVERIFY(!volume.name.isEmpty());
+        const QStorageInfo storage(volume.rootPath);
+        QCOMPARE(storage.rootPath(), volume.rootPath);
+        QVERIFY2(isExportableVolume(storage.fileSystemType(), storage.isReadOnly(),
+                     storage.isReady(), storage.rootPath()),
+            qPrintable(volume.rootPath + u' ' + QString::fromLatin1(storage.fileSystemType())));
+        listedRoots << volume.rootPath;
+    }
+    const QList<QStorageInfo> mounted = QStorageInfo::mountedVolumes();
+    for (const QStorageInfo &storage : mounted) {
+        if (storage.isValid()
+            && isExportableVolume(storage.fileSystemType(), storage.isReadOnly(),
+                storage.isReady(), storage.rootPath())) {
+            QVERIFY2(listedRoots.contains(storage.rootPath()), qPrintable(storage.rootPath()));
+        }
+    }
 }
 
 QTEST_MAIN(TestQtPlatform)
