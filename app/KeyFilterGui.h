@@ -7,7 +7,8 @@ class QWidget;
 using KeyFilter = bool (*)(const QString &key);
 
 // Runs a key filter on every key typed into a text field and swallows the keys it refuses.
-// Shortcuts (keys with Ctrl, Alt or Meta) pass untouched.
+// Shortcuts (keys with Ctrl, Alt or Meta that type no character) pass untouched; a key that
+// types a character meets the filter whatever modifiers it was pressed with.
 class KeyFilterGuard : public QObject
 {
     Q_OBJECT

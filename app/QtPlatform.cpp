@@ -1,5 +1,7 @@
 #include "QtPlatform.h"
 
+#include "Volumes.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -25,13 +27,17 @@ QString QtPlatform::askQuestion(const QString &message, const QString &actionCap
     box.setWindowModality(Qt::ApplicationModal);
     box.setText(message);
     QPushButton *action = box.addButton(actionCaption, QMessageBox::AcceptRole);
-    QPushButton *alternate = box.addButton(alternateCaption, QMessageBox::DestructiveRole);
-    alternate->setVisible(showAlternate);
+    // A message box shows every button it holds, whatever their own visibility says, so a
+    // hidden alternate is never added: it would appear and answer for the alternate action.
+    QPushButton *alternate
+        = showAlternate ? box.addButton(alternateCaption, QMessageBox::DestructiveRole) : nullptr;
     QPushButton *cancel = box.addButton(cancelCaption, QMessageBox::RejectRole);
     box.setDefaultButton(action);
     box.setEscapeButton(cancel);
     box.exec();
     const QAbstractButton *pressed = box.clickedButton();
+    if (!pressed)
+        return QString();
     if (pressed == action)
         return QStringLiteral("actionPressed");
     if (pressed == alternate)
@@ -70,9 +76,13 @@ bool QtPlatform::chooseColour(const QString &title, RgbColour *colour)
 QList<Volume> QtPlatform::mountedVolumes()
 {
     QList<Volume> volumes;
-    for (const QStorageInfo &storage : QStorageInfo::mountedVolumes()) {
-        if (!storage.isValid() || !storage.isReady())
+    const QList<QStorageInfo> mounted = QStorageInfo::mountedVolumes();
+    for (const QStorageInfo &storage : mounted) {
+        if (!storage.isValid()
+            || !isExportableVolume(storage.fileSystemType(), storage.isReadOnly(),
+                                   storage.isReady(), storage.rootPath())) {
             continue;
+        }
         QString name = storage.displayName();
         if (name.isEmpty())
             name = storage.rootPath();

@@ -2,6 +2,7 @@
 
 #include "ExportCommands.h"
 #include "app/Platform.h"
+#include "app/Volumes.h"
 
 #include <QComboBox>
 #include <QKeySequence>
@@ -76,12 +77,14 @@ WindowExportChooser::WindowExportChooser()
 void WindowExportChooser::ListUsbSticks()
 {
     m_popup->clear();
-    m_popup->addItem(QStringLiteral("Select USB device"));
+    // The entries show where each volume is; the choice is made by the volume's name, kept
+    // as the entry's data. The first entry holds no name: it is no choice.
+    m_popup->addItem(QStringLiteral("Select USB device"), QString());
     const QList<Volume> volumes = platform().mountedVolumes();
     for (const Volume &volume : volumes)
-        m_popup->addItem(volume.name);
+        m_popup->addItem(volumeCaption(volume), volume.name);
     m_popup->setCurrentIndex(0);
-    mPopupValue = m_popup->currentText();
+    mPopupValue = m_popup->currentData().toString();
 }
 
 bool WindowExportChooser::SetChosenUSBDrive()
@@ -96,7 +99,7 @@ void WindowExportChooser::DoExport()
 
 void WindowExportChooser::PopupMenu1_Change(int index)
 {
-    mPopupValue = m_popup->itemText(index);
+    mPopupValue = m_popup->itemData(index).toString();
 }
 
 void WindowExportChooser::PushButton1_Action()

@@ -16,10 +16,11 @@ public:
     // The single window, created on first use; closing it deletes it.
     static WindowExportChooser *instance();
 
-    // The text of the volume entry selected last.
+    // The name of the volume selected last; empty while "Select USB device" is selected.
     QString mPopupValue;
 
-    // Lists "Select USB device" and every mounted volume, and selects the first entry.
+    // Lists "Select USB device" and every mounted volume, each by its name with its root
+    // folder beside it, and selects the first entry.
     void ListUsbSticks();
     // Makes the selected volume the export volume; false (and a message) when none is chosen.
     bool SetChosenUSBDrive();

@@ -1,6 +1,7 @@
 #include "app/KeyFilterGui.h"
 #include "app/KeyFilters.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -13,7 +14,24 @@ private slots:
     void filters();
     void typingIntoFields_data();
     void typingIntoFields();
+    void typingWithModifiers_data();
+    void typingWithModifiers();
+    void shortcutsStillEdit_data();
+    void shortcutsStillEdit();
 };
+
+namespace {
+
+const KeyFilter kFilters[] = {AllowOnlyAlphaNum, AllowOnlyNumeric, AllowOnlyNumericAndMinus};
+
+// A key as the keyboard delivers it: with the text it types, which QTest::keyClick would
+// replace by the bare key's letter.
+void press(QWidget *field, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &text)
+{
+    QTest::sendKeyEvent(QTest::Click, field, key, text, modifiers);
+}
+
+} // namespace
 
 // refused = the filter swallows the key.
 void TestKeyFilters::filters_data()
@@ -83,10 +101,8 @@ void TestKeyFilters::typingIntoFields()
     QFETCH(int, filter);
     QFETCH(QString, typed);
     QFETCH(QString, expected);
-    const KeyFilter filters[] = {AllowOnlyAlphaNum, AllowOnlyNumeric, AllowOnlyNumericAndMinus};
-
     QLineEdit field;
-    KeyFilterGuard::install(&field, filters[filter]);
+    KeyFilterGuard::install(&field, kFilters[filter]);
     field.show();
     QVERIFY(QTest::qWaitForWindowExposed(&field));
     QTest::keyClicks(&field, typed);
@@ -99,6 +115,94 @@ void TestKeyFilters::typingIntoFields()
     QTest::keyClick(&field, Qt::Key_Return);
     QCOMPARE(field.text(), expected.left(expected.size() - 2) + expected.right(1));
     QCOMPARE(returnPressed.count(), 0);
+}
+
+// A key that types a character meets the filter whatever modifiers it comes with; keys with
+// Ctrl, Alt or Meta that type nothing pass to the field.
+void TestKeyFilters::typingWithModifiers_data()
+{
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected"); // the field held "12"
+
+    const Qt::KeyboardModifiers altGr = Qt::ControlModifier | Qt::AltModifier;
+    QTest::newRow("Alt+e types é, name field")
+        << 0 << Qt::Key_E << Qt::KeyboardModifiers(Qt::AltModifier) << QStringLiteral("é")
+        << "12";
+    QTest::newRow("AltGr as Ctrl+Alt types @, name field")
+        << 0 << Qt::Key_Q << altGr << "@" << "12";
+    QTest::newRow("AltGr as group switch types @, name field")
+        << 0 << Qt::Key_Q << Qt::KeyboardModifiers(Qt::GroupSwitchModifier) << "@" << "12";
+    QTest::newRow("Meta+s types ß, name field")
+        << 0 << Qt::Key_S << Qt::KeyboardModifiers(Qt::MetaModifier) << QStringLiteral("ß")
+        << "12";
+    QTest::newRow("Alt+minus types minus, numeric field")
+        << 1 << Qt::Key_Minus << Qt::KeyboardModifiers(Qt::AltModifier) << "-" << "12";
+    QTest::newRow("AltGr as Ctrl+Alt types a full stop, numeric field")
+        << 1 << Qt::Key_Period << altGr << "." << "12";
+    QTest::newRow("Alt+minus types minus, numeric and minus field")
+        << 2 << Qt::Key_Minus << Qt::KeyboardModifiers(Qt::AltModifier) << "-" << "12-";
+    QTest::newRow("AltGr as Ctrl+Alt types a digit, numeric field")
+        << 1 << Qt::Key_5 << altGr << "5" << "125";
+    QTest::newRow("AltGr as group switch types a letter, name field")
+        << 0 << Qt::Key_Z << Qt::KeyboardModifiers(Qt::GroupSwitchModifier) << "z" << "12z";
+    QTest::newRow("Ctrl+Backspace deletes the word, numeric field")
+        << 1 << Qt::Key_Backspace << Qt::KeyboardModifiers(Qt::ControlModifier) << "\b"
+        << "";
+    QTest::newRow("Ctrl+Left typing nothing, name field")
+        << 0 << Qt::Key_Left << Qt::KeyboardModifiers(Qt::ControlModifier) << "" << "12";
+}
+
+void TestKeyFilters::typingWithModifiers()
+{
+    QFETCH(int, filter);
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+
+    QLineEdit field;
+    KeyFilterGuard::install(&field, kFilters[filter]);
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    QTest::keyClicks(&field, QStringLiteral("12"));
+    QCOMPARE(field.text(), QStringLiteral("12"));
+
+    press(&field, key, modifiers, text);
+    QCOMPARE(field.text(), expected);
+}
+
+// Select all, copy and paste work in every field, with the control characters the keyboard
+// sends for them.
+void TestKeyFilters::shortcutsStillEdit_data()
+{
+    QTest::addColumn<int>("filter");
+    QTest::newRow("name field") << 0;
+    QTest::newRow("numeric field") << 1;
+    QTest::newRow("numeric and minus field") << 2;
+}
+
+void TestKeyFilters::shortcutsStillEdit()
+{
+    QFETCH(int, filter);
+
+    QLineEdit field;
+    KeyFilterGuard::install(&field, kFilters[filter]);
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    QTest::keyClicks(&field, QStringLiteral("12"));
+    QGuiApplication::clipboard()->clear();
+
+    press(&field, Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
+    QCOMPARE(field.selectedText(), QStringLiteral("12"));
+    press(&field, Qt::Key_C, Qt::ControlModifier, QString(QChar(0x03)));
+    QCOMPARE(field.text(), QStringLiteral("12"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("12"));
+    press(&field, Qt::Key_End, Qt::NoModifier, QString());
+    press(&field, Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+    QCOMPARE(field.text(), QStringLiteral("1212"));
 }
 
 QTEST_MAIN(TestKeyFilters)

@@ -69,6 +69,7 @@ private slots:
     void failureReplacesNoFile();
     void windowLayoutAndListing();
     void windowWithoutChoice();
+    void windowExportsToChosenVolume_data();
     void windowExportsToChosenVolume();
     void windowCancel();
 
@@ -405,17 +406,20 @@ void TestExportDestinations::windowLayoutAndListing()
             texts << popup()->itemText(i);
         return texts;
     };
-    QCOMPARE(items(), (QStringList {"Select USB device", "Macintosh HD", "USB Stick"}));
+    // Each volume shows its root folder beside its name; the choice is the plain name.
+    QCOMPARE(items(),
+        (QStringList {"Select USB device", "Macintosh HD  (" + m_editor->folder() + ")",
+            "USB Stick  (" + volume() + ")"}));
     QCOMPARE(popup()->currentIndex(), 0);
-    QCOMPARE(m_window->mPopupValue, QStringLiteral("Select USB device"));
+    QCOMPARE(m_window->mPopupValue, QString());
     popup()->setCurrentIndex(2);
     QCOMPARE(m_window->mPopupValue, QStringLiteral("USB Stick"));
 
     m_platform->volumes = {{QStringLiteral("Backup"), volume()}};
     button("PushButton2")->click();
-    QCOMPARE(items(), (QStringList {"Select USB device", "Backup"}));
+    QCOMPARE(items(), (QStringList {"Select USB device", "Backup  (" + volume() + ")"}));
     QCOMPARE(popup()->currentIndex(), 0);
-    QCOMPARE(m_window->mPopupValue, QStringLiteral("Select USB device"));
+    QCOMPARE(m_window->mPopupValue, QString());
     QVERIFY(m_platform->messages.isEmpty());
 }
 
@@ -430,17 +434,53 @@ void TestExportDestinations::windowWithoutChoice()
     QCOMPARE(entriesBelow(volume()), QStringList());
 }
 
+void TestExportDestinations::windowExportsToChosenVolume_data()
+{
+    QTest::addColumn<QStringList>("names"); // "" names a volume by its root folder
+    QTest::addColumn<int>("chosen");        // entry of the list; 0 is "Select USB device"
+    QTest::addColumn<QString>("caption");   // %1: the chosen volume's root folder
+
+    const QStringList two = {"Macintosh HD", "USB Stick"};
+    QTest::newRow("second of two volumes") << two << 2 << "USB Stick  (%1)";
+    QTest::newRow("first of two volumes") << two << 1 << "Macintosh HD  (%1)";
+    QTest::newRow("name with brackets beside a shorter name")
+        << QStringList {"STICK (2)", "STICK"} << 1 << "STICK (2)  (%1)";
+    QTest::newRow("shorter name after a name with brackets")
+        << QStringList {"STICK (2)", "STICK"} << 2 << "STICK  (%1)";
+    QTest::newRow("volume named by its root folder") << QStringList {""} << 1 << "%1";
+}
+
+// The list shows each volume with its root folder, and the export goes to the root of the
+// chosen volume and nowhere else.
 void TestExportDestinations::windowExportsToChosenVolume()
 {
-    m_platform->volumes = {
-        {QStringLiteral("Macintosh HD"), m_editor->folder()}, {QStringLiteral("USB Stick"), volume()}};
+    QFETCH(QStringList, names);
+    QFETCH(int, chosen);
+    QFETCH(QString, caption);
+
+    QStringList roots;
+    m_platform->volumes.clear();
+    for (int i = 0; i < names.size(); ++i) {
+        const QString root = m_volumes->filePath("root " + QString::number(i + 1));
+        QVERIFY(QDir().mkpath(root));
+        roots << root;
+        m_platform->volumes.append({names.at(i).isEmpty() ? root : names.at(i), root});
+    }
+    const QString chosenRoot = roots.at(chosen - 1);
+
     m_window = WindowExportChooser::instance();
     m_window->show();
-    popup()->setCurrentIndex(2);
+    popup()->setCurrentIndex(chosen);
+    QCOMPARE(popup()->currentText(), caption.arg(chosenRoot));
     button("PushButton1")->click();
     QCOMPARE(m_platform->messages, QStringList {kSuccess});
-    QVERIFY(readAll(trn2File()).startsWith("<?xml"));
-    QCOMPARE(readAll(pyx2File()), readAll(trn2File()));
+    const QString trn2 = chosenRoot + "/trn2/library/" + kFile;
+    QVERIFY(readAll(trn2).startsWith("<?xml"));
+    QCOMPARE(readAll(chosenRoot + "/pyx2/library/" + kFile), readAll(trn2));
+    for (const QString &root : std::as_const(roots)) {
+        if (root != chosenRoot)
+            QCOMPARE(entriesBelow(root), QStringList());
+    }
     QVERIFY(Module1::chosenFolder.isEmpty());
     QTRY_VERIFY(m_window.isNull());
 }
