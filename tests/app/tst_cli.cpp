@@ -78,6 +78,7 @@ private slots:
     void importWritesTheExportFile();
     void overwriteOnlyWhenAsked();
     void checkListsEveryCollision();
+    void checkJudgesWhatTheExportWrites();
     void repeatedFunctionsSurviveTwoRoundTrips();
     void channelWithoutFunctionsSurvives();
 
@@ -192,6 +193,27 @@ void TestCli::checkListsEveryCollision()
     QVERIFY2(lines.at(0).contains(QStringLiteral("row 1 (DIM): coarse channel 1")), qPrintable(lines.at(0)));
     QVERIFY2(lines.at(1).contains(QStringLiteral("row 2 (PAN): fine channel 1")), qPrintable(lines.at(1)));
     QVERIFY(result.err.isEmpty());
+}
+
+void TestCli::checkJudgesWhatTheExportWrites()
+{
+    // Parts 1, 2, 1 on coarse 1: the export numbers the breaks 1, 2, 3, so nothing collides,
+    // and the check of the file and of its own export agree.
+    write(QStringLiteral("parts.xml"), R"(<ORVO><FixtureType name="Parts" mode="1"><Modules><Module>
+   <ChannelType attribute="DIM" coarse="1"><ChannelFunction subattribute="DIM" attribute="DIM"/></ChannelType>
+   <ChannelType attribute="PAN" part="2" coarse="1"><ChannelFunction subattribute="PAN" attribute="PAN"/></ChannelType>
+   <ChannelType attribute="TILT" part="1" coarse="1"><ChannelFunction subattribute="TILT" attribute="TILT"/></ChannelType>
+</Module></Modules></FixtureType></ORVO>)");
+    const Run file = run({"check", "parts.xml"});
+    QCOMPARE(file.exitCode, 0);
+    QVERIFY2(file.out.isEmpty(), qPrintable(file.out));
+    QCOMPARE(run({"import", "parts.xml", "--export-folder", "out"}).exitCode, 0);
+    const Run exported = run({"check", "out/manufacturer@Parts@1.xml"});
+    QCOMPARE(exported.exitCode, file.exitCode);
+    QCOMPARE(exported.out, file.out);
+
+    // A real collision is reported the same way in both.
+    QCOMPARE(run({"check", "clash.xml"}).exitCode, 1);
 }
 
 void TestCli::repeatedFunctionsSurviveTwoRoundTrips()

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressDialog>
 #include <QtTest>
 
 class TestMenus : public QObject
@@ -27,6 +28,9 @@ private slots:
     void exportGate();
     void newFixtureType();
     void importThenExportToFolder();
+    void importProgressNeverCoversADialog_data();
+    void importProgressNeverCoversADialog();
+    void shortcutsWorkFromAnyWindow();
 
 private:
     QAction *action(const char *name) { return App::instance()->action(QLatin1String(name)); }
@@ -181,6 +185,65 @@ void TestMenus::importThenExportToFolder()
     QVERIFY2(QFileInfo::exists(written), qPrintable(m_platform->messages.join(u'\n')));
     QCOMPARE(m_platform->messages.last(),
              QStringLiteral("Your fixture file L'Amp_&_Co@Wash@16_bit has been exported"));
+}
+
+void TestMenus::importProgressNeverCoversADialog_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("malformed file") << QByteArray("<ORVO><FixtureType>") << "XML error: ";
+    QTest::newRow("good file") << QByteArray(R"(<ORVO><FixtureType name="A"><Modules><Module>
+        <ChannelType attribute="DIM" coarse="1"/></Module></Modules></FixtureType></ORVO>)")
+                               << "";
+}
+
+void TestMenus::importProgressNeverCoversADialog()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    const QString source = m_editor->filePath(QStringLiteral("in.xml"));
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+
+    // Every box and dialog of the import must find no progress box on the screen.
+    QStringList seen;
+    m_platform->onDialog = [&seen](const QString &kind) {
+        // A real dialog runs the event loop for as long as the user takes; a progress box
+        // made before it would appear over it meanwhile.
+        QTest::qWait(700);
+        bool progressShown = false;
+        for (const QWidget *widget : QApplication::topLevelWidgets())
+            progressShown = progressShown || (qobject_cast<const QProgressDialog *>(widget)
+                                              && widget->isVisible());
+        seen << kind + (progressShown ? QStringLiteral(" under progress") : QString());
+    };
+    m_platform->fileAnswers = {source};
+    action("FileImport")->trigger();
+    const QStringList expected = message.isEmpty() ? QStringList{"file"}
+                                                   : QStringList{"file", "message"};
+    QCOMPARE(seen, expected);
+    if (!message.isEmpty())
+        QVERIFY(m_platform->messages.value(0).startsWith(message));
+    // Nothing is left behind to appear later.
+    QTest::qWait(50);
+    for (const QWidget *widget : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<const QProgressDialog *>(widget) || !widget->isVisible());
+    m_platform->onDialog = nullptr;
+}
+
+void TestMenus::shortcutsWorkFromAnyWindow()
+{
+    WindowExportChooser *chooser = WindowExportChooser::instance();
+    chooser->show();
+    QApplication::setActiveWindow(chooser);
+    QVERIFY(QTest::qWaitForWindowActive(chooser));
+    QSignalSpy folderExport(action("FileExportToFolder"), &QAction::triggered);
+    QTest::keyClick(chooser, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(folderExport.count(), 1);
+    for (const char *name : {"FileExportToFolder", "FileExport", "FileQuit"})
+        QCOMPARE(action(name)->shortcutContext(), Qt::ApplicationShortcut);
 }
 
 QTEST_MAIN(TestMenus)

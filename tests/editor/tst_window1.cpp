@@ -2,7 +2,7 @@
 #include "app/Module1.h"
 #include "db/DBAccessController.h"
 #include "db/SqlConnection.h"
-#include "editor/FixtureDocument.h"
+#include "editor/FixtureEdits.h"
 #include "editor/ListBoxView.h"
 #include "editor/Window1.h"
 
@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QAbstractItemModelTester>
 #include <QtTest>
 
@@ -57,6 +59,7 @@ private slots:
     void closeQuestion_data();
     void closeQuestion();
     void selectingAChannelShowsItsSets();
+    void newFixtureResetsThePanelTitleAndSize();
 
 private:
     template <typename T>
@@ -337,6 +340,50 @@ void TestWindow1::selectingAChannelShowsItsSets()
     QCOMPARE(sets.cellText(1, 1), QStringLiteral("Rosco's Dots"));
     QCOMPARE(m_window->ListBoxChannelSets()->model()->rowCount(), 2);
     QVERIFY(m_platform->messages.isEmpty());
+
+    // The arrows do not move the selection of a list of two or more rows, so the sets shown
+    // stay those of the selected channel.
+    dmx->setFocus();
+    QTest::keyClick(dmx, Qt::Key_Up);
+    QCOMPARE(table.listIndex(), 1);
+    QCOMPARE(doc.mUIDCurrent, QStringLiteral("1002"));
+
+    // Whatever moves the selection moves the sets, the panel and its title with it.
+    table.setListIndex(0);
+    QCOMPARE(doc.mUIDCurrent, QStringLiteral("1001"));
+    QCOMPARE(sets.rowCount(), 1);
+    QCOMPARE(sets.cellText(0, 0), QStringLiteral("DIM"));
+    QCOMPARE(control<QGroupBox>("GroupBox1")->title(), QStringLiteral("Subattribute: DIM"));
+
+    // A box ticked in the view changes nothing until the program handles it.
+    table.setCellType(0, 4, ListTable::CellType::CheckBox);
+    QStyleOptionViewItem option;
+    option.rect = dmx->visualRect(dmx->model()->index(0, 4));
+    const QRect box = dmx->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option,
+                                                   dmx);
+    QTest::mouseClick(dmx->viewport(), Qt::LeftButton, {}, box.isValid() ? box.center()
+                                                                        : option.rect.center());
+    QVERIFY(!table.cellCheck(0, 4));
+}
+
+void TestWindow1::newFixtureResetsThePanelTitleAndSize()
+{
+    commitChannel(QStringLiteral("1001"), QStringLiteral("DIM"), {QStringLiteral("Open")});
+    ListTable &table = m_window->document().ListBoxDMXChannels();
+    table.addRow(QStringLiteral("1"));
+    table.setCellText(0, 2, QStringLiteral("DIM"));
+    table.setCellText(0, 3, QStringLiteral("1001"));
+    table.setListIndex(0);
+    auto *group = control<QGroupBox>("GroupBox1");
+    QCOMPARE(group->title(), QStringLiteral("Subattribute: DIM"));
+    fixtureEdits().newFixtureType().report();
+    QCOMPARE(group->title(), QStringLiteral("Sub Attributes"));
+    QVERIFY(m_platform->messages.isEmpty());
+
+    // The design size is the smallest the window gets.
+    m_window->resize(400, 300);
+    QTRY_VERIFY(m_window->centralWidget()->width() >= 996);
+    QVERIFY(m_window->centralWidget()->height() >= 599);
 }
 
 QTEST_MAIN(TestWindow1)

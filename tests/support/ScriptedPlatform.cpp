@@ -9,6 +9,8 @@ ScriptedPlatform::~ScriptedPlatform()
 
 void ScriptedPlatform::showMessage(const QString &text)
 {
+    if (onDialog)
+        onDialog(QStringLiteral("message"));
     messages << text;
 }
 
@@ -16,17 +18,23 @@ QString ScriptedPlatform::askQuestion(const QString &message, const QString &act
                                       const QString &cancelCaption,
                                       const QString &alternateCaption, bool showAlternate)
 {
+    if (onDialog)
+        onDialog(QStringLiteral("question"));
     questions.append({message, actionCaption, cancelCaption, alternateCaption, showAlternate});
     return answers.isEmpty() ? QString() : answers.takeFirst();
 }
 
 QString ScriptedPlatform::chooseFolder(const QString &, const QString &)
 {
+    if (onDialog)
+        onDialog(QStringLiteral("folder"));
     return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
 }
 
 QString ScriptedPlatform::chooseOpenFile(const QString &, const QString &)
 {
+    if (onDialog)
+        onDialog(QStringLiteral("file"));
     return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
 }
 

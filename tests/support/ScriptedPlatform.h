@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 // The platform of the tests: records every message and question and answers from queues that
 // the test fills beforehand. An unexpected question is answered with the empty text (the box
 // closed some other way) and recorded, so a test sees it.
@@ -32,6 +34,9 @@ public:
     QString dataFolder;
     QString executable;
     QList<int> quitCodes;
+    // Called as each box or dialog would open ("message", "question", "folder", "file"), so a
+    // test can look at the screen the user would see then.
+    std::function<void(const QString &kind)> onDialog;
 
     void showMessage(const QString &text) override;
     QString askQuestion(const QString &message, const QString &actionCaption,
