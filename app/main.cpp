@@ -1,3 +1,4 @@
+#include "InstanceLock.h"
 #include "ProgressWindow.h"
 #include "QtPlatform.h"
 
@@ -11,6 +12,14 @@ int main(int argc, char *argv[])
 
     QtPlatform desktop;
     setPlatform(&desktop);
+
+    // Held until main() returns: the start-up replaces the working copy, which must not
+    // happen under an editor already working on it.
+    InstanceLock instance(desktop.applicationDataFolder());
+    if (const int refused = claimSingleInstance(desktop, instance)) {
+        setPlatform(nullptr);
+        return refused;
+    }
 
     auto *splash = new ProgressWindow;
     splash->show();

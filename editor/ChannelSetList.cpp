@@ -26,8 +26,8 @@ void PopulateChannelSetListbox(FixtureDocument &document)
             return rows.value(r, QString::fromLatin1(column));
         };
         ListTable::Row row(sets.columnCount());
-        const auto text = [&row](int column, const QString &text, const QString &tag = {}) {
-            row[column].text = text;
+        const auto text = [&row](int column, const QString &shown, const QString &tag = {}) {
+            row[column].text = shown;
             row[column].tag = tag;
         };
         text(SetColumn::SubAttribute, value("CHANNELFUNCTION_SUBATTRIBUTE"));

@@ -1,5 +1,6 @@
 #include "ScriptedPlatform.h"
 #include "TestDatabase.h"
+#include "app/InstanceLock.h"
 #include "app/Module1.h"
 #include "app/ProgressWindow.h"
 #include "app/StartUp.h"
@@ -8,9 +9,80 @@
 #include "editor/Window1.h"
 
 #include <QLabel>
+#include <QLockFile>
 #include <QProcess>
 #include <QProgressBar>
+#include <QSysInfo>
 #include <QtTest>
+
+namespace {
+
+const QString kAlreadyRunning =
+    QStringLiteral("Rigwright is already running. Switch to its window to go on editing.");
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+qint64 lockHolder(const QString &lockPath)
+{
+    qint64 pid = 0;
+    return QLockFile(lockPath).getLockInfo(&pid, nullptr, nullptr) ? pid : 0;
+}
+
+// A child process that is killed and waited for when the test leaves, also on a failed check.
+class ChildProcess : public QProcess
+{
+public:
+    ~ChildProcess() override
+    {
+        if (state() != QProcess::NotRunning) {
+            kill();
+            waitForFinished();
+        }
+    }
+};
+
+// Starts the real editor offscreen with `home` as its home folder, so that its working copy and
+// its lock file are in home/.local/share/Rigwright.
+void startEditor(QProcess &editor, const QString &home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.remove(QStringLiteral("XDG_DATA_HOME"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    editor.setProcessEnvironment(env);
+    editor.start(QStringLiteral(RIGWRIGHT_EXECUTABLE), {});
+}
+
+QString editorDataFolder(const QTemporaryDir &home)
+{
+    return home.filePath(QStringLiteral(".local/share"));
+}
+
+// A lock file as QLockFile writes it: process id, program, host name, host id and boot id,
+// one a line.
+bool writeLockFile(const QString &path, qint64 pid, const QString &program,
+                   const QByteArray &bootId)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray content = QByteArray::number(pid) + '\n' + program.toUtf8() + '\n'
+                               + QSysInfo::machineHostName().toUtf8() + '\n'
+                               + QSysInfo::machineUniqueId() + '\n' + bootId + '\n';
+    return file.write(content) == content.size();
+}
+
+// How the lock file left behind in staleLockIsTakenOver() came about.
+enum class LeftLock { HolderEnded, ProcessIdReused, BeforeBoot, Unreadable };
+
+} // namespace
+
+Q_DECLARE_METATYPE(LeftLock)
 
 class TestStartUp : public QObject
 {
@@ -27,6 +99,15 @@ private slots:
     void connectionErrors_data();
     void connectionErrors();
     void editorProcessStaysOpen();
+
+    void refusedWhileAnotherEditorHoldsTheLock_data();
+    void refusedWhileAnotherEditorHoldsTheLock();
+    void staleLockIsTakenOver_data();
+    void staleLockIsTakenOver();
+    void refusedWhenTheLockCannotBeMade();
+    void lockEndsWithItsRun();
+    void secondEditorLeavesTheFirstAlone();
+    void editorTakesOverTheLockOfACrashedOne();
 
 private:
     std::unique_ptr<TestInstall> m_install;
@@ -187,20 +268,213 @@ void TestStartUp::editorProcessStaysOpen()
 {
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    QProcess editor;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.remove(QStringLiteral("XDG_DATA_HOME"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    editor.setProcessEnvironment(env);
-    editor.start(QStringLiteral(RIGWRIGHT_EXECUTABLE), {});
+    ChildProcess editor;
+    startEditor(editor, home.path());
     QVERIFY(editor.waitForStarted());
-    const QString working = home.filePath(QStringLiteral(".local/share/Rigwright/rigwrightdata.sqlite"));
+    const QString working = workingDatabasePath(editorDataFolder(home));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(working), 10000);
     QTest::qWait(500);
     QCOMPARE(editor.state(), QProcess::Running);
-    editor.kill();
-    editor.waitForFinished();
+}
+
+void TestStartUp::refusedWhileAnotherEditorHoldsTheLock_data()
+{
+    QTest::addColumn<bool>("dayOldWithoutFileLocks");
+    QTest::newRow("just taken") << false;
+    // On a folder without file locks (some network homes) only the process id in the file
+    // tells a live editor from a crashed one; its age says nothing, an editor runs for days.
+    QTest::newRow("a day old, without file locks") << true;
+}
+
+void TestStartUp::refusedWhileAnotherEditorHoldsTheLock()
+{
+    QFETCH(bool, dayOldWithoutFileLocks);
+    QVERIFY(initialiseDB()); // the first editor's working copy
+    const QByteArray before = fileBytes(m_install->workingFile());
+    QVERIFY(!before.isEmpty());
+
+    const QString lockPath = instanceLockPath(m_install->dataFolder());
+    QLockFile first(lockPath);
+    if (dayOldWithoutFileLocks) {
+        // This test process, alive, stands for the first editor.
+        QVERIFY(writeLockFile(lockPath, QCoreApplication::applicationPid(),
+                              QCoreApplication::applicationFilePath(),
+                              QSysInfo::bootUniqueId()));
+        QFile file(lockPath);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-1),
+                                 QFileDevice::FileModificationTime));
+    } else {
+        QVERIFY(first.tryLock(0));
+    }
+    const QByteArray lockBefore = fileBytes(lockPath);
+
+    InstanceLock second(m_install->dataFolder());
+    QCOMPARE(claimSingleInstance(*m_platform, second), 1);
+    QCOMPARE(m_platform->messages, QStringList{kAlreadyRunning});
+    QVERIFY(!second.isHeld());
+    QCOMPARE(fileBytes(lockPath), lockBefore);
+    QCOMPARE(lockHolder(lockPath), QCoreApplication::applicationPid());
+    QCOMPARE(fileBytes(m_install->workingFile()), before);
+}
+
+void TestStartUp::staleLockIsTakenOver_data()
+{
+    QTest::addColumn<LeftLock>("left");
+    QTest::newRow("its editor crashed") << LeftLock::HolderEnded;
+    QTest::newRow("its process id now another program's") << LeftLock::ProcessIdReused;
+    QTest::newRow("written before the last boot") << LeftLock::BeforeBoot;
+    QTest::newRow("empty file") << LeftLock::Unreadable;
+}
+
+void TestStartUp::staleLockIsTakenOver()
+{
+    QFETCH(LeftLock, left);
+    const QString lockPath = instanceLockPath(m_install->dataFolder());
+    const QString editorName = QStringLiteral("rigwright");
+    const QByteArray thisBoot = QSysInfo::bootUniqueId();
+    ChildProcess other;
+    switch (left) {
+    case LeftLock::HolderEnded: {
+        other.start(QStringLiteral("true"), {});
+        QVERIFY(other.waitForStarted());
+        const qint64 pid = other.processId();
+        QVERIFY(other.waitForFinished());
+        QVERIFY(writeLockFile(lockPath, pid, editorName, thisBoot));
+        break;
+    }
+    case LeftLock::ProcessIdReused:
+        other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        QVERIFY(other.waitForStarted());
+        QVERIFY(writeLockFile(lockPath, other.processId(), editorName, thisBoot));
+        break;
+    case LeftLock::BeforeBoot:
+        // This very process, which is alive, but the boot is another one.
+        QVERIFY(writeLockFile(lockPath, QCoreApplication::applicationPid(),
+                              QCoreApplication::applicationFilePath(),
+                              QByteArrayLiteral("00000000-0000-0000-0000-000000000000")));
+        break;
+    case LeftLock::Unreadable:
+        QVERIFY(QDir().mkpath(QFileInfo(lockPath).path()));
+        QVERIFY(QFile(lockPath).open(QIODevice::WriteOnly));
+        break;
+    }
+    QVERIFY(QFileInfo::exists(lockPath));
+
+    InstanceLock lock(m_install->dataFolder());
+    QCOMPARE(claimSingleInstance(*m_platform, lock), 0);
+    QVERIFY(m_platform->messages.isEmpty());
+    QVERIFY(lock.isHeld());
+    QCOMPARE(lockHolder(lockPath), QCoreApplication::applicationPid());
+    QVERIFY(initialiseDB());
+}
+
+void TestStartUp::refusedWhenTheLockCannotBeMade()
+{
+    // A file where the editor's folder belongs: neither the lock nor the working copy can be
+    // made, and the editor must not start without its lock.
+    QFile blocker(QDir(m_install->dataFolder()).filePath(QStringLiteral("Rigwright")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    InstanceLock lock(m_install->dataFolder());
+    QCOMPARE(claimSingleInstance(*m_platform, lock), 1);
+    QVERIFY(!lock.isHeld());
+    QCOMPARE(m_platform->messages.size(), 1);
+    QCOMPARE(m_platform->messages.first(),
+             QStringLiteral("Rigwright cannot create its lock file ")
+                 + instanceLockPath(m_install->dataFolder())
+                 + QStringLiteral(". Check that the folder exists and is writable."));
+    QVERIFY(QFileInfo(blocker.fileName()).isFile());
+}
+
+void TestStartUp::lockEndsWithItsRun()
+{
+    const QString lockPath = instanceLockPath(m_install->dataFolder());
+    {
+        InstanceLock run(m_install->dataFolder());
+        QCOMPARE(claimSingleInstance(*m_platform, run), 0);
+        QVERIFY(QFileInfo::exists(lockPath));
+    }
+    QVERIFY(!QFileInfo::exists(lockPath));
+    // This process is still alive, so only a released lock lets the next run in.
+    InstanceLock next(m_install->dataFolder());
+    QCOMPARE(claimSingleInstance(*m_platform, next), 0);
+    QVERIFY(m_platform->messages.isEmpty());
+}
+
+// The real editor started twice by the same user: the second one says so, on standard error at
+// once and in a message box that waits for the user, and leaves the first one's working copy
+// as it was.
+void TestStartUp::secondEditorLeavesTheFirstAlone()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString working = workingDatabasePath(editorDataFolder(home));
+    const QString lockPath = instanceLockPath(editorDataFolder(home));
+
+    ChildProcess first;
+    startEditor(first, home.path());
+    QVERIFY(first.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(working), 10000);
+    QTest::qWait(1000); // past the splash, into the main window
+    QCOMPARE(first.state(), QProcess::Running);
+    QCOMPARE(lockHolder(lockPath), first.processId());
+    const QByteArray bytes = fileBytes(working);
+    const QDateTime modified = QFileInfo(working).lastModified();
+    QVERIFY(!bytes.isEmpty());
+
+    ChildProcess second;
+    startEditor(second, home.path());
+    QVERIFY(second.waitForStarted());
+    QByteArray said;
+    const auto saysAlreadyRunning = [&] {
+        said += second.readAllStandardError();
+        return said.contains(kAlreadyRunning.toUtf8());
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(saysAlreadyRunning(), 10000);
+    QTest::qWait(500);
+    QCOMPARE(second.state(), QProcess::Running); // the box waits for the user
+    QCOMPARE(fileBytes(working), bytes);
+    QCOMPARE(QFileInfo(working).lastModified(), modified);
+    QCOMPARE(lockHolder(lockPath), first.processId());
+    QCOMPARE(first.state(), QProcess::Running);
+}
+
+// The real editor killed outright leaves its lock file behind; the next start takes it over
+// and makes a fresh working copy.
+void TestStartUp::editorTakesOverTheLockOfACrashedOne()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString working = workingDatabasePath(editorDataFolder(home));
+    const QString lockPath = instanceLockPath(editorDataFolder(home));
+
+    ChildProcess crashed;
+    startEditor(crashed, home.path());
+    QVERIFY(crashed.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(working), 10000);
+    const qint64 crashedPid = crashed.processId();
+    crashed.kill(); // SIGKILL: nothing of the program runs any more
+    QVERIFY(crashed.waitForFinished());
+    QCOMPARE(lockHolder(lockPath), crashedPid);
+    const QByteArray leftOver("working tables of the crashed run");
+    {
+        QFile file(working);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(leftOver), leftOver.size());
+    }
+
+    ChildProcess next;
+    startEditor(next, home.path());
+    QVERIFY(next.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(lockHolder(lockPath), next.processId(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(fileBytes(working) != leftOver, 10000);
+    QTest::qWait(500);
+    QCOMPARE(next.state(), QProcess::Running);
+    QCOMPARE(QFileInfo(working).size(), QFileInfo(builtShippedDatabase()).size());
+    QVERIFY2(!next.readAllStandardError().contains(kAlreadyRunning.toUtf8()),
+             "the next editor refused to start");
 }
 
 QTEST_MAIN(TestStartUp)
