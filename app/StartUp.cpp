@@ -61,12 +61,3 @@ bool initialiseDB()
     }
     return true;
 }
-
-QString reconnectWorkingDatabase()
-{
-    if (!Module1::myDB)
-        return QStringLiteral("unable to open database file");
-    const QString path = Module1::myDB->path();
-    Module1::myDB.reset();
-    return connectWorkingDatabase(path);
-}

@@ -17,7 +17,3 @@ bool initialiseDB();
 // the working copy is scratch data replaced at every start). Returns the engine's message on
 // failure, the empty text on success.
 QString connectWorkingDatabase(const QString &path);
-
-// Gives the working connection its key again and reconnects it, as an export does before it
-// reads the working tables. Returns the engine's message on failure, the empty text on success.
-QString reconnectWorkingDatabase();
