@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 #include "app/Module1.h"
 #include "db/DBAccessController.h"
+#include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
 #include "editor/FixtureEdits.h"
 #include "editor/Validation.h"
@@ -88,6 +89,8 @@ private slots:
     void emptyUidInUpdateRecords();
     void deleteAllDBRows();
     void attributesAlreadyUsed();
+    void transactionsKeepOnlyWhatIsCommitted();
+    void failuresAreValuesAndShownOnce();
 
 private:
     std::unique_ptr<EditorFixture> m_editor;
@@ -601,6 +604,60 @@ void TestDBAccessController::attributesAlreadyUsed()
              (QList<bool>{true, false, true, false, false}));
     QCOMPARE(used.CheckAttributeAlreadyUsed("DIM"), QStringLiteral("used"));
     QCOMPARE(used.CheckAttributeAlreadyUsed("PAN"), QStringLiteral("not used"));
+}
+
+void TestDBAccessController::transactionsKeepOnlyWhatIsCommitted()
+{
+    const auto count = [] { return one("SELECT count(*) FROM channeltype_table"); };
+    {
+        SqlTransaction dropped;
+        commit({"1001", "DIM", "DIM"});
+    }
+    QCOMPARE(count(), QStringLiteral("0"));
+    {
+        SqlTransaction outer;
+        commit({"1001", "DIM", "DIM"});
+        {
+            // An inner transaction left uncommitted undoes its own work only.
+            SqlTransaction inner;
+            commit({"1002", "PAN", "PAN"});
+        }
+        {
+            SqlTransaction inner;
+            commit({"1003", "TILT", "TILT"});
+            QVERIFY(inner.commit());
+        }
+        QVERIFY(outer.commit());
+    }
+    QCOMPARE(query("SELECT ACTUAL_UID FROM channeltype_table ORDER BY ACTUAL_UID"),
+             (QStringList{"1001", "1003"}));
+    QVERIFY(!Module1::myDB->inTransaction());
+    QVERIFY(m_platform->messages.isEmpty());
+}
+
+void TestDBAccessController::failuresAreValuesAndShownOnce()
+{
+    const SqlResult write = guardedWrite(QStringLiteral("INSERT INTO nowhere VALUES (1)"));
+    QVERIFY(!write.ok);
+    QCOMPARE(write.message, QStringLiteral("Error: no such table: nowhere"));
+    QCOMPARE(m_platform->messages, QStringList{write.message}); // no scope: shown at once
+
+    m_platform->messages.clear();
+    {
+        SqlErrorScope scope;
+        for (int i = 0; i < 3; ++i) {
+            const SqlRows rows = guardedRead(QStringLiteral("SELECT * FROM nowhere"));
+            QVERIFY(!rows.ok);
+            QCOMPARE(rows.message, QStringLiteral("DB Error: no such table: nowhere"));
+        }
+        guardedWrite(QStringLiteral("DELETE FROM nowhere"));
+        QVERIFY(m_platform->messages.isEmpty()); // collected, not shown
+        QCOMPARE(scope.messages(), (QStringList{"DB Error: no such table: nowhere",
+                                                "Error: no such table: nowhere"}));
+        scope.report();
+    }
+    QCOMPARE(m_platform->messages, (QStringList{"DB Error: no such table: nowhere",
+                                                "Error: no such table: nowhere"}));
 }
 
 QTEST_APPLESS_MAIN(TestDBAccessController)
