@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the tests and the benchmarks need.
+# Installs the Debian 12 packages the build, the tests, the benchmarks and the format check need.
 # Set RIGWRIGHT_SKIP_DEPS=1 to skip this step on a machine that already has them.
 set -euo pipefail
 
@@ -17,6 +17,7 @@ packages=(
     libsqlcipher-dev
     libbenchmark-dev
     fonts-dejavu-core
+    clang-format
 )
 
 sudo=""
