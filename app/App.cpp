@@ -22,25 +22,26 @@ App *App::instance()
     return app;
 }
 
-App::App() : QObject(qApp)
+App::App()
+    : QObject(qApp)
 {
     setObjectName(QStringLiteral("App"));
     // Qt's Ctrl is the command key on every platform, as the menu's "Cmd" shortcuts mean.
     const auto keys = [](QKeyCombination key) { return QKeySequence(key); };
     connect(addAction("FileNewFixtureType", QStringLiteral("New FixtureType"), {}),
-            &QAction::triggered, this, &App::FileNewFixtureType);
+        &QAction::triggered, this, &App::FileNewFixtureType);
     // Present but never shown.
     QAction *newScroller = addAction("FileNewScroller", QStringLiteral("New Scroller"), {});
     newScroller->setVisible(false);
     newScroller->setEnabled(false);
     connect(addAction("FileImport", QStringLiteral("Import..."), {}), &QAction::triggered, this,
-            &App::FileImport);
+        &App::FileImport);
     connect(addAction("FileExportToFolder", QStringLiteral("Export to Folder..."),
-                      keys(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
-            &QAction::triggered, this, &App::FileExportToFolder);
+                keys(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
+        &QAction::triggered, this, &App::FileExportToFolder);
     connect(addAction("FileExport", QStringLiteral("Export to USB Drive..."),
-                      keys(Qt::CTRL | Qt::SHIFT | Qt::Key_E)),
-            &QAction::triggered, this, &App::FileExport);
+                keys(Qt::CTRL | Qt::SHIFT | Qt::Key_E)),
+        &QAction::triggered, this, &App::FileExport);
     QAction *quit = addAction("FileQuit", QStringLiteral("&Quit"), keys(Qt::CTRL | Qt::Key_Q));
     quit->setMenuRole(QAction::QuitRole);
     connect(quit, &QAction::triggered, this, [] { QApplication::quit(); });
@@ -141,7 +142,7 @@ bool App::FileImport()
         // Progress shows only while a chosen, checked file is read, and is gone before any
         // message appears.
         QProgressDialog progress(QStringLiteral("Importing fixture type..."), QString(), 0, 1000,
-                                 Window1::existingInstance());
+            Window1::existingInstance());
         progress.setObjectName(QStringLiteral("ImportProgress"));
         progress.setWindowModality(Qt::ApplicationModal);
         progress.setMinimumDuration(400);

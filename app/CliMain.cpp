@@ -31,8 +31,8 @@ enum Exit { Done = 0, Refused = 1, Failed = 2 };
 int usage()
 {
     std::fprintf(stderr,
-                 "usage: rigwright-cli import FILE.xml --export-folder DIR [--overwrite]\n"
-                 "       rigwright-cli check FILE.xml\n");
+        "usage: rigwright-cli import FILE.xml --export-folder DIR [--overwrite]\n"
+        "       rigwright-cli check FILE.xml\n");
     return Failed;
 }
 
@@ -83,8 +83,7 @@ int runImport(const QString &file, const QString &folder, CliPlatform &platform)
         return Failed;
     const QString target = QDir(folder).absoluteFilePath(
         GenerateFileName(document.headerText(HeaderField::Manufacturer),
-                         document.headerText(HeaderField::Name),
-                         document.headerText(HeaderField::Mode))
+            document.headerText(HeaderField::Name), document.headerText(HeaderField::Mode))
         + QStringLiteral(".xml"));
     std::printf("%s\n", QDir::toNativeSeparators(target).toLocal8Bit().constData());
     return Done;
@@ -100,10 +99,10 @@ int runCheck(const QString &file)
     const QList<ChannelCollision> collisions = markedCollisions(fixtureDocument());
     for (const ChannelCollision &c : collisions) {
         std::printf("%s: row %d (%s): %s channel %s collides in DMX break %s\n",
-                    QDir::toNativeSeparators(file).toLocal8Bit().constData(), c.row + 1,
-                    c.attribute.toLocal8Bit().constData(),
-                    c.column == DmxColumn::Coarse ? "coarse" : "fine",
-                    c.channel.toLocal8Bit().constData(), c.part.toLocal8Bit().constData());
+            QDir::toNativeSeparators(file).toLocal8Bit().constData(), c.row + 1,
+            c.attribute.toLocal8Bit().constData(),
+            c.column == DmxColumn::Coarse ? "coarse" : "fine", c.channel.toLocal8Bit().constData(),
+            c.part.toLocal8Bit().constData());
     }
     return collisions.isEmpty() ? Done : Refused;
 }
@@ -138,7 +137,8 @@ int main(int argc, char *argv[])
     }
     const bool importCommand = command == QLatin1String("import");
     if (file.isEmpty() || (importCommand && folder.isEmpty())
-        || (!importCommand && (command != QLatin1String("check") || !folder.isEmpty() || overwrite)))
+        || (!importCommand
+            && (command != QLatin1String("check") || !folder.isEmpty() || overwrite)))
         return usage();
 
     QTemporaryDir dir;

@@ -5,9 +5,9 @@
 #include <cstdio>
 
 CliPlatform::CliPlatform(const QString &dataFolder, bool overwrite)
-    : m_dataFolder(dataFolder), m_overwrite(overwrite)
-{
-}
+    : m_dataFolder(dataFolder)
+    , m_overwrite(overwrite)
+{ }
 
 void CliPlatform::showMessage(const QString &text)
 {
@@ -16,8 +16,8 @@ void CliPlatform::showMessage(const QString &text)
     std::fflush(stderr);
 }
 
-QString CliPlatform::askQuestion(const QString &message, const QString &, const QString &,
-                                 const QString &, bool)
+QString CliPlatform::askQuestion(
+    const QString &message, const QString &, const QString &, const QString &, bool)
 {
     // The only question on this path is whether to replace an existing export file.
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
@@ -57,6 +57,4 @@ QString CliPlatform::executablePath()
     return QCoreApplication::applicationFilePath();
 }
 
-void CliPlatform::quit(int)
-{
-}
+void CliPlatform::quit(int) { }

@@ -19,8 +19,7 @@ public:
 
     void showMessage(const QString &text) override;
     QString askQuestion(const QString &message, const QString &actionCaption,
-                        const QString &cancelCaption, const QString &alternateCaption,
-                        bool showAlternate) override;
+        const QString &cancelCaption, const QString &alternateCaption, bool showAlternate) override;
     QString chooseFolder(const QString &title, const QString &caption) override;
     QString chooseOpenFile(const QString &title, const QString &nameFilter) override;
     bool chooseColour(const QString &title, RgbColour *colour) override;

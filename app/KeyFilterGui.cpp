@@ -20,9 +20,9 @@ bool typesPrintableText(const QString &text)
 } // namespace
 
 KeyFilterGuard::KeyFilterGuard(KeyFilter filter, QObject *parent)
-    : QObject(parent), m_filter(filter)
-{
-}
+    : QObject(parent)
+    , m_filter(filter)
+{ }
 
 void KeyFilterGuard::install(QWidget *field, KeyFilter filter)
 {

@@ -13,10 +13,8 @@ bool isEditingKey(char16_t c)
     case KeyCode::Tab:
     case KeyCode::Left:
     case KeyCode::Right:
-    case KeyCode::Delete:
-        return true;
-    default:
-        return false;
+    case KeyCode::Delete: return true;
+    default: return false;
     }
 }
 
@@ -46,8 +44,8 @@ bool AllowOnlyAlphaNum(const QString &key)
     char16_t c;
     if (!single(key, &c))
         return true;
-    const bool accepted = isDigit(c) || isAsciiLetter(c) || c == u' ' || c == u'_' || c == u'-'
-                          || isEditingKey(c);
+    const bool accepted
+        = isDigit(c) || isAsciiLetter(c) || c == u' ' || c == u'_' || c == u'-' || isEditingKey(c);
     return !accepted;
 }
 

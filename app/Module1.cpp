@@ -33,11 +33,10 @@ void resetGlobals()
 }
 
 QString displayDialogBox(const QString &message, const QString &actionCaption,
-                         const QString &cancelCaption, const QString &alternateCaption,
-                         bool showAlternate)
+    const QString &cancelCaption, const QString &alternateCaption, bool showAlternate)
 {
-    return platform().askQuestion(message, actionCaption, cancelCaption, alternateCaption,
-                                  showAlternate);
+    return platform().askQuestion(
+        message, actionCaption, cancelCaption, alternateCaption, showAlternate);
 }
 
 } // namespace Module1

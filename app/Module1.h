@@ -33,7 +33,6 @@ void resetGlobals();
 
 // The question box: "actionPressed", "altActionPressed", "cancelPressed" or the empty text.
 QString displayDialogBox(const QString &message, const QString &actionCaption,
-                         const QString &cancelCaption, const QString &alternateCaption,
-                         bool showAlternate);
+    const QString &cancelCaption, const QString &alternateCaption, bool showAlternate);
 
 } // namespace Module1

@@ -32,8 +32,8 @@ public:
     // The three-button question. Returns "actionPressed", "altActionPressed", "cancelPressed"
     // or the empty text when the box closed some other way.
     virtual QString askQuestion(const QString &message, const QString &actionCaption,
-                                const QString &cancelCaption, const QString &alternateCaption,
-                                bool showAlternate) = 0;
+        const QString &cancelCaption, const QString &alternateCaption, bool showAlternate)
+        = 0;
 
     // The chosen folder's path, or the empty text when the user cancelled.
     virtual QString chooseFolder(const QString &title, const QString &caption) = 0;

@@ -14,10 +14,10 @@
 #include <QTimer>
 
 ProgressWindow::ProgressWindow(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
-      m_progress(new QProgressBar(this)),
-      m_label(new QLabel(this)),
-      m_timer(new QTimer(this))
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    , m_progress(new QProgressBar(this))
+    , m_label(new QLabel(this))
+    , m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("ProgressWindow"));
     setWindowTitle(QStringLiteral("Rigwright"));

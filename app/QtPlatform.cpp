@@ -20,8 +20,7 @@ void QtPlatform::showMessage(const QString &text)
 }
 
 QString QtPlatform::askQuestion(const QString &message, const QString &actionCaption,
-                                const QString &cancelCaption, const QString &alternateCaption,
-                                bool showAlternate)
+    const QString &cancelCaption, const QString &alternateCaption, bool showAlternate)
 {
     QMessageBox box;
     box.setWindowModality(Qt::ApplicationModal);
@@ -65,8 +64,8 @@ QString QtPlatform::chooseOpenFile(const QString &title, const QString &nameFilt
 
 bool QtPlatform::chooseColour(const QString &title, RgbColour *colour)
 {
-    const QColor chosen = QColorDialog::getColor(
-        QColor(colour->red, colour->green, colour->blue), nullptr, title);
+    const QColor chosen
+        = QColorDialog::getColor(QColor(colour->red, colour->green, colour->blue), nullptr, title);
     if (!chosen.isValid())
         return false;
     *colour = {chosen.red(), chosen.green(), chosen.blue()};
@@ -80,7 +79,7 @@ QList<Volume> QtPlatform::mountedVolumes()
     for (const QStorageInfo &storage : mounted) {
         if (!storage.isValid()
             || !isExportableVolume(storage.fileSystemType(), storage.isReadOnly(),
-                                   storage.isReady(), storage.rootPath())) {
+                storage.isReady(), storage.rootPath())) {
             continue;
         }
         QString name = storage.displayName();

@@ -9,10 +9,33 @@ namespace {
 bool isSystemFileSystem(const QByteArray &type)
 {
     static const char *const systemTypes[] = {
-        "autofs", "binfmt_misc", "bpf", "cgroup", "cgroup2", "configfs", "debugfs", "devpts",
-        "devtmpfs", "efivarfs", "fuse.lxcfs", "fusectl", "hugetlbfs", "mqueue", "nsfs",
-        "overlay", "proc", "pstore", "ramfs", "rootfs", "rpc_pipefs", "securityfs", "selinuxfs",
-        "squashfs", "sysfs", "tmpfs", "tracefs",
+        "autofs",
+        "binfmt_misc",
+        "bpf",
+        "cgroup",
+        "cgroup2",
+        "configfs",
+        "debugfs",
+        "devpts",
+        "devtmpfs",
+        "efivarfs",
+        "fuse.lxcfs",
+        "fusectl",
+        "hugetlbfs",
+        "mqueue",
+        "nsfs",
+        "overlay",
+        "proc",
+        "pstore",
+        "ramfs",
+        "rootfs",
+        "rpc_pipefs",
+        "securityfs",
+        "selinuxfs",
+        "squashfs",
+        "sysfs",
+        "tmpfs",
+        "tracefs",
     };
     const QByteArray lower = type.toLower();
     for (const char *systemType : systemTypes) {
@@ -25,8 +48,8 @@ bool isSystemFileSystem(const QByteArray &type)
 bool isAtOrBelow(const QString &path, QLatin1String folder)
 {
     return path == folder
-           || (path.startsWith(folder) && path.size() > folder.size()
-               && path.at(folder.size()) == u'/');
+        || (path.startsWith(folder) && path.size() > folder.size()
+            && path.at(folder.size()) == u'/');
 }
 
 // Folders of the running system. Removable drives are mounted below /media, /mnt or
@@ -36,7 +59,13 @@ bool isSystemFolder(const QString &rootPath)
     if (isAtOrBelow(rootPath, QLatin1String("/run/media")))
         return false;
     static const char *const systemFolders[] = {
-        "/boot", "/dev", "/efi", "/proc", "/run", "/snap", "/sys",
+        "/boot",
+        "/dev",
+        "/efi",
+        "/proc",
+        "/run",
+        "/snap",
+        "/sys",
     };
     for (const char *folder : systemFolders) {
         if (isAtOrBelow(rootPath, QLatin1String(folder)))
@@ -47,8 +76,8 @@ bool isSystemFolder(const QString &rootPath)
 
 } // namespace
 
-bool isExportableVolume(const QByteArray &fileSystemType, bool readOnly, bool ready,
-                        const QString &rootPath)
+bool isExportableVolume(
+    const QByteArray &fileSystemType, bool readOnly, bool ready, const QString &rootPath)
 {
     if (!ready || readOnly || rootPath.isEmpty() || fileSystemType.isEmpty())
         return false;

@@ -20,8 +20,8 @@ public:
             if (run.run_type != Run::RT_Iteration)
                 continue;
             const QString name = QString::fromStdString(run.benchmark_name()).section(u'/', 0, 0);
-            seconds[name] = run.GetAdjustedRealTime()
-                            / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            seconds[name]
+                = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         }
     }
 };
@@ -33,15 +33,15 @@ int runWithRatios(int argc, char **argv, const QList<QPair<QString, QString>> &p
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%-30s %10s   %-16s %10s   %s\n", "operation", "seconds", "floor", "seconds",
-                "ratio");
+    std::printf(
+        "\n%-30s %10s   %-16s %10s   %s\n", "operation", "seconds", "floor", "seconds", "ratio");
     for (const auto &[operation, floorName] : pairs) {
         const double time = reporter.seconds.value(operation);
         const double floor = reporter.seconds.value(floorName);
         if (time <= 0 || floor <= 0)
             continue;
         std::printf("%-30s %10.4f   %-16s %10.4f   %.2fx\n", qPrintable(operation), time,
-                    qPrintable(floorName), floor, time / floor);
+            qPrintable(floorName), floor, time / floor);
     }
     return 0;
 }

@@ -23,8 +23,8 @@ class BenchPlatform : public Platform
 {
 public:
     void showMessage(const QString &text) override;
-    QString askQuestion(const QString &, const QString &, const QString &, const QString &,
-                        bool) override
+    QString askQuestion(
+        const QString &, const QString &, const QString &, const QString &, bool) override
     {
         return QStringLiteral("actionPressed");
     }
@@ -34,5 +34,5 @@ public:
     QList<Volume> mountedVolumes() override { return {}; }
     QString applicationDataFolder() override { return QString(); }
     QString executablePath() override { return QString(); }
-    void quit(int) override {}
+    void quit(int) override { }
 };

@@ -77,9 +77,10 @@ QByteArray generateFixture()
             xml.writeAttribute(QStringLiteral("physfrom"), QStringLiteral("0"));
             xml.writeAttribute(QStringLiteral("physto"), QStringLiteral("100"));
             xml.writeAttribute(QStringLiteral("min_dmx_24"), QString::number(f * 8388608));
-            xml.writeAttribute(QStringLiteral("max_dmx_24"),
-                               QString::number(f * 8388608 + 8388607));
-            xml.writeAttribute(QStringLiteral("subattribute"), QStringLiteral("SUB%1_%2").arg(c).arg(f));
+            xml.writeAttribute(
+                QStringLiteral("max_dmx_24"), QString::number(f * 8388608 + 8388607));
+            xml.writeAttribute(
+                QStringLiteral("subattribute"), QStringLiteral("SUB%1_%2").arg(c).arg(f));
             xml.writeAttribute(QStringLiteral("attribute"), QStringLiteral("ATTR%1").arg(c));
             xml.writeAttribute(QStringLiteral("feature"), QStringLiteral("FEATURE"));
             xml.writeAttribute(QStringLiteral("preset"), QStringLiteral("CONTROL"));
@@ -88,8 +89,10 @@ QByteArray generateFixture()
                 xml.writeStartElement(QStringLiteral("ChannelSet"));
                 xml.writeAttribute(QStringLiteral("index"), QString::number(s));
                 xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Set %1").arg(s));
-                xml.writeAttribute(QStringLiteral("from_dmx"), QString::number(f * 32768 + s * 100));
-                xml.writeAttribute(QStringLiteral("to_dmx"), QString::number(f * 32768 + s * 100 + 99));
+                xml.writeAttribute(
+                    QStringLiteral("from_dmx"), QString::number(f * 32768 + s * 100));
+                xml.writeAttribute(
+                    QStringLiteral("to_dmx"), QString::number(f * 32768 + s * 100 + 99));
                 if (s < kSlotsPerWheel) {
                     xml.writeAttribute(QStringLiteral("slot_index"), QString::number(s));
                     xml.writeAttribute(QStringLiteral("slot_from"), QStringLiteral("0"));
@@ -170,7 +173,8 @@ void BM_ImportFloor(benchmark::State &state)
         SqlTransaction transaction;
         SqlStatement *insert = Module1::myDB->cached(QStringLiteral(
             "INSERT INTO channeltype_table (ACTUAL_UID, CHANNELTYPE_ATTRIBUTE_NAME, "
-            "CHANNELSET_NAME, CHANNELSET_FROM_DMX, CHANNELSET_TO_DMX, CHANNELFUNCTION_SUBATTRIBUTE, "
+            "CHANNELSET_NAME, CHANNELSET_FROM_DMX, CHANNELSET_TO_DMX, "
+            "CHANNELFUNCTION_SUBATTRIBUTE, "
             "CHANNELTYPE_COARSE_VALUE, CHANNELTYPE_FINE_VALUE, CHANNELTYPE_PART, "
             "CHANNELSET_SLOT_INDEX, CHANNELSET_SLOT_FROM, CHANNELSET_SLOT_TO, "
             "CHANNELFUNCTION_MIN_DMX_24, CHANNELFUNCTION_MAX_DMX_24, CHANNELSET_INDEX) "
@@ -206,7 +210,7 @@ void BM_ExportFloor(benchmark::State &state)
     DBAccessController().UpdateIndex01Type();
     const QString path = workDir->filePath(QStringLiteral("floor.xml"));
     const auto attributes = [](QXmlStreamWriter &xml, const SqlRows &rows, int r,
-                               std::initializer_list<std::pair<const char *, const char *>> list) {
+                                std::initializer_list<std::pair<const char *, const char *>> list) {
         for (const auto &[name, column] : list)
             xml.writeAttribute(QLatin1String(name), rows.value(r, QLatin1String(column)));
     };
@@ -233,10 +237,11 @@ void BM_ExportFloor(benchmark::State &state)
                 }
                 xml.writeStartElement(QStringLiteral("ChannelType"));
                 attributes(xml, rows, r,
-                           {{"index", "CHANNELTYPE_INDEX"}, {"attribute", "CHANNELTYPE_ATTRIBUTE_NAME"},
-                            {"feature", "CHANNELTYPE_FEATURE_NAME"},
-                            {"preset", "CHANNELTYPE_PRESETTYPE_NAME"}, {"part", "CHANNELTYPE_PART"},
-                            {"coarse", "CHANNELTYPE_COARSE_VALUE"}, {"fine", "CHANNELTYPE_FINE_VALUE"}});
+                    {{"index", "CHANNELTYPE_INDEX"}, {"attribute", "CHANNELTYPE_ATTRIBUTE_NAME"},
+                        {"feature", "CHANNELTYPE_FEATURE_NAME"},
+                        {"preset", "CHANNELTYPE_PRESETTYPE_NAME"}, {"part", "CHANNELTYPE_PART"},
+                        {"coarse", "CHANNELTYPE_COARSE_VALUE"},
+                        {"fine", "CHANNELTYPE_FINE_VALUE"}});
                 type = rowType;
                 function.clear();
             }
@@ -245,31 +250,31 @@ void BM_ExportFloor(benchmark::State &state)
                     xml.writeEndElement();
                 xml.writeStartElement(QStringLiteral("ChannelFunction"));
                 attributes(xml, rows, r,
-                           {{"index", "CHANNELFUNCTION_INDEX"}, {"from", "CHANNELFUNCTION_FROM"},
-                            {"to", "CHANNELFUNCTION_TO"}, {"physfrom", "CHANNELFUNCTION_PHYSFROM"},
-                            {"physto", "CHANNELFUNCTION_PHYSTO"},
-                            {"min_dmx_24", "CHANNELFUNCTION_MIN_DMX_24"},
-                            {"max_dmx_24", "CHANNELFUNCTION_MAX_DMX_24"},
-                            {"subattribute", "CHANNELFUNCTION_SUBATTRIBUTE"},
-                            {"attribute", "CHANNELFUNCTION_ATTRIBUTE_NAME"},
-                            {"feature", "CHANNELFUNCTION_FEATURE_NAME"},
-                            {"preset", "CHANNELFUNCTION_PRESETTYPE_NAME"}});
+                    {{"index", "CHANNELFUNCTION_INDEX"}, {"from", "CHANNELFUNCTION_FROM"},
+                        {"to", "CHANNELFUNCTION_TO"}, {"physfrom", "CHANNELFUNCTION_PHYSFROM"},
+                        {"physto", "CHANNELFUNCTION_PHYSTO"},
+                        {"min_dmx_24", "CHANNELFUNCTION_MIN_DMX_24"},
+                        {"max_dmx_24", "CHANNELFUNCTION_MAX_DMX_24"},
+                        {"subattribute", "CHANNELFUNCTION_SUBATTRIBUTE"},
+                        {"attribute", "CHANNELFUNCTION_ATTRIBUTE_NAME"},
+                        {"feature", "CHANNELFUNCTION_FEATURE_NAME"},
+                        {"preset", "CHANNELFUNCTION_PRESETTYPE_NAME"}});
                 function = rowFunction;
             }
             xml.writeStartElement(QStringLiteral("ChannelSet"));
             attributes(xml, rows, r,
-                       {{"index", "CHANNELSET_INDEX"}, {"name", "CHANNELSET_NAME"},
-                        {"from_dmx", "CHANNELSET_FROM_DMX"}, {"to_dmx", "CHANNELSET_TO_DMX"},
-                        {"slot_index", "CHANNELSET_SLOT_INDEX"}, {"slot_from", "CHANNELSET_SLOT_FROM"},
-                        {"slot_to", "CHANNELSET_SLOT_TO"}, {"auto_create", "CHANNELSET_AUTO_CREATE"}});
+                {{"index", "CHANNELSET_INDEX"}, {"name", "CHANNELSET_NAME"},
+                    {"from_dmx", "CHANNELSET_FROM_DMX"}, {"to_dmx", "CHANNELSET_TO_DMX"},
+                    {"slot_index", "CHANNELSET_SLOT_INDEX"}, {"slot_from", "CHANNELSET_SLOT_FROM"},
+                    {"slot_to", "CHANNELSET_SLOT_TO"}, {"auto_create", "CHANNELSET_AUTO_CREATE"}});
             xml.writeEndElement();
         }
         for (int r = 0; r < wheels.rowCount(); ++r) {
             xml.writeStartElement(QStringLiteral("Slot"));
             attributes(xml, wheels, r,
-                       {{"index", "WHEEL_SLOT_INDEX"}, {"media_name", "WHEEL_SLOT_MEDIA_NAME"},
-                        {"r", "WHEEL_SLOT_MEDIA_RED"}, {"g", "WHEEL_SLOT_MEDIA_GREEN"},
-                        {"b", "WHEEL_SLOT_MEDIA_BLUE"}});
+                {{"index", "WHEEL_SLOT_INDEX"}, {"media_name", "WHEEL_SLOT_MEDIA_NAME"},
+                    {"r", "WHEEL_SLOT_MEDIA_RED"}, {"g", "WHEEL_SLOT_MEDIA_GREEN"},
+                    {"b", "WHEEL_SLOT_MEDIA_BLUE"}});
             xml.writeEndElement();
         }
         xml.writeEndDocument();
@@ -313,10 +318,10 @@ int main(int argc, char **argv)
     }
     fixtureFile = generateFixture();
     std::printf("%d channels, %d sets, %d wheel slots: %lld bytes\n", channels, totalSets,
-                kWheels * kSlotsPerWheel, static_cast<long long>(fixtureFile.size()));
-    const int status = runWithRatios(
-        argc, argv, {{QStringLiteral("BM_Import"), QStringLiteral("BM_ImportFloor")},
-                     {QStringLiteral("BM_Export"), QStringLiteral("BM_ExportFloor")}});
+        kWheels * kSlotsPerWheel, static_cast<long long>(fixtureFile.size()));
+    const int status = runWithRatios(argc, argv,
+        {{QStringLiteral("BM_Import"), QStringLiteral("BM_ImportFloor")},
+            {QStringLiteral("BM_Export"), QStringLiteral("BM_ExportFloor")}});
     Module1::resetGlobals();
     return status;
 }

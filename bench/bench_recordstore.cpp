@@ -42,8 +42,8 @@ void insertRows()
             const int function = s % kFunctionsPerChannel;
             DBAccessController db;
             db.ACTUAL_UID = uidOf(c);
-            db.CHANNELTYPE_ATTRIBUTE_NAME = c % 16 == 0 ? QStringLiteral("DUMMY")
-                                                        : QStringLiteral("ATTR%1").arg(c);
+            db.CHANNELTYPE_ATTRIBUTE_NAME
+                = c % 16 == 0 ? QStringLiteral("DUMMY") : QStringLiteral("ATTR%1").arg(c);
             db.CHANNELTYPE_COARSE_VALUE = QString::number(coarse);
             db.CHANNELTYPE_FINE_VALUE = QString::number(coarse + 1);
             db.CHANNELTYPE_DMX_BREAK = QString::number(part);
@@ -159,13 +159,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot open the working copy\n");
         return 2;
     }
-    std::printf("%d channels x %d sets = %d rows\n", channels, setsPerChannel,
-                channels * setsPerChannel);
-    const int status = runWithRatios(
-        argc, argv,
+    std::printf(
+        "%d channels x %d sets = %d rows\n", channels, setsPerChannel, channels * setsPerChannel);
+    const int status = runWithRatios(argc, argv,
         {{QStringLiteral("BM_StampAndRenumber"), QStringLiteral("BM_BulkInsert")},
-         {QStringLiteral("BM_StampAndRenumberUnchanged"), QStringLiteral("BM_BulkInsert")},
-         {QStringLiteral("BM_DuplicateChecks"), QStringLiteral("BM_BulkInsert")}});
+            {QStringLiteral("BM_StampAndRenumberUnchanged"), QStringLiteral("BM_BulkInsert")},
+            {QStringLiteral("BM_DuplicateChecks"), QStringLiteral("BM_BulkInsert")}});
     Module1::resetGlobals();
     return status;
 }

@@ -46,8 +46,8 @@ void DBAccessController::CommitToDB()
     insert();
 }
 
-void DBAccessController::UpdateRecords(const QString &uid, const QString &column,
-                                       const QString &value)
+void DBAccessController::UpdateRecords(
+    const QString &uid, const QString &column, const QString &value)
 {
     const QString known = checkedColumn(column);
     if (known.isEmpty())
@@ -55,29 +55,28 @@ void DBAccessController::UpdateRecords(const QString &uid, const QString &column
     // Records that already hold the value are not written again; the result is the same and a
     // stamp after a small change then costs reads only.
     guardedWrite(QStringLiteral("UPDATE channeltype_table SET ") + known
-                     + QStringLiteral(" = ? WHERE ACTUAL_UID = ") + bareNumberPlaceholder(uid)
-                     + QStringLiteral(" AND ") + known + QStringLiteral(" IS NOT ?"),
-                 {value, numberFromText(uid), value});
+            + QStringLiteral(" = ? WHERE ACTUAL_UID = ") + bareNumberPlaceholder(uid)
+            + QStringLiteral(" AND ") + known + QStringLiteral(" IS NOT ?"),
+        {value, numberFromText(uid), value});
 }
 
 void DBAccessController::UpdateSubattributeData(const QString &subattribute,
-                                                const QString &attribute, const QString &column,
-                                                const QString &value)
+    const QString &attribute, const QString &column, const QString &value)
 {
     const QString known = checkedColumn(column);
     if (known.isEmpty())
         return;
     guardedWrite(QStringLiteral("UPDATE channeltype_table SET ") + known
-                     + QStringLiteral(" = ? WHERE (CHANNELFUNCTION_SUBATTRIBUTE = ?) AND "
-                                      "(CHANNELFUNCTION_ATTRIBUTE_NAME = ?)"),
-                 {value, subattribute, attribute});
+            + QStringLiteral(" = ? WHERE (CHANNELFUNCTION_SUBATTRIBUTE = ?) AND "
+                             "(CHANNELFUNCTION_ATTRIBUTE_NAME = ?)"),
+        {value, subattribute, attribute});
     const QString twin = checkedColumn(QStringLiteral("CFT_") + known);
     if (twin.isEmpty())
         return;
     guardedWrite(QStringLiteral("UPDATE channelfunction_table SET ") + twin
-                     + QStringLiteral(" = ? WHERE (CFT_CHANNELFUNCTION_SUBATTRIBUTE = ?) AND "
-                                      "(CFT_CHANNELFUNCTION_ATTRIBUTE_NAME = ?)"),
-                 {value, subattribute, attribute});
+            + QStringLiteral(" = ? WHERE (CFT_CHANNELFUNCTION_SUBATTRIBUTE = ?) AND "
+                             "(CFT_CHANNELFUNCTION_ATTRIBUTE_NAME = ?)"),
+        {value, subattribute, attribute});
 }
 
 void DBAccessController::UpdateSubAttributeDefaults()
@@ -95,24 +94,24 @@ void DBAccessController::UpdateSubAttributeDefaults()
     for (const auto &[column, value] : ranges) {
         const bool number = isNumberLiteral(*value);
         assignments << QLatin1String(column) + QStringLiteral(" = ")
-                           + (number ? QStringLiteral("?") : QString());
+                + (number ? QStringLiteral("?") : QString());
         if (number)
             values << numberValue(*value);
     }
     values << CHANNELFUNCTION_SUBATTRIBUTE << CHANNELFUNCTION_ATTRIBUTE_NAME;
-    guardedWrite(QStringLiteral("UPDATE channeltype_table SET ") + assignments.join(QStringLiteral(", "))
-                     + QStringLiteral(" WHERE (CHANNELFUNCTION_SUBATTRIBUTE = ?) AND "
-                                      "(CHANNELFUNCTION_ATTRIBUTE_NAME = ?)"),
-                 values);
+    guardedWrite(QStringLiteral("UPDATE channeltype_table SET ")
+            + assignments.join(QStringLiteral(", "))
+            + QStringLiteral(" WHERE (CHANNELFUNCTION_SUBATTRIBUTE = ?) AND "
+                             "(CHANNELFUNCTION_ATTRIBUTE_NAME = ?)"),
+        values);
 
-    static const QString insert =
-        Schema::insertStatement(Schema::kChannelFunctionTable, Schema::kChannelFunctionColumns);
+    static const QString insert
+        = Schema::insertStatement(Schema::kChannelFunctionTable, Schema::kChannelFunctionColumns);
     guardedWrite(insert,
-                 {CHANNELFUNCTION_INDEX, CHANNELFUNCTION_FROM, CHANNELFUNCTION_TO,
-                  CHANNELFUNCTION_MIN_DMX_24, CHANNELFUNCTION_MAX_DMX_24,
-                  CHANNELFUNCTION_PHYSFROM, CHANNELFUNCTION_PHYSTO, CHANNELFUNCTION_SUBATTRIBUTE,
-                  CHANNELFUNCTION_ATTRIBUTE_NAME, CHANNELFUNCTION_FEATURE_NAME,
-                  CHANNELFUNCTION_PRESETTYPE_NAME});
+        {CHANNELFUNCTION_INDEX, CHANNELFUNCTION_FROM, CHANNELFUNCTION_TO,
+            CHANNELFUNCTION_MIN_DMX_24, CHANNELFUNCTION_MAX_DMX_24, CHANNELFUNCTION_PHYSFROM,
+            CHANNELFUNCTION_PHYSTO, CHANNELFUNCTION_SUBATTRIBUTE, CHANNELFUNCTION_ATTRIBUTE_NAME,
+            CHANNELFUNCTION_FEATURE_NAME, CHANNELFUNCTION_PRESETTYPE_NAME});
 }
 
 void DBAccessController::UpdateAllDmxRows(const QList<DmxRowStamp> &rows)
@@ -123,22 +122,22 @@ void DBAccessController::UpdateAllDmxRows(const QList<DmxRowStamp> &rows)
     for (int row = 0; row < rows.size(); ++row) {
         const QString &uid = rows.at(row).uid;
         UpdateRecords(uid, QStringLiteral("LISTBOX_INDEX"), QString::number(row));
-        UpdateRecords(uid, QStringLiteral("DMX_BREAK_FLAG"),
-                      rows.at(row).startAddress ? kYes : QString());
+        UpdateRecords(
+            uid, QStringLiteral("DMX_BREAK_FLAG"), rows.at(row).startAddress ? kYes : QString());
     }
     transaction.commit();
 }
 
 void DBAccessController::PreFlushDelete(const QString &uid)
 {
-    const SqlRows rows = guardedRead(
-        QStringLiteral("SELECT * FROM channeltype_table WHERE ACTUAL_UID = ")
-            + bareNumberPlaceholder(uid),
-        {numberFromText(uid)});
+    const SqlRows rows
+        = guardedRead(QStringLiteral("SELECT * FROM channeltype_table WHERE ACTUAL_UID = ")
+                + bareNumberPlaceholder(uid),
+            {numberFromText(uid)});
     if (!rows.ok || rows.isEmpty())
         return;
     guardedWrite(QStringLiteral("DELETE FROM channeltype_table WHERE ACTUAL_UID = ?"),
-                 {numberFromText(uid)});
+        {numberFromText(uid)});
 }
 
 void DBAccessController::DeleteAllDBRows()
@@ -185,7 +184,7 @@ void DBAccessController::UpdateIndex01Type()
             if (record.at(Flag).compare(kYes, Qt::CaseInsensitive) == 0)
                 ++part;
         } else if (record.at(Sub) != previous->at(Sub)
-                   || record.at(MinDmx) != previous->at(MinDmx)) {
+            || record.at(MinDmx) != previous->at(MinDmx)) {
             ++function;
             set = 0;
         } else {
@@ -204,7 +203,7 @@ void DBAccessController::UpdateIndex01Type()
         guardedWrite(QStringLiteral("UPDATE channeltype_table SET CHANNELTYPE_INDEX = ?, "
                                     "CHANNELTYPE_PART = ?, CHANNELFUNCTION_INDEX = ?, "
                                     "CHANNELSET_INDEX = ? WHERE rowid = ?"),
-                     {typeText, partText, functionText, set, numberFromText(record.at(RowId))});
+            {typeText, partText, functionText, set, numberFromText(record.at(RowId))});
     }
     transaction.commit();
 }
@@ -230,8 +229,7 @@ void DBAccessController::UpdateIndex02Function(const QString &typeIndex)
                                     "WHERE CHANNELTYPE_INDEX = ? AND "
                                     "CHANNELFUNCTION_SUBATTRIBUTE IS ? AND "
                                     "CHANNELFUNCTION_MIN_DMX_24 IS ?"),
-                     {QString::number(k), channel, functions.rows.at(k).at(0),
-                      functions.rows.at(k).at(1)});
+            {QString::number(k), channel, functions.rows.at(k).at(0), functions.rows.at(k).at(1)});
         UpdateIndex03Set(typeIndex, QString::number(k));
     }
 }
@@ -248,8 +246,9 @@ void DBAccessController::UpdateIndex03Set(const QString &typeIndex, const QStrin
         return;
     SqlTransaction transaction;
     for (int n = 0; n < sets.rowCount(); ++n) {
-        guardedWrite(QStringLiteral("UPDATE channeltype_table SET CHANNELSET_INDEX = ? WHERE rowid = ?"),
-                     {n, numberFromText(sets.rows.at(n).at(0))});
+        guardedWrite(
+            QStringLiteral("UPDATE channeltype_table SET CHANNELSET_INDEX = ? WHERE rowid = ?"),
+            {n, numberFromText(sets.rows.at(n).at(0))});
     }
     transaction.commit();
 }
@@ -258,7 +257,7 @@ QString DBAccessController::FindAttributeName(const QString &subattribute)
 {
     return guardedRead(QStringLiteral("SELECT ATTRIBUTE_NAME FROM presettypes_table WHERE "
                                       "SUBATTRIBUTE_NAME = ? LIMIT 1"),
-                       {subattribute})
+        {subattribute})
         .value(0, QStringLiteral("ATTRIBUTE_NAME"));
 }
 
@@ -266,7 +265,7 @@ QString DBAccessController::FindFeatureName(const QString &attribute)
 {
     return guardedRead(QStringLiteral("SELECT FEATURE_NAME FROM presettypes_table WHERE "
                                       "ATTRIBUTE_NAME = ? LIMIT 1"),
-                       {attribute})
+        {attribute})
         .value(0, QStringLiteral("FEATURE_NAME"));
 }
 
@@ -274,7 +273,7 @@ QString DBAccessController::FindPresetTypeName(const QString &attribute)
 {
     return guardedRead(QStringLiteral("SELECT PRESETTYPE_NAME FROM presettypes_table WHERE "
                                       "ATTRIBUTE_NAME = ? LIMIT 1"),
-                       {attribute})
+        {attribute})
         .value(0, QStringLiteral("PRESETTYPE_NAME"));
 }
 
@@ -282,17 +281,17 @@ QString DBAccessController::FindDmxBreakNumber(const QString &uid)
 {
     return guardedRead(QStringLiteral("SELECT CHANNELTYPE_PART FROM channeltype_table WHERE "
                                       "ACTUAL_UID = ? LIMIT 1"),
-                       {uid})
+        {uid})
         .value(0, QStringLiteral("CHANNELTYPE_PART"));
 }
 
 int DBAccessController::GetSubAttributeCount(const QString &subattribute, const QString &attribute)
 {
-    const SqlRows rows = guardedRead(
-        QStringLiteral("SELECT count(*) FROM channelfunction_table WHERE "
-                       "(CFT_CHANNELFUNCTION_SUBATTRIBUTE = ?) AND "
-                       "(CFT_CHANNELFUNCTION_ATTRIBUTE_NAME = ?)"),
-        {subattribute, attribute});
+    const SqlRows rows
+        = guardedRead(QStringLiteral("SELECT count(*) FROM channelfunction_table WHERE "
+                                     "(CFT_CHANNELFUNCTION_SUBATTRIBUTE = ?) AND "
+                                     "(CFT_CHANNELFUNCTION_ATTRIBUTE_NAME = ?)"),
+            {subattribute, attribute});
     return rows.ok ? intFromText(rows.rows.value(0).value(0)) : 0;
 }
 
@@ -316,20 +315,23 @@ QString DBAccessController::GetSubAttributeDescription(const QString &subattribu
 {
     return guardedRead(QStringLiteral("SELECT FEATURE_DESCRIPTION FROM featuredescriptions_table "
                                       "WHERE FEATURE_NAME_ORVO = ? LIMIT 1"),
-                       {subattribute})
+        {subattribute})
         .value(0, QStringLiteral("FEATURE_DESCRIPTION"));
 }
 
 QString DBAccessController::GetSubAttributePhysicalUnits(const QString &subattribute)
 {
-    const QString unit =
-        guardedRead(QStringLiteral("SELECT FEATURE_UNIT_NAME FROM featuredescriptions_table "
-                                   "WHERE FEATURE_NAME_ORVO = ? LIMIT 1"),
-                    {subattribute})
-            .value(0, QStringLiteral("FEATURE_UNIT_NAME"));
+    const QString unit
+        = guardedRead(QStringLiteral("SELECT FEATURE_UNIT_NAME FROM featuredescriptions_table "
+                                     "WHERE FEATURE_NAME_ORVO = ? LIMIT 1"),
+            {subattribute})
+              .value(0, QStringLiteral("FEATURE_UNIT_NAME"));
     static const std::pair<const char *, const char *> labels[] = {
-        {"Seconds", "(s)"}, {"Hertz", "(Hz)"}, {"Percent", "(%)"},
-        {"Degrees", "(deg)"}, {"RPM", "(rpm)"},
+        {"Seconds", "(s)"},
+        {"Hertz", "(Hz)"},
+        {"Percent", "(%)"},
+        {"Degrees", "(deg)"},
+        {"RPM", "(rpm)"},
     };
     for (const auto &[name, label] : labels) {
         if (unit.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
@@ -359,10 +361,10 @@ bool DBAccessController::LookupZoomExists()
 
 QString DBAccessController::DuplicateAttributeNameChecker(const QString &attribute)
 {
-    const SqlRows rows = guardedRead(
-        QStringLiteral("SELECT DISTINCT ACTUAL_UID, CHANNELTYPE_ATTRIBUTE_NAME FROM "
-                       "channeltype_table WHERE CHANNELTYPE_ATTRIBUTE_NAME = ?"),
-        {attribute});
+    const SqlRows rows
+        = guardedRead(QStringLiteral("SELECT DISTINCT ACTUAL_UID, CHANNELTYPE_ATTRIBUTE_NAME FROM "
+                                     "channeltype_table WHERE CHANNELTYPE_ATTRIBUTE_NAME = ?"),
+            {attribute});
     if (!rows.ok)
         return QString();
     if (rows.rowCount() >= 2) {
@@ -393,7 +395,7 @@ QString AttributesAlreadyUsed::CheckAttributeAlreadyUsed(const QString &attribut
 {
     const SqlRows rows = guardedRead(QStringLiteral("SELECT 1 FROM channeltype_table WHERE "
                                                     "CHANNELTYPE_ATTRIBUTE_NAME = ? LIMIT 1"),
-                                     {attribute});
+        {attribute});
     if (!rows.ok)
         return QString();
     return rows.isEmpty() ? QStringLiteral("not used") : QStringLiteral("used");
@@ -401,13 +403,14 @@ QString AttributesAlreadyUsed::CheckAttributeAlreadyUsed(const QString &attribut
 
 void AttributesAlreadyUsed::CheckUsedColours()
 {
-    const SqlRows rows = guardedRead(QStringLiteral(
-        "SELECT CHANNELTYPE_ATTRIBUTE_NAME FROM channeltype_table "
-        "GROUP BY CHANNELTYPE_ATTRIBUTE_NAME"));
+    const SqlRows rows
+        = guardedRead(QStringLiteral("SELECT CHANNELTYPE_ATTRIBUTE_NAME FROM channeltype_table "
+                                     "GROUP BY CHANNELTYPE_ATTRIBUTE_NAME"));
     bool *flags[] = {&COLORRGB1, &COLORRGB2, &COLORRGB3, &COLORRGB4, &COLORRGB5};
     for (const QStringList &row : rows.rows) {
         for (int n = 0; n < 5; ++n) {
-            if (row.at(0).compare(QStringLiteral("COLORRGB%1").arg(n + 1), Qt::CaseInsensitive) == 0)
+            if (row.at(0).compare(QStringLiteral("COLORRGB%1").arg(n + 1), Qt::CaseInsensitive)
+                == 0)
                 *flags[n] = true;
         }
     }

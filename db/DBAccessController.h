@@ -28,7 +28,7 @@ public:
     virtual void UpdateRecords(const QString &uid, const QString &column, const QString &value);
     // Sets one CHANNELFUNCTION_ column on every record of a function, in both working tables.
     virtual void UpdateSubattributeData(const QString &subattribute, const QString &attribute,
-                                        const QString &column, const QString &value);
+        const QString &column, const QString &value);
     // Rewrites a function's six ranges from the properties and records them as its newest
     // defaults.
     virtual void UpdateSubAttributeDefaults();

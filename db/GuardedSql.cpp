@@ -1,8 +1,8 @@
 #include "GuardedSql.h"
 
+#include "SqlConnection.h"
 #include "app/Module1.h"
 #include "app/Platform.h"
-#include "SqlConnection.h"
 
 #include <utility>
 
@@ -18,12 +18,8 @@ void bindAll(SqlStatement &statement, const SqlValues &values)
         case QMetaType::Int:
         case QMetaType::LongLong:
         case QMetaType::UInt:
-        case QMetaType::ULongLong:
-            statement.bindInt(i + 1, value.toLongLong());
-            break;
-        case QMetaType::Double:
-            statement.bindDouble(i + 1, value.toDouble());
-            break;
+        case QMetaType::ULongLong: statement.bindInt(i + 1, value.toLongLong()); break;
+        case QMetaType::Double: statement.bindDouble(i + 1, value.toDouble()); break;
         default:
             if (value.isNull() && value.typeId() != QMetaType::QString)
                 statement.bindNull(i + 1);
@@ -44,8 +40,7 @@ bool runToEnd(SqlConnection &db, const QString &sql, const SqlValues &values, QS
     }
     bindAll(*statement, values);
     SqlStatement::Step step;
-    while ((step = statement->step()) == SqlStatement::Step::Row) {
-    }
+    while ((step = statement->step()) == SqlStatement::Step::Row) { }
     if (step == SqlStatement::Step::Error) {
         db.setLastErrorFromEngine();
         *error = db.lastError();
@@ -73,7 +68,8 @@ SqlErrorScope *s_innermostScope = nullptr;
 int s_savepointCounter = 0;
 } // namespace
 
-SqlErrorScope::SqlErrorScope() : m_outer(s_innermostScope)
+SqlErrorScope::SqlErrorScope()
+    : m_outer(s_innermostScope)
 {
     s_innermostScope = this;
 }

@@ -24,9 +24,9 @@ QString knownColumn(const QString &name)
     if (column.isEmpty())
         column = findIn(kChannelFunctionColumns, name);
     if (column.isEmpty())
-        column = findIn(std::array<const char *, 2>{"CFT_CHANNELFUNCTION_WHEEL_NUMBER",
-                                                    "CFT_CHANNELFUNCTION_WHEEL_INDEX"},
-                        name);
+        column = findIn(std::array<const char *, 2> {"CFT_CHANNELFUNCTION_WHEEL_NUMBER",
+                            "CFT_CHANNELFUNCTION_WHEEL_INDEX"},
+            name);
     if (column.isEmpty())
         column = findIn(kWheelColumns, name);
     return column;

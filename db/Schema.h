@@ -17,10 +17,10 @@ inline constexpr const char *kFeatureDescriptionsTable = "featuredescriptions_ta
 inline constexpr const char *kSwatchbookTable = "swatchbook_table";
 
 // The working tables, in the order they are emptied.
-inline constexpr std::array<const char *, 3> kWorkingTables = {
-    kChannelTypeTable, kChannelFunctionTable, kWheelTable};
-inline constexpr std::array<const char *, 3> kReferenceTables = {
-    kPresetTypesTable, kFeatureDescriptionsTable, kSwatchbookTable};
+inline constexpr std::array<const char *, 3> kWorkingTables
+    = {kChannelTypeTable, kChannelFunctionTable, kWheelTable};
+inline constexpr std::array<const char *, 3> kReferenceTables
+    = {kPresetTypesTable, kFeatureDescriptionsTable, kSwatchbookTable};
 
 // One channel-set record, in insert order.
 inline constexpr std::array<const char *, 31> kChannelTypeColumns = {
@@ -58,8 +58,8 @@ inline constexpr std::array<const char *, 31> kChannelTypeColumns = {
 };
 
 // The two wheel columns a scroller function carries besides the record above.
-inline constexpr std::array<const char *, 2> kChannelTypeWheelColumns = {
-    "CHANNELFUNCTION_WHEEL_NUMBER", "CHANNELFUNCTION_WHEEL_INDEX"};
+inline constexpr std::array<const char *, 2> kChannelTypeWheelColumns
+    = {"CHANNELFUNCTION_WHEEL_NUMBER", "CHANNELFUNCTION_WHEEL_INDEX"};
 
 // A function's saved defaults, in insert order; each is "CFT_" + a channeltype column.
 inline constexpr std::array<const char *, 11> kChannelFunctionColumns = {
@@ -91,8 +91,8 @@ inline constexpr std::array<const char *, 10> kWheelColumns = {
 
 // "INSERT INTO table (c1, c2, …) VALUES (?, ?, …)" for the first `count` columns of a list.
 template <std::size_t N>
-QString insertStatement(const char *table, const std::array<const char *, N> &columns,
-                        std::size_t count = N)
+QString insertStatement(
+    const char *table, const std::array<const char *, N> &columns, std::size_t count = N)
 {
     QString names;
     QString placeholders;
@@ -105,7 +105,7 @@ QString insertStatement(const char *table, const std::array<const char *, N> &co
         placeholders += u'?';
     }
     return QLatin1String("INSERT INTO ") + QLatin1String(table) + QLatin1String(" (") + names
-           + QLatin1String(") VALUES (") + placeholders + u')';
+        + QLatin1String(") VALUES (") + placeholders + u')';
 }
 
 // The column of the fixed lists above whose name equals `name` (letter case ignored), or an

@@ -31,12 +31,9 @@ void SqlStatement::bindNull(int index)
 SqlStatement::Step SqlStatement::step()
 {
     switch (sqlite3_step(m_stmt.get())) {
-    case SQLITE_ROW:
-        return Step::Row;
-    case SQLITE_DONE:
-        return Step::Done;
-    default:
-        return Step::Error;
+    case SQLITE_ROW: return Step::Row;
+    case SQLITE_DONE: return Step::Done;
+    default: return Step::Error;
     }
 }
 
@@ -79,8 +76,8 @@ void SqlConnection::Closer::operator()(sqlite3 *db) const
     sqlite3_close_v2(db);
 }
 
-std::unique_ptr<SqlConnection> SqlConnection::openWithKey(const QString &path, const QString &key,
-                                                          int flags, QString *error)
+std::unique_ptr<SqlConnection> SqlConnection::openWithKey(
+    const QString &path, const QString &key, int flags, QString *error)
 {
     sqlite3 *raw = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, flags, nullptr);
@@ -89,7 +86,8 @@ std::unique_ptr<SqlConnection> SqlConnection::openWithKey(const QString &path, c
     connection->m_path = path;
     if (rc != SQLITE_OK) {
         if (error)
-            *error = raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString::fromUtf8(sqlite3_errstr(rc));
+            *error = raw ? QString::fromUtf8(sqlite3_errmsg(raw))
+                         : QString::fromUtf8(sqlite3_errstr(rc));
         return nullptr;
     }
     const QByteArray keyBytes = key.toUtf8();
@@ -101,8 +99,8 @@ std::unique_ptr<SqlConnection> SqlConnection::openWithKey(const QString &path, c
     return connection;
 }
 
-std::unique_ptr<SqlConnection> SqlConnection::connect(const QString &path, const QString &key,
-                                                      QString *error)
+std::unique_ptr<SqlConnection> SqlConnection::connect(
+    const QString &path, const QString &key, QString *error)
 {
     auto connection = openWithKey(path, key, SQLITE_OPEN_READWRITE, error);
     if (!connection)
@@ -116,8 +114,8 @@ std::unique_ptr<SqlConnection> SqlConnection::connect(const QString &path, const
     return connection;
 }
 
-std::unique_ptr<SqlConnection> SqlConnection::create(const QString &path, const QString &key,
-                                                     QString *error)
+std::unique_ptr<SqlConnection> SqlConnection::create(
+    const QString &path, const QString &key, QString *error)
 {
     return openWithKey(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
 }

@@ -54,12 +54,12 @@ public:
     // Opens the file, sets the key and reads sqlite_master: SQLCipher accepts any file and any
     // key at open, and a wrong key or a file that is no database shows only at the first read.
     // Returns nullptr and the engine's message in *error when any step fails.
-    static std::unique_ptr<SqlConnection> connect(const QString &path, const QString &key,
-                                                  QString *error);
+    static std::unique_ptr<SqlConnection> connect(
+        const QString &path, const QString &key, QString *error);
 
     // Creates a new database file (used by the build step that makes the shipped file).
-    static std::unique_ptr<SqlConnection> create(const QString &path, const QString &key,
-                                                 QString *error);
+    static std::unique_ptr<SqlConnection> create(
+        const QString &path, const QString &key, QString *error);
 
     // Runs one or more statements without parameters. Returns false and sets lastError().
     bool exec(const QString &sql);
@@ -88,8 +88,8 @@ private:
     {
         void operator()(sqlite3 *db) const;
     };
-    static std::unique_ptr<SqlConnection> openWithKey(const QString &path, const QString &key,
-                                                      int flags, QString *error);
+    static std::unique_ptr<SqlConnection> openWithKey(
+        const QString &path, const QString &key, int flags, QString *error);
 
     std::unique_ptr<sqlite3, Closer> m_db;
     // Declared after the handle, so the cached statements are finalised before it closes.

@@ -66,8 +66,7 @@ qint32 ValueConverter::convert()
         case Notation::Unknown: result = 0; break;
         }
         break;
-    default:
-        return 0;
+    default: return 0;
     }
 
     if (result > maximum) {

@@ -22,9 +22,8 @@ void PopulateChannelSetListbox(FixtureDocument &document)
     loaded.reserve(rows.rowCount());
     bool defaultTicked = false;
     for (int r = 0; r < rows.rowCount(); ++r) {
-        const auto value = [&](const char *column) {
-            return rows.value(r, QString::fromLatin1(column));
-        };
+        const auto value
+            = [&](const char *column) { return rows.value(r, QString::fromLatin1(column)); };
         ListTable::Row row(sets.columnCount());
         const auto text = [&row](int column, const QString &shown, const QString &tag = {}) {
             row[column].text = shown;
@@ -36,8 +35,8 @@ void PopulateChannelSetListbox(FixtureDocument &document)
         text(SetColumn::DmxTo, value("CHANNELSET_TO_DMX"), value("CHANNELSET_SLOT_TO"));
         const QString slot = value("CHANNELSET_SLOT_INDEX");
         text(SetColumn::Slot, numberFromText(slot) >= 0 ? slot : QString(),
-             value("WHEEL_SLOT_MEDIA_RED") + u' ' + value("WHEEL_SLOT_MEDIA_GREEN") + u' '
-                 + value("WHEEL_SLOT_MEDIA_BLUE"));
+            value("WHEEL_SLOT_MEDIA_RED") + u' ' + value("WHEEL_SLOT_MEDIA_GREEN") + u' '
+                + value("WHEEL_SLOT_MEDIA_BLUE"));
         row[SetColumn::AutoCreate].type = ListTable::CellType::CheckBox;
         row[SetColumn::AutoCreate].checked
             = value("CHANNELSET_AUTO_CREATE") != QLatin1String("false");
@@ -47,7 +46,7 @@ void PopulateChannelSetListbox(FixtureDocument &document)
         // Only the first set whose range holds the channel's default is marked.
         const qint64 defaultNumber = numberFromText(defaultValue);
         const bool holdsDefault = numberFromText(value("CHANNELSET_FROM_DMX")) <= defaultNumber
-                                  && defaultNumber <= numberFromText(value("CHANNELSET_TO_DMX"));
+            && defaultNumber <= numberFromText(value("CHANNELSET_TO_DMX"));
         row[SetColumn::Default].checked = holdsDefault && !defaultTicked;
         defaultTicked = defaultTicked || holdsDefault;
         text(SetColumn::UID, value("ACTUAL_UID"));

@@ -9,47 +9,42 @@
 
 namespace {
 
-const QStringList kDmxHeadings = {QStringLiteral("Coarse"),   QStringLiteral("Fine"),
-                                  QStringLiteral("Attribute"), QStringLiteral("UID"),
-                                  QStringLiteral("StartAddr"), QStringLiteral("Highlight")};
+const QStringList kDmxHeadings
+    = {QStringLiteral("Coarse"), QStringLiteral("Fine"), QStringLiteral("Attribute"),
+        QStringLiteral("UID"), QStringLiteral("StartAddr"), QStringLiteral("Highlight")};
 const QList<double> kDmxWidths = {0.5, 0.5, 1.5, 0.0, 0.7, 0.7};
 
 const QStringList kSetHeadings = {QStringLiteral("3D Subattribute"), QStringLiteral("Label"),
-                                  QStringLiteral("DmxFrom"),         QStringLiteral("DmxTo"),
-                                  QStringLiteral("Slot"),            QStringLiteral("Auto-Create"),
-                                  QStringLiteral("Default"),         QStringLiteral("UID")};
+    QStringLiteral("DmxFrom"), QStringLiteral("DmxTo"), QStringLiteral("Slot"),
+    QStringLiteral("Auto-Create"), QStringLiteral("Default"), QStringLiteral("UID")};
 const QList<double> kSetWidths = {4.0, 4.0, 1.8, 1.5, 1.2, 2.2, 1.5, 0.0};
 
 QString initialHeaderText(HeaderField field)
 {
     switch (field) {
-    case HeaderField::FixtureClass:
-        return FixtureDocument::moduleClasses().constFirst();
-    case HeaderField::BeamType:
-        return FixtureDocument::beamTypes().constFirst();
-    default:
-        return QString();
+    case HeaderField::FixtureClass: return FixtureDocument::moduleClasses().constFirst();
+    case HeaderField::BeamType: return FixtureDocument::beamTypes().constFirst();
+    default: return QString();
     }
 }
 
 } // namespace
 
 FixtureDocument::FixtureDocument(QObject *parent)
-    : QObject(parent),
-      m_dmxChannels(kDmxHeadings, kDmxWidths, ListTable::SelectionMode::Single,
-                    {{DmxColumn::Coarse, ListTable::CollisionRole},
-                     {DmxColumn::Fine, ListTable::CollisionRole},
-                     {DmxColumn::StartAddr, ListTable::BreakNumberRole}}),
-      m_channelSets(kSetHeadings, kSetWidths, ListTable::SelectionMode::Multiple,
-                    {{SetColumn::DmxFrom, ListTable::SlotFromRole},
-                     {SetColumn::DmxTo, ListTable::SlotToRole},
-                     {SetColumn::Slot, ListTable::SlotColourRole},
-                     {SetColumn::Default, ListTable::DefaultValueRole}})
+    : QObject(parent)
+    , m_dmxChannels(kDmxHeadings, kDmxWidths, ListTable::SelectionMode::Single,
+          {{DmxColumn::Coarse, ListTable::CollisionRole},
+              {DmxColumn::Fine, ListTable::CollisionRole},
+              {DmxColumn::StartAddr, ListTable::BreakNumberRole}})
+    , m_channelSets(kSetHeadings, kSetWidths, ListTable::SelectionMode::Multiple,
+          {{SetColumn::DmxFrom, ListTable::SlotFromRole}, {SetColumn::DmxTo, ListTable::SlotToRole},
+              {SetColumn::Slot, ListTable::SlotColourRole},
+              {SetColumn::Default, ListTable::DefaultValueRole}})
 {
     for (std::size_t i = 0; i < m_header.size(); ++i)
         m_header[i] = initialHeaderText(static_cast<HeaderField>(i));
     connect(m_dmxChannels.selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &FixtureDocument::followDmxSelection);
+        &FixtureDocument::followDmxSelection);
 }
 
 void FixtureDocument::followDmxSelection()
@@ -88,14 +83,14 @@ void FixtureDocument::setWarningDuplicateAttribute(bool raised)
 const QStringList &FixtureDocument::moduleClasses()
 {
     static const QStringList classes = {QStringLiteral("Headmover"), QStringLiteral("Conventional"),
-                                        QStringLiteral("Mirror"), QStringLiteral("LED")};
+        QStringLiteral("Mirror"), QStringLiteral("LED")};
     return classes;
 }
 
 const QStringList &FixtureDocument::beamTypes()
 {
     static const QStringList types = {QStringLiteral("Spot"), QStringLiteral("Wash"),
-                                      QStringLiteral("Effect"), QStringLiteral("Fibre")};
+        QStringLiteral("Effect"), QStringLiteral("Fibre")};
     return types;
 }
 
@@ -120,11 +115,8 @@ void FixtureDocument::setHeaderText(HeaderField field, const QString &text)
         setHeaderText(HeaderField::ShortManufacturer, ShortNameGenerator(text));
         UpdateFilenameLabel();
         break;
-    case HeaderField::Mode:
-        UpdateFilenameLabel();
-        break;
-    default:
-        break;
+    case HeaderField::Mode: UpdateFilenameLabel(); break;
+    default: break;
     }
 }
 
@@ -137,9 +129,8 @@ void FixtureDocument::UpdateFilenameLabel()
 {
     m_fileNamePreviewShown = true;
     m_fileNamePreview = GenerateFileName(headerText(HeaderField::Manufacturer),
-                                         headerText(HeaderField::Name),
-                                         headerText(HeaderField::Mode))
-                        + QStringLiteral(".xml");
+                            headerText(HeaderField::Name), headerText(HeaderField::Mode))
+        + QStringLiteral(".xml");
     emit fileNamePreviewChanged();
 }
 
@@ -176,9 +167,9 @@ void FixtureDocument::setPanelText(PanelField field, const QString &text)
 
 void FixtureDocument::clearPanelTexts()
 {
-    for (PanelField field : {PanelField::EncoderFrom, PanelField::EncoderTo,
-                             PanelField::DmxRangeFrom, PanelField::DmxRangeTo,
-                             PanelField::PhysicalFrom, PanelField::PhysicalTo})
+    for (PanelField field :
+        {PanelField::EncoderFrom, PanelField::EncoderTo, PanelField::DmxRangeFrom,
+            PanelField::DmxRangeTo, PanelField::PhysicalFrom, PanelField::PhysicalTo})
         setPanelText(field, QString());
 }
 

@@ -40,7 +40,14 @@ enum class HeaderField {
 };
 
 // The six value fields of the sub-attribute panel, in the order they are cleared.
-enum class PanelField { EncoderFrom, EncoderTo, DmxRangeFrom, DmxRangeTo, PhysicalFrom, PhysicalTo };
+enum class PanelField {
+    EncoderFrom,
+    EncoderTo,
+    DmxRangeFrom,
+    DmxRangeTo,
+    PhysicalFrom,
+    PhysicalTo
+};
 
 // The fixture type being edited: the DMX channel list, the channel set list of the current
 // channel, the header values, the sub-attribute panel's values and the properties that follow

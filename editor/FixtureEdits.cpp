@@ -19,9 +19,9 @@ void EditResult::report() const
 }
 
 FixtureEdits::FixtureEdits(FixtureDocument &document, QObject *parent)
-    : QObject(parent), m_document(document)
-{
-}
+    : QObject(parent)
+    , m_document(document)
+{ }
 
 EditResult FixtureEdits::run(const std::function<void()> &work)
 {
@@ -84,8 +84,8 @@ EditResult FixtureEdits::newFixtureType()
     });
 }
 
-EditResult FixtureEdits::importFixture(const QByteArray &data, const Progress &progress,
-                                       QString *readError)
+EditResult FixtureEdits::importFixture(
+    const QByteArray &data, const Progress &progress, QString *readError)
 {
     QString error;
     EditResult result = run([&] {
@@ -142,9 +142,9 @@ void FixtureEdits::derivedPass()
         // break its channel now has.
         records.UpdateAllDmxRows(dmxRowStamps(m_document));
         records.UpdateIndex01Type();
-        const SqlRows parts = guardedRead(QStringLiteral(
-            "SELECT ACTUAL_UID, MIN(CHANNELTYPE_PART) FROM channeltype_table "
-            "GROUP BY ACTUAL_UID"));
+        const SqlRows parts = guardedRead(
+            QStringLiteral("SELECT ACTUAL_UID, MIN(CHANNELTYPE_PART) FROM channeltype_table "
+                           "GROUP BY ACTUAL_UID"));
         QHash<QString, QString> partOfUid;
         for (const QStringList &row : parts.rows)
             partOfUid.insert(row.at(0), row.at(1));

@@ -46,8 +46,8 @@ public:
     // file). On a reader error what was read stays, `*readError` says why and the result
     // carries "XML error: ...". `progress` is called while the file is read.
     using Progress = std::function<void(qint64 done, qint64 total)>;
-    EditResult importFixture(const QByteArray &data, const Progress &progress = {},
-                             QString *readError = nullptr);
+    EditResult importFixture(
+        const QByteArray &data, const Progress &progress = {}, QString *readError = nullptr);
     // Empties the working tables and the lists, as the window's close does.
     EditResult discardFixture();
 

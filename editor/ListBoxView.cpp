@@ -7,7 +7,9 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 
-ListBoxView::ListBoxView(ListTable &table, QWidget *parent) : QTableView(parent), m_table(table)
+ListBoxView::ListBoxView(ListTable &table, QWidget *parent)
+    : QTableView(parent)
+    , m_table(table)
 {
     setModel(&table);
     // The view the model gave itself is replaced by the list's own, shared with the document.
@@ -18,8 +20,8 @@ ListBoxView::ListBoxView(ListTable &table, QWidget *parent) : QTableView(parent)
     setSortingEnabled(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(table.selectionMode() == ListTable::SelectionMode::Single
-                         ? QAbstractItemView::SingleSelection
-                         : QAbstractItemView::ExtendedSelection);
+            ? QAbstractItemView::SingleSelection
+            : QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalHeader()->hide();
     horizontalHeader()->setSectionsClickable(false);
@@ -30,9 +32,8 @@ ListBoxView::ListBoxView(ListTable &table, QWidget *parent) : QTableView(parent)
     for (int column = 0; column < widths.size(); ++column)
         setColumnHidden(column, widths.at(column) <= 0.0);
 
-    connect(this, &QTableView::clicked, this, [this](const QModelIndex &index) {
-        emit cellClicked(index.row(), index.column());
-    });
+    connect(this, &QTableView::clicked, this,
+        [this](const QModelIndex &index) { emit cellClicked(index.row(), index.column()); });
 }
 
 void ListBoxView::resizeEvent(QResizeEvent *event)
@@ -43,8 +44,7 @@ void ListBoxView::resizeEvent(QResizeEvent *event)
 
 void ListBoxView::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)
-        && m_table.rowCount() >= 2) {
+    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && m_table.rowCount() >= 2) {
         event->accept();
         return;
     }
@@ -71,8 +71,8 @@ void ListBoxView::applyColumnWidths()
             continue;
         // The last visible column takes the rounding remainder.
         const int width = column == lastVisible
-                              ? available - used
-                              : static_cast<int>(available * widths.at(column) / total);
+            ? available - used
+            : static_cast<int>(available * widths.at(column) / total);
         setColumnWidth(column, width);
         used += width;
     }

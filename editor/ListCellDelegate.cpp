@@ -12,8 +12,7 @@ const QColor kBreakLine(90, 90, 90);
 constexpr int kSwatchInset = 20;
 } // namespace
 
-void ListCellDelegate::initStyleOption(QStyleOptionViewItem *option,
-                                       const QModelIndex &index) const
+void ListCellDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
     if (index.data(ListTable::CollisionRole).toBool()) {
@@ -21,12 +20,13 @@ void ListCellDelegate::initStyleOption(QStyleOptionViewItem *option,
         option->palette.setColor(QPalette::HighlightedText, kCollisionText);
     }
     // A set's DMX values stand centred in their cells.
-    if (index.data(ListTable::SlotFromRole).isValid() || index.data(ListTable::SlotToRole).isValid())
+    if (index.data(ListTable::SlotFromRole).isValid()
+        || index.data(ListTable::SlotToRole).isValid())
         option->displayAlignment = Qt::AlignHCenter | Qt::AlignVCenter;
 }
 
-void ListCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                             const QModelIndex &index) const
+void ListCellDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     if (index.row() % 2 == 0)
         painter->fillRect(option.rect, kEvenRowShade);

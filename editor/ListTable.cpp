@@ -14,14 +14,13 @@ const QString kRowsMimeType = QStringLiteral("application/x-rigwright-list-rows"
 }
 
 ListTable::ListTable(const QStringList &headings, const QList<double> &widths,
-                     SelectionMode selectionMode, const QHash<int, int> &tagRoles,
-                     QObject *parent)
-    : QAbstractTableModel(parent),
-      m_headings(headings),
-      m_widths(widths),
-      m_selectionMode(selectionMode),
-      m_tagRoles(tagRoles),
-      m_selection(new QItemSelectionModel(this, this))
+    SelectionMode selectionMode, const QHash<int, int> &tagRoles, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_headings(headings)
+    , m_widths(widths)
+    , m_selectionMode(selectionMode)
+    , m_tagRoles(tagRoles)
+    , m_selection(new QItemSelectionModel(this, this))
 {
     Q_ASSERT(headings.size() == widths.size());
 }
@@ -42,26 +41,20 @@ QVariant ListTable::data(const QModelIndex &index, int role) const
         return QVariant();
     const Cell &cell = m_rows.at(index.row()).at(index.column());
     switch (role) {
-    case Qt::DisplayRole:
-        return cell.text;
+    case Qt::DisplayRole: return cell.text;
     case Qt::CheckStateRole:
         if (cell.type == CellType::CheckBox)
             return cell.checked ? Qt::Checked : Qt::Unchecked;
         return QVariant();
-    case TagRole:
-        return cell.tag;
-    case CellTypeRole:
-        return int(cell.type);
-    case TopBorderRole:
-        return cell.borderTop;
-    default:
-        break;
+    case TagRole: return cell.tag;
+    case CellTypeRole: return int(cell.type);
+    case TopBorderRole: return cell.borderTop;
+    default: break;
     }
     if (m_tagRoles.value(index.column(), -1) != role)
         return QVariant();
     switch (role) {
-    case BreakNumberRole:
-        return int(numberFromText(cell.tag));
+    case BreakNumberRole: return int(numberFromText(cell.tag));
     case CollisionRole:
         return cell.tag.compare(QLatin1String("Duplicate"), Qt::CaseInsensitive) == 0;
     case SlotColourRole: {
@@ -76,10 +69,8 @@ QVariant ListTable::data(const QModelIndex &index, int role) const
     }
     case SlotFromRole:
     case SlotToRole:
-    case DefaultValueRole:
-        return cell.tag;
-    default:
-        return QVariant();
+    case DefaultValueRole: return cell.tag;
+    default: return QVariant();
     }
 }
 
@@ -88,8 +79,8 @@ bool ListTable::setData(const QModelIndex &index, const QVariant &value, int rol
     if (!index.isValid() || role != Qt::CheckStateRole
         || cellType(index.row(), index.column()) != CellType::CheckBox)
         return false;
-    emit checkToggleRequested(index.row(), index.column(),
-                              value.value<Qt::CheckState>() == Qt::Checked);
+    emit checkToggleRequested(
+        index.row(), index.column(), value.value<Qt::CheckState>() == Qt::Checked);
     return false;
 }
 
@@ -112,15 +103,14 @@ QVariant ListTable::headerData(int section, Qt::Orientation orientation, int rol
 }
 
 bool ListTable::moveRows(const QModelIndex &sourceParent, int sourceRow, int count,
-                         const QModelIndex &destinationParent, int destinationChild)
+    const QModelIndex &destinationParent, int destinationChild)
 {
     if (sourceParent.isValid() || destinationParent.isValid() || count <= 0 || sourceRow < 0
         || sourceRow + count > m_rows.size() || destinationChild < 0
         || destinationChild > m_rows.size()
         || (destinationChild >= sourceRow && destinationChild <= sourceRow + count))
         return false;
-    beginMoveRows(QModelIndex(), sourceRow, sourceRow + count - 1, QModelIndex(),
-                  destinationChild);
+    beginMoveRows(QModelIndex(), sourceRow, sourceRow + count - 1, QModelIndex(), destinationChild);
     const QList<Row> moved = m_rows.mid(sourceRow, count);
     m_rows.remove(sourceRow, count);
     const int at = destinationChild > sourceRow ? destinationChild - count : destinationChild;
@@ -156,8 +146,8 @@ QMimeData *ListTable::mimeData(const QModelIndexList &indexes) const
     return data;
 }
 
-bool ListTable::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int,
-                             const QModelIndex &parent)
+bool ListTable::dropMimeData(
+    const QMimeData *data, Qt::DropAction action, int row, int, const QModelIndex &parent)
 {
     if (action != Qt::MoveAction || !data || !data->hasFormat(kRowsMimeType))
         return false;
@@ -190,7 +180,7 @@ ListTable::Row ListTable::makeRow(const QString &firstColumnText) const
 void ListTable::changed(int row, int column, int role)
 {
     const QModelIndex at = index(row, column);
-    QList<int> roles{role};
+    QList<int> roles {role};
     if (role == TagRole && m_tagRoles.contains(column))
         roles << m_tagRoles.value(column);
     emit dataChanged(at, at, roles);
@@ -339,8 +329,8 @@ void ListTable::setListIndex(int row)
         m_selection->clearSelection();
         return;
     }
-    m_selection->setCurrentIndex(index(row, 0), QItemSelectionModel::ClearAndSelect
-                                                    | QItemSelectionModel::Rows);
+    m_selection->setCurrentIndex(
+        index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 bool ListTable::isSelected(int row) const
@@ -358,9 +348,9 @@ void ListTable::setSelected(int row, bool selected)
     }
     if (isSelected(row) == selected)
         return;
-    m_selection->select(index(row, 0), (selected ? QItemSelectionModel::Select
-                                                 : QItemSelectionModel::Deselect)
-                                           | QItemSelectionModel::Rows);
+    m_selection->select(index(row, 0),
+        (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect)
+            | QItemSelectionModel::Rows);
 }
 
 QList<int> ListTable::selectedRows() const

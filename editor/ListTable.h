@@ -30,11 +30,11 @@ public:
         CellTypeRole,
         TopBorderRole,
         // What the tags carry, each in its own column.
-        BreakNumberRole,  // int: the DMX break of a channel
-        CollisionRole,    // bool: the number collides within its DMX break
-        SlotColourRole,   // uint 0xRRGGBB of a wheel slot's medium; no value when none or black
-        SlotFromRole,     // text: the slot's own from value
-        SlotToRole,       // text: the slot's own to value
+        BreakNumberRole, // int: the DMX break of a channel
+        CollisionRole, // bool: the number collides within its DMX break
+        SlotColourRole, // uint 0xRRGGBB of a wheel slot's medium; no value when none or black
+        SlotFromRole, // text: the slot's own from value
+        SlotToRole, // text: the slot's own to value
         DefaultValueRole, // text: the channel's default DMX value
     };
 
@@ -50,9 +50,8 @@ public:
 
     // `widths` are the relative column widths ("1.5*"); a width of 0 hides the column.
     // `tagRoles` names, per column, the role under which that column's tag is shown.
-    ListTable(const QStringList &headings, const QList<double> &widths,
-              SelectionMode selectionMode, const QHash<int, int> &tagRoles,
-              QObject *parent = nullptr);
+    ListTable(const QStringList &headings, const QList<double> &widths, SelectionMode selectionMode,
+        const QHash<int, int> &tagRoles, QObject *parent = nullptr);
 
     QStringList headings() const { return m_headings; }
     QList<double> columnWidths() const { return m_widths; }
@@ -70,12 +69,12 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     bool moveRows(const QModelIndex &sourceParent, int sourceRow, int count,
-                  const QModelIndex &destinationParent, int destinationChild) override;
+        const QModelIndex &destinationParent, int destinationChild) override;
     Qt::DropActions supportedDropActions() const override;
     QStringList mimeTypes() const override;
     QMimeData *mimeData(const QModelIndexList &indexes) const override;
     bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
-                      const QModelIndex &parent) override;
+        const QModelIndex &parent) override;
 
     // Index of the row added or inserted last; -1 before any.
     int lastAddedRowIndex() const { return m_lastAdded; }

@@ -15,7 +15,8 @@ QList<DmxRowStamp> dmxRowStamps(const FixtureDocument &document)
     QList<DmxRowStamp> stamps;
     stamps.reserve(dmx.rowCount());
     for (int row = 0; row < dmx.rowCount(); ++row)
-        stamps.append({dmx.cellText(row, DmxColumn::UID), dmx.cellCheck(row, DmxColumn::StartAddr)});
+        stamps.append(
+            {dmx.cellText(row, DmxColumn::UID), dmx.cellCheck(row, DmxColumn::StartAddr)});
     return stamps;
 }
 
@@ -33,8 +34,8 @@ void CheckForErrors(FixtureDocument &document)
         for (int column : {DmxColumn::Coarse, DmxColumn::Fine, DmxColumn::Attribute})
             dmx.setCellTag(row, column, QString());
         const bool inBreak = numberFromText(part) > 0;
-        for (const auto &[column, number] : {std::pair{int(DmxColumn::Coarse), coarse},
-                                             std::pair{int(DmxColumn::Fine), fine}}) {
+        for (const auto &[column, number] :
+            {std::pair {int(DmxColumn::Coarse), coarse}, std::pair {int(DmxColumn::Fine), fine}}) {
             // A channel without a fine number has nothing to collide with there.
             if (!inBreak || numberFromText(number) <= 0)
                 continue;
@@ -65,8 +66,7 @@ QList<ChannelCollision> markedCollisions(const FixtureDocument &document)
         for (int column : {DmxColumn::Coarse, DmxColumn::Fine}) {
             if (dmx.cellTag(row, column) == kDuplicate) {
                 collisions.append({row, column, dmx.cellText(row, DmxColumn::Attribute),
-                                   dmx.cellText(row, column),
-                                   dmx.cellTag(row, DmxColumn::StartAddr)});
+                    dmx.cellText(row, column), dmx.cellTag(row, DmxColumn::StartAddr)});
             }
         }
     }

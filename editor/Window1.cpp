@@ -12,10 +12,10 @@
 #include "db/DBAccessController.h"
 
 #include <QCloseEvent>
-#include <QItemSelectionModel>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -31,7 +31,7 @@ const QColor kGrey99(99, 99, 99);
 const QColor kWarningRed(255, 40, 40);
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry,
-                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
@@ -57,7 +57,7 @@ QLineEdit *makeField(QWidget *parent, const char *name, const QString &cue, cons
 }
 
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption,
-                        const QRect &geometry, const QString &help)
+    const QRect &geometry, const QString &help)
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
@@ -85,7 +85,8 @@ Window1 *Window1::existingInstance()
     return s_instance;
 }
 
-Window1::Window1(FixtureDocument &document) : m_document(&document)
+Window1::Window1(FixtureDocument &document)
+    : m_document(&document)
 {
     setObjectName(QStringLiteral("Window1"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -107,14 +108,14 @@ void Window1::buildHeader(QWidget *content)
 {
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
     makeLabel(content, "Label1", QStringLiteral("FixtureType Name:"), {8, 30, 133, 20}, right);
-    QLineEdit *name = makeField(content, "TextFieldFixTypeName", QStringLiteral("name"),
-                                {145, 29, 166, 22});
+    QLineEdit *name
+        = makeField(content, "TextFieldFixTypeName", QStringLiteral("name"), {145, 29, 166, 22});
     makeLabel(content, "Label5", QStringLiteral("Short Name:"), {341, 29, 119, 20}, right);
-    QLineEdit *shortName = makeField(content, "TextFieldFixTypeShortName", QStringLiteral("name"),
-                                     {464, 30, 91, 22});
+    QLineEdit *shortName = makeField(
+        content, "TextFieldFixTypeShortName", QStringLiteral("name"), {464, 30, 91, 22});
     makeLabel(content, "Label2", QStringLiteral("Mode:"), {567, 30, 46, 20}, right);
-    QLineEdit *mode = makeField(content, "TextFieldFixTypeMode", QStringLiteral("00"),
-                                {619, 29, 137, 22});
+    QLineEdit *mode
+        = makeField(content, "TextFieldFixTypeMode", QStringLiteral("00"), {619, 29, 137, 22});
     makeLabel(content, "Label6", QStringLiteral("Type:"), {768, 29, 47, 20}, right);
     auto *moduleClass = new QComboBox(content);
     moduleClass->setObjectName(QStringLiteral("PopupMenuModuleClass"));
@@ -122,14 +123,14 @@ void Window1::buildHeader(QWidget *content)
     moduleClass->addItems(FixtureDocument::moduleClasses());
 
     makeLabel(content, "Label3", QStringLiteral("Manufacturer:"), {8, 65, 133, 20}, right);
-    QLineEdit *manufacturer = makeField(content, "TextFieldManufacturer",
-                                        QStringLiteral("manufacturer"), {145, 65, 166, 22});
+    QLineEdit *manufacturer = makeField(
+        content, "TextFieldManufacturer", QStringLiteral("manufacturer"), {145, 65, 166, 22});
     makeLabel(content, "Label4", QStringLiteral("Short Manufacturer:"), {323, 66, 137, 20}, right);
-    QLineEdit *shortManufacturer = makeField(content, "TextFieldShortManufacturer",
-                                             QStringLiteral("manu"), {464, 64, 91, 22});
+    QLineEdit *shortManufacturer = makeField(
+        content, "TextFieldShortManufacturer", QStringLiteral("manu"), {464, 64, 91, 22});
     makeLabel(content, "Label11", QStringLiteral("Beam:"), {567, 67, 46, 20}, right);
-    QLineEdit *beamAngle = makeField(content, "TextFieldFixTypeBeamAngle", QStringLiteral("19"),
-                                     {619, 66, 45, 22});
+    QLineEdit *beamAngle
+        = makeField(content, "TextFieldFixTypeBeamAngle", QStringLiteral("19"), {619, 66, 45, 22});
     beamAngle->setToolTip(QStringLiteral(
         "This is the beam angle in Vizora.  If you have a zoom attribute, this should be set to 1 "
         "and the beam will be visualised using the Physical Minimum Maximum values in the "
@@ -142,8 +143,8 @@ void Window1::buildHeader(QWidget *content)
     beam->setGeometry(827, 62, 137, 20);
     beam->addItems(FixtureDocument::beamTypes());
 
-    m_fileNameCaption = makeLabel(content, "LabelFilename1", QStringLiteral("Filename:"),
-                                  {22, 94, 119, 20}, right);
+    m_fileNameCaption = makeLabel(
+        content, "LabelFilename1", QStringLiteral("Filename:"), {22, 94, 119, 20}, right);
     setTextColour(m_fileNameCaption, kGrey99);
     m_fileNameCaption->hide();
     m_fileName = makeLabel(content, "LabelFilename", QString(), {143, 94, 540, 20});
@@ -153,14 +154,14 @@ void Window1::buildHeader(QWidget *content)
     m_slider = new QSlider(Qt::Horizontal, content);
     m_slider->setObjectName(QStringLiteral("SliderBeamInt"));
     m_slider->setGeometry(835, 97, 129, 23);
-    m_slider->setRange(FixtureDocument::kBeamIntensityMinimum,
-                       FixtureDocument::kBeamIntensityMaximum);
+    m_slider->setRange(
+        FixtureDocument::kBeamIntensityMinimum, FixtureDocument::kBeamIntensityMaximum);
     m_slider->setSingleStep(1);
     m_slider->setPageStep(20);
     m_slider->setTracking(true);
     m_slider->setValue(FixtureDocument::kBeamIntensityDefault);
     m_sliderLabel = makeLabel(content, "SliderBeamIntLabel", QStringLiteral("12000"),
-                              {835, 120, 129, 15}, Qt::AlignCenter);
+        {835, 120, 129, 15}, Qt::AlignCenter);
     m_sliderLabel->setAttribute(Qt::WA_TranslucentBackground);
     QFont small = m_sliderLabel->font();
     small.setPointSize(9);
@@ -210,14 +211,12 @@ void Window1::buildHeader(QWidget *content)
     });
 
     m_duplicateChannel = makeLabel(content, "LabelDuplicateChannel",
-                                   QStringLiteral("⚠️ Dmx Collision"), {160, 117, 114, 20});
+        QStringLiteral("⚠️ Dmx Collision"), {160, 117, 114, 20});
     m_duplicateChannel->setEnabled(false);
     m_duplicateAttributes = makeLabel(content, "LabelDuplicateAttribtues",
-                                      QStringLiteral("⚠️ Duplicate Attribtues"),
-                                      {277, 117, 98, 20});
+        QStringLiteral("⚠️ Duplicate Attribtues"), {277, 117, 98, 20});
     QLabel *beta = makeLabel(content, "Label9",
-                             QStringLiteral("BETA VERSION ONLY - NOT FOR DISTRIBUTION"),
-                             {621, 564, 355, 27}, right);
+        QStringLiteral("BETA VERSION ONLY - NOT FOR DISTRIBUTION"), {621, 564, 355, 27}, right);
     beta->setAttribute(Qt::WA_TranslucentBackground);
     setTextColour(beta, Qt::red);
     beta->setText(kVersion);
@@ -230,25 +229,25 @@ void Window1::bindHeaderField(QLineEdit *field, int headerField)
     const auto key = static_cast<HeaderField>(headerField);
     field->setText(m_document->headerText(key));
     connect(field, &QLineEdit::textChanged, this,
-            [key](const QString &text) { fixtureEdits().setHeaderText(key, text); });
+        [key](const QString &text) { fixtureEdits().setHeaderText(key, text); });
     connect(m_document, &FixtureDocument::headerTextChanged, field,
-            [field, key](HeaderField changed, const QString &text) {
-                if (changed == key && field->text() != text)
-                    field->setText(text);
-            });
+        [field, key](HeaderField changed, const QString &text) {
+            if (changed == key && field->text() != text)
+                field->setText(text);
+        });
 }
 
 void Window1::bindPopup(QComboBox *popup, int headerField)
 {
     const auto key = static_cast<HeaderField>(headerField);
     connect(popup, &QComboBox::currentTextChanged, this,
-            [key](const QString &text) { fixtureEdits().setHeaderText(key, text); });
+        [key](const QString &text) { fixtureEdits().setHeaderText(key, text); });
     connect(m_document, &FixtureDocument::headerTextChanged, popup,
-            [popup, key](HeaderField changed, const QString &text) {
-                const int entry = popup->findText(text, Qt::MatchFixedString);
-                if (changed == key && entry >= 0)
-                    popup->setCurrentIndex(entry);
-            });
+        [popup, key](HeaderField changed, const QString &text) {
+            const int entry = popup->findText(text, Qt::MatchFixedString);
+            if (changed == key && entry >= 0)
+                popup->setCurrentIndex(entry);
+        });
 }
 
 void Window1::buildLists(QWidget *content)
@@ -273,8 +272,8 @@ void Window1::buildLists(QWidget *content)
         {"PushButtonDeleteAllRows", QStringLiteral("↩︎"), 146, QStringLiteral("Start again")},
     };
     for (const ButtonSpec &spec : dmxButtons) {
-        QPushButton *button = makeButton(content, spec.name, spec.caption,
-                                         {spec.left, 519, 30, 30}, spec.help);
+        QPushButton *button
+            = makeButton(content, spec.name, spec.caption, {spec.left, 519, 30, 30}, spec.help);
         m_anchored.append({button, button->geometry(), false, false, false, true});
         m_dmxButtons << button;
     }
@@ -291,13 +290,13 @@ void Window1::buildLists(QWidget *content)
     const ButtonSpec setButtons[] = {
         {"PushButtonAddRowChannelset", QStringLiteral("+"), 398, QStringLiteral("Add ChannelSet")},
         {"PushButtonEditRowChannelset", QStringLiteral("…"), 440,
-         QStringLiteral("Edit selected row")},
+            QStringLiteral("Edit selected row")},
         {"PushButtonDeleteRowChannelset", QStringLiteral("-"), 482,
-         QStringLiteral("Delete Selected Row")},
+            QStringLiteral("Delete Selected Row")},
     };
     for (const ButtonSpec &spec : setButtons) {
-        QPushButton *button = makeButton(content, spec.name, spec.caption,
-                                         {spec.left, 361, 30, 30}, spec.help);
+        QPushButton *button
+            = makeButton(content, spec.name, spec.caption, {spec.left, 361, 30, 30}, spec.help);
         m_anchored.append({button, button->geometry(), false, false, false, true});
     }
     auto *gelstring = new QPushButton(QStringLiteral("Scroller Gelstring..."), content);
@@ -316,21 +315,19 @@ void Window1::buildLists(QWidget *content)
     panel->setGeometry(402, 426, 561, 128);
     m_anchored.append({panel, panel->geometry(), false, false, false, true});
     connect(m_document, &FixtureDocument::subAttributeCurrentChanged, group,
-            [group](const QString &subattribute) {
-                group->setTitle(subattribute.isEmpty()
-                                    ? QStringLiteral("Sub Attributes")
-                                    : QStringLiteral("Subattribute: ") + subattribute);
-            });
+        [group](const QString &subattribute) {
+            group->setTitle(subattribute.isEmpty()
+                    ? QStringLiteral("Sub Attributes")
+                    : QStringLiteral("Subattribute: ") + subattribute);
+        });
 
-    connect(m_dmxList, &ListBoxView::cellClicked, this, [this](int row, int column) {
-        ListBoxDMXChannels_CellClick(*m_document, row, column);
-    });
-    connect(m_dmxList, &ListBoxView::cellGotFocus, this, [this](int row, int column) {
-        ListBoxDMXChannels_CellGotFocus(*m_document, row, column);
-    });
+    connect(m_dmxList, &ListBoxView::cellClicked, this,
+        [this](int row, int column) { ListBoxDMXChannels_CellClick(*m_document, row, column); });
+    connect(m_dmxList, &ListBoxView::cellGotFocus, this,
+        [this](int row, int column) { ListBoxDMXChannels_CellGotFocus(*m_document, row, column); });
     ListTable &dmx = m_document->ListBoxDMXChannels();
     connect(dmx.selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &Window1::updateListButtons);
+        &Window1::updateListButtons);
     connect(&dmx, &ListTable::rowsInserted, this, &Window1::updateListButtons);
     connect(&dmx, &ListTable::rowsRemoved, this, &Window1::updateListButtons);
     connect(&dmx, &ListTable::modelReset, this, &Window1::updateListButtons);

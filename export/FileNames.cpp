@@ -18,20 +18,18 @@ bool isUnsafeInFileName(QChar c)
     case u'"':
     case u'<':
     case u'>':
-    case u'|':
-        return true;
-    default:
-        return c.unicode() < 0x20 || c.unicode() == 0x7f;
+    case u'|': return true;
+    default: return c.unicode() < 0x20 || c.unicode() == 0x7f;
     }
 }
 
 } // namespace
 
-QString GenerateFileName(const QString &manufacturer, const QString &fixtureName,
-                         const QString &mode)
+QString GenerateFileName(
+    const QString &manufacturer, const QString &fixtureName, const QString &mode)
 {
-    QString name = orDefault(manufacturer, "manufacturer") + u'@'
-                   + orDefault(fixtureName, "name") + u'@' + orDefault(mode, "00");
+    QString name = orDefault(manufacturer, "manufacturer") + u'@' + orDefault(fixtureName, "name")
+        + u'@' + orDefault(mode, "00");
     for (QChar &c : name) {
         if (c == u' ' || isUnsafeInFileName(c))
             c = u'_';

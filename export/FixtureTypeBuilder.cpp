@@ -85,8 +85,7 @@ struct FunctionRanges
     bool sameRanges(const FunctionRanges &other) const
     {
         return from == other.from && to == other.to && physFrom == other.physFrom
-               && physTo == other.physTo && minDmx24 == other.minDmx24
-               && maxDmx24 == other.maxDmx24;
+            && physTo == other.physTo && minDmx24 == other.minDmx24 && maxDmx24 == other.maxDmx24;
     }
 };
 
@@ -104,12 +103,11 @@ const QLatin1String kNoneDefined("none defined");
 
 bool isChannelWithoutFunctions(const ChannelRecord &r)
 {
-    for (const QString *value :
-         {&r.CHANNELFUNCTION_FROM, &r.CHANNELFUNCTION_TO, &r.CHANNELFUNCTION_PHYSFROM,
-          &r.CHANNELFUNCTION_PHYSTO, &r.CHANNELFUNCTION_MIN_DMX_24, &r.CHANNELFUNCTION_MAX_DMX_24,
-          &r.CHANNELFUNCTION_WHEEL_NUMBER, &r.CHANNELFUNCTION_SUBATTRIBUTE,
-          &r.CHANNELFUNCTION_ATTRIBUTE_NAME, &r.CHANNELFUNCTION_FEATURE_NAME,
-          &r.CHANNELFUNCTION_PRESETTYPE_NAME}) {
+    for (const QString *value : {&r.CHANNELFUNCTION_FROM, &r.CHANNELFUNCTION_TO,
+             &r.CHANNELFUNCTION_PHYSFROM, &r.CHANNELFUNCTION_PHYSTO, &r.CHANNELFUNCTION_MIN_DMX_24,
+             &r.CHANNELFUNCTION_MAX_DMX_24, &r.CHANNELFUNCTION_WHEEL_NUMBER,
+             &r.CHANNELFUNCTION_SUBATTRIBUTE, &r.CHANNELFUNCTION_ATTRIBUTE_NAME,
+             &r.CHANNELFUNCTION_FEATURE_NAME, &r.CHANNELFUNCTION_PRESETTYPE_NAME}) {
         if (!value->isEmpty())
             return false;
     }
@@ -127,9 +125,9 @@ CatalogueNames storedNames(const ChannelRecord &r)
 {
     if (r.CHANNELFUNCTION_ATTRIBUTE_NAME.isEmpty())
         return {r.CHANNELTYPE_ATTRIBUTE_NAME, r.CHANNELTYPE_FEATURE_NAME,
-                r.CHANNELTYPE_PRESETTYPE_NAME};
+            r.CHANNELTYPE_PRESETTYPE_NAME};
     return {r.CHANNELFUNCTION_ATTRIBUTE_NAME, r.CHANNELFUNCTION_FEATURE_NAME,
-            r.CHANNELFUNCTION_PRESETTYPE_NAME};
+        r.CHANNELFUNCTION_PRESETTYPE_NAME};
 }
 
 bool appendChannelTree(XmlElement &module)
@@ -145,7 +143,7 @@ bool appendChannelTree(XmlElement &module)
     for (const QStringList &row : saved.rows) {
         savedRanges[{row.at(SavedSubattribute), row.at(SavedAttribute)}].append(
             {row.at(SavedFrom), row.at(SavedTo), row.at(SavedPhysFrom), row.at(SavedPhysTo),
-             row.at(SavedMinDmx24), row.at(SavedMaxDmx24), row.at(SavedWheel)});
+                row.at(SavedMinDmx24), row.at(SavedMaxDmx24), row.at(SavedWheel)});
     }
 
     const SqlRows rows = guardedRead(kChannelWalk);
@@ -159,7 +157,7 @@ bool appendChannelTree(XmlElement &module)
     QSet<FunctionKey> sharedKeys;
     for (const ChannelRecord &r : records) {
         const QString function = r.ACTUAL_UID + u'/' + r.CHANNELFUNCTION_INDEX;
-        const FunctionKey key{r.CHANNELFUNCTION_SUBATTRIBUTE, storedNames(r).attribute};
+        const FunctionKey key {r.CHANNELFUNCTION_SUBATTRIBUTE, storedNames(r).attribute};
         const auto first = firstFunctionOfKey.constFind(key);
         if (first == firstFunctionOfKey.constEnd())
             firstFunctionOfKey.insert(key, function);
@@ -221,8 +219,8 @@ bool appendChannelTree(XmlElement &module)
             channelType->setAttribute(QStringLiteral("coarse"), r.CHANNELTYPE_COARSE_VALUE);
             setIfPositive(*channelType, QStringLiteral("fine"), r.CHANNELTYPE_FINE_VALUE);
             setIfPositive(*channelType, QStringLiteral("default"), r.CHANNELTYPE_DEFAULT);
-            setIfPositive(*channelType, QStringLiteral("highlight_value"),
-                          r.CHANNELTYPE_HIGHLIGHT_VALUE);
+            setIfPositive(
+                *channelType, QStringLiteral("highlight_value"), r.CHANNELTYPE_HIGHLIGHT_VALUE);
         }
 
         // A channel read from a file without any function is one record that carries the
@@ -231,7 +229,7 @@ bool appendChannelTree(XmlElement &module)
             continue;
 
         const bool opensFunction = opensChannel || recordFunctionIndex != functionIndex
-                                   || r.CHANNELFUNCTION_SUBATTRIBUTE != functionSubattribute;
+            || r.CHANNELFUNCTION_SUBATTRIBUTE != functionSubattribute;
         if (opensFunction) {
             functionIndex = recordFunctionIndex;
             functionSubattribute = r.CHANNELFUNCTION_SUBATTRIBUTE;
@@ -241,11 +239,10 @@ bool appendChannelTree(XmlElement &module)
             // keeps its record's own. Where several functions share the pair, each takes the
             // newest saved version that matches its own record, so that none of them takes
             // another's ranges.
-            const FunctionKey key{functionSubattribute, stored.attribute};
-            const FunctionRanges own{r.CHANNELFUNCTION_FROM,       r.CHANNELFUNCTION_TO,
-                                     r.CHANNELFUNCTION_PHYSFROM,   r.CHANNELFUNCTION_PHYSTO,
-                                     r.CHANNELFUNCTION_MIN_DMX_24, r.CHANNELFUNCTION_MAX_DMX_24,
-                                     r.CHANNELFUNCTION_WHEEL_NUMBER};
+            const FunctionKey key {functionSubattribute, stored.attribute};
+            const FunctionRanges own {r.CHANNELFUNCTION_FROM, r.CHANNELFUNCTION_TO,
+                r.CHANNELFUNCTION_PHYSFROM, r.CHANNELFUNCTION_PHYSTO, r.CHANNELFUNCTION_MIN_DMX_24,
+                r.CHANNELFUNCTION_MAX_DMX_24, r.CHANNELFUNCTION_WHEEL_NUMBER};
             FunctionRanges ranges = own;
             const auto versions = savedRanges.constFind(key);
             if (versions != savedRanges.constEnd() && !versions->isEmpty()) {
@@ -354,8 +351,7 @@ bool buildFixtureTypeDocument(const FixtureHeaderValues &header, XmlElement &roo
         .setText(QStringLiteral("Created using Rigwright version v1.1"));
     fixtureType.appendChild(QStringLiteral("short_name")).setText(header.shortName);
     fixtureType.appendChild(QStringLiteral("manufacturer")).setText(header.manufacturer);
-    fixtureType.appendChild(QStringLiteral("short_manufacturer"))
-        .setText(header.shortManufacturer);
+    fixtureType.appendChild(QStringLiteral("short_manufacturer")).setText(header.shortManufacturer);
 
     // A zoom channel tells the visualiser the beam angle itself.
     QString beamAngle = header.beamAngle;

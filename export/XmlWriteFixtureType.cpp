@@ -89,15 +89,18 @@ QString consoleChildFolder(const QString &parent, const QString &name, const QSt
 
 } // namespace
 
-XmlWriteFixtureType::XmlWriteFixtureType() : m_document(fixtureDocument()) {}
+XmlWriteFixtureType::XmlWriteFixtureType()
+    : m_document(fixtureDocument())
+{ }
 
-XmlWriteFixtureType::XmlWriteFixtureType(FixtureDocument &document) : m_document(document) {}
+XmlWriteFixtureType::XmlWriteFixtureType(FixtureDocument &document)
+    : m_document(document)
+{ }
 
 QString XmlWriteFixtureType::baseName() const
 {
     return GenerateFileName(m_document.headerText(HeaderField::Manufacturer),
-                            m_document.headerText(HeaderField::Name),
-                            m_document.headerText(HeaderField::Mode));
+        m_document.headerText(HeaderField::Name), m_document.headerText(HeaderField::Mode));
 }
 
 QString XmlWriteFixtureType::fileName() const
@@ -114,15 +117,11 @@ void XmlWriteFixtureType::writeXMLData01()
         records.UpdateIndex01Type();
     }
     const FixtureDocument &doc = m_document;
-    const FixtureHeaderValues header{doc.headerText(HeaderField::Name),
-                                     doc.headerText(HeaderField::ShortName),
-                                     doc.headerText(HeaderField::Manufacturer),
-                                     doc.headerText(HeaderField::ShortManufacturer),
-                                     doc.headerText(HeaderField::Mode),
-                                     doc.headerText(HeaderField::FixtureClass),
-                                     doc.headerText(HeaderField::BeamType),
-                                     doc.headerText(HeaderField::BeamAngle),
-                                     doc.beamIntensity()};
+    const FixtureHeaderValues header {doc.headerText(HeaderField::Name),
+        doc.headerText(HeaderField::ShortName), doc.headerText(HeaderField::Manufacturer),
+        doc.headerText(HeaderField::ShortManufacturer), doc.headerText(HeaderField::Mode),
+        doc.headerText(HeaderField::FixtureClass), doc.headerText(HeaderField::BeamType),
+        doc.headerText(HeaderField::BeamAngle), doc.beamIntensity()};
     XmlElement root(QStringLiteral("ORVO"));
     if (!buildFixtureTypeDocument(header, root))
         return;

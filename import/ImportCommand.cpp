@@ -58,8 +58,8 @@ CheckedFixtureFile readFixtureFile(const QString &path)
 
 QString chooseFixtureFile()
 {
-    return platform().chooseOpenFile(QStringLiteral("Import FixtureType"),
-                                     QStringLiteral("XML File Type (*.xml)"));
+    return platform().chooseOpenFile(
+        QStringLiteral("Import FixtureType"), QStringLiteral("XML File Type (*.xml)"));
 }
 
 ImportResult openTarn2FixtureTypes(FixtureEdits &edits)

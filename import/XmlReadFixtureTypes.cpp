@@ -50,15 +50,16 @@ QString attribute(const QXmlStreamAttributes &attributes, QLatin1String name)
 
 } // namespace
 
-XmlReadFixtureTypes::XmlReadFixtureTypes() : XmlReadFixtureTypes(fixtureDocument()) {}
+XmlReadFixtureTypes::XmlReadFixtureTypes()
+    : XmlReadFixtureTypes(fixtureDocument())
+{ }
 
 XmlReadFixtureTypes::XmlReadFixtureTypes(FixtureDocument &document)
-    : Output(&document.ListBoxDMXChannels()), m_document(document)
-{
-}
+    : Output(&document.ListBoxDMXChannels())
+    , m_document(document)
+{ }
 
-void XmlReadFixtureTypes::setProgressCallback(ProgressCallback callback,
-                                              int elementsBetweenCalls)
+void XmlReadFixtureTypes::setProgressCallback(ProgressCallback callback, int elementsBetweenCalls)
 {
     m_progress = std::move(callback);
     m_elementsBetweenCalls = std::max(1, elementsBetweenCalls);
@@ -113,8 +114,7 @@ bool XmlReadFixtureTypes::parse(QIODevice *device)
             pendingText += xml.text();
             textPending = true;
             break;
-        default:
-            break;
+        default: break;
         }
     }
     flushText();
@@ -167,8 +167,8 @@ void XmlReadFixtureTypes::Event_EndElement(const QString &name)
     if (isElement(name, QLatin1String("ChannelFunction"))) {
         storeFunction();
         if (!zChannelSetExists)
-            storeChannelRow(QStringLiteral("0"), QStringLiteral("none defined"),
-                            QStringLiteral("-"));
+            storeChannelRow(
+                QStringLiteral("0"), QStringLiteral("none defined"), QStringLiteral("-"));
     } else if (isElement(name, QLatin1String("ChannelSet"))) {
         storeChannelRow(CHANNELSET_INDEX, CHANNELSET_NAME, CHANNELSET_SLOT_INDEX);
         clearChannelSet();
@@ -185,8 +185,8 @@ void XmlReadFixtureTypes::Event_EndElement(const QString &name)
     m_anyElementEnded = true;
 }
 
-void XmlReadFixtureTypes::Event_StartElement(const QString &name,
-                                             const QXmlStreamAttributes &attributes)
+void XmlReadFixtureTypes::Event_StartElement(
+    const QString &name, const QXmlStreamAttributes &attributes)
 {
     zCurrentNode = name;
     const auto value = [&attributes](const char *attributeName) {
@@ -227,8 +227,8 @@ void XmlReadFixtureTypes::Event_StartElement(const QString &name,
             CHANNELSET_SLOT_INDEX = QStringLiteral("-");
         } else {
             const qint64 slot = numberFromText(slotIndex);
-            CHANNELSET_SLOT_INDEX =
-                QString::number(slot < std::numeric_limits<qint64>::max() ? slot + 1 : slot);
+            CHANNELSET_SLOT_INDEX
+                = QString::number(slot < std::numeric_limits<qint64>::max() ? slot + 1 : slot);
         }
         zChannelSetExists = true;
     } else if (isElement(name, QLatin1String("Wheel"))) {
@@ -249,18 +249,18 @@ void XmlReadFixtureTypes::Event_StartElement(const QString &name,
 void XmlReadFixtureTypes::startModule(const QXmlStreamAttributes &attributes)
 {
     // A name that is no entry of its pop-up leaves the pop-up as it was.
-    const QString moduleClass =
-        entryNamed(FixtureDocument::moduleClasses(), attribute(attributes, QLatin1String("class")));
+    const QString moduleClass = entryNamed(
+        FixtureDocument::moduleClasses(), attribute(attributes, QLatin1String("class")));
     if (!moduleClass.isEmpty())
         m_document.setHeaderText(HeaderField::FixtureClass, moduleClass);
-    const QString beamType =
-        entryNamed(FixtureDocument::beamTypes(), attribute(attributes, QLatin1String("beamtype")));
+    const QString beamType = entryNamed(
+        FixtureDocument::beamTypes(), attribute(attributes, QLatin1String("beamtype")));
     if (!beamType.isEmpty())
         m_document.setHeaderText(HeaderField::BeamType, beamType);
     m_document.setBeamIntensity(
         intFromText(attribute(attributes, QLatin1String("beam_intensity"))));
-    m_document.setHeaderText(HeaderField::BeamAngle,
-                             attribute(attributes, QLatin1String("beam_angle")));
+    m_document.setHeaderText(
+        HeaderField::BeamAngle, attribute(attributes, QLatin1String("beam_angle")));
 }
 
 void XmlReadFixtureTypes::startChannelType(const QXmlStreamAttributes &attributes)
@@ -295,25 +295,25 @@ void XmlReadFixtureTypes::startChannelType(const QXmlStreamAttributes &attribute
     Output->setCellText(row, DmxColumn::UID, ACTUAL_UID);
     Output->setCellType(row, DmxColumn::StartAddr, ListTable::CellType::CheckBox);
     Output->setCellCheck(row, DmxColumn::StartAddr,
-                         previousBreak.compare(CHANNELTYPE_DMX_BREAK, Qt::CaseInsensitive) != 0);
+        previousBreak.compare(CHANNELTYPE_DMX_BREAK, Qt::CaseInsensitive) != 0);
     Output->setCellTag(row, DmxColumn::StartAddr, CHANNELTYPE_DMX_BREAK);
     Output->setCellText(row, DmxColumn::Highlight, CHANNELTYPE_HIGHLIGHT_VALUE);
 }
 
 void XmlReadFixtureTypes::storeFunction()
 {
-    static const QString sql = Schema::insertStatement(Schema::kChannelFunctionTable,
-                                               Schema::kChannelFunctionColumns);
+    static const QString sql
+        = Schema::insertStatement(Schema::kChannelFunctionTable, Schema::kChannelFunctionColumns);
     // In the order of Schema::kChannelFunctionColumns.
-    guardedWrite(sql, {CHANNELFUNCTION_INDEX, CHANNELFUNCTION_FROM, CHANNELFUNCTION_TO,
-                       CHANNELFUNCTION_MIN_DMX_24, CHANNELFUNCTION_MAX_DMX_24,
-                       CHANNELFUNCTION_PHYSFROM, CHANNELFUNCTION_PHYSTO,
-                       CHANNELFUNCTION_SUBATTRIBUTE, CHANNELFUNCTION_ATTRIBUTE_NAME,
-                       CHANNELFUNCTION_FEATURE_NAME, CHANNELFUNCTION_PRESETTYPE_NAME});
+    guardedWrite(sql,
+        {CHANNELFUNCTION_INDEX, CHANNELFUNCTION_FROM, CHANNELFUNCTION_TO,
+            CHANNELFUNCTION_MIN_DMX_24, CHANNELFUNCTION_MAX_DMX_24, CHANNELFUNCTION_PHYSFROM,
+            CHANNELFUNCTION_PHYSTO, CHANNELFUNCTION_SUBATTRIBUTE, CHANNELFUNCTION_ATTRIBUTE_NAME,
+            CHANNELFUNCTION_FEATURE_NAME, CHANNELFUNCTION_PRESETTYPE_NAME});
 }
 
-void XmlReadFixtureTypes::storeChannelRow(const QString &setIndex, const QString &setName,
-                                          const QString &slotIndex)
+void XmlReadFixtureTypes::storeChannelRow(
+    const QString &setIndex, const QString &setName, const QString &slotIndex)
 {
     ChannelRecord record = *this;
     record.CHANNELSET_INDEX = setIndex;
@@ -327,18 +327,18 @@ void XmlReadFixtureTypes::storeWheelSlot()
 {
     static const QString sql = Schema::insertStatement(Schema::kWheelTable, Schema::kWheelColumns);
     // In the order of Schema::kWheelColumns.
-    guardedWrite(sql, {WHEEL_INDEX, WHEEL_SUBATTRIBUTE, WHEEL_ATTRIBUTE, WHEEL_FEATURE,
-                       WHEEL_PRESET, WHEELSLOT_INDEX, WHEELSLOT_R, WHEELSLOT_G, WHEELSLOT_B,
-                       WHEELSLOT_MEDIA_NAME});
+    guardedWrite(sql,
+        {WHEEL_INDEX, WHEEL_SUBATTRIBUTE, WHEEL_ATTRIBUTE, WHEEL_FEATURE, WHEEL_PRESET,
+            WHEELSLOT_INDEX, WHEELSLOT_R, WHEELSLOT_G, WHEELSLOT_B, WHEELSLOT_MEDIA_NAME});
 }
 
 void XmlReadFixtureTypes::clearChannelFunction()
 {
     for (QString *value : {&CHANNELFUNCTION_INDEX, &CHANNELFUNCTION_FROM, &CHANNELFUNCTION_TO,
-                           &CHANNELFUNCTION_PHYSFROM, &CHANNELFUNCTION_PHYSTO,
-                           &CHANNELFUNCTION_MIN_DMX_24, &CHANNELFUNCTION_MAX_DMX_24,
-                           &CHANNELFUNCTION_SUBATTRIBUTE, &CHANNELFUNCTION_ATTRIBUTE_NAME,
-                           &CHANNELFUNCTION_FEATURE_NAME, &CHANNELFUNCTION_PRESETTYPE_NAME})
+             &CHANNELFUNCTION_PHYSFROM, &CHANNELFUNCTION_PHYSTO, &CHANNELFUNCTION_MIN_DMX_24,
+             &CHANNELFUNCTION_MAX_DMX_24, &CHANNELFUNCTION_SUBATTRIBUTE,
+             &CHANNELFUNCTION_ATTRIBUTE_NAME, &CHANNELFUNCTION_FEATURE_NAME,
+             &CHANNELFUNCTION_PRESETTYPE_NAME})
         value->clear();
 }
 

@@ -85,8 +85,7 @@ private:
     void startChannelType(const QXmlStreamAttributes &attributes);
     void startModule(const QXmlStreamAttributes &attributes);
     void storeFunction();
-    void storeChannelRow(const QString &setIndex, const QString &setName,
-                         const QString &slotIndex);
+    void storeChannelRow(const QString &setIndex, const QString &setName, const QString &slotIndex);
     void storeWheelSlot();
     void clearChannelSet();
     void clearChannelFunction();

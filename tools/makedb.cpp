@@ -7,8 +7,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -98,7 +98,7 @@ bool loadTable(SqlConnection &db, const QString &table, const QString &csvPath, 
         placeholders << QStringLiteral("?");
     SqlStatement insert = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                          .arg(table, columns.join(QStringLiteral(", ")),
-                                              placeholders.join(QStringLiteral(", "))));
+                                             placeholders.join(QStringLiteral(", "))));
     if (!insert.isValid()) {
         *error = csvPath + QStringLiteral(": ") + db.lastError();
         return false;

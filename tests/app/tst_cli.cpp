@@ -51,7 +51,8 @@ const char kShutter[] = R"(<ORVO><FixtureType name="Shutter" mode="1"><Modules><
 </Module></Modules></FixtureType></ORVO>)";
 
 // ZOOM has no functions; FOCUS shares its DMX break 2.
-const char kNoFunctions[] = R"(<ORVO><FixtureType name="Zoom" mode="1"><Modules><Module beam_angle="30">
+const char kNoFunctions[]
+    = R"(<ORVO><FixtureType name="Zoom" mode="1"><Modules><Module beam_angle="30">
    <ChannelType attribute="DIM" coarse="1"><ChannelFunction subattribute="DIM" attribute="DIM"/></ChannelType>
    <ChannelType attribute="ZOOM" part="2" coarse="2"/>
    <ChannelType attribute="FOCUS" part="2" coarse="1"><ChannelFunction subattribute="FOCUS" attribute="FOCUS"/></ChannelType>
@@ -122,15 +123,15 @@ void TestCli::exitStatus_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("stderrStart");
 
-    QTest::newRow("check, clean") << QStringList{"check", "clean.xml"} << 0 << "";
-    QTest::newRow("check, collisions") << QStringList{"check", "clash.xml"} << 1 << "";
-    QTest::newRow("missing file") << QStringList{"check", "nothing.xml"} << 2
+    QTest::newRow("check, clean") << QStringList {"check", "clean.xml"} << 0 << "";
+    QTest::newRow("check, collisions") << QStringList {"check", "clash.xml"} << 1 << "";
+    QTest::newRow("missing file") << QStringList {"check", "nothing.xml"} << 2
                                   << "An unknown error has occured";
-    QTest::newRow("not well-formed") << QStringList{"import", "broken.xml", "--export-folder", "x"}
-                                     << 2 << "XML error: ";
-    QTest::newRow("no command") << QStringList{} << 2 << "usage:";
-    QTest::newRow("import without folder") << QStringList{"import", "clean.xml"} << 2 << "usage:";
-    QTest::newRow("unknown command") << QStringList{"convert", "clean.xml"} << 2 << "usage:";
+    QTest::newRow("not well-formed")
+        << QStringList {"import", "broken.xml", "--export-folder", "x"} << 2 << "XML error: ";
+    QTest::newRow("no command") << QStringList {} << 2 << "usage:";
+    QTest::newRow("import without folder") << QStringList {"import", "clean.xml"} << 2 << "usage:";
+    QTest::newRow("unknown command") << QStringList {"convert", "clean.xml"} << 2 << "usage:";
 }
 
 void TestCli::exitStatus()
@@ -164,7 +165,7 @@ void TestCli::importWritesTheExportFile()
     QVERIFY(text.contains(R"(<ChannelType index="1" attribute="PAN")"));
     QVERIFY(text.contains(R"(<ChannelSet index="0" name="Open" from_dmx="0" to_dmx="255"/>)"));
     QCOMPARE(result.err.trimmed(),
-             QStringLiteral("Your fixture file Acme_Lights@Spot_575@Mode_1 has been exported"));
+        QStringLiteral("Your fixture file Acme_Lights@Spot_575@Mode_1 has been exported"));
 }
 
 void TestCli::overwriteOnlyWhenAsked()
@@ -190,8 +191,10 @@ void TestCli::checkListsEveryCollision()
     QCOMPARE(result.exitCode, 1);
     const QStringList lines = result.out.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2); // DIM's coarse 1 and PAN's fine 1; TILT is in break 2
-    QVERIFY2(lines.at(0).contains(QStringLiteral("row 1 (DIM): coarse channel 1")), qPrintable(lines.at(0)));
-    QVERIFY2(lines.at(1).contains(QStringLiteral("row 2 (PAN): fine channel 1")), qPrintable(lines.at(1)));
+    QVERIFY2(lines.at(0).contains(QStringLiteral("row 1 (DIM): coarse channel 1")),
+        qPrintable(lines.at(0)));
+    QVERIFY2(lines.at(1).contains(QStringLiteral("row 2 (PAN): fine channel 1")),
+        qPrintable(lines.at(1)));
     QVERIFY(result.err.isEmpty());
 }
 
@@ -237,15 +240,15 @@ void TestCli::repeatedFunctionsSurviveTwoRoundTrips()
                 functions << attributes.value(QLatin1String("subattribute")).toString();
                 if (functions.last() == QLatin1String("DUMMY")) {
                     functions.last() += u' ' + attributes.value(QLatin1String("from")).toString()
-                                        + u'-' + attributes.value(QLatin1String("to")).toString();
+                        + u'-' + attributes.value(QLatin1String("to")).toString();
                 }
-            }
-            else if (xml.name() == QLatin1String("ChannelSet"))
+            } else if (xml.name() == QLatin1String("ChannelSet"))
                 functions.last() += u'/' + attributes.value(QLatin1String("name")).toString();
         }
     }
-    QCOMPARE(functions, (QStringList{"SHUTTER_CLOSED", "SHUTTER_OPEN/Open", "STROBE",
-                                     "SHUTTER_OPEN/Open again", "DUMMY 0-100", "DUMMY 5-7"}));
+    QCOMPARE(functions,
+        (QStringList {"SHUTTER_CLOSED", "SHUTTER_OPEN/Open", "STROBE", "SHUTTER_OPEN/Open again",
+            "DUMMY 0-100", "DUMMY 5-7"}));
 }
 
 void TestCli::channelWithoutFunctionsSurvives()
@@ -256,9 +259,12 @@ void TestCli::channelWithoutFunctionsSurvives()
     QFile file(m_dir.filePath(QStringLiteral("zoom/manufacturer@Zoom@1.xml")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
-    QVERIFY2(text.contains(R"(<ChannelType index="1" attribute="ZOOM" feature="" preset="" part="2" coarse="2"/>)"),
-             text.constData());
-    QVERIFY(text.contains(R"(<ChannelType index="2" attribute="FOCUS" feature="" preset="" part="2" coarse="1">)"));
+    QVERIFY2(
+        text.contains(
+            R"(<ChannelType index="1" attribute="ZOOM" feature="" preset="" part="2" coarse="2"/>)"),
+        text.constData());
+    QVERIFY(text.contains(
+        R"(<ChannelType index="2" attribute="FOCUS" feature="" preset="" part="2" coarse="1">)"));
     QVERIFY(text.contains(R"(beam_angle="1")")); // the fixture has a zoom
     QCOMPARE(text.count("<ChannelFunction "), 2);
 }

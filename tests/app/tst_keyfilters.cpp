@@ -91,9 +91,12 @@ void TestKeyFilters::typingIntoFields_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("name field") << 0 << "Super Spot/2000.v2" << "Super Spot2000v2";
-    QTest::newRow("numeric field") << 1 << "-19.5a" << "195";
-    QTest::newRow("numeric and minus field") << 2 << "-19.5a" << "-195";
+    QTest::newRow("name field") << 0 << "Super Spot/2000.v2"
+                                << "Super Spot2000v2";
+    QTest::newRow("numeric field") << 1 << "-19.5a"
+                                   << "195";
+    QTest::newRow("numeric and minus field") << 2 << "-19.5a"
+                                             << "-195";
 }
 
 void TestKeyFilters::typingIntoFields()
@@ -129,30 +132,35 @@ void TestKeyFilters::typingWithModifiers_data()
 
     const Qt::KeyboardModifiers altGr = Qt::ControlModifier | Qt::AltModifier;
     QTest::newRow("Alt+e types é, name field")
-        << 0 << Qt::Key_E << Qt::KeyboardModifiers(Qt::AltModifier) << QStringLiteral("é")
-        << "12";
-    QTest::newRow("AltGr as Ctrl+Alt types @, name field")
-        << 0 << Qt::Key_Q << altGr << "@" << "12";
+        << 0 << Qt::Key_E << Qt::KeyboardModifiers(Qt::AltModifier) << QStringLiteral("é") << "12";
+    QTest::newRow("AltGr as Ctrl+Alt types @, name field") << 0 << Qt::Key_Q << altGr << "@"
+                                                           << "12";
     QTest::newRow("AltGr as group switch types @, name field")
-        << 0 << Qt::Key_Q << Qt::KeyboardModifiers(Qt::GroupSwitchModifier) << "@" << "12";
-    QTest::newRow("Meta+s types ß, name field")
-        << 0 << Qt::Key_S << Qt::KeyboardModifiers(Qt::MetaModifier) << QStringLiteral("ß")
+        << 0 << Qt::Key_Q << Qt::KeyboardModifiers(Qt::GroupSwitchModifier) << "@"
         << "12";
+    QTest::newRow("Meta+s types ß, name field")
+        << 0 << Qt::Key_S << Qt::KeyboardModifiers(Qt::MetaModifier) << QStringLiteral("ß") << "12";
     QTest::newRow("Alt+minus types minus, numeric field")
-        << 1 << Qt::Key_Minus << Qt::KeyboardModifiers(Qt::AltModifier) << "-" << "12";
+        << 1 << Qt::Key_Minus << Qt::KeyboardModifiers(Qt::AltModifier) << "-"
+        << "12";
     QTest::newRow("AltGr as Ctrl+Alt types a full stop, numeric field")
-        << 1 << Qt::Key_Period << altGr << "." << "12";
+        << 1 << Qt::Key_Period << altGr << "."
+        << "12";
     QTest::newRow("Alt+minus types minus, numeric and minus field")
-        << 2 << Qt::Key_Minus << Qt::KeyboardModifiers(Qt::AltModifier) << "-" << "12-";
+        << 2 << Qt::Key_Minus << Qt::KeyboardModifiers(Qt::AltModifier) << "-"
+        << "12-";
     QTest::newRow("AltGr as Ctrl+Alt types a digit, numeric field")
-        << 1 << Qt::Key_5 << altGr << "5" << "125";
+        << 1 << Qt::Key_5 << altGr << "5"
+        << "125";
     QTest::newRow("AltGr as group switch types a letter, name field")
-        << 0 << Qt::Key_Z << Qt::KeyboardModifiers(Qt::GroupSwitchModifier) << "z" << "12z";
+        << 0 << Qt::Key_Z << Qt::KeyboardModifiers(Qt::GroupSwitchModifier) << "z"
+        << "12z";
     QTest::newRow("Ctrl+Backspace deletes the word, numeric field")
         << 1 << Qt::Key_Backspace << Qt::KeyboardModifiers(Qt::ControlModifier) << "\b"
         << "";
     QTest::newRow("Ctrl+Left typing nothing, name field")
-        << 0 << Qt::Key_Left << Qt::KeyboardModifiers(Qt::ControlModifier) << "" << "12";
+        << 0 << Qt::Key_Left << Qt::KeyboardModifiers(Qt::ControlModifier) << ""
+        << "12";
 }
 
 void TestKeyFilters::typingWithModifiers()

@@ -61,14 +61,20 @@ void TestMenus::menuStructure_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QKeySequence>("shortcut");
     QTest::addColumn<bool>("visible");
-    QTest::newRow("new") << "FileNewFixtureType" << "New FixtureType" << QKeySequence() << true;
-    QTest::newRow("new scroller") << "FileNewScroller" << "New Scroller" << QKeySequence() << false;
-    QTest::newRow("import") << "FileImport" << "Import..." << QKeySequence() << true;
-    QTest::newRow("export to folder") << "FileExportToFolder" << "Export to Folder..."
-                                      << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) << true;
-    QTest::newRow("export to USB") << "FileExport" << "Export to USB Drive..."
-                                   << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E) << true;
-    QTest::newRow("quit") << "FileQuit" << "&Quit" << QKeySequence(Qt::CTRL | Qt::Key_Q) << true;
+    QTest::newRow("new") << "FileNewFixtureType"
+                         << "New FixtureType" << QKeySequence() << true;
+    QTest::newRow("new scroller") << "FileNewScroller"
+                                  << "New Scroller" << QKeySequence() << false;
+    QTest::newRow("import") << "FileImport"
+                            << "Import..." << QKeySequence() << true;
+    QTest::newRow("export to folder")
+        << "FileExportToFolder"
+        << "Export to Folder..." << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) << true;
+    QTest::newRow("export to USB")
+        << "FileExport"
+        << "Export to USB Drive..." << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E) << true;
+    QTest::newRow("quit") << "FileQuit"
+                          << "&Quit" << QKeySequence(Qt::CTRL | Qt::Key_Q) << true;
 }
 
 void TestMenus::menuStructure()
@@ -93,8 +99,8 @@ void TestMenus::menuStructure()
         if (menu->isVisible())
             shown << menu->text();
     }
-    QCOMPARE(all, (QStringList{"&File", "&Edit", "Window"}));
-    QCOMPARE(shown, QStringList{"&File"});
+    QCOMPARE(all, (QStringList {"&File", "&Edit", "Window"}));
+    QCOMPARE(shown, QStringList {"&File"});
 }
 
 void TestMenus::exportGate_data()
@@ -117,7 +123,7 @@ void TestMenus::exportGate()
     m_platform->folderAnswers = {m_editor->folder()};
     App::instance()->action(item)->trigger();
     QCOMPARE(m_platform->messages,
-             QStringList{"Please fix warnings before trying to create a fixturetype"});
+        QStringList {"Please fix warnings before trying to create a fixturetype"});
     QCOMPARE(m_platform->folderAnswers.size(), 1); // no folder was asked for
     QVERIFY(!WindowExportChooser::instance()->isVisible());
 }
@@ -141,7 +147,7 @@ void TestMenus::newFixtureType()
     QVERIFY(m_platform->questions.isEmpty());
     QCOMPARE(doc.ListBoxDMXChannels().rowCount(), 0);
     QCOMPARE(Module1::myDB->column(QStringLiteral("SELECT count(*) FROM channeltype_table")),
-             QStringList{QStringLiteral("0")});
+        QStringList {QStringLiteral("0")});
     QVERIFY(!doc.WarningDuplicateChannel());
     QVERIFY(doc.headerText(HeaderField::Name).isEmpty());
     QVERIFY(doc.headerText(HeaderField::Manufacturer).isEmpty());
@@ -159,7 +165,8 @@ void TestMenus::importThenExportToFolder()
     const QString source = m_editor->filePath(QStringLiteral("in.xml"));
     QFile file(source);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(R"(<ORVO><FixtureType name="Wash" mode="16 bit"><manufacturer>L'Amp &amp; Co</manufacturer>
+    file.write(
+        R"(<ORVO><FixtureType name="Wash" mode="16 bit"><manufacturer>L'Amp &amp; Co</manufacturer>
         <Modules><Module class="LED" beamtype="Wash" beam_intensity="9000">
         <ChannelType attribute="DIM" feature="DIMMER" preset="DIMMER" coarse="1" fine="2">
           <ChannelFunction index="0" subattribute="DIM" attribute="DIM" feature="DIMMER" preset="DIMMER">
@@ -184,7 +191,7 @@ void TestMenus::importThenExportToFolder()
     const QString written = QDir(out).filePath(QStringLiteral("L'Amp_&_Co@Wash@16_bit.xml"));
     QVERIFY2(QFileInfo::exists(written), qPrintable(m_platform->messages.join(u'\n')));
     QCOMPARE(m_platform->messages.last(),
-             QStringLiteral("Your fixture file L'Amp_&_Co@Wash@16_bit has been exported"));
+        QStringLiteral("Your fixture file L'Amp_&_Co@Wash@16_bit has been exported"));
 }
 
 void TestMenus::importProgressNeverCoversADialog_data()
@@ -215,14 +222,14 @@ void TestMenus::importProgressNeverCoversADialog()
         QTest::qWait(700);
         bool progressShown = false;
         for (const QWidget *widget : QApplication::topLevelWidgets())
-            progressShown = progressShown || (qobject_cast<const QProgressDialog *>(widget)
-                                              && widget->isVisible());
+            progressShown = progressShown
+                || (qobject_cast<const QProgressDialog *>(widget) && widget->isVisible());
         seen << kind + (progressShown ? QStringLiteral(" under progress") : QString());
     };
     m_platform->fileAnswers = {source};
     action("FileImport")->trigger();
-    const QStringList expected = message.isEmpty() ? QStringList{"file"}
-                                                   : QStringList{"file", "message"};
+    const QStringList expected
+        = message.isEmpty() ? QStringList {"file"} : QStringList {"file", "message"};
     QCOMPARE(seen, expected);
     if (!message.isEmpty())
         QVERIFY(m_platform->messages.value(0).startsWith(message));

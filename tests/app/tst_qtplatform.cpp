@@ -66,40 +66,52 @@ void TestQtPlatform::askQuestion_data()
     // The close question of the main window and the overwrite question of the export keep
     // their alternate button hidden.
     const QStringList closeButtons = {QStringLiteral("Cancel"), QStringLiteral("Close")};
-    QTest::newRow("close question, Close")
-        << "Close" << "Cancel" << "NOT VISIBLE--->" << false << closeButtons << "Close"
-        << "actionPressed";
+    QTest::newRow("close question, Close") << "Close"
+                                           << "Cancel"
+                                           << "NOT VISIBLE--->" << false << closeButtons << "Close"
+                                           << "actionPressed";
     QTest::newRow("close question, Cancel")
-        << "Close" << "Cancel" << "NOT VISIBLE--->" << false << closeButtons << "Cancel"
+        << "Close"
+        << "Cancel"
+        << "NOT VISIBLE--->" << false << closeButtons << "Cancel"
         << "cancelPressed";
     QTest::newRow("close question, Escape")
-        << "Close" << "Cancel" << "NOT VISIBLE--->" << false << closeButtons << kEscapeKey
-        << "cancelPressed";
+        << "Close"
+        << "Cancel"
+        << "NOT VISIBLE--->" << false << closeButtons << kEscapeKey << "cancelPressed";
     QTest::newRow("close question, Return")
-        << "Close" << "Cancel" << "NOT VISIBLE--->" << false << closeButtons << kReturnKey
-        << "actionPressed";
+        << "Close"
+        << "Cancel"
+        << "NOT VISIBLE--->" << false << closeButtons << kReturnKey << "actionPressed";
     QTest::newRow("close question, window closed")
-        << "Close" << "Cancel" << "NOT VISIBLE--->" << false << closeButtons << kWindowClosed
-        << "cancelPressed";
+        << "Close"
+        << "Cancel"
+        << "NOT VISIBLE--->" << false << closeButtons << kWindowClosed << "cancelPressed";
     QTest::newRow("overwrite question, Overwrite")
-        << "Overwrite" << "Cancel" << "FALSE>>>>" << false
+        << "Overwrite"
+        << "Cancel"
+        << "FALSE>>>>" << false
         << QStringList {QStringLiteral("Cancel"), QStringLiteral("Overwrite")} << "Overwrite"
         << "actionPressed";
 
-    const QStringList threeButtons = {
-        QStringLiteral("Cancel"), QStringLiteral("Discard"), QStringLiteral("Save")};
-    QTest::newRow("alternate shown, action")
-        << "Save" << "Cancel" << "Discard" << true << threeButtons << "Save"
-        << "actionPressed";
-    QTest::newRow("alternate shown, alternate")
-        << "Save" << "Cancel" << "Discard" << true << threeButtons << "Discard"
-        << "altActionPressed";
-    QTest::newRow("alternate shown, cancel")
-        << "Save" << "Cancel" << "Discard" << true << threeButtons << "Cancel"
-        << "cancelPressed";
+    const QStringList threeButtons
+        = {QStringLiteral("Cancel"), QStringLiteral("Discard"), QStringLiteral("Save")};
+    QTest::newRow("alternate shown, action") << "Save"
+                                             << "Cancel"
+                                             << "Discard" << true << threeButtons << "Save"
+                                             << "actionPressed";
+    QTest::newRow("alternate shown, alternate") << "Save"
+                                                << "Cancel"
+                                                << "Discard" << true << threeButtons << "Discard"
+                                                << "altActionPressed";
+    QTest::newRow("alternate shown, cancel") << "Save"
+                                             << "Cancel"
+                                             << "Discard" << true << threeButtons << "Cancel"
+                                             << "cancelPressed";
     QTest::newRow("alternate shown, Escape")
-        << "Save" << "Cancel" << "Discard" << true << threeButtons << kEscapeKey
-        << "cancelPressed";
+        << "Save"
+        << "Cancel"
+        << "Discard" << true << threeButtons << kEscapeKey << "cancelPressed";
 }
 
 // The real message box: which buttons it shows and what each way of answering returns.
@@ -170,8 +182,7 @@ void TestQtPlatform::askQuestion()
     poll.start();
 
     QtPlatform desktop;
-    const QString result
-        = desktop.askQuestion(message, action, cancel, alternate, showAlternate);
+    const QString result = desktop.askQuestion(message, action, cancel, alternate, showAlternate);
 
     QVERIFY(seen);
     QCOMPARE(seenMessage, message);
@@ -199,8 +210,8 @@ void TestQtPlatform::mountedVolumes()
     const QList<QStorageInfo> mounted = QStorageInfo::mountedVolumes();
     for (const QStorageInfo &storage : mounted) {
         if (storage.isValid()
-            && isExportableVolume(storage.fileSystemType(), storage.isReadOnly(),
-                storage.isReady(), storage.rootPath())) {
+            && isExportableVolume(storage.fileSystemType(), storage.isReadOnly(), storage.isReady(),
+                storage.rootPath())) {
             QVERIFY2(listedRoots.contains(storage.rootPath()), qPrintable(storage.rootPath()));
         }
     }

@@ -17,8 +17,8 @@
 
 namespace {
 
-const QString kAlreadyRunning =
-    QStringLiteral("Rigwright is already running. Switch to its window to go on editing.");
+const QString kAlreadyRunning
+    = QStringLiteral("Rigwright is already running. Switch to its window to go on editing.");
 
 QByteArray fileBytes(const QString &path)
 {
@@ -64,16 +64,16 @@ QString editorDataFolder(const QTemporaryDir &home)
 
 // A lock file as QLockFile writes it: process id, program, host name, host id and boot id,
 // one a line.
-bool writeLockFile(const QString &path, qint64 pid, const QString &program,
-                   const QByteArray &bootId)
+bool writeLockFile(
+    const QString &path, qint64 pid, const QString &program, const QByteArray &bootId)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     const QByteArray content = QByteArray::number(pid) + '\n' + program.toUtf8() + '\n'
-                               + QSysInfo::machineHostName().toUtf8() + '\n'
-                               + QSysInfo::machineUniqueId() + '\n' + bootId + '\n';
+        + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' + bootId
+        + '\n';
     return file.write(content) == content.size();
 }
 
@@ -145,7 +145,8 @@ void TestStartUp::splashTickByTick()
     QCOMPARE(splash->Label1()->geometry(), QRect(20, 451, 345, 20));
 
     const QString initialText = QStringLiteral("Initialising defaults...");
-    const QString loadingText = QStringLiteral("Loading database with attributes and swatchbook...");
+    const QString loadingText
+        = QStringLiteral("Loading database with attributes and swatchbook...");
     QCOMPARE(splash->Label1()->text(), initialText);
 
     int labelChanges = 0;
@@ -207,11 +208,11 @@ void TestStartUp::firstStartCreatesFolder()
     QVERIFY(QFileInfo::exists(m_install->workingFile()));
     QVERIFY(Module1::myDB);
     QCOMPARE(Module1::myDB->column(QStringLiteral("SELECT count(*) FROM presettypes_table")),
-             QStringList{QStringLiteral("103")});
+        QStringList {QStringLiteral("103")});
     QCOMPARE(Module1::myDB->column(QStringLiteral("PRAGMA journal_mode")),
-             QStringList{QStringLiteral("memory")});
+        QStringList {QStringLiteral("memory")});
     QCOMPARE(Module1::myDB->column(QStringLiteral("PRAGMA synchronous")),
-             QStringList{QStringLiteral("0")});
+        QStringList {QStringLiteral("0")});
     QVERIFY(m_platform->messages.isEmpty());
 }
 
@@ -223,14 +224,14 @@ void TestStartUp::secondStartReplacesWorkingCopy()
     QVERIFY(Module1::myDB->exec(QStringLiteral(
         "INSERT INTO wheel_table (WHEEL_INDEX, WHEEL_SLOT_MEDIA_NAME) VALUES ('0', 'Red')")));
     QCOMPARE(Module1::myDB->column(QStringLiteral("SELECT count(*) FROM channeltype_table")),
-             QStringList{QStringLiteral("1")});
+        QStringList {QStringLiteral("1")});
 
     Module1::resetGlobals(); // the program ends; the next start finds the folder and the file
     QVERIFY(initialiseDB());
     for (const char *table : {"channeltype_table", "channelfunction_table", "wheel_table"}) {
-        QCOMPARE(Module1::myDB->column(QStringLiteral("SELECT count(*) FROM ")
-                                       + QLatin1String(table)),
-                 QStringList{QStringLiteral("0")});
+        QCOMPARE(
+            Module1::myDB->column(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)),
+            QStringList {QStringLiteral("0")});
     }
     QVERIFY(m_platform->messages.isEmpty());
 }
@@ -248,7 +249,9 @@ void TestStartUp::connectionErrors()
     QFETCH(int, damage);
     switch (damage) {
     case 0: m_install->replaceShippedFile(QByteArray(8192, '\x5a')); break;
-    case 1: m_install->replaceShippedFileWithKey(QStringLiteral("another-key-of-34-characters-00000")); break;
+    case 1:
+        m_install->replaceShippedFileWithKey(QStringLiteral("another-key-of-34-characters-00000"));
+        break;
     case 2: QFile::remove(m_install->shippedFile()); break;
     }
 
@@ -298,12 +301,11 @@ void TestStartUp::refusedWhileAnotherEditorHoldsTheLock()
     if (dayOldWithoutFileLocks) {
         // This test process, alive, stands for the first editor.
         QVERIFY(writeLockFile(lockPath, QCoreApplication::applicationPid(),
-                              QCoreApplication::applicationFilePath(),
-                              QSysInfo::bootUniqueId()));
+            QCoreApplication::applicationFilePath(), QSysInfo::bootUniqueId()));
         QFile file(lockPath);
         QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-1),
-                                 QFileDevice::FileModificationTime));
+        QVERIFY(file.setFileTime(
+            QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
     } else {
         QVERIFY(first.tryLock(0));
     }
@@ -311,7 +313,7 @@ void TestStartUp::refusedWhileAnotherEditorHoldsTheLock()
 
     InstanceLock second(m_install->dataFolder());
     QCOMPARE(claimSingleInstance(*m_platform, second), 1);
-    QCOMPARE(m_platform->messages, QStringList{kAlreadyRunning});
+    QCOMPARE(m_platform->messages, QStringList {kAlreadyRunning});
     QVERIFY(!second.isHeld());
     QCOMPARE(fileBytes(lockPath), lockBefore);
     QCOMPARE(lockHolder(lockPath), QCoreApplication::applicationPid());
@@ -351,8 +353,8 @@ void TestStartUp::staleLockIsTakenOver()
     case LeftLock::BeforeBoot:
         // This very process, which is alive, but the boot is another one.
         QVERIFY(writeLockFile(lockPath, QCoreApplication::applicationPid(),
-                              QCoreApplication::applicationFilePath(),
-                              QByteArrayLiteral("00000000-0000-0000-0000-000000000000")));
+            QCoreApplication::applicationFilePath(),
+            QByteArrayLiteral("00000000-0000-0000-0000-000000000000")));
         break;
     case LeftLock::Unreadable:
         QVERIFY(QDir().mkpath(QFileInfo(lockPath).path()));
@@ -382,9 +384,9 @@ void TestStartUp::refusedWhenTheLockCannotBeMade()
     QVERIFY(!lock.isHeld());
     QCOMPARE(m_platform->messages.size(), 1);
     QCOMPARE(m_platform->messages.first(),
-             QStringLiteral("Rigwright cannot create its lock file ")
-                 + instanceLockPath(m_install->dataFolder())
-                 + QStringLiteral(". Check that the folder exists and is writable."));
+        QStringLiteral("Rigwright cannot create its lock file ")
+            + instanceLockPath(m_install->dataFolder())
+            + QStringLiteral(". Check that the folder exists and is writable."));
     QVERIFY(QFileInfo(blocker.fileName()).isFile());
 }
 
@@ -474,7 +476,7 @@ void TestStartUp::editorTakesOverTheLockOfACrashedOne()
     QCOMPARE(next.state(), QProcess::Running);
     QCOMPARE(QFileInfo(working).size(), QFileInfo(builtShippedDatabase()).size());
     QVERIFY2(!next.readAllStandardError().contains(kAlreadyRunning.toUtf8()),
-             "the next editor refused to start");
+        "the next editor refused to start");
 }
 
 QTEST_MAIN(TestStartUp)

@@ -30,22 +30,22 @@ void TestVolumes::exportable_data()
     QTest::newRow("NTFS kernel driver") << QByteArray("ntfs3") << false << true << stick << true;
     QTest::newRow("ext4 system disk")
         << QByteArray("ext4") << false << true << QStringLiteral("/") << true;
-    QTest::newRow("btrfs home") << QByteArray("btrfs") << false << true
-                                << QStringLiteral("/home") << true;
-    QTest::newRow("xfs data disk") << QByteArray("xfs") << false << true
-                                   << QStringLiteral("/srv/data") << true;
+    QTest::newRow("btrfs home") << QByteArray("btrfs") << false << true << QStringLiteral("/home")
+                                << true;
+    QTest::newRow("xfs data disk")
+        << QByteArray("xfs") << false << true << QStringLiteral("/srv/data") << true;
     QTest::newRow("HFS+ stick") << QByteArray("hfsplus") << false << true << stick << true;
     QTest::newRow("stick mounted below /run/media")
         << QByteArray("vfat") << false << true << QStringLiteral("/run/media/tech/STICK") << true;
-    QTest::newRow("type in capitals") << QByteArray("NTFS") << false << true
-                                      << QStringLiteral("D:/") << true;
+    QTest::newRow("type in capitals")
+        << QByteArray("NTFS") << false << true << QStringLiteral("D:/") << true;
 
     // Volumes that cannot take the file.
-    QTest::newRow("stick mounted read-only") << QByteArray("vfat") << true << true << stick
-                                             << false;
+    QTest::newRow("stick mounted read-only")
+        << QByteArray("vfat") << true << true << stick << false;
     QTest::newRow("stick not ready") << QByteArray("vfat") << false << false << stick << false;
-    QTest::newRow("optical disc")
-        << QByteArray("iso9660") << true << true << QStringLiteral("/media/tech/DISC") << false;
+    QTest::newRow("optical disc") << QByteArray("iso9660") << true << true
+                                  << QStringLiteral("/media/tech/DISC") << false;
     QTest::newRow("no root folder") << QByteArray("vfat") << false << true << QString() << false;
     QTest::newRow("no file system type") << QByteArray() << false << true << stick << false;
 
@@ -90,12 +90,12 @@ void TestVolumes::exportable_data()
         << QByteArray("tmpfs") << false << true << QStringLiteral("/media/ram") << false;
 
     // Real file systems holding the running system.
-    QTest::newRow("EFI partition") << QByteArray("vfat") << false << true
-                                   << QStringLiteral("/boot/efi") << false;
-    QTest::newRow("boot partition") << QByteArray("ext4") << false << true
-                                    << QStringLiteral("/boot") << false;
-    QTest::newRow("runtime folder") << QByteArray("ext4") << false << true
-                                    << QStringLiteral("/run/user/1000") << false;
+    QTest::newRow("EFI partition")
+        << QByteArray("vfat") << false << true << QStringLiteral("/boot/efi") << false;
+    QTest::newRow("boot partition")
+        << QByteArray("ext4") << false << true << QStringLiteral("/boot") << false;
+    QTest::newRow("runtime folder")
+        << QByteArray("ext4") << false << true << QStringLiteral("/run/user/1000") << false;
     QTest::newRow("folder named like a system folder")
         << QByteArray("ext4") << false << true << QStringLiteral("/bootleg") << true;
 }

@@ -138,7 +138,7 @@ void TestDBAccessController::listOrderPastTen()
         QCOMPARE(query(QStringLiteral("SELECT DISTINCT CHANNELTYPE_INDEX || '/' || LISTBOX_INDEX "
                                       "FROM channeltype_table WHERE ACTUAL_UID = %1")
                            .arg(1001 + n)),
-                 QStringList{QStringLiteral("%1/%1").arg(n)});
+            QStringList {QStringLiteral("%1/%1").arg(n)});
     }
     QVERIFY(m_platform->messages.isEmpty());
 }
@@ -147,10 +147,9 @@ void TestDBAccessController::breakParts_data()
 {
     QTest::addColumn<QList<int>>("flaggedRows");
     QTest::addColumn<QStringList>("parts");
-    QTest::newRow("rows 0 and 3") << QList<int>{0, 3} << QStringList{"1", "1", "1", "2", "2"};
-    QTest::newRow("rows 1 and 3") << QList<int>{1, 3} << QStringList{"0", "1", "1", "2", "2"};
-    QTest::newRow("every row") << QList<int>{0, 1, 2, 3}
-                               << QStringList{"1", "2", "3", "4", "4"};
+    QTest::newRow("rows 0 and 3") << QList<int> {0, 3} << QStringList {"1", "1", "1", "2", "2"};
+    QTest::newRow("rows 1 and 3") << QList<int> {1, 3} << QStringList {"0", "1", "1", "2", "2"};
+    QTest::newRow("every row") << QList<int> {0, 1, 2, 3} << QStringList {"1", "2", "3", "4", "4"};
 }
 
 void TestDBAccessController::breakParts()
@@ -185,16 +184,16 @@ void TestDBAccessController::functionAndSetOrder()
     db.UpdateIndex01Type();
     QCOMPARE(query("SELECT DISTINCT CHANNELFUNCTION_INDEX FROM channeltype_table WHERE "
                    "CHANNELFUNCTION_SUBATTRIBUTE = 'GOBO1_SPIN'"),
-             QStringList{"1"});
+        QStringList {"1"});
     QCOMPARE(query("SELECT DISTINCT CHANNELFUNCTION_INDEX FROM channeltype_table WHERE "
                    "CHANNELFUNCTION_SUBATTRIBUTE = 'GOBO1'"),
-             QStringList{"0"});
+        QStringList {"0"});
     QCOMPARE(query("SELECT CHANNELSET_FROM_DMX FROM channeltype_table WHERE "
                    "CHANNELFUNCTION_SUBATTRIBUTE = 'GOBO1' ORDER BY CHANNELSET_INDEX"),
-             (QStringList{"10", "50", "100"}));
+        (QStringList {"10", "50", "100"}));
     QCOMPARE(query("SELECT CHANNELSET_INDEX FROM channeltype_table WHERE "
                    "CHANNELFUNCTION_SUBATTRIBUTE = 'GOBO1_SPIN' ORDER BY CHANNELSET_FROM_DMX"),
-             (QStringList{"0", "1"}));
+        (QStringList {"0", "1"}));
 }
 
 void TestDBAccessController::channelsWithoutPositiveUidKeepTheirIndex()
@@ -209,7 +208,7 @@ void TestDBAccessController::channelsWithoutPositiveUidKeepTheirIndex()
     db.UpdateAllDmxRows(dmxRowStamps(doc()));
     db.UpdateIndex01Type();
     QCOMPARE(query("SELECT CHANNELTYPE_INDEX FROM channeltype_table ORDER BY ACTUAL_UID DESC"),
-             (QStringList{"0", "7", "7"}));
+        (QStringList {"0", "7", "7"}));
 }
 
 // The function and set levels renumber one channel by its index when called on their own.
@@ -225,10 +224,10 @@ void TestDBAccessController::functionLevelOnItsOwn()
     DBAccessController().UpdateIndex02Function("4");
     QCOMPARE(query("SELECT CHANNELFUNCTION_SUBATTRIBUTE || CHANNELFUNCTION_INDEX || '/' || "
                    "CHANNELSET_INDEX FROM channeltype_table ORDER BY rowid"),
-             (QStringList{"GOBO1_SPIN1/0", "GOBO10/1", "GOBO10/0", "DIM9/9"}));
+        (QStringList {"GOBO1_SPIN1/0", "GOBO10/1", "GOBO10/0", "DIM9/9"}));
     DBAccessController().UpdateIndex03Set("5", "9");
     QCOMPARE(one("SELECT CHANNELSET_INDEX FROM channeltype_table WHERE ACTUAL_UID = 1002"),
-             QStringLiteral("0"));
+        QStringLiteral("0"));
     QVERIFY(m_platform->messages.isEmpty());
 }
 
@@ -252,7 +251,7 @@ void TestDBAccessController::dummyChannelsKeepTheirPositions()
     db.UpdateAllDmxRows(dmxRowStamps(doc()));
     db.UpdateIndex01Type();
     QCOMPARE(query("SELECT CHANNELTYPE_INDEX FROM channeltype_table ORDER BY ACTUAL_UID"),
-             (QStringList{"0", "1", "2"}));
+        (QStringList {"0", "1", "2"}));
 }
 
 void TestDBAccessController::sharedSubattributeKeepsEachChannelsOrder()
@@ -269,7 +268,7 @@ void TestDBAccessController::sharedSubattributeKeepsEachChannelsOrder()
     db.UpdateIndex01Type();
     QCOMPARE(query("SELECT CHANNELFUNCTION_SUBATTRIBUTE || CHANNELFUNCTION_INDEX FROM "
                    "channeltype_table ORDER BY CHANNELTYPE_INDEX, CHANNELFUNCTION_INDEX"),
-             (QStringList{"X0", "Y1", "Z0", "X1"}));
+        (QStringList {"X0", "Y1", "Z0", "X1"}));
 }
 
 // A shutter opens before and after its strobe range: the same sub-attribute at two DMX
@@ -284,7 +283,7 @@ void TestDBAccessController::repeatedSubattributeInOneChannel()
     DBAccessController db;
     db.UpdateAllDmxRows(dmxRowStamps(doc()));
     db.UpdateIndex01Type();
-    const QStringList expected{"SHUTTER_CLOSED0", "SHUTTER_OPEN1", "STROBE2", "SHUTTER_OPEN3"};
+    const QStringList expected {"SHUTTER_CLOSED0", "SHUTTER_OPEN1", "STROBE2", "SHUTTER_OPEN3"};
     const QString order = QStringLiteral(
         "SELECT CHANNELFUNCTION_SUBATTRIBUTE || CHANNELFUNCTION_INDEX FROM channeltype_table "
         "ORDER BY CHANNELFUNCTION_INDEX");
@@ -309,7 +308,7 @@ void TestDBAccessController::failingStampDoesNotUndoTheOthers()
         QVERIFY2(message.startsWith("Error: ") && message.size() > 7, qPrintable(message));
     QCOMPARE(query("SELECT LISTBOX_INDEX || DMX_BREAK_FLAG FROM channeltype_table "
                    "ORDER BY ACTUAL_UID"),
-             (QStringList{"0yes", "2yes"}));
+        (QStringList {"0yes", "2yes"}));
     QVERIFY(!Module1::myDB->inTransaction());
 }
 
@@ -317,7 +316,7 @@ void TestDBAccessController::quotesAndSqlAreStoredAsText()
 {
     const QString drop = QStringLiteral("'); DROP TABLE channeltype_table; --");
     const QString name = QStringLiteral("Rosco's \"Blue\" 'frame'");
-    Record r{"1001", drop, "O'SUB"};
+    Record r {"1001", drop, "O'SUB"};
     r.setName = name;
     commit(r);
     DBAccessController db;
@@ -328,7 +327,8 @@ void TestDBAccessController::quotesAndSqlAreStoredAsText()
     QCOMPARE(AttributesAlreadyUsed().CheckAttributeAlreadyUsed(drop), QStringLiteral("used"));
 
     db.UpdateSubattributeData("O'SUB", drop, "CHANNELFUNCTION_PHYSTO", "it's 540");
-    QCOMPARE(one("SELECT CHANNELFUNCTION_PHYSTO FROM channeltype_table"), QStringLiteral("it's 540"));
+    QCOMPARE(
+        one("SELECT CHANNELFUNCTION_PHYSTO FROM channeltype_table"), QStringLiteral("it's 540"));
     db.UpdateRecords("1001", "CHANNELSET_NAME", drop);
     QCOMPARE(one("SELECT CHANNELSET_NAME FROM channeltype_table"), drop);
     // A UID with SQL after the number selects by the number only.
@@ -336,7 +336,7 @@ void TestDBAccessController::quotesAndSqlAreStoredAsText()
     commit({"1002", "DIM", "DIM"});
     db.UpdateRecords("1002 OR 1=1", "CHANNELTYPE_HIGHLIGHT_VALUE", "y");
     QCOMPARE(query("SELECT CHANNELTYPE_HIGHLIGHT_VALUE FROM channeltype_table ORDER BY ACTUAL_UID"),
-             (QStringList{"x", "y"}));
+        (QStringList {"x", "y"}));
     QCOMPARE(one("SELECT count(*) FROM presettypes_table"), QStringLiteral("103"));
     QVERIFY(m_platform->messages.isEmpty());
 }
@@ -347,13 +347,24 @@ void TestDBAccessController::coarseFineDuplicates_data()
     QTest::addColumn<QString>("part");
     QTest::addColumn<QString>("result");
     QTest::addColumn<bool>("message");
-    QTest::newRow("coarse 5 and fine 5 in break 1") << "5" << "1" << "Duplicate" << false;
-    QTest::newRow("break 2 does not count") << "5" << "2" << "Unique" << false;
-    QTest::newRow("channel used once") << "6" << "1" << "Unique" << false;
-    QTest::newRow("SQL after the number compares the number") << "2 OR 1=1" << "1" << "Unique"
-                                                              << false;
-    QTest::newRow("SQL in the break") << "5" << "1) OR (1=1" << "Duplicate" << false;
-    QTest::newRow("empty channel is rejected") << "" << "1" << "" << true;
+    QTest::newRow("coarse 5 and fine 5 in break 1") << "5"
+                                                    << "1"
+                                                    << "Duplicate" << false;
+    QTest::newRow("break 2 does not count") << "5"
+                                            << "2"
+                                            << "Unique" << false;
+    QTest::newRow("channel used once") << "6"
+                                       << "1"
+                                       << "Unique" << false;
+    QTest::newRow("SQL after the number compares the number") << "2 OR 1=1"
+                                                              << "1"
+                                                              << "Unique" << false;
+    QTest::newRow("SQL in the break") << "5"
+                                      << "1) OR (1=1"
+                                      << "Duplicate" << false;
+    QTest::newRow("empty channel is rejected") << ""
+                                               << "1"
+                                               << "" << true;
 }
 
 void TestDBAccessController::coarseFineDuplicates()
@@ -362,10 +373,10 @@ void TestDBAccessController::coarseFineDuplicates()
     QFETCH(QString, part);
     QFETCH(QString, result);
     QFETCH(bool, message);
-    Record a{"1001", "DIM", "DIM", "0", "0", "5", "", "1"};
-    Record b{"1002", "PAN", "PAN", "0", "0", "4", "5", "1"};
-    Record c{"1003", "TILT", "TILT", "0", "0", "5", "", "2"};
-    Record d{"1004", "ZOOM", "ZOOM", "0", "0", "6", "", "1"};
+    Record a {"1001", "DIM", "DIM", "0", "0", "5", "", "1"};
+    Record b {"1002", "PAN", "PAN", "0", "0", "4", "5", "1"};
+    Record c {"1003", "TILT", "TILT", "0", "0", "5", "", "2"};
+    Record d {"1004", "ZOOM", "ZOOM", "0", "0", "6", "", "1"};
     for (const Record &r : {a, a, b, c, d})
         commit(r);
     QCOMPARE(DBAccessController().DuplicateCoarseFineChecker(channel, part), result);
@@ -378,10 +389,14 @@ void TestDBAccessController::attributeDuplicates_data()
 {
     QTest::addColumn<QString>("attribute");
     QTest::addColumn<QString>("result");
-    QTest::newRow("two DUMMY channels") << "DUMMY" << "";
-    QTest::newRow("two DIM channels") << "DIM" << "Duplicate";
-    QTest::newRow("one PAN channel with two records") << "PAN" << "Unique";
-    QTest::newRow("absent") << "ZOOM" << "Unique";
+    QTest::newRow("two DUMMY channels") << "DUMMY"
+                                        << "";
+    QTest::newRow("two DIM channels") << "DIM"
+                                      << "Duplicate";
+    QTest::newRow("one PAN channel with two records") << "PAN"
+                                                      << "Unique";
+    QTest::newRow("absent") << "ZOOM"
+                            << "Unique";
 }
 
 void TestDBAccessController::attributeDuplicates()
@@ -406,7 +421,7 @@ void TestDBAccessController::referenceLookups()
     QCOMPARE(db.FindPresetTypeName("COLORRGB1"), QStringLiteral("COLOR"));
     QCOMPARE(db.FindPresetTypeName("SCROLLER"), QStringLiteral("COLOR"));
     QCOMPARE(db.GetSubAttributeDescription("ANIMATIONWHEEL"),
-             QStringLiteral("Selects a position on the animation wheel"));
+        QStringLiteral("Selects a position on the animation wheel"));
     QCOMPARE(db.GetSubAttributeDescription("NO_SUCH_SUB"), QString());
     QCOMPARE(db.FindDmxBreakNumber("1001"), QString());
     QVERIFY(!db.LookupZoomExists());
@@ -420,14 +435,22 @@ void TestDBAccessController::physicalUnits_data()
 {
     QTest::addColumn<QString>("unit");
     QTest::addColumn<QString>("label");
-    QTest::newRow("Seconds") << "Seconds" << "(s)";
-    QTest::newRow("seconds, lower case") << "seconds" << "(s)";
-    QTest::newRow("Hertz") << "Hertz" << "(Hz)";
-    QTest::newRow("Percent") << "PERCENT" << "(%)";
-    QTest::newRow("Degrees") << "Degrees" << "(deg)";
-    QTest::newRow("RPM") << "rpm" << "(rpm)";
-    QTest::newRow("unknown") << "Lux" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("Seconds") << "Seconds"
+                             << "(s)";
+    QTest::newRow("seconds, lower case") << "seconds"
+                                         << "(s)";
+    QTest::newRow("Hertz") << "Hertz"
+                           << "(Hz)";
+    QTest::newRow("Percent") << "PERCENT"
+                             << "(%)";
+    QTest::newRow("Degrees") << "Degrees"
+                             << "(deg)";
+    QTest::newRow("RPM") << "rpm"
+                         << "(rpm)";
+    QTest::newRow("unknown") << "Lux"
+                             << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestDBAccessController::physicalUnits()
@@ -471,10 +494,10 @@ void TestDBAccessController::defaultsKeepEveryVersion()
         db.UpdateSubAttributeDefaults();
     }
     QCOMPARE(query("SELECT CFT_CHANNELFUNCTION_PHYSTO FROM channelfunction_table ORDER BY P_KEY"),
-             (QStringList{"540", "630"}));
+        (QStringList {"540", "630"}));
     QCOMPARE(query("SELECT DISTINCT CHANNELFUNCTION_FROM || '/' || CHANNELFUNCTION_PHYSTO FROM "
                    "channeltype_table"),
-             QStringList{"-270/630"});
+        QStringList {"-270/630"});
     DBAccessController db;
     QCOMPARE(db.GetSubAttributeCount("PAN", "PAN"), 2);
     QCOMPARE(db.GetSubAttributeCount("TILT", "TILT"), 0);
@@ -505,7 +528,7 @@ void TestDBAccessController::malformedRangeValue()
     QVERIFY(m_platform->messages.first().startsWith("Error: "));
     QCOMPARE(one("SELECT CHANNELFUNCTION_TO FROM channeltype_table"), QString());
     QCOMPARE(one("SELECT CFT_CHANNELFUNCTION_PHYSTO FROM channelfunction_table"),
-             QStringLiteral("1) OR (1=1"));
+        QStringLiteral("1) OR (1=1"));
 }
 
 void TestDBAccessController::subattributeDataUpdatesBothTables()
@@ -524,8 +547,9 @@ void TestDBAccessController::subattributeDataUpdatesBothTables()
 
     DBAccessController().UpdateSubattributeData("GOBO1", "GOBO1", "CHANNELFUNCTION_FROM", "12");
     QCOMPARE(query("SELECT CHANNELFUNCTION_FROM FROM channeltype_table ORDER BY rowid"),
-             (QStringList{"12", "12", "12", ""}));
-    QCOMPARE(one("SELECT CFT_CHANNELFUNCTION_FROM FROM channelfunction_table"), QStringLiteral("12"));
+        (QStringList {"12", "12", "12", ""}));
+    QCOMPARE(
+        one("SELECT CFT_CHANNELFUNCTION_FROM FROM channelfunction_table"), QStringLiteral("12"));
 }
 
 void TestDBAccessController::preFlushDelete()
@@ -546,7 +570,7 @@ void TestDBAccessController::preFlushDelete()
     QVERIFY(m_platform->messages.first().size() > 10);
 
     db.PreFlushDelete(QStringLiteral("1001 OR 1=1"));
-    QCOMPARE(query("SELECT ACTUAL_UID FROM channeltype_table"), QStringList{"1002"});
+    QCOMPARE(query("SELECT ACTUAL_UID FROM channeltype_table"), QStringList {"1002"});
 }
 
 void TestDBAccessController::emptyUidInUpdateRecords()
@@ -567,24 +591,26 @@ void TestDBAccessController::deleteAllDBRows()
     QVERIFY(Module1::myDB->exec("INSERT INTO wheel_table (WHEEL_INDEX) VALUES ('0')"));
     addDmxRow("1001", true);
     doc().ListBoxChannelSets().addRow("DIM");
-    for (PanelField field : {PanelField::EncoderFrom, PanelField::EncoderTo, PanelField::DmxRangeFrom,
-                             PanelField::DmxRangeTo, PanelField::PhysicalFrom, PanelField::PhysicalTo})
+    for (PanelField field :
+        {PanelField::EncoderFrom, PanelField::EncoderTo, PanelField::DmxRangeFrom,
+            PanelField::DmxRangeTo, PanelField::PhysicalFrom, PanelField::PhysicalTo})
         doc().setPanelText(field, "7");
 
     // The edit path empties the tables and the lists together.
     QSignalSpy cleared(&doc(), &FixtureDocument::panelTextChanged);
     fixtureEdits().discardFixture();
     for (const char *table : {"channeltype_table", "channelfunction_table", "wheel_table"})
-        QCOMPARE(one(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)), QStringLiteral("0"));
+        QCOMPARE(one(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)),
+            QStringLiteral("0"));
     QCOMPARE(one("SELECT count(*) FROM presettypes_table"), QStringLiteral("103"));
     QCOMPARE(one("SELECT count(*) FROM featuredescriptions_table"), QStringLiteral("103"));
     QCOMPARE(one("SELECT count(*) FROM swatchbook_table"), QStringLiteral("827"));
     QCOMPARE(doc().ListBoxDMXChannels().rowCount(), 0);
     QCOMPARE(doc().ListBoxChannelSets().rowCount(), 0);
     QCOMPARE(cleared.count(), 6);
-    const QList<PanelField> order = {PanelField::EncoderFrom, PanelField::EncoderTo,
-                                     PanelField::DmxRangeFrom, PanelField::DmxRangeTo,
-                                     PanelField::PhysicalFrom, PanelField::PhysicalTo};
+    const QList<PanelField> order
+        = {PanelField::EncoderFrom, PanelField::EncoderTo, PanelField::DmxRangeFrom,
+            PanelField::DmxRangeTo, PanelField::PhysicalFrom, PanelField::PhysicalTo};
     for (int i = 0; i < 6; ++i) {
         QCOMPARE(cleared.at(i).at(0).value<PanelField>(), order.at(i));
         QVERIFY(doc().panelText(order.at(i)).isEmpty());
@@ -599,9 +625,9 @@ void TestDBAccessController::attributesAlreadyUsed()
     commit({"1003", "DIM", "DIM"});
     AttributesAlreadyUsed used;
     used.CheckUsedColours();
-    QCOMPARE((QList<bool>{used.COLORRGB1, used.COLORRGB2, used.COLORRGB3, used.COLORRGB4,
-                          used.COLORRGB5}),
-             (QList<bool>{true, false, true, false, false}));
+    QCOMPARE((QList<bool> {
+                 used.COLORRGB1, used.COLORRGB2, used.COLORRGB3, used.COLORRGB4, used.COLORRGB5}),
+        (QList<bool> {true, false, true, false, false}));
     QCOMPARE(used.CheckAttributeAlreadyUsed("DIM"), QStringLiteral("used"));
     QCOMPARE(used.CheckAttributeAlreadyUsed("PAN"), QStringLiteral("not used"));
 }
@@ -630,7 +656,7 @@ void TestDBAccessController::transactionsKeepOnlyWhatIsCommitted()
         QVERIFY(outer.commit());
     }
     QCOMPARE(query("SELECT ACTUAL_UID FROM channeltype_table ORDER BY ACTUAL_UID"),
-             (QStringList{"1001", "1003"}));
+        (QStringList {"1001", "1003"}));
     QVERIFY(!Module1::myDB->inTransaction());
     QVERIFY(m_platform->messages.isEmpty());
 }
@@ -640,7 +666,7 @@ void TestDBAccessController::failuresAreValuesAndShownOnce()
     const SqlResult write = guardedWrite(QStringLiteral("INSERT INTO nowhere VALUES (1)"));
     QVERIFY(!write.ok);
     QCOMPARE(write.message, QStringLiteral("Error: no such table: nowhere"));
-    QCOMPARE(m_platform->messages, QStringList{write.message}); // no scope: shown at once
+    QCOMPARE(m_platform->messages, QStringList {write.message}); // no scope: shown at once
 
     m_platform->messages.clear();
     {
@@ -652,12 +678,12 @@ void TestDBAccessController::failuresAreValuesAndShownOnce()
         }
         guardedWrite(QStringLiteral("DELETE FROM nowhere"));
         QVERIFY(m_platform->messages.isEmpty()); // collected, not shown
-        QCOMPARE(scope.messages(), (QStringList{"DB Error: no such table: nowhere",
-                                                "Error: no such table: nowhere"}));
+        QCOMPARE(scope.messages(),
+            (QStringList {"DB Error: no such table: nowhere", "Error: no such table: nowhere"}));
         scope.report();
     }
-    QCOMPARE(m_platform->messages, (QStringList{"DB Error: no such table: nowhere",
-                                                "Error: no such table: nowhere"}));
+    QCOMPARE(m_platform->messages,
+        (QStringList {"DB Error: no such table: nowhere", "Error: no such table: nowhere"}));
 }
 
 QTEST_APPLESS_MAIN(TestDBAccessController)

@@ -72,7 +72,7 @@ void TestShippedDatabase::tableRows()
     auto db = openShipped();
     QVERIFY(db);
     QCOMPARE(db->column(QStringLiteral("SELECT count(*) FROM ") + table),
-             QStringList{QString::number(rows)});
+        QStringList {QString::number(rows)});
 }
 
 void TestShippedDatabase::columnTypes_data()
@@ -86,7 +86,7 @@ void TestShippedDatabase::columnTypes_data()
         channelType << QString::fromLatin1(column);
     for (const char *column : Schema::kChannelTypeWheelColumns)
         channelType << QString::fromLatin1(column);
-    QStringList channelFunction{QStringLiteral("P_KEY")};
+    QStringList channelFunction {QStringLiteral("P_KEY")};
     for (const char *column : Schema::kChannelFunctionColumns)
         channelFunction << QString::fromLatin1(column);
     channelFunction << QStringLiteral("CFT_CHANNELFUNCTION_WHEEL_NUMBER")
@@ -97,34 +97,28 @@ void TestShippedDatabase::columnTypes_data()
 
     QTest::newRow("channeltype_table")
         << "channeltype_table" << channelType
-        << QStringList{"ACTUAL_UID",
-                       "CHANNELTYPE_INDEX",
-                       "CHANNELFUNCTION_INDEX",
-                       "CHANNELSET_INDEX",
-                       "LISTBOX_INDEX",
-                       "CHANNELFUNCTION_MIN_DMX_24",
-                       "CHANNELSET_FROM_DMX",
-                       "CHANNELTYPE_COARSE_VALUE",
-                       "CHANNELTYPE_FINE_VALUE",
-                       "CHANNELTYPE_PART"};
+        << QStringList {"ACTUAL_UID", "CHANNELTYPE_INDEX", "CHANNELFUNCTION_INDEX",
+               "CHANNELSET_INDEX", "LISTBOX_INDEX", "CHANNELFUNCTION_MIN_DMX_24",
+               "CHANNELSET_FROM_DMX", "CHANNELTYPE_COARSE_VALUE", "CHANNELTYPE_FINE_VALUE",
+               "CHANNELTYPE_PART"};
     QTest::newRow("channelfunction_table")
         << "channelfunction_table" << channelFunction
-        << QStringList{"P_KEY", "CFT_CHANNELFUNCTION_INDEX", "CFT_CHANNELFUNCTION_MIN_DMX_24"};
+        << QStringList {"P_KEY", "CFT_CHANNELFUNCTION_INDEX", "CFT_CHANNELFUNCTION_MIN_DMX_24"};
     QTest::newRow("wheel_table") << "wheel_table" << wheel
-                                 << QStringList{"WHEEL_INDEX", "WHEEL_SLOT_INDEX"};
+                                 << QStringList {"WHEEL_INDEX", "WHEEL_SLOT_INDEX"};
     QTest::newRow("presettypes_table")
         << "presettypes_table"
-        << QStringList{"PRESETTYPE_NAME", "ATTRIBUTE_NAME",    "FEATURE_NAME",
-                       "SUBATTRIBUTE_NAME", "FIRSTSUBATTRIBUTE", "COMMON"}
-        << QStringList{"COMMON"};
+        << QStringList {"PRESETTYPE_NAME", "ATTRIBUTE_NAME", "FEATURE_NAME", "SUBATTRIBUTE_NAME",
+               "FIRSTSUBATTRIBUTE", "COMMON"}
+        << QStringList {"COMMON"};
     QTest::newRow("featuredescriptions_table")
         << "featuredescriptions_table"
-        << QStringList{"FEATURE_NAME_ORVO", "FEATURE_DESCRIPTION", "FEATURE_UNIT_NAME"}
-        << QStringList{};
+        << QStringList {"FEATURE_NAME_ORVO", "FEATURE_DESCRIPTION", "FEATURE_UNIT_NAME"}
+        << QStringList {};
     QTest::newRow("swatchbook_table")
         << "swatchbook_table"
-        << QStringList{"GEL_KEY", "GEL_NAME", "GELPOOL_NAME", "RED", "GREEN", "BLUE"}
-        << QStringList{"RED", "GREEN", "BLUE"};
+        << QStringList {"GEL_KEY", "GEL_NAME", "GELPOOL_NAME", "RED", "GREEN", "BLUE"}
+        << QStringList {"RED", "GREEN", "BLUE"};
 }
 
 void TestShippedDatabase::columnTypes()
@@ -156,19 +150,19 @@ void TestShippedDatabase::referenceFacts()
     auto db = openShipped();
     QVERIFY(db);
     // Lee keys keep their leading zeros.
-    QCOMPARE(db->column(QStringLiteral(
-                 "SELECT GEL_NAME FROM swatchbook_table WHERE GEL_KEY = '002'")),
-             QStringList{QStringLiteral("Rose Pink")});
+    QCOMPARE(
+        db->column(QStringLiteral("SELECT GEL_NAME FROM swatchbook_table WHERE GEL_KEY = '002'")),
+        QStringList {QStringLiteral("Rose Pink")});
     // Quoted CSV fields keep their commas.
     QCOMPARE(db->column(QStringLiteral("SELECT FEATURE_DESCRIPTION FROM "
                                        "featuredescriptions_table WHERE FEATURE_NAME_ORVO = "
                                        "'BLADE1A'")),
-             QStringList{QStringLiteral("Insertion of framing blade 1, side A")});
+        QStringList {QStringLiteral("Insertion of framing blade 1, side A")});
     // Every attribute has exactly one first sub-attribute.
     QCOMPARE(db->column(QStringLiteral(
                  "SELECT count(*) FROM (SELECT ATTRIBUTE_NAME FROM presettypes_table GROUP BY "
                  "ATTRIBUTE_NAME HAVING sum(FIRSTSUBATTRIBUTE = 'True') <> 1)")),
-             QStringList{QStringLiteral("0")});
+        QStringList {QStringLiteral("0")});
 }
 
 void TestShippedDatabase::numericColumnsSortAsNumbers()
@@ -177,11 +171,11 @@ void TestShippedDatabase::numericColumnsSortAsNumbers()
     QTemporaryDir dir;
     QVERIFY(connectFreshWorkingCopy(dir));
     QString error;
-    auto db = SqlConnection::connect(dir.filePath(QStringLiteral("working.sqlite")),
-                                     shippedDatabaseKey(), &error);
+    auto db = SqlConnection::connect(
+        dir.filePath(QStringLiteral("working.sqlite")), shippedDatabaseKey(), &error);
     QVERIFY2(db, qPrintable(error));
-    SqlStatement insert = db->prepare(QStringLiteral(
-        "INSERT INTO channeltype_table (ACTUAL_UID, LISTBOX_INDEX) VALUES (?, ?)"));
+    SqlStatement insert = db->prepare(
+        QStringLiteral("INSERT INTO channeltype_table (ACTUAL_UID, LISTBOX_INDEX) VALUES (?, ?)"));
     for (const char *index : {"10", "9", "2"}) {
         insert.bindText(1, QStringLiteral("1001"));
         insert.bindText(2, QString::fromLatin1(index));
@@ -190,10 +184,10 @@ void TestShippedDatabase::numericColumnsSortAsNumbers()
     }
     QCOMPARE(db->column(QStringLiteral(
                  "SELECT LISTBOX_INDEX FROM channeltype_table ORDER BY LISTBOX_INDEX")),
-             (QStringList{"2", "9", "10"}));
-    QCOMPARE(db->column(QStringLiteral(
-                 "SELECT count(*) FROM channeltype_table WHERE LISTBOX_INDEX > 8")),
-             QStringList{QStringLiteral("2")});
+        (QStringList {"2", "9", "10"}));
+    QCOMPARE(db->column(
+                 QStringLiteral("SELECT count(*) FROM channeltype_table WHERE LISTBOX_INDEX > 8")),
+        QStringList {QStringLiteral("2")});
 }
 
 QTEST_APPLESS_MAIN(TestShippedDatabase)

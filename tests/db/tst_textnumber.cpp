@@ -29,11 +29,10 @@ void TestTextNumber::leadingInteger_data()
     QTest::newRow("dash alone") << "-" << qint64(0) << 0;
     QTest::newRow("leading zeros") << "007" << qint64(7) << 7;
     QTest::newRow("beyond 32 bits") << "4294967296" << qint64(4294967296LL) << 2147483647;
-    QTest::newRow("beyond 64 bits saturates") << "99999999999999999999999"
-                                              << std::numeric_limits<qint64>::max()
-                                              << 2147483647;
-    QTest::newRow("very negative") << "-99999999999999999999999"
-                                   << std::numeric_limits<qint64>::min() << int(-2147483647 - 1);
+    QTest::newRow("beyond 64 bits saturates")
+        << "99999999999999999999999" << std::numeric_limits<qint64>::max() << 2147483647;
+    QTest::newRow("very negative")
+        << "-99999999999999999999999" << std::numeric_limits<qint64>::min() << int(-2147483647 - 1);
 }
 
 void TestTextNumber::leadingInteger()

@@ -48,8 +48,8 @@ void TestValueConverter::convert_data()
     QTest::newRow("unknown output") << "Decimal" << 9999 << 3 << 0 << false;
     QTest::newRow("negative output") << "Decimal" << 9999 << -1 << 0 << false;
     QTest::newRow("negative input has no lower clamp") << "Decimal" << -5 << 1 << -1285 << false;
-    QTest::newRow("huge decimal to 24-bit clamps") << "Decimal" << 2147483647 << 2 << 16777215
-                                                   << true;
+    QTest::newRow("huge decimal to 24-bit clamps")
+        << "Decimal" << 2147483647 << 2 << 16777215 << true;
 }
 
 void TestValueConverter::convert()

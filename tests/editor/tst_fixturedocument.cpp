@@ -81,16 +81,17 @@ void TestFixtureDocument::tableShapes()
     FixtureDocument doc;
     const ListTable &dmx = doc.ListBoxDMXChannels();
     QCOMPARE(dmx.headings(),
-             (QStringList{"Coarse", "Fine", "Attribute", "UID", "StartAddr", "Highlight"}));
-    QCOMPARE(dmx.columnWidths(), (QList<double>{0.5, 0.5, 1.5, 0.0, 0.7, 0.7}));
+        (QStringList {"Coarse", "Fine", "Attribute", "UID", "StartAddr", "Highlight"}));
+    QCOMPARE(dmx.columnWidths(), (QList<double> {0.5, 0.5, 1.5, 0.0, 0.7, 0.7}));
     QCOMPARE(dmx.selectionMode(), ListTable::SelectionMode::Single);
     QCOMPARE(dmx.headings().at(DmxColumn::UID), QStringLiteral("UID"));
     QCOMPARE(dmx.headings().at(DmxColumn::StartAddr), QStringLiteral("StartAddr"));
 
     const ListTable &sets = doc.ListBoxChannelSets();
-    QCOMPARE(sets.headings(), (QStringList{"3D Subattribute", "Label", "DmxFrom", "DmxTo", "Slot",
-                                           "Auto-Create", "Default", "UID"}));
-    QCOMPARE(sets.columnWidths(), (QList<double>{4, 4, 1.8, 1.5, 1.2, 2.2, 1.5, 0}));
+    QCOMPARE(sets.headings(),
+        (QStringList {"3D Subattribute", "Label", "DmxFrom", "DmxTo", "Slot", "Auto-Create",
+            "Default", "UID"}));
+    QCOMPARE(sets.columnWidths(), (QList<double> {4, 4, 1.8, 1.5, 1.2, 2.2, 1.5, 0}));
     QCOMPARE(sets.selectionMode(), ListTable::SelectionMode::Multiple);
     QCOMPARE(sets.headings().at(SetColumn::Default), QStringLiteral("Default"));
 }
@@ -103,16 +104,16 @@ void TestFixtureDocument::insertRow_data()
     QTest::addColumn<int>("lastAdded");
 
     // The add command inserts at mRowDmxChannels; on an empty list that is 0, the row count.
-    QTest::newRow("empty list, index 0") << QStringList{} << 0 << QStringList{"new"} << 0;
+    QTest::newRow("empty list, index 0") << QStringList {} << 0 << QStringList {"new"} << 0;
     QTest::newRow("index equals row count appends")
-        << QStringList{"a", "b"} << 2 << QStringList{"a", "b", "new"} << 2;
+        << QStringList {"a", "b"} << 2 << QStringList {"a", "b", "new"} << 2;
     QTest::newRow("index past the end appends")
-        << QStringList{"a", "b"} << 7 << QStringList{"a", "b", "new"} << 2;
+        << QStringList {"a", "b"} << 7 << QStringList {"a", "b", "new"} << 2;
     QTest::newRow("inside inserts before")
-        << QStringList{"a", "b"} << 1 << QStringList{"a", "new", "b"} << 1;
-    QTest::newRow("front") << QStringList{"a", "b"} << 0 << QStringList{"new", "a", "b"} << 0;
+        << QStringList {"a", "b"} << 1 << QStringList {"a", "new", "b"} << 1;
+    QTest::newRow("front") << QStringList {"a", "b"} << 0 << QStringList {"new", "a", "b"} << 0;
     QTest::newRow("negative index goes to the front")
-        << QStringList{"a"} << -3 << QStringList{"new", "a"} << 0;
+        << QStringList {"a"} << -3 << QStringList {"new", "a"} << 0;
 }
 
 void TestFixtureDocument::insertRow()
@@ -202,17 +203,17 @@ void TestFixtureDocument::selection()
     }
     sets.setSelected(0, true);
     sets.setSelected(2, true);
-    QCOMPARE(sets.selectedRows(), (QList<int>{0, 2}));
+    QCOMPARE(sets.selectedRows(), (QList<int> {0, 2}));
     QCOMPARE(sets.listIndex(), 0);
     sets.setListIndex(1);
-    QCOMPARE(sets.selectedRows(), QList<int>{1});
+    QCOMPARE(sets.selectedRows(), QList<int> {1});
     sets.setListIndex(-1);
     QVERIFY(sets.selectedRows().isEmpty());
 
     QCOMPARE(dmx.listIndex(), -1);
     dmx.setSelected(0, true);
     dmx.setSelected(2, true); // single selection: the first is deselected
-    QCOMPARE(dmx.selectedRows(), QList<int>{2});
+    QCOMPARE(dmx.selectedRows(), QList<int> {2});
     QCOMPARE(dmx.listIndex(), 2);
     // The selected channel is the current one, and the set list shows its sets (none here).
     QCOMPARE(doc.mRowDmxChannels, 2);
@@ -229,7 +230,7 @@ void TestFixtureDocument::moveRow()
     QStringList order;
     for (int row = 0; row < dmx.rowCount(); ++row)
         order << dmx.cellText(row, 0);
-    QCOMPARE(order, (QStringList{"b", "c", "a", "d"}));
+    QCOMPARE(order, (QStringList {"b", "c", "a", "d"}));
 }
 
 void TestFixtureDocument::changesAreAnnounced()
@@ -314,12 +315,9 @@ void TestFixtureDocument::tagsAsRoles()
     {
         const char *tag;
         QVariant colour;
-    } cases[] = {{"255 0 0", QVariant(0xff0000u)},
-                 {"0 128 255", QVariant(0x0080ffu)},
-                 {"  ", QVariant()},
-                 {"", QVariant()},
-                 {"0 0 0", QVariant()},
-                 {"300 -5 x", QVariant(0xff0000u)}};
+    } cases[]
+        = {{"255 0 0", QVariant(0xff0000u)}, {"0 128 255", QVariant(0x0080ffu)}, {"  ", QVariant()},
+            {"", QVariant()}, {"0 0 0", QVariant()}, {"300 -5 x", QVariant(0xff0000u)}};
     for (const auto &slot : cases) {
         sets.addRow(QStringLiteral("GOBO1"));
         const int row = sets.lastAddedRowIndex();
@@ -329,9 +327,9 @@ void TestFixtureDocument::tagsAsRoles()
     sets.setCellTag(0, SetColumn::DmxFrom, QStringLiteral("12"));
     sets.setCellTag(0, SetColumn::Default, QStringLiteral("128"));
     QCOMPARE(sets.index(0, SetColumn::DmxFrom).data(ListTable::SlotFromRole).toString(),
-             QStringLiteral("12"));
+        QStringLiteral("12"));
     QCOMPARE(sets.index(0, SetColumn::Default).data(ListTable::DefaultValueRole).toString(),
-             QStringLiteral("128"));
+        QStringLiteral("128"));
 }
 
 void TestFixtureDocument::viewTicksOnlyAsk()
@@ -365,7 +363,7 @@ void TestFixtureDocument::moveRowsKeepsTheContract()
     QStringList order;
     for (int row = 0; row < sets.rowCount(); ++row)
         order << sets.cellText(row, 0);
-    QCOMPARE(order, (QStringList{"c", "a", "b"}));
+    QCOMPARE(order, (QStringList {"c", "a", "b"}));
     QVERIFY(sets.flags(sets.index(0, 0)) & Qt::ItemIsDragEnabled);
     QCOMPARE(sets.supportedDropActions(), Qt::MoveAction);
 }

@@ -61,12 +61,12 @@ void TestFixtureEdits::importRunsTheDerivedPassOnce()
     QCOMPARE(warnings.count(), 1);
     QCOMPARE(dmx.cellBorderTop(2, 0), int(ListTable::BorderDoubleThin));
     QCOMPARE(one("SELECT count(DISTINCT CHANNELTYPE_INDEX) FROM channeltype_table"),
-             QStringLiteral("3"));
+        QStringLiteral("3"));
     // The channel shown is the one selected.
     QCOMPARE(dmx.listIndex(), 2);
     QCOMPARE(doc().mUIDCurrent, dmx.cellText(2, DmxColumn::UID));
-    QCOMPARE(doc().ListBoxChannelSets().cellText(0, SetColumn::SubAttribute),
-             QStringLiteral("TILT"));
+    QCOMPARE(
+        doc().ListBoxChannelSets().cellText(0, SetColumn::SubAttribute), QStringLiteral("TILT"));
     QVERIFY(m_editor->platform().messages.isEmpty());
 }
 
@@ -90,7 +90,7 @@ void TestFixtureEdits::failuresComeBackInTheResult()
     QVERIFY(Module1::myDB->exec(QStringLiteral("DROP TABLE wheel_table")));
     const EditResult result = fixtureEdits().newFixtureType();
     QVERIFY(!result.ok);
-    QCOMPARE(result.messages, QStringList{QStringLiteral("Error: no such table: wheel_table")});
+    QCOMPARE(result.messages, QStringList {QStringLiteral("Error: no such table: wheel_table")});
     // Nothing is shown until the edge reports it.
     QVERIFY(m_editor->platform().messages.isEmpty());
     result.report();

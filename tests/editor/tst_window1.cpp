@@ -6,6 +6,7 @@
 #include "editor/ListBoxView.h"
 #include "editor/Window1.h"
 
+#include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -15,7 +16,6 @@
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionViewItem>
-#include <QAbstractItemModelTester>
 #include <QtTest>
 
 namespace {
@@ -62,8 +62,7 @@ private slots:
     void newFixtureResetsThePanelTitleAndSize();
 
 private:
-    template <typename T>
-    T *control(const char *name)
+    template <typename T> T *control(const char *name)
     {
         return m_window->findChild<T *>(QLatin1String(name));
     }
@@ -99,17 +98,17 @@ void TestWindow1::controls_data()
     QTest::newRow("mode") << "TextFieldFixTypeMode" << QRect(619, 29, 137, 22) << "00";
     QTest::newRow("manufacturer") << "TextFieldManufacturer" << QRect(145, 65, 166, 22)
                                   << "manufacturer";
-    QTest::newRow("short manufacturer") << "TextFieldShortManufacturer"
-                                        << QRect(464, 64, 91, 22) << "manu";
+    QTest::newRow("short manufacturer")
+        << "TextFieldShortManufacturer" << QRect(464, 64, 91, 22) << "manu";
     QTest::newRow("beam angle") << "TextFieldFixTypeBeamAngle" << QRect(619, 66, 45, 22) << "19";
     QTest::newRow("degrees") << "Label12" << QRect(671, 66, 60, 20) << "(degrees)";
-    QTest::newRow("short manufacturer label") << "Label4" << QRect(323, 66, 137, 20)
-                                              << "Short Manufacturer:";
+    QTest::newRow("short manufacturer label")
+        << "Label4" << QRect(323, 66, 137, 20) << "Short Manufacturer:";
     QTest::newRow("intensity label") << "Label8" << QRect(619, 96, 196, 20) << "Vizora Intensity:";
     QTest::newRow("slider label") << "SliderBeamIntLabel" << QRect(835, 120, 129, 15) << "12000";
     QTest::newRow("dmx heading") << "Label13" << QRect(23, 122, 114, 20) << "Dmx Channels";
-    QTest::newRow("functions heading") << "LabelFunctions" << QRect(400, 122, 402, 20)
-                                       << "Functions";
+    QTest::newRow("functions heading")
+        << "LabelFunctions" << QRect(400, 122, 402, 20) << "Functions";
     QTest::newRow("add row") << "PushButtonAddRow" << QRect(20, 519, 30, 30) << "+";
     QTest::newRow("start again") << "PushButtonDeleteAllRows" << QRect(146, 519, 30, 30)
                                  << QStringLiteral("↩︎");
@@ -142,18 +141,18 @@ void TestWindow1::resizeAnchoring_data()
     // The content grows by 100 × 50.
     QTest::newRow("header field stays") << "TextFieldFixTypeName" << QRect(145, 29, 166, 22);
     QTest::newRow("dmx list stretches down") << "ListBoxDMXChannels" << QRect(20, 144, 355, 413);
-    QTest::newRow("set list stretches both ways") << "ListBoxChannelSets"
-                                                  << QRect(398, 144, 678, 259);
-    QTest::newRow("group box widens and follows the bottom") << "GroupBox1"
-                                                             << QRect(398, 457, 678, 142);
-    QTest::newRow("panel follows the bottom") << "ContainerControlSubAtts1"
-                                              << QRect(402, 476, 561, 128);
-    QTest::newRow("list button follows the bottom") << "PushButtonEditRow"
-                                                    << QRect(62, 569, 30, 30);
-    QTest::newRow("set button follows the bottom") << "PushButtonAddRowChannelset"
-                                                   << QRect(398, 411, 30, 30);
-    QTest::newRow("gel string follows bottom right") << "PushButtonScrollerGelstring"
-                                                     << QRect(934, 415, 142, 30);
+    QTest::newRow("set list stretches both ways")
+        << "ListBoxChannelSets" << QRect(398, 144, 678, 259);
+    QTest::newRow("group box widens and follows the bottom")
+        << "GroupBox1" << QRect(398, 457, 678, 142);
+    QTest::newRow("panel follows the bottom")
+        << "ContainerControlSubAtts1" << QRect(402, 476, 561, 128);
+    QTest::newRow("list button follows the bottom")
+        << "PushButtonEditRow" << QRect(62, 569, 30, 30);
+    QTest::newRow("set button follows the bottom")
+        << "PushButtonAddRowChannelset" << QRect(398, 411, 30, 30);
+    QTest::newRow("gel string follows bottom right")
+        << "PushButtonScrollerGelstring" << QRect(934, 415, 142, 30);
 }
 
 void TestWindow1::resizeAnchoring()
@@ -171,10 +170,10 @@ void TestWindow1::lists()
     ListBoxView *dmx = m_window->ListBoxDMXChannels();
     ListBoxView *sets = m_window->ListBoxChannelSets();
     // The views' models keep Qt's item-model contract through every list change below.
-    QAbstractItemModelTester dmxTester(dmx->model(),
-                                       QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QAbstractItemModelTester setTester(sets->model(),
-                                       QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester dmxTester(
+        dmx->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester setTester(
+        sets->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(dmx->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("StartAddr"));
     QVERIFY(dmx->isColumnHidden(3));
     QVERIFY(sets->isColumnHidden(7));
@@ -190,7 +189,7 @@ void TestWindow1::lists()
     table.setCellType(0, 4, ListTable::CellType::CheckBox);
     table.setCellCheck(0, 4, true);
     QCOMPARE(dmx->model()->data(dmx->model()->index(0, 4), Qt::CheckStateRole).toInt(),
-             int(Qt::Checked));
+        int(Qt::Checked));
     QVERIFY(!dmx->model()->data(dmx->model()->index(0, 0), Qt::CheckStateRole).isValid());
     QVERIFY(control<QPushButton>("PushButtonDeleteRow")->isEnabled());
     for (const char *coarse : {"2", "3", "4"})
@@ -220,7 +219,7 @@ void TestWindow1::headerFields()
     QCOMPARE(shortName->text(), QStringLiteral("SuperSpo"));
     QVERIFY(caption->isVisible());
     QCOMPARE(control<QLabel>("LabelFilename")->text(),
-             QStringLiteral("manufacturer@SuperSpot_2000@00.xml"));
+        QStringLiteral("manufacturer@SuperSpot_2000@00.xml"));
     QCOMPARE(m_window->document().headerText(HeaderField::Name), QStringLiteral("SuperSpot 2000"));
 
     // The document drives the fields (as an import does), and popups select by name.
@@ -262,15 +261,15 @@ void TestWindow1::zoomMessage()
 {
     QFETCH(bool, zoom);
     commitChannel(QStringLiteral("1001"), zoom ? QStringLiteral("ZOOM") : QStringLiteral("DIM"),
-                  {QStringLiteral("Open")});
+        {QStringLiteral("Open")});
     auto *beamAngle = control<QLineEdit>("TextFieldFixTypeBeamAngle");
     beamAngle->setFocus();
     QTest::keyClicks(beamAngle, QStringLiteral("21"));
     QCOMPARE(m_platform->messages.size(), zoom ? 2 : 0);
     if (zoom) {
         QCOMPARE(m_platform->messages.first(),
-                 QStringLiteral("The Physical From To values of the ZOOM subattribtue will "
-                                "determine the beam angle, please enter '1' in this field."));
+            QStringLiteral("The Physical From To values of the ZOOM subattribtue will "
+                           "determine the beam angle, please enter '1' in this field."));
     }
     QCOMPARE(beamAngle->text(), QStringLiteral("21"));
 }
@@ -300,12 +299,13 @@ void TestWindow1::closeQuestion()
     m_window->close();
     QCOMPARE(m_platform->questions.size(), 1);
     const ScriptedPlatform::Question question = m_platform->questions.first();
-    QCOMPARE(question.message, QStringLiteral("Any changes made since the last export will be lost."));
+    QCOMPARE(
+        question.message, QStringLiteral("Any changes made since the last export will be lost."));
     QCOMPARE(question.actionCaption, QStringLiteral("Close"));
     QCOMPARE(question.cancelCaption, QStringLiteral("Cancel"));
     QVERIFY(!question.showAlternate);
     QCOMPARE(Module1::myDB->column(QStringLiteral("SELECT count(*) FROM channeltype_table")),
-             QStringList{closes ? QStringLiteral("0") : QStringLiteral("1")});
+        QStringList {closes ? QStringLiteral("0") : QStringLiteral("1")});
     QCOMPARE(fixtureDocument().ListBoxDMXChannels().rowCount(), closes ? 0 : 1);
     if (closes)
         QTRY_VERIFY(m_window.isNull());
@@ -317,14 +317,14 @@ void TestWindow1::selectingAChannelShowsItsSets()
 {
     commitChannel(QStringLiteral("1001"), QStringLiteral("DIM"), {QStringLiteral("Open")});
     commitChannel(QStringLiteral("1002"), QStringLiteral("GOBO1"),
-                  {QStringLiteral("Open"), QStringLiteral("Rosco's Dots")});
+        {QStringLiteral("Open"), QStringLiteral("Rosco's Dots")});
     ListTable &table = m_window->document().ListBoxDMXChannels();
     for (const char *uid : {"1001", "1002"}) {
         table.addRow(QStringLiteral("1"));
         table.setCellText(table.lastAddedRowIndex(), 3, QString::fromLatin1(uid));
         table.setCellText(table.lastAddedRowIndex(), 2,
-                          QLatin1String(uid) == QLatin1String("1001") ? QStringLiteral("DIM")
-                                                                      : QStringLiteral("GOBO1"));
+            QLatin1String(uid) == QLatin1String("1001") ? QStringLiteral("DIM")
+                                                        : QStringLiteral("GOBO1"));
     }
     ListBoxView *dmx = m_window->ListBoxDMXChannels();
     const QRect cell = dmx->visualRect(dmx->model()->index(1, 2));
@@ -359,10 +359,10 @@ void TestWindow1::selectingAChannelShowsItsSets()
     table.setCellType(0, 4, ListTable::CellType::CheckBox);
     QStyleOptionViewItem option;
     option.rect = dmx->visualRect(dmx->model()->index(0, 4));
-    const QRect box = dmx->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option,
-                                                   dmx);
-    QTest::mouseClick(dmx->viewport(), Qt::LeftButton, {}, box.isValid() ? box.center()
-                                                                        : option.rect.center());
+    const QRect box
+        = dmx->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, dmx);
+    QTest::mouseClick(
+        dmx->viewport(), Qt::LeftButton, {}, box.isValid() ? box.center() : option.rect.center());
     QVERIFY(!table.cellCheck(0, 4));
 }
 

@@ -365,8 +365,8 @@ void TestExportDestinations::failureReplacesNoFile()
 
 void TestExportDestinations::windowLayoutAndListing()
 {
-    m_platform->volumes = {
-        {QStringLiteral("Macintosh HD"), m_editor->folder()}, {QStringLiteral("USB Stick"), volume()}};
+    m_platform->volumes = {{QStringLiteral("Macintosh HD"), m_editor->folder()},
+        {QStringLiteral("USB Stick"), volume()}};
     m_window = WindowExportChooser::instance();
     QCOMPARE(WindowExportChooser::instance(), m_window.data());
     QCOMPARE(m_window->objectName(), QStringLiteral("WindowExportChooser"));
@@ -437,8 +437,8 @@ void TestExportDestinations::windowWithoutChoice()
 void TestExportDestinations::windowExportsToChosenVolume_data()
 {
     QTest::addColumn<QStringList>("names"); // "" names a volume by its root folder
-    QTest::addColumn<int>("chosen");        // entry of the list; 0 is "Select USB device"
-    QTest::addColumn<QString>("caption");   // %1: the chosen volume's root folder
+    QTest::addColumn<int>("chosen"); // entry of the list; 0 is "Select USB device"
+    QTest::addColumn<QString>("caption"); // %1: the chosen volume's root folder
 
     const QStringList two = {"Macintosh HD", "USB Stick"};
     QTest::newRow("second of two volumes") << two << 2 << "USB Stick  (%1)";

@@ -21,17 +21,33 @@ void TestFileNames::fileName_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("fileName");
 
-    QTest::newRow("spaces") << "Acme Lights" << "Spot 575" << "Mode 1"
+    QTest::newRow("spaces") << "Acme Lights"
+                            << "Spot 575"
+                            << "Mode 1"
                             << "Acme_Lights@Spot_575@Mode_1";
-    QTest::newRow("all empty") << "" << "" << "" << "manufacturer@name@00";
-    QTest::newRow("case and other characters kept") << "L'Amp & Co" << "Beam-2" << "Ext."
+    QTest::newRow("all empty") << ""
+                               << ""
+                               << ""
+                               << "manufacturer@name@00";
+    QTest::newRow("case and other characters kept") << "L'Amp & Co"
+                                                    << "Beam-2"
+                                                    << "Ext."
                                                     << "L'Amp_&_Co@Beam-2@Ext.";
-    QTest::newRow("path in the manufacturer") << "../../x" << "Spot" << "1" << ".._.._x@Spot@1";
-    QTest::newRow("separators and reserved characters")
-        << "a/b\\c" << "d:e*f?g" << "\"h<i>j|k" << "a_b_c@d_e_f_g@_h_i_j_k";
-    QTest::newRow("control characters") << QStringLiteral("a\nb\tc") << "n" << "m"
+    QTest::newRow("path in the manufacturer") << "../../x"
+                                              << "Spot"
+                                              << "1"
+                                              << ".._.._x@Spot@1";
+    QTest::newRow("separators and reserved characters") << "a/b\\c"
+                                                        << "d:e*f?g"
+                                                        << "\"h<i>j|k"
+                                                        << "a_b_c@d_e_f_g@_h_i_j_k";
+    QTest::newRow("control characters") << QStringLiteral("a\nb\tc") << "n"
+                                        << "m"
                                         << "a_b_c@n@m";
-    QTest::newRow("dots alone") << ".." << "." << ".." << "..@.@..";
+    QTest::newRow("dots alone") << ".."
+                                << "."
+                                << ".."
+                                << "..@.@..";
 }
 
 void TestFileNames::fileName()
@@ -48,11 +64,16 @@ void TestFileNames::shortName_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shortName");
-    QTest::newRow("spaces removed, eight kept") << "Spot 575 Profile" << "Spot575P";
-    QTest::newRow("short") << "A B" << "AB";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("exactly eight") << "ABCDEFGH" << "ABCDEFGH";
-    QTest::newRow("only spaces") << "   " << "";
+    QTest::newRow("spaces removed, eight kept") << "Spot 575 Profile"
+                                                << "Spot575P";
+    QTest::newRow("short") << "A B"
+                           << "AB";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("exactly eight") << "ABCDEFGH"
+                                   << "ABCDEFGH";
+    QTest::newRow("only spaces") << "   "
+                                 << "";
 }
 
 void TestFileNames::shortName()

@@ -240,9 +240,9 @@ void TestXmlWriter::cleanup()
 QString TestXmlWriter::outputFile() const
 {
     return m_out->filePath(GenerateFileName(fixtureDocument().headerText(HeaderField::Manufacturer),
-                                            fixtureDocument().headerText(HeaderField::Name),
-                                            fixtureDocument().headerText(HeaderField::Mode))
-                           + QStringLiteral(".xml"));
+                               fixtureDocument().headerText(HeaderField::Name),
+                               fixtureDocument().headerText(HeaderField::Mode))
+        + QStringLiteral(".xml"));
 }
 
 QString TestXmlWriter::exportToFolder()
@@ -642,16 +642,14 @@ void TestXmlWriter::wheelsNeitherMergeNorSplit_data()
     // Each slot: wheel index, sub-attribute, slot index. The expected wheels list their slots.
     QTest::addColumn<QList<QStringList>>("stored");
     QTest::addColumn<QStringList>("wheels");
-    QTest::newRow("two wheels with slots from 1")
-        << QList<QStringList>{{"0", "GOBO1", "1"}, {"0", "GOBO1", "2"},
-                              {"1", "GOBO2", "1"}, {"1", "GOBO2", "2"}}
-        << QStringList{"0 GOBO1: 1 2", "1 GOBO2: 1 2"};
+    QTest::newRow("two wheels with slots from 1") << QList<QStringList> {{"0", "GOBO1", "1"},
+        {"0", "GOBO1", "2"}, {"1", "GOBO2", "1"}, {"1", "GOBO2", "2"}}
+                                                  << QStringList {"0 GOBO1: 1 2", "1 GOBO2: 1 2"};
     QTest::newRow("slots without index")
-        << QList<QStringList>{{"0", "COLOR1", ""}, {"0", "COLOR1", ""}, {"0", "COLOR1", ""}}
-        << QStringList{"0 COLOR1:   "};
-    QTest::newRow("same index, other sub-attribute")
-        << QList<QStringList>{{"0", "GOBO1", "0"}, {"0", "GOBO2", "0"}}
-        << QStringList{"0 GOBO1: 0", "0 GOBO2: 0"};
+        << QList<QStringList> {{"0", "COLOR1", ""}, {"0", "COLOR1", ""}, {"0", "COLOR1", ""}}
+        << QStringList {"0 COLOR1:   "};
+    QTest::newRow("same index, other sub-attribute") << QList<QStringList> {
+        {"0", "GOBO1", "0"}, {"0", "GOBO2", "0"}} << QStringList {"0 GOBO1: 0", "0 GOBO2: 0"};
 }
 
 void TestXmlWriter::wheelsNeitherMergeNorSplit()
@@ -660,7 +658,7 @@ void TestXmlWriter::wheelsNeitherMergeNorSplit()
     QFETCH(QStringList, wheels);
     for (const QStringList &slot : std::as_const(stored)) {
         QVERIFY(addSlot({slot.at(0), slot.at(1), slot.at(1), slot.at(1), "GOBO", slot.at(2), "0",
-                         "0", "0", "M"}));
+            "0", "0", "M"}));
     }
     QStringList written;
     for (const QString &line : describe(exportToFolder(), {"Wheel", "Slot"})) {

@@ -1,10 +1,10 @@
 #include "EditorFixture.h"
-#include "editor/FixtureEdits.h"
 #include "app/Module1.h"
 #include "db/GuardedSql.h"
 #include "db/Schema.h"
 #include "db/SqlConnection.h"
 #include "editor/FixtureDocument.h"
+#include "editor/FixtureEdits.h"
 #include "import/ImportCommand.h"
 #include "import/XmlReadFixtureTypes.h"
 
@@ -21,7 +21,7 @@ const QString kUnknownError = QStringLiteral(
 
 // A whole fixture file around the given channel types and wheels.
 QByteArray fixtureFile(const QString &channelTypes, const QString &wheels = QString(),
-                       const QString &root = QStringLiteral("ORVO"))
+    const QString &root = QStringLiteral("ORVO"))
 {
     return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
 <%1 major_vers="3" minor_vers="0" stream_vers="0">
@@ -109,9 +109,9 @@ QStringList columnNames(const char *const *begin, const char *const *end)
 // Every row of a working table, its columns joined by '|', in stored order.
 QStringList dumpTable(const char *table, const QStringList &columns)
 {
-    const SqlRows rows = guardedRead(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-                                         .arg(columns.join(QStringLiteral(", ")),
-                                              QString::fromLatin1(table)));
+    const SqlRows rows
+        = guardedRead(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                          .arg(columns.join(QStringLiteral(", ")), QString::fromLatin1(table)));
     QStringList lines;
     for (const QStringList &row : rows.rows)
         lines << row.join(u'|');
@@ -125,8 +125,8 @@ QStringList dumpList(const ListTable &list)
         QStringList cells;
         for (int c = 0; c < list.columnCount(); ++c) {
             const ListTable::Cell cell = list.cell(r, c);
-            cells << cell.text + u'/' + cell.tag + u'/' + QString::number(cell.checked)
-                         + u'/' + QString::number(int(cell.type));
+            cells << cell.text + u'/' + cell.tag + u'/' + QString::number(cell.checked) + u'/'
+                    + QString::number(int(cell.type));
         }
         lines << cells.join(u'|');
     }
@@ -218,10 +218,9 @@ ImportResult TestXmlReader::importBytes(const QByteArray &content)
 QStringList TestXmlReader::snapshot()
 {
     QStringList state;
-    for (HeaderField field :
-         {HeaderField::Name, HeaderField::ShortName, HeaderField::Manufacturer,
-          HeaderField::ShortManufacturer, HeaderField::Mode, HeaderField::FixtureClass,
-          HeaderField::BeamType, HeaderField::BeamAngle})
+    for (HeaderField field : {HeaderField::Name, HeaderField::ShortName, HeaderField::Manufacturer,
+             HeaderField::ShortManufacturer, HeaderField::Mode, HeaderField::FixtureClass,
+             HeaderField::BeamType, HeaderField::BeamAngle})
         state << doc().headerText(field);
     state << QString::number(doc().beamIntensity()) << doc().mUIDCurrent;
     state << dumpList(dmx()) << dumpList(doc().ListBoxChannelSets());
@@ -242,17 +241,17 @@ void TestXmlReader::breakTicksAndUids_data()
     QTest::addColumn<QStringList>("tags");
 
     QTest::newRow("absent, absent, 2")
-        << QStringList{"-", "-", "2"} << QList<bool>{true, false, true}
-        << QStringList{"1", "1", "2"};
+        << QStringList {"-", "-", "2"} << QList<bool> {true, false, true}
+        << QStringList {"1", "1", "2"};
     QTest::newRow("all in the first break")
-        << QStringList{"-", "1", ""} << QList<bool>{true, false, false}
-        << QStringList{"1", "1", "1"};
+        << QStringList {"-", "1", ""} << QList<bool> {true, false, false}
+        << QStringList {"1", "1", "1"};
     QTest::newRow("back to an earlier break")
-        << QStringList{"2", "2", "1"} << QList<bool>{true, false, true}
-        << QStringList{"1", "1", "2"};
+        << QStringList {"2", "2", "1"} << QList<bool> {true, false, true}
+        << QStringList {"1", "1", "2"};
     QTest::newRow("letter case is no change")
-        << QStringList{"b", "B", "c"} << QList<bool>{true, false, true}
-        << QStringList{"1", "1", "2"};
+        << QStringList {"b", "B", "c"} << QList<bool> {true, false, true}
+        << QStringList {"1", "1", "2"};
 }
 
 void TestXmlReader::breakTicksAndUids()
@@ -263,8 +262,8 @@ void TestXmlReader::breakTicksAndUids()
 
     QString channels;
     for (int i = 0; i < parts.size(); ++i) {
-        const QString part =
-            parts[i] == u'-' ? QString() : QStringLiteral("part=\"%1\"").arg(parts[i]);
+        const QString part
+            = parts[i] == u'-' ? QString() : QStringLiteral("part=\"%1\"").arg(parts[i]);
         channels += channel(QStringLiteral("coarse=\"%1\" fine=\"%2\" highlight_value=\"%3\" %4")
                                 .arg(i + 10)
                                 .arg(i == 1 ? QString() : QString::number(i + 20))
@@ -278,21 +277,20 @@ void TestXmlReader::breakTicksAndUids()
     for (int i = 0; i < parts.size(); ++i) {
         const QString uid = QString::number(1001 + i);
         QCOMPARE(dmx().cellText(i, DmxColumn::Coarse), QString::number(i + 10));
-        QCOMPARE(dmx().cellText(i, DmxColumn::Fine),
-                 i == 1 ? QString() : QString::number(i + 20));
+        QCOMPARE(dmx().cellText(i, DmxColumn::Fine), i == 1 ? QString() : QString::number(i + 20));
         QCOMPARE(dmx().cellText(i, DmxColumn::Attribute), QStringLiteral("DIM"));
         QCOMPARE(dmx().cellText(i, DmxColumn::UID), uid);
         QCOMPARE(dmx().cellType(i, DmxColumn::StartAddr), ListTable::CellType::CheckBox);
         QCOMPARE(dmx().cellCheck(i, DmxColumn::StartAddr), ticks[i]);
         QCOMPARE(dmx().cellTag(i, DmxColumn::StartAddr), tags[i]);
-        QCOMPARE(dmx().cellText(i, DmxColumn::Highlight),
-                 i == 2 ? QString() : QString::number(i + 200));
+        QCOMPARE(
+            dmx().cellText(i, DmxColumn::Highlight), i == 2 ? QString() : QString::number(i + 200));
         // The channel's records carry the break its row shows.
-        QCOMPARE(Module1::myDB->column(
-                     QStringLiteral("SELECT CHANNELTYPE_PART FROM channeltype_table "
-                                    "WHERE ACTUAL_UID = %1")
-                         .arg(uid)),
-                 QStringList{tags[i]});
+        QCOMPARE(
+            Module1::myDB->column(QStringLiteral("SELECT CHANNELTYPE_PART FROM channeltype_table "
+                                                 "WHERE ACTUAL_UID = %1")
+                                      .arg(uid)),
+            QStringList {tags[i]});
     }
 }
 
@@ -312,13 +310,13 @@ void TestXmlReader::slotIndex()
     QFETCH(QString, slotAttribute);
     QFETCH(QString, stored);
 
-    const QString set =
-        QStringLiteral("<ChannelSet index=\"0\" name=\"Red\" from_dmx=\"0\" to_dmx=\"9\" %1/>")
-            .arg(slotAttribute);
+    const QString set
+        = QStringLiteral("<ChannelSet index=\"0\" name=\"Red\" from_dmx=\"0\" to_dmx=\"9\" %1/>")
+              .arg(slotAttribute);
     QCOMPARE(importBytes(fixtureFile(channel(QString(), set))), ImportResult::Imported);
     QCOMPARE(Module1::myDB->column(
                  QStringLiteral("SELECT CHANNELSET_SLOT_INDEX FROM channeltype_table")),
-             QStringList{stored});
+        QStringList {stored});
 }
 
 void TestXmlReader::functionsSetsAndPlaceholders()
@@ -344,28 +342,27 @@ void TestXmlReader::functionsSetsAndPlaceholders()
 
     const auto &cf = Schema::kChannelFunctionColumns;
     QCOMPARE(dumpTable(Schema::kChannelFunctionTable, columnNames(cf.begin(), cf.end())),
-             QStringList({"0|0|1|0|99|2|3|COLOR1_SEL|COLOR1|COLOR|COLOR",
-                          "1|4|5|100|199|6|7|COLOR1_SPIN|COLOR1|COLOR|COLOR"}));
+        QStringList({"0|0|1|0|99|2|3|COLOR1_SEL|COLOR1|COLOR|COLOR",
+            "1|4|5|100|199|6|7|COLOR1_SPIN|COLOR1|COLOR|COLOR"}));
     // The wheel number is not read.
-    QCOMPARE(Module1::myDB->column(QStringLiteral(
-                 "SELECT count(*) FROM channelfunction_table "
-                 "WHERE CFT_CHANNELFUNCTION_WHEEL_NUMBER IS NOT NULL")),
-             QStringList{"0"});
+    QCOMPARE(
+        Module1::myDB->column(QStringLiteral("SELECT count(*) FROM channelfunction_table "
+                                             "WHERE CFT_CHANNELFUNCTION_WHEEL_NUMBER IS NOT NULL")),
+        QStringList {"0"});
 
     const auto &ct = Schema::kChannelTypeColumns;
     const QStringList channel = {"1001", "", "COLOR1", "COLOR", "COLOR", "5", "6", "8", "7", "1"};
-    const QStringList selection = {"0", "0", "1", "0", "99", "2", "3", "COLOR1_SEL", "COLOR1",
-                                   "COLOR", "COLOR"};
-    const QStringList spin = {"1", "4", "5", "100", "199", "6", "7", "COLOR1_SPIN", "COLOR1",
-                              "COLOR", "COLOR"};
+    const QStringList selection
+        = {"0", "0", "1", "0", "99", "2", "3", "COLOR1_SEL", "COLOR1", "COLOR", "COLOR"};
+    const QStringList spin
+        = {"1", "4", "5", "100", "199", "6", "7", "COLOR1_SPIN", "COLOR1", "COLOR", "COLOR"};
     // Set columns, then auto-create, break flag and list position, which stay empty.
     const QStringList red = {"0", "Red", "0", "9", "2", "-0.50", "0", "", "", ""};
     const QStringList blue = {"1", "Blue", "10", "19", "-", "", "", "", "", ""};
     const QStringList placeholder = {"0", "none defined", "", "", "-", "", "", "", "", ""};
     QCOMPARE(dumpTable(Schema::kChannelTypeTable, columnNames(ct.begin(), ct.end())),
-             QStringList({(channel + selection + red).join(u'|'),
-                          (channel + selection + blue).join(u'|'),
-                          (channel + spin + placeholder).join(u'|')}));
+        QStringList({(channel + selection + red).join(u'|'),
+            (channel + selection + blue).join(u'|'), (channel + spin + placeholder).join(u'|')}));
     QVERIFY(m_platform->messages.isEmpty());
 }
 
@@ -384,31 +381,50 @@ void TestXmlReader::wheelSlots()
     QCOMPARE(importBytes(fixtureFile(QString(), wheels)), ImportResult::Imported);
     const auto &wh = Schema::kWheelColumns;
     QCOMPARE(dumpTable(Schema::kWheelTable, columnNames(wh.begin(), wh.end())),
-             QStringList({"|||||9|1|2|3|Loose",
-                          "0|GOBO1_SEL|GOBO1|GOBO|GOBO|0|255|255|255|Open",
-                          "0|GOBO1_SEL|GOBO1|GOBO|GOBO|1|10|20|30|Stars",
-                          "1|SCROLLER_SEL|SCROLLER|COLOR|COLOR|0|255|0|128|L 002"}));
+        QStringList({"|||||9|1|2|3|Loose", "0|GOBO1_SEL|GOBO1|GOBO|GOBO|0|255|255|255|Open",
+            "0|GOBO1_SEL|GOBO1|GOBO|GOBO|1|10|20|30|Stars",
+            "1|SCROLLER_SEL|SCROLLER|COLOR|COLOR|0|255|0|128|L 002"}));
 }
 
 void TestXmlReader::textElements_data()
 {
-    QTest::addColumn<QString>("shortName");        // element content
-    QTest::addColumn<QString>("manufacturer");     // element content
+    QTest::addColumn<QString>("shortName"); // element content
+    QTest::addColumn<QString>("manufacturer"); // element content
     QTest::addColumn<QString>("expectedShort");
     QTest::addColumn<QString>("expectedManufacturer");
 
     // The name "Super Spot 2000" proposes "SuperSpo"; "Acme Lights" proposes "AcmeLigh".
     // The name "Super Spot 2000" proposes the short name "SuperSpo".
-    QTest::newRow("letters and digits") << "ab 12" << "Acme Lights" << "ab 12" << "Acme Lights";
-    QTest::newRow("punctuation only is not imported") << "-- !" << "..." << "SuperSpo" << "";
-    QTest::newRow("empty elements keep the proposal") << "" << "" << "SuperSpo" << "";
-    QTest::newRow("one digit is enough") << " 7 " << "#1" << " 7 " << "#1";
+    QTest::newRow("letters and digits") << "ab 12"
+                                        << "Acme Lights"
+                                        << "ab 12"
+                                        << "Acme Lights";
+    QTest::newRow("punctuation only is not imported") << "-- !"
+                                                      << "..."
+                                                      << "SuperSpo"
+                                                      << "";
+    QTest::newRow("empty elements keep the proposal") << ""
+                                                      << ""
+                                                      << "SuperSpo"
+                                                      << "";
+    QTest::newRow("one digit is enough") << " 7 "
+                                         << "#1"
+                                         << " 7 "
+                                         << "#1";
     // A value arriving in pieces is joined before it is assigned.
-    QTest::newRow("entity reference") << "S&amp;P" << "L'Amp &amp; Co" << "S&P" << "L'Amp & Co";
-    QTest::newRow("cdata in the middle")
-        << "AB<![CDATA[ <1> ]]>CD" << "L'Amp <![CDATA[&]]> Co" << "AB <1> CD" << "L'Amp & Co";
+    QTest::newRow("entity reference") << "S&amp;P"
+                                      << "L'Amp &amp; Co"
+                                      << "S&P"
+                                      << "L'Amp & Co";
+    QTest::newRow("cdata in the middle") << "AB<![CDATA[ <1> ]]>CD"
+                                         << "L'Amp <![CDATA[&]]> Co"
+                                         << "AB <1> CD"
+                                         << "L'Amp & Co";
     QTest::newRow("comment in the middle, piece without letters first")
-        << "<![CDATA[-]]>X" << "L'Amp<!-- maker --> &amp; Co" << "-X" << "L'Amp & Co";
+        << "<![CDATA[-]]>X"
+        << "L'Amp<!-- maker --> &amp; Co"
+        << "-X"
+        << "L'Amp & Co";
 }
 
 void TestXmlReader::textElements()
@@ -419,10 +435,10 @@ void TestXmlReader::textElements()
     QFETCH(QString, expectedManufacturer);
 
     QByteArray file = fixtureFile(QString());
-    file.replace("<short_name>SSP</short_name>",
-                 "<short_name>" + shortName.toUtf8() + "</short_name>");
+    file.replace(
+        "<short_name>SSP</short_name>", "<short_name>" + shortName.toUtf8() + "</short_name>");
     file.replace("<manufacturer>Acme Lights</manufacturer>",
-                 "<manufacturer>" + manufacturer.toUtf8() + "</manufacturer>");
+        "<manufacturer>" + manufacturer.toUtf8() + "</manufacturer>");
     QCOMPARE(importBytes(file), ImportResult::Imported);
     QCOMPARE(doc().headerText(HeaderField::ShortName), expectedShort);
     QCOMPARE(doc().headerText(HeaderField::Manufacturer), expectedManufacturer);
@@ -441,18 +457,24 @@ void TestXmlReader::moduleAttributes_data()
 
     // Before the import the header holds class "Conventional" and beam type "Effect".
     QTest::newRow("exact names")
-        << R"(class="LED" beamtype="Fibre" beam_intensity="15000" beam_angle="30")" << "LED"
+        << R"(class="LED" beamtype="Fibre" beam_intensity="15000" beam_angle="30")"
+        << "LED"
         << "Fibre" << 15000 << "30";
     QTest::newRow("other letter case")
         << R"(class="mIRROR" beamtype="fibre" beam_intensity="6000" beam_angle="12.5")"
-        << "Mirror" << "Fibre" << 6000 << "12.5";
+        << "Mirror"
+        << "Fibre" << 6000 << "12.5";
     QTest::newRow("unknown names leave the choice")
         << R"(class="Scanner" beamtype="Profile" beam_intensity="x" beam_angle="")"
-        << "Conventional" << "Effect" << 5000 << "";
-    QTest::newRow("absent attributes") << "" << "Conventional" << "Effect" << 5000 << "";
+        << "Conventional"
+        << "Effect" << 5000 << "";
+    QTest::newRow("absent attributes") << ""
+                                       << "Conventional"
+                                       << "Effect" << 5000 << "";
     QTest::newRow("intensity held within the slider")
         << R"(class="Headmover" beamtype="Spot" beam_intensity="123456 lm")"
-        << "Headmover" << "Spot" << 20000 << "";
+        << "Headmover"
+        << "Spot" << 20000 << "";
 }
 
 void TestXmlReader::moduleAttributes()
@@ -467,8 +489,7 @@ void TestXmlReader::moduleAttributes()
     doc().setHeaderText(HeaderField::BeamType, QStringLiteral("Effect"));
     doc().setHeaderText(HeaderField::BeamAngle, QStringLiteral("40"));
     QByteArray file = fixtureFile(QString());
-    file.replace(
-        R"(class="Mirror" beamtype="Wash" beam_angle="25" beam_intensity="14000")",
+    file.replace(R"(class="Mirror" beamtype="Wash" beam_angle="25" beam_intensity="14000")",
         attributes.toUtf8());
     QCOMPARE(importBytes(file), ImportResult::Imported);
     QCOMPARE(doc().headerText(HeaderField::FixtureClass), fixtureClass);
@@ -486,7 +507,8 @@ void TestXmlReader::markupCharactersArriveUnchanged()
     };
     const auto a = [&](const char *field) { return escaped(v(field)); };
 
-    const QString file = QStringLiteral(R"(<?xml version="1.0"?>
+    const QString file
+        = QStringLiteral(R"(<?xml version="1.0"?>
 <ORVO>
   <FixtureType name="%1" mode="%2">
     <short_name>%3</short_name>
@@ -508,16 +530,15 @@ void TestXmlReader::markupCharactersArriveUnchanged()
     </Wheel></Wheels>
   </FixtureType>
 </ORVO>)")
-                             .arg(a("name"), a("mode"), a("short"), a("maker"), a("shortmaker"),
-                                  a("angle"), a("attribute"), a("feature"), a("preset"))
-                             .arg(a("coarse"), a("fine"), a("highlight"), a("default"),
-                                  a("part"), a("fnindex"), a("from"), a("to"), a("physfrom"))
-                             .arg(a("physto"), a("min"), a("max"), a("sub"), a("fnattribute"),
-                                  a("fnfeature"), a("fnpreset"), a("setindex"), a("setname"))
-                             .arg(a("fromdmx"), a("todmx"), a("slotfrom"), a("slotto"),
-                                  a("wheelindex"), a("wheelsub"), a("wheelattribute"),
-                                  a("wheelfeature"), a("wheelpreset"))
-                             .arg(a("slotindex"), a("media"), a("r"), a("g"), a("b"));
+              .arg(a("name"), a("mode"), a("short"), a("maker"), a("shortmaker"), a("angle"),
+                  a("attribute"), a("feature"), a("preset"))
+              .arg(a("coarse"), a("fine"), a("highlight"), a("default"), a("part"), a("fnindex"),
+                  a("from"), a("to"), a("physfrom"))
+              .arg(a("physto"), a("min"), a("max"), a("sub"), a("fnattribute"), a("fnfeature"),
+                  a("fnpreset"), a("setindex"), a("setname"))
+              .arg(a("fromdmx"), a("todmx"), a("slotfrom"), a("slotto"), a("wheelindex"),
+                  a("wheelsub"), a("wheelattribute"), a("wheelfeature"), a("wheelpreset"))
+              .arg(a("slotindex"), a("media"), a("r"), a("g"), a("b"));
     // The reader on its own: the texts as it stores them, before any renumbering.
     XmlReadFixtureTypes reader(doc());
     QVERIFY(reader.parse(file.toUtf8()));
@@ -538,28 +559,25 @@ void TestXmlReader::markupCharactersArriveUnchanged()
     QCOMPARE(dmx().cellText(0, DmxColumn::Highlight), v("highlight"));
 
     const auto &ct = Schema::kChannelTypeColumns;
-    const QStringList channelRow = {
-        "1001", "", v("attribute"), v("feature"), v("preset"), v("coarse"), v("fine"),
-        v("highlight"), v("default"), v("part"), v("fnindex"), v("from"), v("to"), v("min"),
-        v("max"), v("physfrom"), v("physto"), v("sub"), v("fnattribute"), v("fnfeature"),
-        v("fnpreset"), v("setindex"), v("setname"), v("fromdmx"), v("todmx"), "3",
+    const QStringList channelRow = {"1001", "", v("attribute"), v("feature"), v("preset"),
+        v("coarse"), v("fine"), v("highlight"), v("default"), v("part"), v("fnindex"), v("from"),
+        v("to"), v("min"), v("max"), v("physfrom"), v("physto"), v("sub"), v("fnattribute"),
+        v("fnfeature"), v("fnpreset"), v("setindex"), v("setname"), v("fromdmx"), v("todmx"), "3",
         v("slotfrom"), v("slotto"), "", "", ""};
     QCOMPARE(dumpTable(Schema::kChannelTypeTable, columnNames(ct.begin(), ct.end())),
-             QStringList{channelRow.join(u'|')});
+        QStringList {channelRow.join(u'|')});
 
     const auto &cf = Schema::kChannelFunctionColumns;
     const QStringList functionRow = {v("fnindex"), v("from"), v("to"), v("min"), v("max"),
-                                     v("physfrom"), v("physto"), v("sub"), v("fnattribute"),
-                                     v("fnfeature"), v("fnpreset")};
+        v("physfrom"), v("physto"), v("sub"), v("fnattribute"), v("fnfeature"), v("fnpreset")};
     QCOMPARE(dumpTable(Schema::kChannelFunctionTable, columnNames(cf.begin(), cf.end())),
-             QStringList{functionRow.join(u'|')});
+        QStringList {functionRow.join(u'|')});
 
     const auto &wh = Schema::kWheelColumns;
     const QStringList wheelRow = {v("wheelindex"), v("wheelsub"), v("wheelattribute"),
-                                  v("wheelfeature"), v("wheelpreset"), v("slotindex"), v("r"),
-                                  v("g"), v("b"), v("media")};
+        v("wheelfeature"), v("wheelpreset"), v("slotindex"), v("r"), v("g"), v("b"), v("media")};
     QCOMPARE(dumpTable(Schema::kWheelTable, columnNames(wh.begin(), wh.end())),
-             QStringList{wheelRow.join(u'|')});
+        QStringList {wheelRow.join(u'|')});
 
     // The channel set list shows the set of the channel read.
     QCOMPARE(doc().ListBoxChannelSets().rowCount(), 1);
@@ -596,7 +614,7 @@ void TestXmlReader::documentShapes()
         for (const auto &m : tag.globalMatch(text)) {
             changed += text.mid(last, m.capturedStart() - last);
             changed += u'<' + m.captured(1)
-                       + (elementCase == 1 ? m.captured(2).toLower() : m.captured(2).toUpper());
+                + (elementCase == 1 ? m.captured(2).toLower() : m.captured(2).toUpper());
             last = m.capturedEnd();
         }
         text = changed + text.mid(last);
@@ -613,16 +631,17 @@ void TestXmlReader::documentShapes()
     QCOMPARE(doc().headerText(HeaderField::BeamType), QStringLiteral("Wash"));
     QCOMPARE(doc().headerText(HeaderField::BeamAngle), QStringLiteral("25"));
     QCOMPARE(doc().beamIntensity(), 14000);
-    QCOMPARE(dumpList(dmx()), QStringList({"1//0/0|//0/0|DIM//0/0|1001//0/0|/1/1/1|//0/0",
-                                           "2//0/0|3//0/0|GOBO1//0/0|1002//0/0|/1/0/1|255//0/0"}));
+    QCOMPARE(dumpList(dmx()),
+        QStringList({"1//0/0|//0/0|DIM//0/0|1001//0/0|/1/1/1|//0/0",
+            "2//0/0|3//0/0|GOBO1//0/0|1002//0/0|/1/0/1|255//0/0"}));
     QCOMPARE(tableCount(QStringLiteral("channelfunction_table")), QStringLiteral("2"));
     QCOMPARE(Module1::myDB->column(QStringLiteral(
                  "SELECT ACTUAL_UID || ':' || CHANNELSET_NAME || ':' || CHANNELSET_SLOT_INDEX "
                  "FROM channeltype_table ORDER BY rowid")),
-             QStringList({"1001:none defined:-", "1002:Open:1", "1002:Stars:2"}));
-    QCOMPARE(Module1::myDB->column(QStringLiteral(
-                 "SELECT WHEEL_SLOT_MEDIA_NAME FROM wheel_table ORDER BY rowid")),
-             QStringList({"Open", "Stars"}));
+        QStringList({"1001:none defined:-", "1002:Open:1", "1002:Stars:2"}));
+    QCOMPARE(Module1::myDB->column(
+                 QStringLiteral("SELECT WHEEL_SLOT_MEDIA_NAME FROM wheel_table ORDER BY rowid")),
+        QStringList({"Open", "Stars"}));
 }
 
 void TestXmlReader::uidsStayAboveImportedOnes_data()
@@ -654,11 +673,10 @@ void TestXmlReader::uidsStayAboveImportedOnes()
     const QString next = QString::number(++Module1::actualUID);
     for (int r = 0; r < dmx().rowCount(); ++r)
         QVERIFY(dmx().cellText(r, DmxColumn::UID) != next);
-    QCOMPARE(Module1::myDB->column(QStringLiteral(
-                                       "SELECT count(*) FROM channeltype_table WHERE "
-                                       "ACTUAL_UID >= ")
-                                   + next),
-             QStringList{"0"});
+    QCOMPARE(Module1::myDB->column(QStringLiteral("SELECT count(*) FROM channeltype_table WHERE "
+                                                  "ACTUAL_UID >= ")
+                 + next),
+        QStringList {"0"});
 }
 
 void TestXmlReader::malformedFileLeavesFixtureUntouched_data()
@@ -676,9 +694,8 @@ void TestXmlReader::malformedFileLeavesFixtureUntouched_data()
         << mismatched << QStringLiteral("XML error: Opening and ending tag mismatch.");
     QTest::newRow("empty file") << QByteArray()
                                 << QStringLiteral("XML error: Premature end of document.");
-    QTest::newRow("bare ampersand")
-        << QByteArray(R"(<ORVO><FixtureType name="A & B"/></ORVO>)")
-        << QStringLiteral("XML error: ");
+    QTest::newRow("bare ampersand") << QByteArray(R"(<ORVO><FixtureType name="A & B"/></ORVO>)")
+                                    << QStringLiteral("XML error: ");
 }
 
 void TestXmlReader::malformedFileLeavesFixtureUntouched()
@@ -695,9 +712,9 @@ void TestXmlReader::malformedFileLeavesFixtureUntouched()
     QCOMPARE(m_platform->messages.size(), 1);
     const QString shown = m_platform->messages.first();
     QVERIFY2(shown.startsWith(message), qPrintable(shown));
-    QVERIFY2(QRegularExpression(QStringLiteral("\\(line \\d+, column \\d+\\)$")).match(shown)
-                 .hasMatch(),
-             qPrintable(shown));
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("\\(line \\d+, column \\d+\\)$")).match(shown).hasMatch(),
+        qPrintable(shown));
     QCOMPARE(snapshot(), before);
 }
 
@@ -712,7 +729,7 @@ void TestXmlReader::missingFileAndCancel()
 
     m_platform->fileAnswers << m_editor->filePath(QStringLiteral("gone.xml"));
     QCOMPARE(openTarn2FixtureTypes(fixtureEdits()), ImportResult::Missing);
-    QCOMPARE(m_platform->messages, QStringList{kUnknownError});
+    QCOMPARE(m_platform->messages, QStringList {kUnknownError});
     // A folder is no file either.
     QCOMPARE(openTarn2FixtureTypes(fixtureEdits(), m_editor->folder()), ImportResult::Missing);
     QCOMPARE(m_platform->messages, QStringList({kUnknownError, kUnknownError}));
@@ -771,12 +788,12 @@ void TestXmlReader::failingInsertIsReportedAndReadingGoesOn()
     const QString sets = QStringLiteral(
         R"(<ChannelSet index="0" name="Open"/><ChannelSet index="1" name="Refused"/>)"
         R"(<ChannelSet index="2" name="Closed"/>)");
-    QCOMPARE(importBytes(fixtureFile(channel(QString(), sets), kGoboWheel)),
-             ImportResult::Imported);
-    QCOMPARE(m_platform->messages, QStringList{QStringLiteral("Error: set refused")});
-    QCOMPARE(Module1::myDB->column(QStringLiteral(
-                 "SELECT CHANNELSET_NAME FROM channeltype_table ORDER BY rowid")),
-             QStringList({"Open", "Closed"}));
+    QCOMPARE(
+        importBytes(fixtureFile(channel(QString(), sets), kGoboWheel)), ImportResult::Imported);
+    QCOMPARE(m_platform->messages, QStringList {QStringLiteral("Error: set refused")});
+    QCOMPARE(Module1::myDB->column(
+                 QStringLiteral("SELECT CHANNELSET_NAME FROM channeltype_table ORDER BY rowid")),
+        QStringList({"Open", "Closed"}));
     QCOMPARE(tableCount(QStringLiteral("wheel_table")), QStringLiteral("2"));
     QCOMPARE(tableCount(QStringLiteral("channelfunction_table")), QStringLiteral("1"));
     // Everything is committed.
@@ -806,7 +823,7 @@ void TestXmlReader::progressIsReportedWhileReading()
     QString body;
     for (int i = 0; i < 12; ++i)
         body += channel(QStringLiteral("coarse=\"%1\"").arg(i + 1),
-                        QStringLiteral("<ChannelSet index=\"0\" name=\"Set %1\"/>").arg(i));
+            QStringLiteral("<ChannelSet index=\"0\" name=\"Set %1\"/>").arg(i));
     const QByteArray file = fixtureFile(body);
 
     QList<qint64> positions;
@@ -823,7 +840,7 @@ void TestXmlReader::progressIsReportedWhileReading()
             const int uid = doc().mUIDCurrent.toInt();
             shownChannels << uid;
             QCOMPARE(doc().ListBoxChannelSets().cellText(0, SetColumn::Label),
-                     QStringLiteral("Set %1").arg(uid - 1001));
+                QStringLiteral("Set %1").arg(uid - 1001));
         },
         10);
     QVERIFY(reader.parse(file));
@@ -850,12 +867,12 @@ void TestXmlReader::errorWhileReadingKeepsWhatWasRead()
     XmlReadFixtureTypes reader(doc());
     QVERIFY(!reader.parse(cut));
     QVERIFY2(reader.errorString().startsWith(QStringLiteral("Premature end of document.")),
-             qPrintable(reader.errorString()));
+        qPrintable(reader.errorString()));
     QVERIFY(reader.errorString().contains(QStringLiteral("(line ")));
     QCOMPARE(dmx().rowCount(), 2);
     QCOMPARE(Module1::myDB->column(QStringLiteral(
                  "SELECT ACTUAL_UID || ':' || CHANNELSET_NAME FROM channeltype_table")),
-             QStringList{"1001:none defined"});
+        QStringList {"1001:none defined"});
     QCOMPARE(doc().mUIDCurrent, QStringLiteral("1001"));
     QCOMPARE(doc().ListBoxChannelSets().rowCount(), 1);
     QCOMPARE(Module1::actualUID, 1002);

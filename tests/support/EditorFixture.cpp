@@ -10,7 +10,8 @@
 #include <QTest>
 #endif
 
-EditorFixture::EditorFixture() : m_platform(std::make_unique<ScriptedPlatform>())
+EditorFixture::EditorFixture()
+    : m_platform(std::make_unique<ScriptedPlatform>())
 {
     Module1::resetGlobals();
     m_connected = connectFreshWorkingCopy(m_database);

@@ -1,6 +1,8 @@
 #include "ScriptedPlatform.h"
 
-ScriptedPlatform::ScriptedPlatform() : m_previous(setPlatform(this)) {}
+ScriptedPlatform::ScriptedPlatform()
+    : m_previous(setPlatform(this))
+{ }
 
 ScriptedPlatform::~ScriptedPlatform()
 {
@@ -15,8 +17,7 @@ void ScriptedPlatform::showMessage(const QString &text)
 }
 
 QString ScriptedPlatform::askQuestion(const QString &message, const QString &actionCaption,
-                                      const QString &cancelCaption,
-                                      const QString &alternateCaption, bool showAlternate)
+    const QString &cancelCaption, const QString &alternateCaption, bool showAlternate)
 {
     if (onDialog)
         onDialog(QStringLiteral("question"));

@@ -27,8 +27,8 @@ public:
 
     QStringList messages;
     QList<Question> questions;
-    QStringList answers;        // "actionPressed", "cancelPressed", ...
-    QStringList folderAnswers;  // paths, or empty for cancel
+    QStringList answers; // "actionPressed", "cancelPressed", ...
+    QStringList folderAnswers; // paths, or empty for cancel
     QStringList fileAnswers;
     QList<Volume> volumes;
     QString dataFolder;
@@ -40,8 +40,7 @@ public:
 
     void showMessage(const QString &text) override;
     QString askQuestion(const QString &message, const QString &actionCaption,
-                        const QString &cancelCaption, const QString &alternateCaption,
-                        bool showAlternate) override;
+        const QString &cancelCaption, const QString &alternateCaption, bool showAlternate) override;
     QString chooseFolder(const QString &title, const QString &caption) override;
     QString chooseOpenFile(const QString &title, const QString &nameFilter) override;
     bool chooseColour(const QString &title, RgbColour *colour) override;
