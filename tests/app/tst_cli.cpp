@@ -2,6 +2,8 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const char kClean[] = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -123,15 +125,18 @@ void TestCli::exitStatus_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("stderrStart");
 
-    QTest::newRow("check, clean") << QStringList {"check", "clean.xml"} << 0 << "";
-    QTest::newRow("check, collisions") << QStringList {"check", "clash.xml"} << 1 << "";
-    QTest::newRow("missing file") << QStringList {"check", "nothing.xml"} << 2
-                                  << "An unknown error has occured";
+    QTest::newRow("check, clean") << QStringList {u"check"_s, u"clean.xml"_s} << 0 << u""_s;
+    QTest::newRow("check, collisions") << QStringList {u"check"_s, u"clash.xml"_s} << 1 << u""_s;
+    QTest::newRow("missing file") << QStringList {u"check"_s, u"nothing.xml"_s} << 2
+                                  << u"An unknown error has occured"_s;
     QTest::newRow("not well-formed")
-        << QStringList {"import", "broken.xml", "--export-folder", "x"} << 2 << "XML error: ";
-    QTest::newRow("no command") << QStringList {} << 2 << "usage:";
-    QTest::newRow("import without folder") << QStringList {"import", "clean.xml"} << 2 << "usage:";
-    QTest::newRow("unknown command") << QStringList {"convert", "clean.xml"} << 2 << "usage:";
+        << QStringList {u"import"_s, u"broken.xml"_s, u"--export-folder"_s, u"x"_s} << 2
+        << u"XML error: "_s;
+    QTest::newRow("no command") << QStringList {} << 2 << u"usage:"_s;
+    QTest::newRow("import without folder")
+        << QStringList {u"import"_s, u"clean.xml"_s} << 2 << u"usage:"_s;
+    QTest::newRow("unknown command")
+        << QStringList {u"convert"_s, u"clean.xml"_s} << 2 << u"usage:"_s;
 }
 
 void TestCli::exitStatus()
@@ -153,7 +158,7 @@ void TestCli::exitStatus()
 void TestCli::importWritesTheExportFile()
 {
     write(QStringLiteral("clean.xml"), kClean);
-    const Run result = run({"import", "clean.xml", "--export-folder", "out"});
+    const Run result = run({u"import"_s, u"clean.xml"_s, u"--export-folder"_s, u"out"_s});
     QCOMPARE(result.exitCode, 0);
     const QString expected = QDir(m_dir.filePath(QStringLiteral("out")))
                                  .filePath(QStringLiteral("Acme_Lights@Spot_575@Mode_1.xml"));
@@ -172,22 +177,24 @@ void TestCli::overwriteOnlyWhenAsked()
 {
     write(QStringLiteral("clean.xml"), kClean);
     const QString target = m_dir.filePath(QStringLiteral("again/Acme_Lights@Spot_575@Mode_1.xml"));
-    QCOMPARE(run({"import", "clean.xml", "--export-folder", "again"}).exitCode, 0);
+    QCOMPARE(run({u"import"_s, u"clean.xml"_s, u"--export-folder"_s, u"again"_s}).exitCode, 0);
     QFile::resize(target, 5);
 
-    const Run declined = run({"import", "clean.xml", "--export-folder", "again"});
+    const Run declined = run({u"import"_s, u"clean.xml"_s, u"--export-folder"_s, u"again"_s});
     QCOMPARE(declined.exitCode, 1);
     QVERIFY(declined.err.contains(QStringLiteral("already exists")));
     QCOMPARE(QFileInfo(target).size(), 5);
 
-    QCOMPARE(run({"import", "clean.xml", "--export-folder", "again", "--overwrite"}).exitCode, 0);
+    const Run overwritten
+        = run({u"import"_s, u"clean.xml"_s, u"--export-folder"_s, u"again"_s, u"--overwrite"_s});
+    QCOMPARE(overwritten.exitCode, 0);
     QVERIFY(QFileInfo(target).size() > 5);
 }
 
 void TestCli::checkListsEveryCollision()
 {
     write(QStringLiteral("clash.xml"), kColliding);
-    const Run result = run({"check", "clash.xml"});
+    const Run result = run({u"check"_s, u"clash.xml"_s});
     QCOMPARE(result.exitCode, 1);
     const QStringList lines = result.out.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2); // DIM's coarse 1 and PAN's fine 1; TILT is in break 2
@@ -207,24 +214,24 @@ void TestCli::checkJudgesWhatTheExportWrites()
    <ChannelType attribute="PAN" part="2" coarse="1"><ChannelFunction subattribute="PAN" attribute="PAN"/></ChannelType>
    <ChannelType attribute="TILT" part="1" coarse="1"><ChannelFunction subattribute="TILT" attribute="TILT"/></ChannelType>
 </Module></Modules></FixtureType></ORVO>)");
-    const Run file = run({"check", "parts.xml"});
+    const Run file = run({u"check"_s, u"parts.xml"_s});
     QCOMPARE(file.exitCode, 0);
     QVERIFY2(file.out.isEmpty(), qPrintable(file.out));
-    QCOMPARE(run({"import", "parts.xml", "--export-folder", "out"}).exitCode, 0);
-    const Run exported = run({"check", "out/manufacturer@Parts@1.xml"});
+    QCOMPARE(run({u"import"_s, u"parts.xml"_s, u"--export-folder"_s, u"out"_s}).exitCode, 0);
+    const Run exported = run({u"check"_s, u"out/manufacturer@Parts@1.xml"_s});
     QCOMPARE(exported.exitCode, file.exitCode);
     QCOMPARE(exported.out, file.out);
 
     // A real collision is reported the same way in both.
-    QCOMPARE(run({"check", "clash.xml"}).exitCode, 1);
+    QCOMPARE(run({u"check"_s, u"clash.xml"_s}).exitCode, 1);
 }
 
 void TestCli::repeatedFunctionsSurviveTwoRoundTrips()
 {
     write(QStringLiteral("shutter.xml"), kShutter);
-    QCOMPARE(run({"import", "shutter.xml", "--export-folder", "first"}).exitCode, 0);
+    QCOMPARE(run({u"import"_s, u"shutter.xml"_s, u"--export-folder"_s, u"first"_s}).exitCode, 0);
     const QString first = m_dir.filePath(QStringLiteral("first/manufacturer@Shutter@1.xml"));
-    QCOMPARE(run({"import", first, "--export-folder", "second"}).exitCode, 0);
+    QCOMPARE(run({u"import"_s, first, u"--export-folder"_s, u"second"_s}).exitCode, 0);
     QFile firstFile(first);
     QFile secondFile(m_dir.filePath(QStringLiteral("second/manufacturer@Shutter@1.xml")));
     QVERIFY(firstFile.open(QIODevice::ReadOnly) && secondFile.open(QIODevice::ReadOnly));
@@ -247,15 +254,15 @@ void TestCli::repeatedFunctionsSurviveTwoRoundTrips()
         }
     }
     QCOMPARE(functions,
-        (QStringList {"SHUTTER_CLOSED", "SHUTTER_OPEN/Open", "STROBE", "SHUTTER_OPEN/Open again",
-            "DUMMY 0-100", "DUMMY 5-7"}));
+        (QStringList {u"SHUTTER_CLOSED"_s, u"SHUTTER_OPEN/Open"_s, u"STROBE"_s,
+            u"SHUTTER_OPEN/Open again"_s, u"DUMMY 0-100"_s, u"DUMMY 5-7"_s}));
 }
 
 void TestCli::channelWithoutFunctionsSurvives()
 {
     write(QStringLiteral("zoom.xml"), kNoFunctions);
-    QCOMPARE(run({"check", "zoom.xml"}).exitCode, 0); // FOCUS stays in break 2
-    QCOMPARE(run({"import", "zoom.xml", "--export-folder", "zoom"}).exitCode, 0);
+    QCOMPARE(run({u"check"_s, u"zoom.xml"_s}).exitCode, 0); // FOCUS stays in break 2
+    QCOMPARE(run({u"import"_s, u"zoom.xml"_s, u"--export-folder"_s, u"zoom"_s}).exitCode, 0);
     QFile file(m_dir.filePath(QStringLiteral("zoom/manufacturer@Zoom@1.xml")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();

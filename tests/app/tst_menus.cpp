@@ -14,6 +14,8 @@
 #include <QProgressDialog>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 class TestMenus : public QObject
 {
     Q_OBJECT
@@ -61,20 +63,17 @@ void TestMenus::menuStructure_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QKeySequence>("shortcut");
     QTest::addColumn<bool>("visible");
-    QTest::newRow("new") << "FileNewFixtureType"
-                         << "New FixtureType" << QKeySequence() << true;
-    QTest::newRow("new scroller") << "FileNewScroller"
-                                  << "New Scroller" << QKeySequence() << false;
-    QTest::newRow("import") << "FileImport"
-                            << "Import..." << QKeySequence() << true;
-    QTest::newRow("export to folder")
-        << "FileExportToFolder"
-        << "Export to Folder..." << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) << true;
-    QTest::newRow("export to USB")
-        << "FileExport"
-        << "Export to USB Drive..." << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E) << true;
-    QTest::newRow("quit") << "FileQuit"
-                          << "&Quit" << QKeySequence(Qt::CTRL | Qt::Key_Q) << true;
+    QTest::newRow("new") << u"FileNewFixtureType"_s << u"New FixtureType"_s << QKeySequence()
+                         << true;
+    QTest::newRow("new scroller") << u"FileNewScroller"_s << u"New Scroller"_s << QKeySequence()
+                                  << false;
+    QTest::newRow("import") << u"FileImport"_s << u"Import..."_s << QKeySequence() << true;
+    QTest::newRow("export to folder") << u"FileExportToFolder"_s << u"Export to Folder..."_s
+                                      << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) << true;
+    QTest::newRow("export to USB") << u"FileExport"_s << u"Export to USB Drive..."_s
+                                   << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E) << true;
+    QTest::newRow("quit") << u"FileQuit"_s << u"&Quit"_s << QKeySequence(Qt::CTRL | Qt::Key_Q)
+                          << true;
 }
 
 void TestMenus::menuStructure()
@@ -99,18 +98,18 @@ void TestMenus::menuStructure()
         if (menu->isVisible())
             shown << menu->text();
     }
-    QCOMPARE(all, (QStringList {"&File", "&Edit", "Window"}));
-    QCOMPARE(shown, QStringList {"&File"});
+    QCOMPARE(all, (QStringList {u"&File"_s, u"&Edit"_s, u"Window"_s}));
+    QCOMPARE(shown, QStringList {u"&File"_s});
 }
 
 void TestMenus::exportGate_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<bool>("channelWarning");
-    QTest::newRow("folder, channel collision") << "FileExportToFolder" << true;
-    QTest::newRow("folder, attribute warning") << "FileExportToFolder" << false;
-    QTest::newRow("USB, channel collision") << "FileExport" << true;
-    QTest::newRow("USB, attribute warning") << "FileExport" << false;
+    QTest::newRow("folder, channel collision") << u"FileExportToFolder"_s << true;
+    QTest::newRow("folder, attribute warning") << u"FileExportToFolder"_s << false;
+    QTest::newRow("USB, channel collision") << u"FileExport"_s << true;
+    QTest::newRow("USB, attribute warning") << u"FileExport"_s << false;
 }
 
 void TestMenus::exportGate()
@@ -123,7 +122,7 @@ void TestMenus::exportGate()
     m_platform->folderAnswers = {m_editor->folder()};
     App::instance()->action(item)->trigger();
     QCOMPARE(m_platform->messages,
-        QStringList {"Please fix warnings before trying to create a fixturetype"});
+        QStringList {u"Please fix warnings before trying to create a fixturetype"_s});
     QCOMPARE(m_platform->folderAnswers.size(), 1); // no folder was asked for
     QVERIFY(!WindowExportChooser::instance()->isVisible());
 }
@@ -198,10 +197,10 @@ void TestMenus::importProgressNeverCoversADialog_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("message");
-    QTest::newRow("malformed file") << QByteArray("<ORVO><FixtureType>") << "XML error: ";
+    QTest::newRow("malformed file") << QByteArray("<ORVO><FixtureType>") << u"XML error: "_s;
     QTest::newRow("good file") << QByteArray(R"(<ORVO><FixtureType name="A"><Modules><Module>
         <ChannelType attribute="DIM" coarse="1"/></Module></Modules></FixtureType></ORVO>)")
-                               << "";
+                               << u""_s;
 }
 
 void TestMenus::importProgressNeverCoversADialog()
@@ -229,7 +228,7 @@ void TestMenus::importProgressNeverCoversADialog()
     m_platform->fileAnswers = {source};
     action("FileImport")->trigger();
     const QStringList expected
-        = message.isEmpty() ? QStringList {"file"} : QStringList {"file", "message"};
+        = message.isEmpty() ? QStringList {u"file"_s} : QStringList {u"file"_s, u"message"_s};
     QCOMPARE(seen, expected);
     if (!message.isEmpty())
         QVERIFY(m_platform->messages.value(0).startsWith(message));

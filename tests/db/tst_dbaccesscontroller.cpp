@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // One channel-set record as a test describes it.
@@ -147,9 +149,12 @@ void TestDBAccessController::breakParts_data()
 {
     QTest::addColumn<QList<int>>("flaggedRows");
     QTest::addColumn<QStringList>("parts");
-    QTest::newRow("rows 0 and 3") << QList<int> {0, 3} << QStringList {"1", "1", "1", "2", "2"};
-    QTest::newRow("rows 1 and 3") << QList<int> {1, 3} << QStringList {"0", "1", "1", "2", "2"};
-    QTest::newRow("every row") << QList<int> {0, 1, 2, 3} << QStringList {"1", "2", "3", "4", "4"};
+    QTest::newRow("rows 0 and 3") << QList<int> {0, 3}
+                                  << QStringList {u"1"_s, u"1"_s, u"1"_s, u"2"_s, u"2"_s};
+    QTest::newRow("rows 1 and 3") << QList<int> {1, 3}
+                                  << QStringList {u"0"_s, u"1"_s, u"1"_s, u"2"_s, u"2"_s};
+    QTest::newRow("every row") << QList<int> {0, 1, 2, 3}
+                               << QStringList {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"4"_s};
 }
 
 void TestDBAccessController::breakParts()
@@ -173,60 +178,60 @@ void TestDBAccessController::breakParts()
 void TestDBAccessController::functionAndSetOrder()
 {
     const QString uid = QStringLiteral("1001");
-    commit({uid, "GOBO1", "GOBO1_SPIN", "128", "200"});
-    commit({uid, "GOBO1", "GOBO1_SPIN", "128", "130"});
-    commit({uid, "GOBO1", "GOBO1", "0", "100"});
-    commit({uid, "GOBO1", "GOBO1", "0", "10"});
-    commit({uid, "GOBO1", "GOBO1", "0", "50"});
+    commit({uid, u"GOBO1"_s, u"GOBO1_SPIN"_s, u"128"_s, u"200"_s});
+    commit({uid, u"GOBO1"_s, u"GOBO1_SPIN"_s, u"128"_s, u"130"_s});
+    commit({uid, u"GOBO1"_s, u"GOBO1"_s, u"0"_s, u"100"_s});
+    commit({uid, u"GOBO1"_s, u"GOBO1"_s, u"0"_s, u"10"_s});
+    commit({uid, u"GOBO1"_s, u"GOBO1"_s, u"0"_s, u"50"_s});
     addDmxRow(uid, true);
     DBAccessController db;
     db.UpdateAllDmxRows(dmxRowStamps(doc()));
     db.UpdateIndex01Type();
-    QCOMPARE(query("SELECT DISTINCT CHANNELFUNCTION_INDEX FROM channeltype_table WHERE "
-                   "CHANNELFUNCTION_SUBATTRIBUTE = 'GOBO1_SPIN'"),
-        QStringList {"1"});
-    QCOMPARE(query("SELECT DISTINCT CHANNELFUNCTION_INDEX FROM channeltype_table WHERE "
-                   "CHANNELFUNCTION_SUBATTRIBUTE = 'GOBO1'"),
-        QStringList {"0"});
-    QCOMPARE(query("SELECT CHANNELSET_FROM_DMX FROM channeltype_table WHERE "
-                   "CHANNELFUNCTION_SUBATTRIBUTE = 'GOBO1' ORDER BY CHANNELSET_INDEX"),
-        (QStringList {"10", "50", "100"}));
-    QCOMPARE(query("SELECT CHANNELSET_INDEX FROM channeltype_table WHERE "
-                   "CHANNELFUNCTION_SUBATTRIBUTE = 'GOBO1_SPIN' ORDER BY CHANNELSET_FROM_DMX"),
-        (QStringList {"0", "1"}));
+    QCOMPARE(query(u"SELECT DISTINCT CHANNELFUNCTION_INDEX FROM channeltype_table WHERE "
+                   "CHANNELFUNCTION_SUBATTRIBUTE = 'GOBO1_SPIN'"_s),
+        QStringList {u"1"_s});
+    QCOMPARE(query(u"SELECT DISTINCT CHANNELFUNCTION_INDEX FROM channeltype_table WHERE "
+                   "CHANNELFUNCTION_SUBATTRIBUTE = 'GOBO1'"_s),
+        QStringList {u"0"_s});
+    QCOMPARE(query(u"SELECT CHANNELSET_FROM_DMX FROM channeltype_table WHERE "
+                   "CHANNELFUNCTION_SUBATTRIBUTE = 'GOBO1' ORDER BY CHANNELSET_INDEX"_s),
+        (QStringList {u"10"_s, u"50"_s, u"100"_s}));
+    QCOMPARE(query(u"SELECT CHANNELSET_INDEX FROM channeltype_table WHERE "
+                   "CHANNELFUNCTION_SUBATTRIBUTE = 'GOBO1_SPIN' ORDER BY CHANNELSET_FROM_DMX"_s),
+        (QStringList {u"0"_s, u"1"_s}));
 }
 
 void TestDBAccessController::channelsWithoutPositiveUidKeepTheirIndex()
 {
-    commit({"1001", "DIM", "DIM"});
-    commit({"0", "PAN", "PAN"});
-    commit({"-4", "TILT", "TILT"});
-    QVERIFY(Module1::myDB->exec("UPDATE channeltype_table SET CHANNELTYPE_INDEX = 7 "
-                                "WHERE ACTUAL_UID <= 0"));
-    addDmxRow("1001", true);
+    commit({u"1001"_s, u"DIM"_s, u"DIM"_s});
+    commit({u"0"_s, u"PAN"_s, u"PAN"_s});
+    commit({u"-4"_s, u"TILT"_s, u"TILT"_s});
+    QVERIFY(Module1::myDB->exec(u"UPDATE channeltype_table SET CHANNELTYPE_INDEX = 7 "
+                                "WHERE ACTUAL_UID <= 0"_s));
+    addDmxRow(u"1001"_s, true);
     DBAccessController db;
     db.UpdateAllDmxRows(dmxRowStamps(doc()));
     db.UpdateIndex01Type();
-    QCOMPARE(query("SELECT CHANNELTYPE_INDEX FROM channeltype_table ORDER BY ACTUAL_UID DESC"),
-        (QStringList {"0", "7", "7"}));
+    QCOMPARE(query(u"SELECT CHANNELTYPE_INDEX FROM channeltype_table ORDER BY ACTUAL_UID DESC"_s),
+        (QStringList {u"0"_s, u"7"_s, u"7"_s}));
 }
 
 // The function and set levels renumber one channel by its index when called on their own.
 void TestDBAccessController::functionLevelOnItsOwn()
 {
-    commit({"1001", "GOBO1", "GOBO1_SPIN", "128", "90"});
-    commit({"1001", "GOBO1", "GOBO1", "0", "60"});
-    commit({"1001", "GOBO1", "GOBO1", "0", "20"});
-    commit({"1002", "DIM", "DIM", "0", "0"});
-    QVERIFY(Module1::myDB->exec("UPDATE channeltype_table SET CHANNELTYPE_INDEX = "
+    commit({u"1001"_s, u"GOBO1"_s, u"GOBO1_SPIN"_s, u"128"_s, u"90"_s});
+    commit({u"1001"_s, u"GOBO1"_s, u"GOBO1"_s, u"0"_s, u"60"_s});
+    commit({u"1001"_s, u"GOBO1"_s, u"GOBO1"_s, u"0"_s, u"20"_s});
+    commit({u"1002"_s, u"DIM"_s, u"DIM"_s, u"0"_s, u"0"_s});
+    QVERIFY(Module1::myDB->exec(u"UPDATE channeltype_table SET CHANNELTYPE_INDEX = "
                                 "CASE ACTUAL_UID WHEN 1001 THEN 4 ELSE 5 END, "
-                                "CHANNELFUNCTION_INDEX = 9, CHANNELSET_INDEX = 9"));
-    DBAccessController().UpdateIndex02Function("4");
-    QCOMPARE(query("SELECT CHANNELFUNCTION_SUBATTRIBUTE || CHANNELFUNCTION_INDEX || '/' || "
-                   "CHANNELSET_INDEX FROM channeltype_table ORDER BY rowid"),
-        (QStringList {"GOBO1_SPIN1/0", "GOBO10/1", "GOBO10/0", "DIM9/9"}));
-    DBAccessController().UpdateIndex03Set("5", "9");
-    QCOMPARE(one("SELECT CHANNELSET_INDEX FROM channeltype_table WHERE ACTUAL_UID = 1002"),
+                                "CHANNELFUNCTION_INDEX = 9, CHANNELSET_INDEX = 9"_s));
+    DBAccessController().UpdateIndex02Function(u"4"_s);
+    QCOMPARE(query(u"SELECT CHANNELFUNCTION_SUBATTRIBUTE || CHANNELFUNCTION_INDEX || '/' || "
+                   "CHANNELSET_INDEX FROM channeltype_table ORDER BY rowid"_s),
+        (QStringList {u"GOBO1_SPIN1/0"_s, u"GOBO10/1"_s, u"GOBO10/0"_s, u"DIM9/9"_s}));
+    DBAccessController().UpdateIndex03Set(u"5"_s, u"9"_s);
+    QCOMPARE(one(u"SELECT CHANNELSET_INDEX FROM channeltype_table WHERE ACTUAL_UID = 1002"_s),
         QStringLiteral("0"));
     QVERIFY(m_platform->messages.isEmpty());
 }
@@ -236,79 +241,81 @@ void TestDBAccessController::emptyTableRenumbersNothing()
     DBAccessController db;
     db.UpdateAllDmxRows(dmxRowStamps(doc()));
     db.UpdateIndex01Type();
-    QCOMPARE(one("SELECT count(*) FROM channeltype_table"), QStringLiteral("0"));
+    QCOMPARE(one(u"SELECT count(*) FROM channeltype_table"_s), QStringLiteral("0"));
     QVERIFY(m_platform->messages.isEmpty());
 }
 
 void TestDBAccessController::dummyChannelsKeepTheirPositions()
 {
-    commit({"1001", "DIM", "DIM"});
-    commit({"1002", "DUMMY", "DUMMY"});
-    commit({"1003", "DUMMY", "DUMMY"});
+    commit({u"1001"_s, u"DIM"_s, u"DIM"_s});
+    commit({u"1002"_s, u"DUMMY"_s, u"DUMMY"_s});
+    commit({u"1003"_s, u"DUMMY"_s, u"DUMMY"_s});
     for (const char *uid : {"1001", "1002", "1003"})
         addDmxRow(QString::fromLatin1(uid), QLatin1String(uid) == QLatin1String("1001"));
     DBAccessController db;
     db.UpdateAllDmxRows(dmxRowStamps(doc()));
     db.UpdateIndex01Type();
-    QCOMPARE(query("SELECT CHANNELTYPE_INDEX FROM channeltype_table ORDER BY ACTUAL_UID"),
-        (QStringList {"0", "1", "2"}));
+    QCOMPARE(query(u"SELECT CHANNELTYPE_INDEX FROM channeltype_table ORDER BY ACTUAL_UID"_s),
+        (QStringList {u"0"_s, u"1"_s, u"2"_s}));
 }
 
 void TestDBAccessController::sharedSubattributeKeepsEachChannelsOrder()
 {
     // CH1: X at 0, Y at 100. CH2: Z at 0, X at 200. X is first in CH1 and second in CH2.
-    commit({"1001", "CH1", "X", "0"});
-    commit({"1001", "CH1", "Y", "100"});
-    commit({"1002", "CH2", "Z", "0"});
-    commit({"1002", "CH2", "X", "200"});
-    addDmxRow("1001", true);
-    addDmxRow("1002");
+    commit({u"1001"_s, u"CH1"_s, u"X"_s, u"0"_s});
+    commit({u"1001"_s, u"CH1"_s, u"Y"_s, u"100"_s});
+    commit({u"1002"_s, u"CH2"_s, u"Z"_s, u"0"_s});
+    commit({u"1002"_s, u"CH2"_s, u"X"_s, u"200"_s});
+    addDmxRow(u"1001"_s, true);
+    addDmxRow(u"1002"_s);
     DBAccessController db;
     db.UpdateAllDmxRows(dmxRowStamps(doc()));
     db.UpdateIndex01Type();
-    QCOMPARE(query("SELECT CHANNELFUNCTION_SUBATTRIBUTE || CHANNELFUNCTION_INDEX FROM "
-                   "channeltype_table ORDER BY CHANNELTYPE_INDEX, CHANNELFUNCTION_INDEX"),
-        (QStringList {"X0", "Y1", "Z0", "X1"}));
+    QCOMPARE(query(u"SELECT CHANNELFUNCTION_SUBATTRIBUTE || CHANNELFUNCTION_INDEX FROM "
+                   "channeltype_table ORDER BY CHANNELTYPE_INDEX, CHANNELFUNCTION_INDEX"_s),
+        (QStringList {u"X0"_s, u"Y1"_s, u"Z0"_s, u"X1"_s}));
 }
 
 // A shutter opens before and after its strobe range: the same sub-attribute at two DMX
 // minimums stays two functions.
 void TestDBAccessController::repeatedSubattributeInOneChannel()
 {
-    commit({"1001", "SHUTTER", "SHUTTER_OPEN", "6000000", "200"});
-    commit({"1001", "SHUTTER", "SHUTTER_CLOSED", "0", "0"});
-    commit({"1001", "SHUTTER", "STROBE", "3000000", "100"});
-    commit({"1001", "SHUTTER", "SHUTTER_OPEN", "1000000", "30"});
-    addDmxRow("1001", true);
+    commit({u"1001"_s, u"SHUTTER"_s, u"SHUTTER_OPEN"_s, u"6000000"_s, u"200"_s});
+    commit({u"1001"_s, u"SHUTTER"_s, u"SHUTTER_CLOSED"_s, u"0"_s, u"0"_s});
+    commit({u"1001"_s, u"SHUTTER"_s, u"STROBE"_s, u"3000000"_s, u"100"_s});
+    commit({u"1001"_s, u"SHUTTER"_s, u"SHUTTER_OPEN"_s, u"1000000"_s, u"30"_s});
+    addDmxRow(u"1001"_s, true);
     DBAccessController db;
     db.UpdateAllDmxRows(dmxRowStamps(doc()));
     db.UpdateIndex01Type();
-    const QStringList expected {"SHUTTER_CLOSED0", "SHUTTER_OPEN1", "STROBE2", "SHUTTER_OPEN3"};
+    const QStringList expected {
+        u"SHUTTER_CLOSED0"_s, u"SHUTTER_OPEN1"_s, u"STROBE2"_s, u"SHUTTER_OPEN3"_s};
     const QString order = QStringLiteral(
         "SELECT CHANNELFUNCTION_SUBATTRIBUTE || CHANNELFUNCTION_INDEX FROM channeltype_table "
         "ORDER BY CHANNELFUNCTION_INDEX");
     QCOMPARE(query(order), expected);
     // The function level on its own numbers them the same way.
-    QVERIFY(Module1::myDB->exec("UPDATE channeltype_table SET CHANNELFUNCTION_INDEX = 9"));
-    db.UpdateIndex02Function("0");
+    QVERIFY(Module1::myDB->exec(u"UPDATE channeltype_table SET CHANNELFUNCTION_INDEX = 9"_s));
+    db.UpdateIndex02Function(u"0"_s);
     QCOMPARE(query(order), expected);
 }
 
 void TestDBAccessController::failingStampDoesNotUndoTheOthers()
 {
-    commit({"1001", "DIM", "DIM"});
-    commit({"1002", "PAN", "PAN"});
-    addDmxRow("1001", true);
+    commit({u"1001"_s, u"DIM"_s, u"DIM"_s});
+    commit({u"1002"_s, u"PAN"_s, u"PAN"_s});
+    addDmxRow(u"1001"_s, true);
     addDmxRow(QString()); // a row without a UID, as the new scroller row has
-    addDmxRow("1002", true);
+    addDmxRow(u"1002"_s, true);
     DBAccessController db;
     db.UpdateAllDmxRows(dmxRowStamps(doc()));
     QCOMPARE(m_platform->messages.size(), 2); // position and flag of the row without UID
     for (const QString &message : m_platform->messages)
-        QVERIFY2(message.startsWith("Error: ") && message.size() > 7, qPrintable(message));
-    QCOMPARE(query("SELECT LISTBOX_INDEX || DMX_BREAK_FLAG FROM channeltype_table "
-                   "ORDER BY ACTUAL_UID"),
-        (QStringList {"0yes", "2yes"}));
+        QVERIFY2(message.startsWith(QLatin1String("Error: ")) && message.size() > 7,
+            qPrintable(message));
+    QCOMPARE(query(u"SELECT LISTBOX_INDEX || DMX_BREAK_FLAG FROM channeltype_table "
+                   "ORDER BY ACTUAL_UID"_s),
+        (QStringList {u"0yes"_s, u"2yes"_s}));
     QVERIFY(!Module1::myDB->inTransaction());
 }
 
@@ -316,28 +323,29 @@ void TestDBAccessController::quotesAndSqlAreStoredAsText()
 {
     const QString drop = QStringLiteral("'); DROP TABLE channeltype_table; --");
     const QString name = QStringLiteral("Rosco's \"Blue\" 'frame'");
-    Record r {"1001", drop, "O'SUB"};
+    Record r {u"1001"_s, drop, u"O'SUB"_s};
     r.setName = name;
     commit(r);
     DBAccessController db;
-    QCOMPARE(one("SELECT CHANNELSET_NAME FROM channeltype_table"), name);
-    QCOMPARE(one("SELECT CHANNELTYPE_ATTRIBUTE_NAME FROM channeltype_table"), drop);
+    QCOMPARE(one(u"SELECT CHANNELSET_NAME FROM channeltype_table"_s), name);
+    QCOMPARE(one(u"SELECT CHANNELTYPE_ATTRIBUTE_NAME FROM channeltype_table"_s), drop);
     QCOMPARE(db.DuplicateAttributeNameChecker(drop), QStringLiteral("Unique"));
     QCOMPARE(db.FindAttributeName(drop), QString());
     QCOMPARE(AttributesAlreadyUsed().CheckAttributeAlreadyUsed(drop), QStringLiteral("used"));
 
-    db.UpdateSubattributeData("O'SUB", drop, "CHANNELFUNCTION_PHYSTO", "it's 540");
+    db.UpdateSubattributeData(u"O'SUB"_s, drop, u"CHANNELFUNCTION_PHYSTO"_s, u"it's 540"_s);
     QCOMPARE(
-        one("SELECT CHANNELFUNCTION_PHYSTO FROM channeltype_table"), QStringLiteral("it's 540"));
-    db.UpdateRecords("1001", "CHANNELSET_NAME", drop);
-    QCOMPARE(one("SELECT CHANNELSET_NAME FROM channeltype_table"), drop);
+        one(u"SELECT CHANNELFUNCTION_PHYSTO FROM channeltype_table"_s), QStringLiteral("it's 540"));
+    db.UpdateRecords(u"1001"_s, u"CHANNELSET_NAME"_s, drop);
+    QCOMPARE(one(u"SELECT CHANNELSET_NAME FROM channeltype_table"_s), drop);
     // A UID with SQL after the number selects by the number only.
-    db.UpdateRecords("1001 OR 1=1", "CHANNELTYPE_HIGHLIGHT_VALUE", "x");
-    commit({"1002", "DIM", "DIM"});
-    db.UpdateRecords("1002 OR 1=1", "CHANNELTYPE_HIGHLIGHT_VALUE", "y");
-    QCOMPARE(query("SELECT CHANNELTYPE_HIGHLIGHT_VALUE FROM channeltype_table ORDER BY ACTUAL_UID"),
-        (QStringList {"x", "y"}));
-    QCOMPARE(one("SELECT count(*) FROM presettypes_table"), QStringLiteral("103"));
+    db.UpdateRecords(u"1001 OR 1=1"_s, u"CHANNELTYPE_HIGHLIGHT_VALUE"_s, u"x"_s);
+    commit({u"1002"_s, u"DIM"_s, u"DIM"_s});
+    db.UpdateRecords(u"1002 OR 1=1"_s, u"CHANNELTYPE_HIGHLIGHT_VALUE"_s, u"y"_s);
+    QCOMPARE(
+        query(u"SELECT CHANNELTYPE_HIGHLIGHT_VALUE FROM channeltype_table ORDER BY ACTUAL_UID"_s),
+        (QStringList {u"x"_s, u"y"_s}));
+    QCOMPARE(one(u"SELECT count(*) FROM presettypes_table"_s), QStringLiteral("103"));
     QVERIFY(m_platform->messages.isEmpty());
 }
 
@@ -347,24 +355,13 @@ void TestDBAccessController::coarseFineDuplicates_data()
     QTest::addColumn<QString>("part");
     QTest::addColumn<QString>("result");
     QTest::addColumn<bool>("message");
-    QTest::newRow("coarse 5 and fine 5 in break 1") << "5"
-                                                    << "1"
-                                                    << "Duplicate" << false;
-    QTest::newRow("break 2 does not count") << "5"
-                                            << "2"
-                                            << "Unique" << false;
-    QTest::newRow("channel used once") << "6"
-                                       << "1"
-                                       << "Unique" << false;
-    QTest::newRow("SQL after the number compares the number") << "2 OR 1=1"
-                                                              << "1"
-                                                              << "Unique" << false;
-    QTest::newRow("SQL in the break") << "5"
-                                      << "1) OR (1=1"
-                                      << "Duplicate" << false;
-    QTest::newRow("empty channel is rejected") << ""
-                                               << "1"
-                                               << "" << true;
+    QTest::newRow("coarse 5 and fine 5 in break 1") << u"5"_s << u"1"_s << u"Duplicate"_s << false;
+    QTest::newRow("break 2 does not count") << u"5"_s << u"2"_s << u"Unique"_s << false;
+    QTest::newRow("channel used once") << u"6"_s << u"1"_s << u"Unique"_s << false;
+    QTest::newRow("SQL after the number compares the number")
+        << u"2 OR 1=1"_s << u"1"_s << u"Unique"_s << false;
+    QTest::newRow("SQL in the break") << u"5"_s << u"1) OR (1=1"_s << u"Duplicate"_s << false;
+    QTest::newRow("empty channel is rejected") << u""_s << u"1"_s << u""_s << true;
 }
 
 void TestDBAccessController::coarseFineDuplicates()
@@ -373,61 +370,57 @@ void TestDBAccessController::coarseFineDuplicates()
     QFETCH(QString, part);
     QFETCH(QString, result);
     QFETCH(bool, message);
-    Record a {"1001", "DIM", "DIM", "0", "0", "5", "", "1"};
-    Record b {"1002", "PAN", "PAN", "0", "0", "4", "5", "1"};
-    Record c {"1003", "TILT", "TILT", "0", "0", "5", "", "2"};
-    Record d {"1004", "ZOOM", "ZOOM", "0", "0", "6", "", "1"};
+    Record a {u"1001"_s, u"DIM"_s, u"DIM"_s, u"0"_s, u"0"_s, u"5"_s, u""_s, u"1"_s};
+    Record b {u"1002"_s, u"PAN"_s, u"PAN"_s, u"0"_s, u"0"_s, u"4"_s, u"5"_s, u"1"_s};
+    Record c {u"1003"_s, u"TILT"_s, u"TILT"_s, u"0"_s, u"0"_s, u"5"_s, u""_s, u"2"_s};
+    Record d {u"1004"_s, u"ZOOM"_s, u"ZOOM"_s, u"0"_s, u"0"_s, u"6"_s, u""_s, u"1"_s};
     for (const Record &r : {a, a, b, c, d})
         commit(r);
     QCOMPARE(DBAccessController().DuplicateCoarseFineChecker(channel, part), result);
     QCOMPARE(m_platform->messages.size(), message ? 1 : 0);
     if (message)
-        QVERIFY(m_platform->messages.first().startsWith("DB Error: "));
+        QVERIFY(m_platform->messages.first().startsWith(QLatin1String("DB Error: ")));
 }
 
 void TestDBAccessController::attributeDuplicates_data()
 {
     QTest::addColumn<QString>("attribute");
     QTest::addColumn<QString>("result");
-    QTest::newRow("two DUMMY channels") << "DUMMY"
-                                        << "";
-    QTest::newRow("two DIM channels") << "DIM"
-                                      << "Duplicate";
-    QTest::newRow("one PAN channel with two records") << "PAN"
-                                                      << "Unique";
-    QTest::newRow("absent") << "ZOOM"
-                            << "Unique";
+    QTest::newRow("two DUMMY channels") << u"DUMMY"_s << u""_s;
+    QTest::newRow("two DIM channels") << u"DIM"_s << u"Duplicate"_s;
+    QTest::newRow("one PAN channel with two records") << u"PAN"_s << u"Unique"_s;
+    QTest::newRow("absent") << u"ZOOM"_s << u"Unique"_s;
 }
 
 void TestDBAccessController::attributeDuplicates()
 {
     QFETCH(QString, attribute);
     QFETCH(QString, result);
-    commit({"1001", "DUMMY", "DUMMY"});
-    commit({"1002", "DUMMY", "DUMMY"});
-    commit({"1003", "DIM", "DIM"});
-    commit({"1004", "DIM", "DIM"});
-    commit({"1005", "PAN", "PAN"});
-    commit({"1005", "PAN", "PAN_ROTATE"});
+    commit({u"1001"_s, u"DUMMY"_s, u"DUMMY"_s});
+    commit({u"1002"_s, u"DUMMY"_s, u"DUMMY"_s});
+    commit({u"1003"_s, u"DIM"_s, u"DIM"_s});
+    commit({u"1004"_s, u"DIM"_s, u"DIM"_s});
+    commit({u"1005"_s, u"PAN"_s, u"PAN"_s});
+    commit({u"1005"_s, u"PAN"_s, u"PAN_ROTATE"_s});
     QCOMPARE(DBAccessController().DuplicateAttributeNameChecker(attribute), result);
 }
 
 void TestDBAccessController::referenceLookups()
 {
     DBAccessController db;
-    QCOMPARE(db.FindAttributeName("PAN_ROTATE"), QStringLiteral("PAN"));
-    QCOMPARE(db.FindAttributeName("NO_SUCH_SUB"), QString());
-    QCOMPARE(db.FindFeatureName("COLORRGB1"), QStringLiteral("COLORRGB"));
-    QCOMPARE(db.FindPresetTypeName("COLORRGB1"), QStringLiteral("COLOR"));
-    QCOMPARE(db.FindPresetTypeName("SCROLLER"), QStringLiteral("COLOR"));
-    QCOMPARE(db.GetSubAttributeDescription("ANIMATIONWHEEL"),
+    QCOMPARE(db.FindAttributeName(u"PAN_ROTATE"_s), QStringLiteral("PAN"));
+    QCOMPARE(db.FindAttributeName(u"NO_SUCH_SUB"_s), QString());
+    QCOMPARE(db.FindFeatureName(u"COLORRGB1"_s), QStringLiteral("COLORRGB"));
+    QCOMPARE(db.FindPresetTypeName(u"COLORRGB1"_s), QStringLiteral("COLOR"));
+    QCOMPARE(db.FindPresetTypeName(u"SCROLLER"_s), QStringLiteral("COLOR"));
+    QCOMPARE(db.GetSubAttributeDescription(u"ANIMATIONWHEEL"_s),
         QStringLiteral("Selects a position on the animation wheel"));
-    QCOMPARE(db.GetSubAttributeDescription("NO_SUCH_SUB"), QString());
-    QCOMPARE(db.FindDmxBreakNumber("1001"), QString());
+    QCOMPARE(db.GetSubAttributeDescription(u"NO_SUCH_SUB"_s), QString());
+    QCOMPARE(db.FindDmxBreakNumber(u"1001"_s), QString());
     QVERIFY(!db.LookupZoomExists());
-    commit({"1001", "ZOOM", "ZOOM", "0", "0", "1", "", "3"});
+    commit({u"1001"_s, u"ZOOM"_s, u"ZOOM"_s, u"0"_s, u"0"_s, u"1"_s, u""_s, u"3"_s});
     QVERIFY(db.LookupZoomExists());
-    QCOMPARE(db.FindDmxBreakNumber("1001"), QStringLiteral("3"));
+    QCOMPARE(db.FindDmxBreakNumber(u"1001"_s), QStringLiteral("3"));
     QVERIFY(m_platform->messages.isEmpty());
 }
 
@@ -435,22 +428,14 @@ void TestDBAccessController::physicalUnits_data()
 {
     QTest::addColumn<QString>("unit");
     QTest::addColumn<QString>("label");
-    QTest::newRow("Seconds") << "Seconds"
-                             << "(s)";
-    QTest::newRow("seconds, lower case") << "seconds"
-                                         << "(s)";
-    QTest::newRow("Hertz") << "Hertz"
-                           << "(Hz)";
-    QTest::newRow("Percent") << "PERCENT"
-                             << "(%)";
-    QTest::newRow("Degrees") << "Degrees"
-                             << "(deg)";
-    QTest::newRow("RPM") << "rpm"
-                         << "(rpm)";
-    QTest::newRow("unknown") << "Lux"
-                             << "";
-    QTest::newRow("empty") << ""
-                           << "";
+    QTest::newRow("Seconds") << u"Seconds"_s << u"(s)"_s;
+    QTest::newRow("seconds, lower case") << u"seconds"_s << u"(s)"_s;
+    QTest::newRow("Hertz") << u"Hertz"_s << u"(Hz)"_s;
+    QTest::newRow("Percent") << u"PERCENT"_s << u"(%)"_s;
+    QTest::newRow("Degrees") << u"Degrees"_s << u"(deg)"_s;
+    QTest::newRow("RPM") << u"rpm"_s << u"(rpm)"_s;
+    QTest::newRow("unknown") << u"Lux"_s << u""_s;
+    QTest::newRow("empty") << u""_s << u""_s;
 }
 
 void TestDBAccessController::physicalUnits()
@@ -458,143 +443,145 @@ void TestDBAccessController::physicalUnits()
     QFETCH(QString, unit);
     QFETCH(QString, label);
     SqlStatement insert = Module1::myDB->prepare(
-        "INSERT INTO featuredescriptions_table VALUES ('TEST_SUB', 'test', ?)");
+        u"INSERT INTO featuredescriptions_table VALUES ('TEST_SUB', 'test', ?)"_s);
     insert.bindText(1, unit);
     QCOMPARE(insert.step(), SqlStatement::Step::Done);
-    QCOMPARE(DBAccessController().GetSubAttributePhysicalUnits("TEST_SUB"), label);
+    QCOMPARE(DBAccessController().GetSubAttributePhysicalUnits(u"TEST_SUB"_s), label);
 }
 
 void TestDBAccessController::lookup8Bit16Bit()
 {
-    commit({"1001", "DIM", "DIM", "0", "0", "1", ""});
-    commit({"1002", "PAN", "PAN", "0", "0", "2", "3"});
-    commit({"1003", "TILT", "TILT", "0", "0", "4", "0"});
+    commit({u"1001"_s, u"DIM"_s, u"DIM"_s, u"0"_s, u"0"_s, u"1"_s, u""_s});
+    commit({u"1002"_s, u"PAN"_s, u"PAN"_s, u"0"_s, u"0"_s, u"2"_s, u"3"_s});
+    commit({u"1003"_s, u"TILT"_s, u"TILT"_s, u"0"_s, u"0"_s, u"4"_s, u"0"_s});
     DBAccessController db;
-    QCOMPARE(db.Lookup8Bit16Bit("DIM", "DIM"), 8);
-    QCOMPARE(db.Lookup8Bit16Bit("PAN", "PAN"), 16);
-    QCOMPARE(db.Lookup8Bit16Bit("TILT", "TILT"), 8);
-    QCOMPARE(db.Lookup8Bit16Bit("PAN", "TILT"), 0);
+    QCOMPARE(db.Lookup8Bit16Bit(u"DIM"_s, u"DIM"_s), 8);
+    QCOMPARE(db.Lookup8Bit16Bit(u"PAN"_s, u"PAN"_s), 16);
+    QCOMPARE(db.Lookup8Bit16Bit(u"TILT"_s, u"TILT"_s), 8);
+    QCOMPARE(db.Lookup8Bit16Bit(u"PAN"_s, u"TILT"_s), 0);
 }
 
 void TestDBAccessController::defaultsKeepEveryVersion()
 {
-    commit({"1001", "PAN", "PAN"});
-    commit({"1002", "PAN", "PAN"}); // an invalid second PAN channel shares the function
+    commit({u"1001"_s, u"PAN"_s, u"PAN"_s});
+    commit({u"1002"_s, u"PAN"_s, u"PAN"_s}); // an invalid second PAN channel shares the function
     for (const char *physTo : {"540", "630"}) {
         DBAccessController db;
-        db.CHANNELFUNCTION_SUBATTRIBUTE = "PAN";
-        db.CHANNELFUNCTION_ATTRIBUTE_NAME = "PAN";
-        db.CHANNELFUNCTION_INDEX = "0";
-        db.CHANNELFUNCTION_FROM = "-270";
-        db.CHANNELFUNCTION_TO = "270";
-        db.CHANNELFUNCTION_MIN_DMX_24 = "0";
-        db.CHANNELFUNCTION_MAX_DMX_24 = "16777215";
-        db.CHANNELFUNCTION_PHYSFROM = "0";
+        db.CHANNELFUNCTION_SUBATTRIBUTE = u"PAN"_s;
+        db.CHANNELFUNCTION_ATTRIBUTE_NAME = u"PAN"_s;
+        db.CHANNELFUNCTION_INDEX = u"0"_s;
+        db.CHANNELFUNCTION_FROM = u"-270"_s;
+        db.CHANNELFUNCTION_TO = u"270"_s;
+        db.CHANNELFUNCTION_MIN_DMX_24 = u"0"_s;
+        db.CHANNELFUNCTION_MAX_DMX_24 = u"16777215"_s;
+        db.CHANNELFUNCTION_PHYSFROM = u"0"_s;
         db.CHANNELFUNCTION_PHYSTO = QString::fromLatin1(physTo);
         db.UpdateSubAttributeDefaults();
     }
-    QCOMPARE(query("SELECT CFT_CHANNELFUNCTION_PHYSTO FROM channelfunction_table ORDER BY P_KEY"),
-        (QStringList {"540", "630"}));
-    QCOMPARE(query("SELECT DISTINCT CHANNELFUNCTION_FROM || '/' || CHANNELFUNCTION_PHYSTO FROM "
-                   "channeltype_table"),
-        QStringList {"-270/630"});
+    QCOMPARE(
+        query(u"SELECT CFT_CHANNELFUNCTION_PHYSTO FROM channelfunction_table ORDER BY P_KEY"_s),
+        (QStringList {u"540"_s, u"630"_s}));
+    QCOMPARE(query(u"SELECT DISTINCT CHANNELFUNCTION_FROM || '/' || CHANNELFUNCTION_PHYSTO FROM "
+                   "channeltype_table"_s),
+        QStringList {u"-270/630"_s});
     DBAccessController db;
-    QCOMPARE(db.GetSubAttributeCount("PAN", "PAN"), 2);
-    QCOMPARE(db.GetSubAttributeCount("TILT", "TILT"), 0);
-    db.GetSubAttributeData("PAN", "PAN");
+    QCOMPARE(db.GetSubAttributeCount(u"PAN"_s, u"PAN"_s), 2);
+    QCOMPARE(db.GetSubAttributeCount(u"TILT"_s, u"TILT"_s), 0);
+    db.GetSubAttributeData(u"PAN"_s, u"PAN"_s);
     QCOMPARE(db.CHANNELFUNCTION_PHYSTO, QStringLiteral("630"));
     QCOMPARE(db.CHANNELFUNCTION_FROM, QStringLiteral("-270"));
     QCOMPARE(db.CHANNELFUNCTION_MAX_DMX_24, QStringLiteral("16777215"));
-    db.GetSubAttributeData("TILT", "TILT");
+    db.GetSubAttributeData(u"TILT"_s, u"TILT"_s);
     QVERIFY(db.CHANNELFUNCTION_PHYSTO.isEmpty());
     QVERIFY(m_platform->messages.isEmpty());
 }
 
 void TestDBAccessController::malformedRangeValue()
 {
-    commit({"1001", "DIM", "DIM"});
+    commit({u"1001"_s, u"DIM"_s, u"DIM"_s});
     DBAccessController db;
-    db.CHANNELFUNCTION_SUBATTRIBUTE = "DIM";
-    db.CHANNELFUNCTION_ATTRIBUTE_NAME = "DIM";
-    db.CHANNELFUNCTION_FROM = "0";
-    db.CHANNELFUNCTION_TO = "100";
-    db.CHANNELFUNCTION_MIN_DMX_24 = "0";
-    db.CHANNELFUNCTION_MAX_DMX_24 = "16777215";
-    db.CHANNELFUNCTION_PHYSFROM = "";
-    db.CHANNELFUNCTION_PHYSTO = "1) OR (1=1";
+    db.CHANNELFUNCTION_SUBATTRIBUTE = u"DIM"_s;
+    db.CHANNELFUNCTION_ATTRIBUTE_NAME = u"DIM"_s;
+    db.CHANNELFUNCTION_FROM = u"0"_s;
+    db.CHANNELFUNCTION_TO = u"100"_s;
+    db.CHANNELFUNCTION_MIN_DMX_24 = u"0"_s;
+    db.CHANNELFUNCTION_MAX_DMX_24 = u"16777215"_s;
+    db.CHANNELFUNCTION_PHYSFROM = u""_s;
+    db.CHANNELFUNCTION_PHYSTO = u"1) OR (1=1"_s;
     db.UpdateSubAttributeDefaults();
     // The update is rejected with the engine's message; the saved defaults row still goes in.
     QCOMPARE(m_platform->messages.size(), 1);
-    QVERIFY(m_platform->messages.first().startsWith("Error: "));
-    QCOMPARE(one("SELECT CHANNELFUNCTION_TO FROM channeltype_table"), QString());
-    QCOMPARE(one("SELECT CFT_CHANNELFUNCTION_PHYSTO FROM channelfunction_table"),
+    QVERIFY(m_platform->messages.first().startsWith(QLatin1String("Error: ")));
+    QCOMPARE(one(u"SELECT CHANNELFUNCTION_TO FROM channeltype_table"_s), QString());
+    QCOMPARE(one(u"SELECT CFT_CHANNELFUNCTION_PHYSTO FROM channelfunction_table"_s),
         QStringLiteral("1) OR (1=1"));
 }
 
 void TestDBAccessController::subattributeDataUpdatesBothTables()
 {
-    commit({"1001", "GOBO1", "GOBO1"});
-    commit({"1001", "GOBO1", "GOBO1"});
-    commit({"1002", "GOBO1", "GOBO1"});
-    commit({"1002", "GOBO1", "GOBO1_SPIN"});
+    commit({u"1001"_s, u"GOBO1"_s, u"GOBO1"_s});
+    commit({u"1001"_s, u"GOBO1"_s, u"GOBO1"_s});
+    commit({u"1002"_s, u"GOBO1"_s, u"GOBO1"_s});
+    commit({u"1002"_s, u"GOBO1"_s, u"GOBO1_SPIN"_s});
     DBAccessController defaults;
-    defaults.CHANNELFUNCTION_SUBATTRIBUTE = "GOBO1";
-    defaults.CHANNELFUNCTION_ATTRIBUTE_NAME = "GOBO1";
-    defaults.CHANNELFUNCTION_FROM = defaults.CHANNELFUNCTION_TO = "0";
-    defaults.CHANNELFUNCTION_MIN_DMX_24 = defaults.CHANNELFUNCTION_MAX_DMX_24 = "0";
-    defaults.CHANNELFUNCTION_PHYSFROM = defaults.CHANNELFUNCTION_PHYSTO = "0";
+    defaults.CHANNELFUNCTION_SUBATTRIBUTE = u"GOBO1"_s;
+    defaults.CHANNELFUNCTION_ATTRIBUTE_NAME = u"GOBO1"_s;
+    defaults.CHANNELFUNCTION_FROM = defaults.CHANNELFUNCTION_TO = u"0"_s;
+    defaults.CHANNELFUNCTION_MIN_DMX_24 = defaults.CHANNELFUNCTION_MAX_DMX_24 = u"0"_s;
+    defaults.CHANNELFUNCTION_PHYSFROM = defaults.CHANNELFUNCTION_PHYSTO = u"0"_s;
     defaults.UpdateSubAttributeDefaults();
 
-    DBAccessController().UpdateSubattributeData("GOBO1", "GOBO1", "CHANNELFUNCTION_FROM", "12");
-    QCOMPARE(query("SELECT CHANNELFUNCTION_FROM FROM channeltype_table ORDER BY rowid"),
-        (QStringList {"12", "12", "12", ""}));
+    DBAccessController().UpdateSubattributeData(
+        u"GOBO1"_s, u"GOBO1"_s, u"CHANNELFUNCTION_FROM"_s, u"12"_s);
+    QCOMPARE(query(u"SELECT CHANNELFUNCTION_FROM FROM channeltype_table ORDER BY rowid"_s),
+        (QStringList {u"12"_s, u"12"_s, u"12"_s, u""_s}));
     QCOMPARE(
-        one("SELECT CFT_CHANNELFUNCTION_FROM FROM channelfunction_table"), QStringLiteral("12"));
+        one(u"SELECT CFT_CHANNELFUNCTION_FROM FROM channelfunction_table"_s), QStringLiteral("12"));
 }
 
 void TestDBAccessController::preFlushDelete()
 {
-    commit({"1001", "DIM", "DIM"});
-    commit({"1001", "DIM", "DIM"});
-    commit({"1002", "PAN", "PAN"});
+    commit({u"1001"_s, u"DIM"_s, u"DIM"_s});
+    commit({u"1001"_s, u"DIM"_s, u"DIM"_s});
+    commit({u"1002"_s, u"PAN"_s, u"PAN"_s});
     DBAccessController db;
 
     db.PreFlushDelete(QStringLiteral("1003"));
-    QCOMPARE(one("SELECT count(*) FROM channeltype_table"), QStringLiteral("3"));
+    QCOMPARE(one(u"SELECT count(*) FROM channeltype_table"_s), QStringLiteral("3"));
     QVERIFY(m_platform->messages.isEmpty());
 
     db.PreFlushDelete(QStringLiteral(""));
-    QCOMPARE(one("SELECT count(*) FROM channeltype_table"), QStringLiteral("3"));
+    QCOMPARE(one(u"SELECT count(*) FROM channeltype_table"_s), QStringLiteral("3"));
     QCOMPARE(m_platform->messages.size(), 1);
-    QVERIFY(m_platform->messages.first().startsWith("DB Error: "));
+    QVERIFY(m_platform->messages.first().startsWith(QLatin1String("DB Error: ")));
     QVERIFY(m_platform->messages.first().size() > 10);
 
     db.PreFlushDelete(QStringLiteral("1001 OR 1=1"));
-    QCOMPARE(query("SELECT ACTUAL_UID FROM channeltype_table"), QStringList {"1002"});
+    QCOMPARE(query(u"SELECT ACTUAL_UID FROM channeltype_table"_s), QStringList {u"1002"_s});
 }
 
 void TestDBAccessController::emptyUidInUpdateRecords()
 {
-    commit({"1001", "DIM", "DIM"});
-    DBAccessController().UpdateRecords(QString(), "LISTBOX_INDEX", "4");
+    commit({u"1001"_s, u"DIM"_s, u"DIM"_s});
+    DBAccessController().UpdateRecords(QString(), u"LISTBOX_INDEX"_s, u"4"_s);
     QCOMPARE(m_platform->messages.size(), 1);
-    QVERIFY(m_platform->messages.first().startsWith("Error: "));
+    QVERIFY(m_platform->messages.first().startsWith(QLatin1String("Error: ")));
     QVERIFY(m_platform->messages.first().size() > 7);
-    QCOMPARE(one("SELECT LISTBOX_INDEX FROM channeltype_table"), QString());
+    QCOMPARE(one(u"SELECT LISTBOX_INDEX FROM channeltype_table"_s), QString());
 }
 
 void TestDBAccessController::deleteAllDBRows()
 {
-    commit({"1001", "DIM", "DIM"});
-    QVERIFY(Module1::myDB->exec("INSERT INTO channelfunction_table (CFT_CHANNELFUNCTION_FROM) "
-                                "VALUES ('0')"));
-    QVERIFY(Module1::myDB->exec("INSERT INTO wheel_table (WHEEL_INDEX) VALUES ('0')"));
-    addDmxRow("1001", true);
-    doc().ListBoxChannelSets().addRow("DIM");
+    commit({u"1001"_s, u"DIM"_s, u"DIM"_s});
+    QVERIFY(Module1::myDB->exec(u"INSERT INTO channelfunction_table (CFT_CHANNELFUNCTION_FROM) "
+                                "VALUES ('0')"_s));
+    QVERIFY(Module1::myDB->exec(u"INSERT INTO wheel_table (WHEEL_INDEX) VALUES ('0')"_s));
+    addDmxRow(u"1001"_s, true);
+    doc().ListBoxChannelSets().addRow(u"DIM"_s);
     for (PanelField field :
         {PanelField::EncoderFrom, PanelField::EncoderTo, PanelField::DmxRangeFrom,
             PanelField::DmxRangeTo, PanelField::PhysicalFrom, PanelField::PhysicalTo})
-        doc().setPanelText(field, "7");
+        doc().setPanelText(field, u"7"_s);
 
     // The edit path empties the tables and the lists together.
     QSignalSpy cleared(&doc(), &FixtureDocument::panelTextChanged);
@@ -602,9 +589,9 @@ void TestDBAccessController::deleteAllDBRows()
     for (const char *table : {"channeltype_table", "channelfunction_table", "wheel_table"})
         QCOMPARE(one(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)),
             QStringLiteral("0"));
-    QCOMPARE(one("SELECT count(*) FROM presettypes_table"), QStringLiteral("103"));
-    QCOMPARE(one("SELECT count(*) FROM featuredescriptions_table"), QStringLiteral("103"));
-    QCOMPARE(one("SELECT count(*) FROM swatchbook_table"), QStringLiteral("827"));
+    QCOMPARE(one(u"SELECT count(*) FROM presettypes_table"_s), QStringLiteral("103"));
+    QCOMPARE(one(u"SELECT count(*) FROM featuredescriptions_table"_s), QStringLiteral("103"));
+    QCOMPARE(one(u"SELECT count(*) FROM swatchbook_table"_s), QStringLiteral("827"));
     QCOMPARE(doc().ListBoxDMXChannels().rowCount(), 0);
     QCOMPARE(doc().ListBoxChannelSets().rowCount(), 0);
     QCOMPARE(cleared.count(), 6);
@@ -620,43 +607,43 @@ void TestDBAccessController::deleteAllDBRows()
 
 void TestDBAccessController::attributesAlreadyUsed()
 {
-    commit({"1001", "COLORRGB1", "COLORRGB1"});
-    commit({"1002", "colorrgb3", "COLORRGB3"});
-    commit({"1003", "DIM", "DIM"});
+    commit({u"1001"_s, u"COLORRGB1"_s, u"COLORRGB1"_s});
+    commit({u"1002"_s, u"colorrgb3"_s, u"COLORRGB3"_s});
+    commit({u"1003"_s, u"DIM"_s, u"DIM"_s});
     AttributesAlreadyUsed used;
     used.CheckUsedColours();
     QCOMPARE((QList<bool> {
                  used.COLORRGB1, used.COLORRGB2, used.COLORRGB3, used.COLORRGB4, used.COLORRGB5}),
         (QList<bool> {true, false, true, false, false}));
-    QCOMPARE(used.CheckAttributeAlreadyUsed("DIM"), QStringLiteral("used"));
-    QCOMPARE(used.CheckAttributeAlreadyUsed("PAN"), QStringLiteral("not used"));
+    QCOMPARE(used.CheckAttributeAlreadyUsed(u"DIM"_s), QStringLiteral("used"));
+    QCOMPARE(used.CheckAttributeAlreadyUsed(u"PAN"_s), QStringLiteral("not used"));
 }
 
 void TestDBAccessController::transactionsKeepOnlyWhatIsCommitted()
 {
-    const auto count = [] { return one("SELECT count(*) FROM channeltype_table"); };
+    const auto count = [] { return one(u"SELECT count(*) FROM channeltype_table"_s); };
     {
         SqlTransaction dropped;
-        commit({"1001", "DIM", "DIM"});
+        commit({u"1001"_s, u"DIM"_s, u"DIM"_s});
     }
     QCOMPARE(count(), QStringLiteral("0"));
     {
         SqlTransaction outer;
-        commit({"1001", "DIM", "DIM"});
+        commit({u"1001"_s, u"DIM"_s, u"DIM"_s});
         {
             // An inner transaction left uncommitted undoes its own work only.
             SqlTransaction inner;
-            commit({"1002", "PAN", "PAN"});
+            commit({u"1002"_s, u"PAN"_s, u"PAN"_s});
         }
         {
             SqlTransaction inner;
-            commit({"1003", "TILT", "TILT"});
+            commit({u"1003"_s, u"TILT"_s, u"TILT"_s});
             QVERIFY(inner.commit());
         }
         QVERIFY(outer.commit());
     }
-    QCOMPARE(query("SELECT ACTUAL_UID FROM channeltype_table ORDER BY ACTUAL_UID"),
-        (QStringList {"1001", "1003"}));
+    QCOMPARE(query(u"SELECT ACTUAL_UID FROM channeltype_table ORDER BY ACTUAL_UID"_s),
+        (QStringList {u"1001"_s, u"1003"_s}));
     QVERIFY(!Module1::myDB->inTransaction());
     QVERIFY(m_platform->messages.isEmpty());
 }
@@ -679,11 +666,12 @@ void TestDBAccessController::failuresAreValuesAndShownOnce()
         guardedWrite(QStringLiteral("DELETE FROM nowhere"));
         QVERIFY(m_platform->messages.isEmpty()); // collected, not shown
         QCOMPARE(scope.messages(),
-            (QStringList {"DB Error: no such table: nowhere", "Error: no such table: nowhere"}));
+            (QStringList {
+                u"DB Error: no such table: nowhere"_s, u"Error: no such table: nowhere"_s}));
         scope.report();
     }
     QCOMPARE(m_platform->messages,
-        (QStringList {"DB Error: no such table: nowhere", "Error: no such table: nowhere"}));
+        (QStringList {u"DB Error: no such table: nowhere"_s, u"Error: no such table: nowhere"_s}));
 }
 
 QTEST_APPLESS_MAIN(TestDBAccessController)

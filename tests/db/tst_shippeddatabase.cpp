@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 // The database the build makes from resources/: encrypted, with the reference rows and empty
 // working tables.
 class TestShippedDatabase : public QObject
@@ -57,12 +59,12 @@ void TestShippedDatabase::tableRows_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<int>("rows");
-    QTest::newRow("preset types") << "presettypes_table" << 103;
-    QTest::newRow("feature descriptions") << "featuredescriptions_table" << 103;
-    QTest::newRow("swatch book") << "swatchbook_table" << 827;
-    QTest::newRow("channel types") << "channeltype_table" << 0;
-    QTest::newRow("channel functions") << "channelfunction_table" << 0;
-    QTest::newRow("wheels") << "wheel_table" << 0;
+    QTest::newRow("preset types") << u"presettypes_table"_s << 103;
+    QTest::newRow("feature descriptions") << u"featuredescriptions_table"_s << 103;
+    QTest::newRow("swatch book") << u"swatchbook_table"_s << 827;
+    QTest::newRow("channel types") << u"channeltype_table"_s << 0;
+    QTest::newRow("channel functions") << u"channelfunction_table"_s << 0;
+    QTest::newRow("wheels") << u"wheel_table"_s << 0;
 }
 
 void TestShippedDatabase::tableRows()
@@ -96,29 +98,30 @@ void TestShippedDatabase::columnTypes_data()
         wheel << QString::fromLatin1(column);
 
     QTest::newRow("channeltype_table")
-        << "channeltype_table" << channelType
-        << QStringList {"ACTUAL_UID", "CHANNELTYPE_INDEX", "CHANNELFUNCTION_INDEX",
-               "CHANNELSET_INDEX", "LISTBOX_INDEX", "CHANNELFUNCTION_MIN_DMX_24",
-               "CHANNELSET_FROM_DMX", "CHANNELTYPE_COARSE_VALUE", "CHANNELTYPE_FINE_VALUE",
-               "CHANNELTYPE_PART"};
+        << u"channeltype_table"_s << channelType
+        << QStringList {u"ACTUAL_UID"_s, u"CHANNELTYPE_INDEX"_s, u"CHANNELFUNCTION_INDEX"_s,
+               u"CHANNELSET_INDEX"_s, u"LISTBOX_INDEX"_s, u"CHANNELFUNCTION_MIN_DMX_24"_s,
+               u"CHANNELSET_FROM_DMX"_s, u"CHANNELTYPE_COARSE_VALUE"_s, u"CHANNELTYPE_FINE_VALUE"_s,
+               u"CHANNELTYPE_PART"_s};
     QTest::newRow("channelfunction_table")
-        << "channelfunction_table" << channelFunction
-        << QStringList {"P_KEY", "CFT_CHANNELFUNCTION_INDEX", "CFT_CHANNELFUNCTION_MIN_DMX_24"};
-    QTest::newRow("wheel_table") << "wheel_table" << wheel
-                                 << QStringList {"WHEEL_INDEX", "WHEEL_SLOT_INDEX"};
+        << u"channelfunction_table"_s << channelFunction
+        << QStringList {
+               u"P_KEY"_s, u"CFT_CHANNELFUNCTION_INDEX"_s, u"CFT_CHANNELFUNCTION_MIN_DMX_24"_s};
+    QTest::newRow("wheel_table") << u"wheel_table"_s << wheel
+                                 << QStringList {u"WHEEL_INDEX"_s, u"WHEEL_SLOT_INDEX"_s};
     QTest::newRow("presettypes_table")
-        << "presettypes_table"
-        << QStringList {"PRESETTYPE_NAME", "ATTRIBUTE_NAME", "FEATURE_NAME", "SUBATTRIBUTE_NAME",
-               "FIRSTSUBATTRIBUTE", "COMMON"}
-        << QStringList {"COMMON"};
+        << u"presettypes_table"_s
+        << QStringList {u"PRESETTYPE_NAME"_s, u"ATTRIBUTE_NAME"_s, u"FEATURE_NAME"_s,
+               u"SUBATTRIBUTE_NAME"_s, u"FIRSTSUBATTRIBUTE"_s, u"COMMON"_s}
+        << QStringList {u"COMMON"_s};
     QTest::newRow("featuredescriptions_table")
-        << "featuredescriptions_table"
-        << QStringList {"FEATURE_NAME_ORVO", "FEATURE_DESCRIPTION", "FEATURE_UNIT_NAME"}
+        << u"featuredescriptions_table"_s
+        << QStringList {u"FEATURE_NAME_ORVO"_s, u"FEATURE_DESCRIPTION"_s, u"FEATURE_UNIT_NAME"_s}
         << QStringList {};
-    QTest::newRow("swatchbook_table")
-        << "swatchbook_table"
-        << QStringList {"GEL_KEY", "GEL_NAME", "GELPOOL_NAME", "RED", "GREEN", "BLUE"}
-        << QStringList {"RED", "GREEN", "BLUE"};
+    QTest::newRow("swatchbook_table") << u"swatchbook_table"_s
+                                      << QStringList {u"GEL_KEY"_s, u"GEL_NAME"_s,
+                                             u"GELPOOL_NAME"_s, u"RED"_s, u"GREEN"_s, u"BLUE"_s}
+                                      << QStringList {u"RED"_s, u"GREEN"_s, u"BLUE"_s};
 }
 
 void TestShippedDatabase::columnTypes()
@@ -184,7 +187,7 @@ void TestShippedDatabase::numericColumnsSortAsNumbers()
     }
     QCOMPARE(db->column(QStringLiteral(
                  "SELECT LISTBOX_INDEX FROM channeltype_table ORDER BY LISTBOX_INDEX")),
-        (QStringList {"2", "9", "10"}));
+        (QStringList {u"2"_s, u"9"_s, u"10"_s}));
     QCOMPARE(db->column(
                  QStringLiteral("SELECT count(*) FROM channeltype_table WHERE LISTBOX_INDEX > 8")),
         QStringList {QStringLiteral("2")});

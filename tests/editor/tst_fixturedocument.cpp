@@ -4,6 +4,8 @@
 #include <QAbstractItemModelTester>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 class TestFixtureDocument : public QObject
 {
     Q_OBJECT
@@ -81,7 +83,8 @@ void TestFixtureDocument::tableShapes()
     FixtureDocument doc;
     const ListTable &dmx = doc.ListBoxDMXChannels();
     QCOMPARE(dmx.headings(),
-        (QStringList {"Coarse", "Fine", "Attribute", "UID", "StartAddr", "Highlight"}));
+        (QStringList {
+            u"Coarse"_s, u"Fine"_s, u"Attribute"_s, u"UID"_s, u"StartAddr"_s, u"Highlight"_s}));
     QCOMPARE(dmx.columnWidths(), (QList<double> {0.5, 0.5, 1.5, 0.0, 0.7, 0.7}));
     QCOMPARE(dmx.selectionMode(), ListTable::SelectionMode::Single);
     QCOMPARE(dmx.headings().at(DmxColumn::UID), QStringLiteral("UID"));
@@ -89,8 +92,8 @@ void TestFixtureDocument::tableShapes()
 
     const ListTable &sets = doc.ListBoxChannelSets();
     QCOMPARE(sets.headings(),
-        (QStringList {"3D Subattribute", "Label", "DmxFrom", "DmxTo", "Slot", "Auto-Create",
-            "Default", "UID"}));
+        (QStringList {u"3D Subattribute"_s, u"Label"_s, u"DmxFrom"_s, u"DmxTo"_s, u"Slot"_s,
+            u"Auto-Create"_s, u"Default"_s, u"UID"_s}));
     QCOMPARE(sets.columnWidths(), (QList<double> {4, 4, 1.8, 1.5, 1.2, 2.2, 1.5, 0}));
     QCOMPARE(sets.selectionMode(), ListTable::SelectionMode::Multiple);
     QCOMPARE(sets.headings().at(SetColumn::Default), QStringLiteral("Default"));
@@ -104,16 +107,17 @@ void TestFixtureDocument::insertRow_data()
     QTest::addColumn<int>("lastAdded");
 
     // The add command inserts at mRowDmxChannels; on an empty list that is 0, the row count.
-    QTest::newRow("empty list, index 0") << QStringList {} << 0 << QStringList {"new"} << 0;
+    QTest::newRow("empty list, index 0") << QStringList {} << 0 << QStringList {u"new"_s} << 0;
     QTest::newRow("index equals row count appends")
-        << QStringList {"a", "b"} << 2 << QStringList {"a", "b", "new"} << 2;
+        << QStringList {u"a"_s, u"b"_s} << 2 << QStringList {u"a"_s, u"b"_s, u"new"_s} << 2;
     QTest::newRow("index past the end appends")
-        << QStringList {"a", "b"} << 7 << QStringList {"a", "b", "new"} << 2;
+        << QStringList {u"a"_s, u"b"_s} << 7 << QStringList {u"a"_s, u"b"_s, u"new"_s} << 2;
     QTest::newRow("inside inserts before")
-        << QStringList {"a", "b"} << 1 << QStringList {"a", "new", "b"} << 1;
-    QTest::newRow("front") << QStringList {"a", "b"} << 0 << QStringList {"new", "a", "b"} << 0;
+        << QStringList {u"a"_s, u"b"_s} << 1 << QStringList {u"a"_s, u"new"_s, u"b"_s} << 1;
+    QTest::newRow("front") << QStringList {u"a"_s, u"b"_s} << 0
+                           << QStringList {u"new"_s, u"a"_s, u"b"_s} << 0;
     QTest::newRow("negative index goes to the front")
-        << QStringList {"a"} << -3 << QStringList {"new", "a"} << 0;
+        << QStringList {u"a"_s} << -3 << QStringList {u"new"_s, u"a"_s} << 0;
 }
 
 void TestFixtureDocument::insertRow()
@@ -230,7 +234,7 @@ void TestFixtureDocument::moveRow()
     QStringList order;
     for (int row = 0; row < dmx.rowCount(); ++row)
         order << dmx.cellText(row, 0);
-    QCOMPARE(order, (QStringList {"b", "c", "a", "d"}));
+    QCOMPARE(order, (QStringList {u"b"_s, u"c"_s, u"a"_s, u"d"_s}));
 }
 
 void TestFixtureDocument::changesAreAnnounced()
@@ -363,7 +367,7 @@ void TestFixtureDocument::moveRowsKeepsTheContract()
     QStringList order;
     for (int row = 0; row < sets.rowCount(); ++row)
         order << sets.cellText(row, 0);
-    QCOMPARE(order, (QStringList {"c", "a", "b"}));
+    QCOMPARE(order, (QStringList {u"c"_s, u"a"_s, u"b"_s}));
     QVERIFY(sets.flags(sets.index(0, 0)) & Qt::ItemIsDragEnabled);
     QCOMPARE(sets.supportedDropActions(), Qt::MoveAction);
 }

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString kFile = QStringLiteral("Acme_Lights@Spot_575@Mode_1.xml");
@@ -26,7 +28,7 @@ QStringList entriesBelow(const QString &root)
     const QDir base(root);
     while (it.hasNext()) {
         it.next();
-        entries << base.relativeFilePath(it.filePath()) + (it.fileInfo().isDir() ? "/" : "");
+        entries << base.relativeFilePath(it.filePath()) + (it.fileInfo().isDir() ? u"/"_s : u""_s);
     }
     entries.sort();
     return entries;
@@ -158,35 +160,31 @@ void TestExportDestinations::usbLayouts_data()
     QTest::addColumn<QString>("libraryTrn2");
     QTest::addColumn<QString>("libraryPyx2");
 
-    const QStringList standard = {"pyx2/", "pyx2/library/", "pyx2/library/" + kFile, "trn2/",
-        "trn2/library/", "trn2/library/" + kFile};
+    const QStringList standard = {u"pyx2/"_s, u"pyx2/library/"_s, u"pyx2/library/"_s + kFile,
+        u"trn2/"_s, u"trn2/library/"_s, u"trn2/library/"_s + kFile};
     QTest::newRow("volume without console folders")
-        << QStringList() << "" << standard << "trn2/library"
-        << "pyx2/library";
-    QTest::newRow("volume folder named trn2")
-        << QStringList {"trn2"} << "trn2" << standard << "trn2/library"
-        << "pyx2/library";
+        << QStringList() << u""_s << standard << u"trn2/library"_s << u"pyx2/library"_s;
+    QTest::newRow("volume folder named trn2") << QStringList {u"trn2"_s} << u"trn2"_s << standard
+                                              << u"trn2/library"_s << u"pyx2/library"_s;
     QTest::newRow("library folder inside trn2")
-        << QStringList {"trn2/library"} << "trn2/library" << standard << "trn2/library"
-        << "pyx2/library";
+        << QStringList {u"trn2/library"_s} << u"trn2/library"_s << standard << u"trn2/library"_s
+        << u"pyx2/library"_s;
     QTest::newRow("volume folder named PYX2")
-        << QStringList {"PYX2"} << "PYX2"
-        << QStringList {"PYX2/", "PYX2/library/", "PYX2/library/" + kFile, "trn2/", "trn2/library/",
-               "trn2/library/" + kFile}
-        << "trn2/library"
-        << "PYX2/library";
+        << QStringList {u"PYX2"_s} << u"PYX2"_s
+        << QStringList {u"PYX2/"_s, u"PYX2/library/"_s, u"PYX2/library/"_s + kFile, u"trn2/"_s,
+               u"trn2/library/"_s, u"trn2/library/"_s + kFile}
+        << u"trn2/library"_s << u"PYX2/library"_s;
     QTest::newRow("console folders in capitals")
-        << QStringList {"TRN2/Library"} << ""
-        << QStringList {"TRN2/", "TRN2/Library/", "TRN2/Library/" + kFile, "pyx2/", "pyx2/library/",
-               "pyx2/library/" + kFile}
-        << "TRN2/Library"
-        << "pyx2/library";
+        << QStringList {u"TRN2/Library"_s} << u""_s
+        << QStringList {u"TRN2/"_s, u"TRN2/Library/"_s, u"TRN2/Library/"_s + kFile, u"pyx2/"_s,
+               u"pyx2/library/"_s, u"pyx2/library/"_s + kFile}
+        << u"TRN2/Library"_s << u"pyx2/library"_s;
     QTest::newRow("library inside trn2 inside trn2")
-        << QStringList {"trn2/trn2/library"} << "trn2/trn2/library"
-        << QStringList {"pyx2/", "pyx2/library/", "pyx2/library/" + kFile, "trn2/", "trn2/library/",
-               "trn2/library/" + kFile, "trn2/trn2/", "trn2/trn2/library/"}
-        << "trn2/library"
-        << "pyx2/library";
+        << QStringList {u"trn2/trn2/library"_s} << u"trn2/trn2/library"_s
+        << QStringList {u"pyx2/"_s, u"pyx2/library/"_s, u"pyx2/library/"_s + kFile, u"trn2/"_s,
+               u"trn2/library/"_s, u"trn2/library/"_s + kFile, u"trn2/trn2/"_s,
+               u"trn2/trn2/library/"_s}
+        << u"trn2/library"_s << u"pyx2/library"_s;
 }
 
 void TestExportDestinations::usbLayouts()
@@ -226,12 +224,12 @@ void TestExportDestinations::exportLocationIsStable()
     for (int run = 0; run < 2; ++run) {
         XmlWriteFixtureType writer;
         QVERIFY(writer.writeXMLData02SetExportLocation());
-        QCOMPARE(writer.exportLocationTrn2, root.filePath("trn2/library"));
-        QCOMPARE(writer.exportLocationPyx2, root.filePath("pyx2/library"));
-        QCOMPARE(Module1::chosenFolder, root.filePath("pyx2"));
+        QCOMPARE(writer.exportLocationTrn2, root.filePath(u"trn2/library"_s));
+        QCOMPARE(writer.exportLocationPyx2, root.filePath(u"pyx2/library"_s));
+        QCOMPARE(Module1::chosenFolder, root.filePath(u"pyx2"_s));
     }
-    QCOMPARE(
-        entriesBelow(volume()), (QStringList {"pyx2/", "pyx2/library/", "trn2/", "trn2/library/"}));
+    QCOMPARE(entriesBelow(volume()),
+        (QStringList {u"pyx2/"_s, u"pyx2/library/"_s, u"trn2/"_s, u"trn2/library/"_s}));
     QVERIFY(m_platform->messages.isEmpty());
 }
 
@@ -250,9 +248,9 @@ void TestExportDestinations::existingFileInTrn2_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("replaced");
-    QTest::newRow("Overwrite") << "actionPressed" << true;
-    QTest::newRow("Cancel") << "cancelPressed" << false;
-    QTest::newRow("box closed otherwise") << "" << false;
+    QTest::newRow("Overwrite") << u"actionPressed"_s << true;
+    QTest::newRow("Cancel") << u"cancelPressed"_s << false;
+    QTest::newRow("box closed otherwise") << u""_s << false;
 }
 
 void TestExportDestinations::existingFileInTrn2()
@@ -267,7 +265,7 @@ void TestExportDestinations::existingFileInTrn2()
 
     QCOMPARE(m_platform->questions.size(), 1);
     const ScriptedPlatform::Question &question = m_platform->questions.first();
-    QCOMPARE(question.message, "FixtureType file: " + kFile + " already exists");
+    QCOMPARE(question.message, QString(u"FixtureType file: "_s + kFile + u" already exists"_s));
     QCOMPARE(question.actionCaption, QStringLiteral("Overwrite"));
     QCOMPARE(question.cancelCaption, QStringLiteral("Cancel"));
     QCOMPARE(question.alternateCaption, QStringLiteral("FALSE>>>>"));
@@ -287,7 +285,7 @@ void TestExportDestinations::existingFileInTrn2()
 void TestExportDestinations::folderExportAfterCancelledUsbExport()
 {
     QVERIFY(writeFile(trn2File(), "old"));
-    m_platform->answers << "cancelPressed";
+    m_platform->answers << u"cancelPressed"_s;
     Module1::chosenFolder = volume();
     DoExport();
     QVERIFY(m_platform->messages.isEmpty());
@@ -305,29 +303,30 @@ void TestExportDestinations::folderCannotBeCreated()
 {
     // A file stands where a folder on the way to the destination should be; permissions would
     // not do, as tests may run with rights that ignore them.
-    const QString blocker = m_volumes->filePath("blocker");
+    const QString blocker = m_volumes->filePath(u"blocker"_s);
     QVERIFY(writeFile(blocker, "a file"));
-    m_platform->folderAnswers << blocker + "/fixtures";
+    m_platform->folderAnswers << blocker + u"/fixtures"_s;
     ChooseExportFile();
     QCOMPARE(m_platform->messages.size(), 1);
     const QString message = m_platform->messages.first();
     QVERIFY2(message.contains(kFile) && message.contains(QDir::toNativeSeparators(blocker))
-            && message.contains("is a file"),
+            && message.contains(QLatin1String("is a file")),
         qPrintable(message));
     QVERIFY(QFileInfo(blocker).isFile());
 }
 
 void TestExportDestinations::consoleFolderCannotBeCreated()
 {
-    QVERIFY(writeFile(volume() + "/trn2", "a file"));
+    QVERIFY(writeFile(volume() + u"/trn2"_s, "a file"));
     Module1::chosenFolder = volume();
     DoExport();
     QCOMPARE(m_platform->messages.size(), 1);
     const QString message = m_platform->messages.first();
-    QVERIFY2(message.contains(kFile) && message.contains("trn2") && message.contains("is a file"),
+    QVERIFY2(message.contains(kFile) && message.contains(QLatin1String("trn2"))
+            && message.contains(QLatin1String("is a file")),
         qPrintable(message));
     QCOMPARE(Module1::chosenFolder, volume());
-    QCOMPARE(entriesBelow(volume()), QStringList {"trn2"});
+    QCOMPARE(entriesBelow(volume()), QStringList {u"trn2"_s});
 }
 
 void TestExportDestinations::targetIsAFolder()
@@ -335,7 +334,7 @@ void TestExportDestinations::targetIsAFolder()
     QTemporaryDir folder;
     QVERIFY(QDir(folder.path()).mkdir(kFile));
     m_platform->folderAnswers << folder.path();
-    m_platform->answers << "actionPressed";
+    m_platform->answers << u"actionPressed"_s;
     ChooseExportFile();
     QCOMPARE(m_platform->questions.size(), 1);
     QCOMPARE(m_platform->messages.size(), 1);
@@ -352,7 +351,7 @@ void TestExportDestinations::failureReplacesNoFile()
     // reported and the export volume stays chosen.
     QVERIFY(writeFile(trn2File(), "old trn2"));
     QVERIFY(QDir().mkpath(pyx2File()));
-    m_platform->answers << "actionPressed";
+    m_platform->answers << u"actionPressed"_s;
     Module1::chosenFolder = volume();
     DoExport();
     QCOMPARE(m_platform->messages.size(), 1);
@@ -360,7 +359,7 @@ void TestExportDestinations::failureReplacesNoFile()
         qPrintable(m_platform->messages.first()));
     QCOMPARE(readAll(trn2File()), QByteArray("old trn2"));
     QVERIFY(!Module1::chosenFolder.isEmpty());
-    QCOMPARE(entriesBelow(volume() + "/trn2/library"), QStringList {kFile});
+    QCOMPARE(entriesBelow(volume() + u"/trn2/library"_s), QStringList {kFile});
 }
 
 void TestExportDestinations::windowLayoutAndListing()
@@ -380,11 +379,11 @@ void TestExportDestinations::windowLayoutAndListing()
         QRect place; // left, top, width
     };
     const Control controls[] = {
-        {"Label1", "Choose USB-Stick:", QRect(20, 21, 120, 0)},
-        {"PopupMenu1", "", QRect(152, 20, 206, 0)},
-        {"PushButton2", "Refresh", QRect(276, 52, 80, 0)},
-        {"PushButton3", "Cancel", QRect(152, 98, 96, 0)},
-        {"PushButton1", "Save to USB", QRect(260, 98, 96, 0)},
+        {"Label1", u"Choose USB-Stick:"_s, QRect(20, 21, 120, 0)},
+        {"PopupMenu1", u""_s, QRect(152, 20, 206, 0)},
+        {"PushButton2", u"Refresh"_s, QRect(276, 52, 80, 0)},
+        {"PushButton3", u"Cancel"_s, QRect(152, 98, 96, 0)},
+        {"PushButton1", u"Save to USB"_s, QRect(260, 98, 96, 0)},
     };
     for (const Control &control : controls) {
         auto *widget = m_window->findChild<QWidget *>(QLatin1String(control.name));
@@ -408,8 +407,8 @@ void TestExportDestinations::windowLayoutAndListing()
     };
     // Each volume shows its root folder beside its name; the choice is the plain name.
     QCOMPARE(items(),
-        (QStringList {"Select USB device", "Macintosh HD  (" + m_editor->folder() + ")",
-            "USB Stick  (" + volume() + ")"}));
+        (QStringList {u"Select USB device"_s, u"Macintosh HD  ("_s + m_editor->folder() + u")"_s,
+            u"USB Stick  ("_s + volume() + u")"_s}));
     QCOMPARE(popup()->currentIndex(), 0);
     QCOMPARE(m_window->mPopupValue, QString());
     popup()->setCurrentIndex(2);
@@ -417,7 +416,7 @@ void TestExportDestinations::windowLayoutAndListing()
 
     m_platform->volumes = {{QStringLiteral("Backup"), volume()}};
     button("PushButton2")->click();
-    QCOMPARE(items(), (QStringList {"Select USB device", "Backup  (" + volume() + ")"}));
+    QCOMPARE(items(), (QStringList {u"Select USB device"_s, u"Backup  ("_s + volume() + u")"_s}));
     QCOMPARE(popup()->currentIndex(), 0);
     QCOMPARE(m_window->mPopupValue, QString());
     QVERIFY(m_platform->messages.isEmpty());
@@ -428,7 +427,7 @@ void TestExportDestinations::windowWithoutChoice()
     m_window = WindowExportChooser::instance();
     m_window->show();
     button("PushButton1")->click();
-    QCOMPARE(m_platform->messages, QStringList {"You haven't chosen a drive"});
+    QCOMPARE(m_platform->messages, QStringList {u"You haven't chosen a drive"_s});
     QVERIFY(m_window && m_window->isVisible());
     QVERIFY(Module1::chosenFolder.isEmpty());
     QCOMPARE(entriesBelow(volume()), QStringList());
@@ -440,14 +439,14 @@ void TestExportDestinations::windowExportsToChosenVolume_data()
     QTest::addColumn<int>("chosen"); // entry of the list; 0 is "Select USB device"
     QTest::addColumn<QString>("caption"); // %1: the chosen volume's root folder
 
-    const QStringList two = {"Macintosh HD", "USB Stick"};
-    QTest::newRow("second of two volumes") << two << 2 << "USB Stick  (%1)";
-    QTest::newRow("first of two volumes") << two << 1 << "Macintosh HD  (%1)";
+    const QStringList two = {u"Macintosh HD"_s, u"USB Stick"_s};
+    QTest::newRow("second of two volumes") << two << 2 << u"USB Stick  (%1)"_s;
+    QTest::newRow("first of two volumes") << two << 1 << u"Macintosh HD  (%1)"_s;
     QTest::newRow("name with brackets beside a shorter name")
-        << QStringList {"STICK (2)", "STICK"} << 1 << "STICK (2)  (%1)";
+        << QStringList {u"STICK (2)"_s, u"STICK"_s} << 1 << u"STICK (2)  (%1)"_s;
     QTest::newRow("shorter name after a name with brackets")
-        << QStringList {"STICK (2)", "STICK"} << 2 << "STICK  (%1)";
-    QTest::newRow("volume named by its root folder") << QStringList {""} << 1 << "%1";
+        << QStringList {u"STICK (2)"_s, u"STICK"_s} << 2 << u"STICK  (%1)"_s;
+    QTest::newRow("volume named by its root folder") << QStringList {u""_s} << 1 << u"%1"_s;
 }
 
 // The list shows each volume with its root folder, and the export goes to the root of the
@@ -461,7 +460,7 @@ void TestExportDestinations::windowExportsToChosenVolume()
     QStringList roots;
     m_platform->volumes.clear();
     for (int i = 0; i < names.size(); ++i) {
-        const QString root = m_volumes->filePath("root " + QString::number(i + 1));
+        const QString root = m_volumes->filePath(u"root "_s + QString::number(i + 1));
         QVERIFY(QDir().mkpath(root));
         roots << root;
         m_platform->volumes.append({names.at(i).isEmpty() ? root : names.at(i), root});
@@ -474,9 +473,9 @@ void TestExportDestinations::windowExportsToChosenVolume()
     QCOMPARE(popup()->currentText(), caption.arg(chosenRoot));
     button("PushButton1")->click();
     QCOMPARE(m_platform->messages, QStringList {kSuccess});
-    const QString trn2 = chosenRoot + "/trn2/library/" + kFile;
+    const QString trn2 = chosenRoot + u"/trn2/library/"_s + kFile;
     QVERIFY(readAll(trn2).startsWith("<?xml"));
-    QCOMPARE(readAll(chosenRoot + "/pyx2/library/" + kFile), readAll(trn2));
+    QCOMPARE(readAll(chosenRoot + u"/pyx2/library/"_s + kFile), readAll(trn2));
     for (const QString &root : std::as_const(roots)) {
         if (root != chosenRoot)
             QCOMPARE(entriesBelow(root), QStringList());

@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // One channel-set record of the working table as a test describes it.
@@ -296,38 +298,37 @@ void TestXmlWriter::optionalChannelValues_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("written");
-    QTest::newRow("zero") << "0" << false;
-    QTest::newRow("empty") << "" << false;
-    QTest::newRow("not a number") << "abc" << false;
-    QTest::newRow("negative") << "-5" << false;
-    QTest::newRow("ten") << "10" << true;
+    QTest::newRow("zero") << u"0"_s << false;
+    QTest::newRow("empty") << u""_s << false;
+    QTest::newRow("not a number") << u"abc"_s << false;
+    QTest::newRow("negative") << u"-5"_s << false;
+    QTest::newRow("ten") << u"10"_s << true;
 }
 
 void TestXmlWriter::optionalChannelValues()
 {
     QFETCH(QString, value);
     QFETCH(bool, written);
-    Record dim("1001", "DIM", "DIM");
-    dim.feature = dim.preset = "DIMMER";
+    Record dim(u"1001"_s, u"DIM"_s, u"DIM"_s);
+    dim.feature = dim.preset = u"DIMMER"_s;
     dim.fine = dim.defaultValue = dim.highlight = value;
     commit(dim);
-    addDmxRow("1001", true);
+    addDmxRow(u"1001"_s, true);
     DBAccessController().UpdateSubattributeData(
-        "DIM", "DIM", "CHANNELFUNCTION_WHEEL_NUMBER", value);
+        u"DIM"_s, u"DIM"_s, u"CHANNELFUNCTION_WHEEL_NUMBER"_s, value);
 
-    const QString optionalType = written
-        ? QString(" fine=\"%1\" default=\"%1\" highlight_value=\"%1\"").arg(value)
-        : QString();
-    const QString wheel = written ? QString(" wheel=\"%1\"").arg(value) : QString();
+    const QString optionalType
+        = written ? u" fine=\"%1\" default=\"%1\" highlight_value=\"%1\""_s.arg(value) : QString();
+    const QString wheel = written ? u" wheel=\"%1\""_s.arg(value) : QString();
     const QStringList expected = {
-        "ChannelType index=\"0\" attribute=\"DIM\" feature=\"DIMMER\" preset=\"DIMMER\" "
-        "coarse=\"1\""
+        u"ChannelType index=\"0\" attribute=\"DIM\" feature=\"DIMMER\" preset=\"DIMMER\" "
+        "coarse=\"1\""_s
             + optionalType,
-        "  ChannelFunction index=\"0\" from=\"0\" to=\"100\" physfrom=\"0\" physto=\"100\" "
-        "min_dmx_24=\"0\" max_dmx_24=\"16777215\""
+        u"  ChannelFunction index=\"0\" from=\"0\" to=\"100\" physfrom=\"0\" physto=\"100\" "
+        "min_dmx_24=\"0\" max_dmx_24=\"16777215\""_s
             + wheel
-            + " subattribute=\"DIM\" attribute=\"DIM\" feature=\"DIMMER\" preset=\"DIMMER\"",
-        "    ChannelSet index=\"0\" name=\"Open\" from_dmx=\"0\" to_dmx=\"255\"",
+            + u" subattribute=\"DIM\" attribute=\"DIM\" feature=\"DIMMER\" preset=\"DIMMER\""_s,
+        u"    ChannelSet index=\"0\" name=\"Open\" from_dmx=\"0\" to_dmx=\"255\""_s,
     };
     QCOMPARE(describe(exportToFolder(), kChannelTree), expected);
 }
@@ -347,7 +348,7 @@ void TestXmlWriter::partOnlyAfterTheFirstBreak()
         if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"ChannelType")
             parts << reader.attributes().value(QStringLiteral("part")).toString();
     }
-    QCOMPARE(parts, (QStringList {"", "", "2", "3", "3"}));
+    QCOMPARE(parts, (QStringList {u""_s, u""_s, u"2"_s, u"3"_s, u"3"_s}));
     // Where it is written it stands between preset and coarse.
     QVERIFY(xml.contains(QStringLiteral("preset=\"\" part=\"2\" coarse=\"1\"")));
 }
@@ -360,26 +361,16 @@ void TestXmlWriter::channelSets_data()
     const QString plain = QStringLiteral("ChannelSet index=\"0\" name=\"Gobo\" from_dmx=\"10\" "
                                          "to_dmx=\"20\"");
     QTest::newRow("slot 3 is the file's slot 2")
-        << "Gobo"
-        << "3"
-        << plain + " slot_index=\"2\" slot_from=\"-0.50\" slot_to=\"0\" auto_create=\"false\"";
+        << u"Gobo"_s << u"3"_s
+        << plain + u" slot_index=\"2\" slot_from=\"-0.50\" slot_to=\"0\" auto_create=\"false\""_s;
     QTest::newRow("slot 1 is the file's slot 0")
-        << "Gobo"
-        << "1"
-        << plain + " slot_index=\"0\" slot_from=\"-0.50\" slot_to=\"0\" auto_create=\"false\"";
-    QTest::newRow("no slot") << "Gobo"
-                             << "-" << plain;
-    QTest::newRow("slot 0") << "Gobo"
-                            << "0" << plain;
-    QTest::newRow("placeholder") << "none defined"
-                                 << "-"
-                                 << "";
-    QTest::newRow("placeholder in capitals") << "NONE DEFINED"
-                                             << "-"
-                                             << "";
-    QTest::newRow("placeholder in mixed case") << "None Defined"
-                                               << "3"
-                                               << "";
+        << u"Gobo"_s << u"1"_s
+        << plain + u" slot_index=\"0\" slot_from=\"-0.50\" slot_to=\"0\" auto_create=\"false\""_s;
+    QTest::newRow("no slot") << u"Gobo"_s << u"-"_s << plain;
+    QTest::newRow("slot 0") << u"Gobo"_s << u"0"_s << plain;
+    QTest::newRow("placeholder") << u"none defined"_s << u"-"_s << u""_s;
+    QTest::newRow("placeholder in capitals") << u"NONE DEFINED"_s << u"-"_s << u""_s;
+    QTest::newRow("placeholder in mixed case") << u"None Defined"_s << u"3"_s << u""_s;
 }
 
 void TestXmlWriter::channelSets()
@@ -387,57 +378,57 @@ void TestXmlWriter::channelSets()
     QFETCH(QString, name);
     QFETCH(QString, slot);
     QFETCH(QString, line);
-    Record gobo("1001", "GOBO1", "GOBO1");
+    Record gobo(u"1001"_s, u"GOBO1"_s, u"GOBO1"_s);
     gobo.setName = name;
-    gobo.setFrom = "10";
-    gobo.setTo = "20";
+    gobo.setFrom = u"10"_s;
+    gobo.setTo = u"20"_s;
     gobo.slot = slot;
-    gobo.slotFrom = "-0.50";
-    gobo.slotTo = "0";
-    gobo.autoCreate = "false";
+    gobo.slotFrom = u"-0.50"_s;
+    gobo.slotTo = u"0"_s;
+    gobo.autoCreate = u"false"_s;
     commit(gobo);
-    addDmxRow("1001", true);
-    const QStringList sets = describe(exportToFolder(), {"ChannelSet"});
+    addDmxRow(u"1001"_s, true);
+    const QStringList sets = describe(exportToFolder(), {u"ChannelSet"_s});
     QCOMPARE(sets, line.isEmpty() ? QStringList() : QStringList {line});
-    QVERIFY(m_platform->messages.last().startsWith("Your fixture file "));
+    QVERIFY(m_platform->messages.last().startsWith(QLatin1String("Your fixture file ")));
 }
 
 void TestXmlWriter::functionsInOrderAndWithoutSets()
 {
     // Stored out of order: the renumbering sorts functions by their DMX start and sets by
     // theirs, and the file follows that order.
-    Record spin("1001", "GOBO1", "GOBO1_SPIN");
-    spin.minDmx = "8388608";
-    spin.setName = "none defined";
-    Record shake("1001", "GOBO1", "GOBO1_SHAKE");
-    shake.minDmx = "4194304";
-    shake.setName = "Shake";
-    shake.setFrom = "128";
-    Record second("1001", "GOBO1", "GOBO1");
-    second.setName = "Gobo 1";
-    second.setFrom = "10";
-    Record first("1001", "GOBO1", "GOBO1");
+    Record spin(u"1001"_s, u"GOBO1"_s, u"GOBO1_SPIN"_s);
+    spin.minDmx = u"8388608"_s;
+    spin.setName = u"none defined"_s;
+    Record shake(u"1001"_s, u"GOBO1"_s, u"GOBO1_SHAKE"_s);
+    shake.minDmx = u"4194304"_s;
+    shake.setName = u"Shake"_s;
+    shake.setFrom = u"128"_s;
+    Record second(u"1001"_s, u"GOBO1"_s, u"GOBO1"_s);
+    second.setName = u"Gobo 1"_s;
+    second.setFrom = u"10"_s;
+    Record first(u"1001"_s, u"GOBO1"_s, u"GOBO1"_s);
     for (const Record &r : {spin, shake, second, first})
         commit(r);
-    commit(Record("1002", "DIM", "DIM"));
-    addDmxRow("1001", true);
-    addDmxRow("1002");
+    commit(Record(u"1002"_s, u"DIM"_s, u"DIM"_s));
+    addDmxRow(u"1001"_s, true);
+    addDmxRow(u"1002"_s);
 
     const QString function = QStringLiteral(
         "  ChannelFunction index=\"%1\" from=\"0\" to=\"100\" physfrom=\"0\" physto=\"100\" "
         "min_dmx_24=\"%2\" max_dmx_24=\"16777215\" subattribute=\"%3\" attribute=\"%4\" "
         "feature=\"%5\" preset=\"%6\"");
     const QStringList expected = {
-        "ChannelType index=\"0\" attribute=\"GOBO1\" feature=\"\" preset=\"\" coarse=\"1\"",
-        function.arg("0", "0", "GOBO1", "GOBO1", "GOBO1", "GOBO"),
-        "    ChannelSet index=\"0\" name=\"Open\" from_dmx=\"0\" to_dmx=\"255\"",
-        "    ChannelSet index=\"1\" name=\"Gobo 1\" from_dmx=\"10\" to_dmx=\"255\"",
-        function.arg("1", "4194304", "GOBO1_SHAKE", "GOBO1", "GOBO1", "GOBO"),
-        "    ChannelSet index=\"0\" name=\"Shake\" from_dmx=\"128\" to_dmx=\"255\"",
-        function.arg("2", "8388608", "GOBO1_SPIN", "GOBO1", "GOBO1", "GOBO"),
-        "ChannelType index=\"1\" attribute=\"DIM\" feature=\"\" preset=\"\" coarse=\"1\"",
-        function.arg("0", "0", "DIM", "DIM", "DIMMER", "DIMMER"),
-        "    ChannelSet index=\"0\" name=\"Open\" from_dmx=\"0\" to_dmx=\"255\"",
+        u"ChannelType index=\"0\" attribute=\"GOBO1\" feature=\"\" preset=\"\" coarse=\"1\""_s,
+        function.arg(u"0"_s, u"0"_s, u"GOBO1"_s, u"GOBO1"_s, u"GOBO1"_s, u"GOBO"_s),
+        u"    ChannelSet index=\"0\" name=\"Open\" from_dmx=\"0\" to_dmx=\"255\""_s,
+        u"    ChannelSet index=\"1\" name=\"Gobo 1\" from_dmx=\"10\" to_dmx=\"255\""_s,
+        function.arg(u"1"_s, u"4194304"_s, u"GOBO1_SHAKE"_s, u"GOBO1"_s, u"GOBO1"_s, u"GOBO"_s),
+        u"    ChannelSet index=\"0\" name=\"Shake\" from_dmx=\"128\" to_dmx=\"255\""_s,
+        function.arg(u"2"_s, u"8388608"_s, u"GOBO1_SPIN"_s, u"GOBO1"_s, u"GOBO1"_s, u"GOBO"_s),
+        u"ChannelType index=\"1\" attribute=\"DIM\" feature=\"\" preset=\"\" coarse=\"1\""_s,
+        function.arg(u"0"_s, u"0"_s, u"DIM"_s, u"DIM"_s, u"DIMMER"_s, u"DIMMER"_s),
+        u"    ChannelSet index=\"0\" name=\"Open\" from_dmx=\"0\" to_dmx=\"255\""_s,
     };
     const QString xml = exportToFolder();
     QCOMPARE(describe(xml, kChannelTree), expected);
@@ -450,49 +441,53 @@ void TestXmlWriter::functionsKeepTheirChannelAndRanges()
 {
     // An imported shutter channel whose strobe function carries an attribute of its own: it
     // stays in its channel with its saved ranges, and the next channel keeps its function.
-    Record open("1001", "SHUTTER", "SHUTTER");
-    Record slow("1001", "SHUTTER", "STROBE");
-    slow.functionAttribute = "STROBEFX";
-    slow.minDmx = "8388608";
-    slow.setName = "Slow";
-    slow.setFrom = "128";
+    Record open(u"1001"_s, u"SHUTTER"_s, u"SHUTTER"_s);
+    Record slow(u"1001"_s, u"SHUTTER"_s, u"STROBE"_s);
+    slow.functionAttribute = u"STROBEFX"_s;
+    slow.minDmx = u"8388608"_s;
+    slow.setName = u"Slow"_s;
+    slow.setFrom = u"128"_s;
     Record fast = slow;
-    fast.setName = "Fast";
-    fast.setFrom = "200";
-    Record dim("1002", "DIM", "DIM");
-    dim.from = "5";
-    dim.to = "95";
-    dim.physFrom = "1";
-    dim.physTo = "99";
-    dim.maxDmx = "16000000";
+    fast.setName = u"Fast"_s;
+    fast.setFrom = u"200"_s;
+    Record dim(u"1002"_s, u"DIM"_s, u"DIM"_s);
+    dim.from = u"5"_s;
+    dim.to = u"95"_s;
+    dim.physFrom = u"1"_s;
+    dim.physTo = u"99"_s;
+    dim.maxDmx = u"16000000"_s;
     for (const Record &r : {open, fast, slow, dim})
         commit(r);
-    addDmxRow("1001", true);
-    addDmxRow("1002");
+    addDmxRow(u"1001"_s, true);
+    addDmxRow(u"1002"_s);
     // Two saved versions of the shutter's ranges (the newer counts) and the strobe's own.
-    QVERIFY(saveRanges({"SHUTTER", "SHUTTER", "0", "1", "0", "1", "0", "8388607", ""}));
-    QVERIFY(saveRanges({"SHUTTER", "SHUTTER", "0", "2", "0", "2", "0", "8388607", ""}));
-    QVERIFY(saveRanges({"STROBE", "STROBEFX", "1", "25", "0.5", "25", "8388608", "16777215", ""}));
+    QVERIFY(saveRanges(
+        {u"SHUTTER"_s, u"SHUTTER"_s, u"0"_s, u"1"_s, u"0"_s, u"1"_s, u"0"_s, u"8388607"_s, u""_s}));
+    QVERIFY(saveRanges(
+        {u"SHUTTER"_s, u"SHUTTER"_s, u"0"_s, u"2"_s, u"0"_s, u"2"_s, u"0"_s, u"8388607"_s, u""_s}));
+    QVERIFY(saveRanges({u"STROBE"_s, u"STROBEFX"_s, u"1"_s, u"25"_s, u"0.5"_s, u"25"_s,
+        u"8388608"_s, u"16777215"_s, u""_s}));
     // A saved version under the channel's attribute is another function's.
-    QVERIFY(saveRanges({"STROBE", "SHUTTER", "9", "9", "9", "9", "9", "9", "3"}));
+    QVERIFY(saveRanges(
+        {u"STROBE"_s, u"SHUTTER"_s, u"9"_s, u"9"_s, u"9"_s, u"9"_s, u"9"_s, u"9"_s, u"3"_s}));
 
     const QStringList expected = {
-        "ChannelType index=\"0\" attribute=\"SHUTTER\" feature=\"\" preset=\"\" coarse=\"1\"",
-        "  ChannelFunction index=\"0\" from=\"0\" to=\"2\" physfrom=\"0\" physto=\"2\" "
+        u"ChannelType index=\"0\" attribute=\"SHUTTER\" feature=\"\" preset=\"\" coarse=\"1\""_s,
+        u"  ChannelFunction index=\"0\" from=\"0\" to=\"2\" physfrom=\"0\" physto=\"2\" "
         "min_dmx_24=\"0\" max_dmx_24=\"8388607\" subattribute=\"SHUTTER\" attribute=\"SHUTTER\" "
-        "feature=\"SHUTTER\" preset=\"BEAM\"",
-        "    ChannelSet index=\"0\" name=\"Open\" from_dmx=\"0\" to_dmx=\"255\"",
-        "  ChannelFunction index=\"1\" from=\"1\" to=\"25\" physfrom=\"0.5\" physto=\"25\" "
+        "feature=\"SHUTTER\" preset=\"BEAM\""_s,
+        u"    ChannelSet index=\"0\" name=\"Open\" from_dmx=\"0\" to_dmx=\"255\""_s,
+        u"  ChannelFunction index=\"1\" from=\"1\" to=\"25\" physfrom=\"0.5\" physto=\"25\" "
         "min_dmx_24=\"8388608\" max_dmx_24=\"16777215\" subattribute=\"STROBE\" "
-        "attribute=\"SHUTTER\" feature=\"SHUTTER\" preset=\"BEAM\"",
-        "    ChannelSet index=\"0\" name=\"Slow\" from_dmx=\"128\" to_dmx=\"255\"",
-        "    ChannelSet index=\"1\" name=\"Fast\" from_dmx=\"200\" to_dmx=\"255\"",
-        "ChannelType index=\"1\" attribute=\"DIM\" feature=\"\" preset=\"\" coarse=\"1\"",
+        "attribute=\"SHUTTER\" feature=\"SHUTTER\" preset=\"BEAM\""_s,
+        u"    ChannelSet index=\"0\" name=\"Slow\" from_dmx=\"128\" to_dmx=\"255\""_s,
+        u"    ChannelSet index=\"1\" name=\"Fast\" from_dmx=\"200\" to_dmx=\"255\""_s,
+        u"ChannelType index=\"1\" attribute=\"DIM\" feature=\"\" preset=\"\" coarse=\"1\""_s,
         // Never saved: the channel's own record holds its ranges.
-        "  ChannelFunction index=\"0\" from=\"5\" to=\"95\" physfrom=\"1\" physto=\"99\" "
+        u"  ChannelFunction index=\"0\" from=\"5\" to=\"95\" physfrom=\"1\" physto=\"99\" "
         "min_dmx_24=\"0\" max_dmx_24=\"16000000\" subattribute=\"DIM\" attribute=\"DIM\" "
-        "feature=\"DIMMER\" preset=\"DIMMER\"",
-        "    ChannelSet index=\"0\" name=\"Open\" from_dmx=\"0\" to_dmx=\"255\"",
+        "feature=\"DIMMER\" preset=\"DIMMER\""_s,
+        u"    ChannelSet index=\"0\" name=\"Open\" from_dmx=\"0\" to_dmx=\"255\""_s,
     };
     QCOMPARE(describe(exportToFolder(), kChannelTree), expected);
 }
@@ -503,14 +498,14 @@ void TestXmlWriter::catalogueNames_data()
     QTest::addColumn<QStringList>("functionNames");
     QTest::addColumn<QStringList>("written");
     QTest::newRow("known sub-attribute: the catalogue's names")
-        << "PAN_ROTATE" << QStringList {"MYPAN", "MYFEAT", "MYPRESET"}
-        << QStringList {"PAN", "POSITION", "POSITION"};
+        << u"PAN_ROTATE"_s << QStringList {u"MYPAN"_s, u"MYFEAT"_s, u"MYPRESET"_s}
+        << QStringList {u"PAN"_s, u"POSITION"_s, u"POSITION"_s};
     QTest::newRow("unknown sub-attribute: the function's stored names")
-        << "VENDOR_MACRO" << QStringList {"VENDORFN", "VFEATURE", "VPRESET"}
-        << QStringList {"VENDORFN", "VFEATURE", "VPRESET"};
+        << u"VENDOR_MACRO"_s << QStringList {u"VENDORFN"_s, u"VFEATURE"_s, u"VPRESET"_s}
+        << QStringList {u"VENDORFN"_s, u"VFEATURE"_s, u"VPRESET"_s};
     QTest::newRow("unknown sub-attribute without names of its own: the channel's")
-        << "VENDOR_MACRO" << QStringList {"", "", ""}
-        << QStringList {"VENDORCH", "VCHFEATURE", "VCHPRESET"};
+        << u"VENDOR_MACRO"_s << QStringList {u""_s, u""_s, u""_s}
+        << QStringList {u"VENDORCH"_s, u"VCHFEATURE"_s, u"VCHPRESET"_s};
 }
 
 void TestXmlWriter::catalogueNames()
@@ -518,22 +513,22 @@ void TestXmlWriter::catalogueNames()
     QFETCH(QString, subattribute);
     QFETCH(QStringList, functionNames);
     QFETCH(QStringList, written);
-    Record r("1001", "VENDORCH", subattribute);
-    r.feature = "VCHFEATURE";
-    r.preset = "VCHPRESET";
+    Record r(u"1001"_s, u"VENDORCH"_s, subattribute);
+    r.feature = u"VCHFEATURE"_s;
+    r.preset = u"VCHPRESET"_s;
     r.functionAttribute = functionNames.at(0);
     r.functionFeature = functionNames.at(1);
     r.functionPreset = functionNames.at(2);
     commit(r);
-    r.setName = "Second";
-    r.setFrom = "100";
+    r.setName = u"Second"_s;
+    r.setFrom = u"100"_s;
     commit(r);
-    addDmxRow("1001", true);
-    const QHash<QString, QString> function = firstElement(exportToFolder(), "ChannelFunction");
-    QCOMPARE((QStringList {
-                 function.value("attribute"), function.value("feature"), function.value("preset")}),
+    addDmxRow(u"1001"_s, true);
+    const QHash<QString, QString> function = firstElement(exportToFolder(), u"ChannelFunction"_s);
+    QCOMPARE((QStringList {function.value(u"attribute"_s), function.value(u"feature"_s),
+                 function.value(u"preset"_s)}),
         written);
-    QCOMPARE(function.value("subattribute"), subattribute);
+    QCOMPARE(function.value(u"subattribute"_s), subattribute);
 }
 
 void TestXmlWriter::beamAngle_data()
@@ -541,14 +536,10 @@ void TestXmlWriter::beamAngle_data()
     QTest::addColumn<bool>("zoomChannel");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("written");
-    QTest::newRow("zoom channel, field 25") << true << "25"
-                                            << "1";
-    QTest::newRow("zoom channel, field empty") << true << ""
-                                               << "1";
-    QTest::newRow("no zoom, field empty") << false << ""
-                                          << "19";
-    QTest::newRow("no zoom, field 25") << false << "25"
-                                       << "25";
+    QTest::newRow("zoom channel, field 25") << true << u"25"_s << u"1"_s;
+    QTest::newRow("zoom channel, field empty") << true << u""_s << u"1"_s;
+    QTest::newRow("no zoom, field empty") << false << u""_s << u"19"_s;
+    QTest::newRow("no zoom, field 25") << false << u"25"_s << u"25"_s;
 }
 
 void TestXmlWriter::beamAngle()
@@ -556,10 +547,11 @@ void TestXmlWriter::beamAngle()
     QFETCH(bool, zoomChannel);
     QFETCH(QString, field);
     QFETCH(QString, written);
-    commit(Record("1001", zoomChannel ? "ZOOM" : "FOCUS", zoomChannel ? "ZOOM" : "FOCUS"));
-    addDmxRow("1001", true);
+    commit(Record(
+        u"1001"_s, zoomChannel ? u"ZOOM"_s : u"FOCUS"_s, zoomChannel ? u"ZOOM"_s : u"FOCUS"_s));
+    addDmxRow(u"1001"_s, true);
     doc().setHeaderText(HeaderField::BeamAngle, field);
-    QCOMPARE(firstElement(exportToFolder(), "Module").value("beam_angle"), written);
+    QCOMPARE(firstElement(exportToFolder(), u"Module"_s).value(u"beam_angle"_s), written);
 }
 
 void TestXmlWriter::markupSurvives()
@@ -570,71 +562,76 @@ void TestXmlWriter::markupSurvives()
              HeaderField::BeamType, HeaderField::BeamAngle})
         doc().setHeaderText(field, tricky);
     doc().setBeamIntensity(-3000);
-    Record r("1001", tricky, "COLOR1");
+    Record r(u"1001"_s, tricky, u"COLOR1"_s);
     r.feature = tricky;
     r.preset = tricky;
     r.physTo = tricky;
     r.setName = tricky;
-    r.slot = "1";
+    r.slot = u"1"_s;
     r.slotFrom = tricky;
     commit(r);
-    addDmxRow("1001", true);
-    QVERIFY(addSlot({"0", "COLOR1", tricky, tricky, tricky, "0", "1", "2", "3", tricky}));
+    addDmxRow(u"1001"_s, true);
+    QVERIFY(addSlot(
+        {u"0"_s, u"COLOR1"_s, tricky, tricky, tricky, u"0"_s, u"1"_s, u"2"_s, u"3"_s, tricky}));
 
     const QString xml = exportToFolder();
     QVERIFY(xml.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")));
-    const auto fixture = firstElement(xml, "FixtureType");
-    QCOMPARE(fixture.value("name"), tricky);
-    QCOMPARE(fixture.value("mode"), tricky);
+    const auto fixture = firstElement(xml, u"FixtureType"_s);
+    QCOMPARE(fixture.value(u"name"_s), tricky);
+    QCOMPARE(fixture.value(u"mode"_s), tricky);
     for (const char *element : {"short_name", "manufacturer", "short_manufacturer"})
-        QCOMPARE(firstElement(xml, element).value("#text"), tricky);
-    const auto module = firstElement(xml, "Module");
-    QCOMPARE(module.value("class"), tricky);
-    QCOMPARE(module.value("beamtype"), tricky);
-    QCOMPARE(module.value("beam_angle"), tricky);
-    QCOMPARE(module.value("beam_intensity"), QStringLiteral("5000")); // within the slider
-    const auto type = firstElement(xml, "ChannelType");
-    QCOMPARE((QStringList {type.value("attribute"), type.value("feature"), type.value("preset")}),
+        QCOMPARE(firstElement(xml, QLatin1String(element)).value(u"#text"_s), tricky);
+    const auto module = firstElement(xml, u"Module"_s);
+    QCOMPARE(module.value(u"class"_s), tricky);
+    QCOMPARE(module.value(u"beamtype"_s), tricky);
+    QCOMPARE(module.value(u"beam_angle"_s), tricky);
+    QCOMPARE(module.value(u"beam_intensity"_s), QStringLiteral("5000")); // within the slider
+    const auto type = firstElement(xml, u"ChannelType"_s);
+    QCOMPARE((QStringList {
+                 type.value(u"attribute"_s), type.value(u"feature"_s), type.value(u"preset"_s)}),
         (QStringList {tricky, tricky, tricky}));
-    QCOMPARE(firstElement(xml, "ChannelFunction").value("physto"), tricky);
-    const auto set = firstElement(xml, "ChannelSet");
-    QCOMPARE(set.value("name"), tricky);
-    QCOMPARE(set.value("slot_from"), tricky);
-    const auto wheel = firstElement(xml, "Wheel");
-    QCOMPARE(
-        (QStringList {wheel.value("attribute"), wheel.value("feature"), wheel.value("preset")}),
+    QCOMPARE(firstElement(xml, u"ChannelFunction"_s).value(u"physto"_s), tricky);
+    const auto set = firstElement(xml, u"ChannelSet"_s);
+    QCOMPARE(set.value(u"name"_s), tricky);
+    QCOMPARE(set.value(u"slot_from"_s), tricky);
+    const auto wheel = firstElement(xml, u"Wheel"_s);
+    QCOMPARE((QStringList {
+                 wheel.value(u"attribute"_s), wheel.value(u"feature"_s), wheel.value(u"preset"_s)}),
         (QStringList {tricky, tricky, tricky}));
-    QCOMPARE(firstElement(xml, "Slot").value("media_name"), tricky);
+    QCOMPARE(firstElement(xml, u"Slot"_s).value(u"media_name"_s), tricky);
 }
 
 void TestXmlWriter::wheelsInStoredOrder()
 {
     // A slot stored before any slot 0 opens its own wheel; later slots join the wheel opened
     // last, in the order they were stored.
-    QVERIFY(addSlot({"4", "GOBO2", "GOBO2", "GOBO2", "GOBO", "2", "0", "0", "0", "Stray"}));
-    QVERIFY(
-        addSlot({"0", "COLOR1", "COLOR1", "COLOR1", "COLOR", "0", "255", "255", "255", "Open"}));
-    QVERIFY(addSlot({"0", "COLOR1", "COLOR1", "COLOR1", "COLOR", "2", "0", "0", "255", "Blue"}));
-    QVERIFY(addSlot({"0", "COLOR1", "COLOR1", "COLOR1", "COLOR", "1", "255", "0", "0", "Red"}));
-    QVERIFY(addSlot(
-        {"1", "SCROLLERSELECT", "SCROLLER", "COLORALL", "COLOR", "0", "1", "2", "3", "L201"}));
-    QVERIFY(addSlot(
-        {"1", "SCROLLERSELECT", "SCROLLER", "COLORALL", "COLOR", "1", "4", "5", "6", "L202"}));
+    QVERIFY(addSlot({u"4"_s, u"GOBO2"_s, u"GOBO2"_s, u"GOBO2"_s, u"GOBO"_s, u"2"_s, u"0"_s, u"0"_s,
+        u"0"_s, u"Stray"_s}));
+    QVERIFY(addSlot({u"0"_s, u"COLOR1"_s, u"COLOR1"_s, u"COLOR1"_s, u"COLOR"_s, u"0"_s, u"255"_s,
+        u"255"_s, u"255"_s, u"Open"_s}));
+    QVERIFY(addSlot({u"0"_s, u"COLOR1"_s, u"COLOR1"_s, u"COLOR1"_s, u"COLOR"_s, u"2"_s, u"0"_s,
+        u"0"_s, u"255"_s, u"Blue"_s}));
+    QVERIFY(addSlot({u"0"_s, u"COLOR1"_s, u"COLOR1"_s, u"COLOR1"_s, u"COLOR"_s, u"1"_s, u"255"_s,
+        u"0"_s, u"0"_s, u"Red"_s}));
+    QVERIFY(addSlot({u"1"_s, u"SCROLLERSELECT"_s, u"SCROLLER"_s, u"COLORALL"_s, u"COLOR"_s, u"0"_s,
+        u"1"_s, u"2"_s, u"3"_s, u"L201"_s}));
+    QVERIFY(addSlot({u"1"_s, u"SCROLLERSELECT"_s, u"SCROLLER"_s, u"COLORALL"_s, u"COLOR"_s, u"1"_s,
+        u"4"_s, u"5"_s, u"6"_s, u"L202"_s}));
     const QStringList expected = {
-        "Wheel index=\"4\" subattribute=\"GOBO2\" attribute=\"GOBO2\" feature=\"GOBO2\" "
-        "preset=\"GOBO\"",
-        "  Slot index=\"2\" media_name=\"Stray\" r=\"0\" g=\"0\" b=\"0\"",
-        "Wheel index=\"0\" subattribute=\"COLOR1\" attribute=\"COLOR1\" feature=\"COLOR1\" "
-        "preset=\"COLOR\"",
-        "  Slot index=\"0\" media_name=\"Open\" r=\"255\" g=\"255\" b=\"255\"",
-        "  Slot index=\"2\" media_name=\"Blue\" r=\"0\" g=\"0\" b=\"255\"",
-        "  Slot index=\"1\" media_name=\"Red\" r=\"255\" g=\"0\" b=\"0\"",
-        "Wheel index=\"1\" subattribute=\"SCROLLERSELECT\" attribute=\"SCROLLER\" "
-        "feature=\"COLORALL\" preset=\"COLOR\"",
-        "  Slot index=\"0\" media_name=\"L201\" r=\"1\" g=\"2\" b=\"3\"",
-        "  Slot index=\"1\" media_name=\"L202\" r=\"4\" g=\"5\" b=\"6\"",
+        u"Wheel index=\"4\" subattribute=\"GOBO2\" attribute=\"GOBO2\" feature=\"GOBO2\" "
+        "preset=\"GOBO\""_s,
+        u"  Slot index=\"2\" media_name=\"Stray\" r=\"0\" g=\"0\" b=\"0\""_s,
+        u"Wheel index=\"0\" subattribute=\"COLOR1\" attribute=\"COLOR1\" feature=\"COLOR1\" "
+        "preset=\"COLOR\""_s,
+        u"  Slot index=\"0\" media_name=\"Open\" r=\"255\" g=\"255\" b=\"255\""_s,
+        u"  Slot index=\"2\" media_name=\"Blue\" r=\"0\" g=\"0\" b=\"255\""_s,
+        u"  Slot index=\"1\" media_name=\"Red\" r=\"255\" g=\"0\" b=\"0\""_s,
+        u"Wheel index=\"1\" subattribute=\"SCROLLERSELECT\" attribute=\"SCROLLER\" "
+        "feature=\"COLORALL\" preset=\"COLOR\""_s,
+        u"  Slot index=\"0\" media_name=\"L201\" r=\"1\" g=\"2\" b=\"3\""_s,
+        u"  Slot index=\"1\" media_name=\"L202\" r=\"4\" g=\"5\" b=\"6\""_s,
     };
-    QCOMPARE(describe(exportToFolder(), {"Wheel", "Slot"}), expected);
+    QCOMPARE(describe(exportToFolder(), {u"Wheel"_s, u"Slot"_s}), expected);
 }
 
 void TestXmlWriter::wheelsNeitherMergeNorSplit_data()
@@ -642,14 +639,15 @@ void TestXmlWriter::wheelsNeitherMergeNorSplit_data()
     // Each slot: wheel index, sub-attribute, slot index. The expected wheels list their slots.
     QTest::addColumn<QList<QStringList>>("stored");
     QTest::addColumn<QStringList>("wheels");
-    QTest::newRow("two wheels with slots from 1") << QList<QStringList> {{"0", "GOBO1", "1"},
-        {"0", "GOBO1", "2"}, {"1", "GOBO2", "1"}, {"1", "GOBO2", "2"}}
-                                                  << QStringList {"0 GOBO1: 1 2", "1 GOBO2: 1 2"};
-    QTest::newRow("slots without index")
-        << QList<QStringList> {{"0", "COLOR1", ""}, {"0", "COLOR1", ""}, {"0", "COLOR1", ""}}
-        << QStringList {"0 COLOR1:   "};
-    QTest::newRow("same index, other sub-attribute") << QList<QStringList> {
-        {"0", "GOBO1", "0"}, {"0", "GOBO2", "0"}} << QStringList {"0 GOBO1: 0", "0 GOBO2: 0"};
+    QTest::newRow("two wheels with slots from 1") << QList<QStringList> {
+        {u"0"_s, u"GOBO1"_s, u"1"_s}, {u"0"_s, u"GOBO1"_s, u"2"_s}, {u"1"_s, u"GOBO2"_s, u"1"_s},
+        {u"1"_s, u"GOBO2"_s, u"2"_s}} << QStringList {u"0 GOBO1: 1 2"_s, u"1 GOBO2: 1 2"_s};
+    QTest::newRow("slots without index") << QList<QStringList> {{u"0"_s, u"COLOR1"_s, u""_s},
+        {u"0"_s, u"COLOR1"_s, u""_s}, {u"0"_s, u"COLOR1"_s, u""_s}}
+                                         << QStringList {u"0 COLOR1:   "_s};
+    QTest::newRow("same index, other sub-attribute")
+        << QList<QStringList> {{u"0"_s, u"GOBO1"_s, u"0"_s}, {u"0"_s, u"GOBO2"_s, u"0"_s}}
+        << QStringList {u"0 GOBO1: 0"_s, u"0 GOBO2: 0"_s};
 }
 
 void TestXmlWriter::wheelsNeitherMergeNorSplit()
@@ -657,11 +655,11 @@ void TestXmlWriter::wheelsNeitherMergeNorSplit()
     QFETCH(QList<QStringList>, stored);
     QFETCH(QStringList, wheels);
     for (const QStringList &slot : std::as_const(stored)) {
-        QVERIFY(addSlot({slot.at(0), slot.at(1), slot.at(1), slot.at(1), "GOBO", slot.at(2), "0",
-            "0", "0", "M"}));
+        QVERIFY(addSlot({slot.at(0), slot.at(1), slot.at(1), slot.at(1), u"GOBO"_s, slot.at(2),
+            u"0"_s, u"0"_s, u"0"_s, u"M"_s}));
     }
     QStringList written;
-    for (const QString &line : describe(exportToFolder(), {"Wheel", "Slot"})) {
+    for (const QString &line : describe(exportToFolder(), {u"Wheel"_s, u"Slot"_s})) {
         const auto value = [&line](const char *name) {
             const QString key = QLatin1String(name) + QStringLiteral("=\"");
             const int at = line.indexOf(key) + int(key.size());
@@ -678,15 +676,15 @@ void TestXmlWriter::wheelsNeitherMergeNorSplit()
 void TestXmlWriter::databaseErrorWritesNothing_data()
 {
     QTest::addColumn<QString>("table");
-    QTest::newRow("saved ranges") << "channelfunction_table";
-    QTest::newRow("wheels") << "wheel_table";
+    QTest::newRow("saved ranges") << u"channelfunction_table"_s;
+    QTest::newRow("wheels") << u"wheel_table"_s;
 }
 
 void TestXmlWriter::databaseErrorWritesNothing()
 {
     QFETCH(QString, table);
-    commit(Record("1001", "DIM", "DIM"));
-    addDmxRow("1001", true);
+    commit(Record(u"1001"_s, u"DIM"_s, u"DIM"_s));
+    addDmxRow(u"1001"_s, true);
     QVERIFY(Module1::myDB->exec(QStringLiteral("DROP TABLE ") + table));
     XmlWriteFixtureType writer;
     writer.exportLocationTrn2 = writer.exportLocationPyx2 = m_out->path();
@@ -701,8 +699,8 @@ void TestXmlWriter::exportKeepsTheFileItWorksIn()
 {
     // Another program replacing the working copy's file (as a second editor used to) must not
     // change what this editor exports: it never reconnects while its connection is alive.
-    commit(Record("1001", "DIM", "DIM"));
-    addDmxRow("1001", true);
+    commit(Record(u"1001"_s, u"DIM"_s, u"DIM"_s));
+    addDmxRow(u"1001"_s, true);
     const QString path = Module1::myDB->path();
     QVERIFY(QFile::remove(path));
     QVERIFY(QFile::copy(builtShippedDatabase(), path));
@@ -716,14 +714,14 @@ void TestXmlWriter::exportKeepsTheFileItWorksIn()
 
 void TestXmlWriter::plainDocumentAfterTheBuild()
 {
-    commit(Record("1001", "DIM", "DIM"));
-    addDmxRow("1001", true);
+    commit(Record(u"1001"_s, u"DIM"_s, u"DIM"_s));
+    addDmxRow(u"1001"_s, true);
     const QString indented = exportToFolder();
     QVERIFY(!indented.isEmpty());
 
     // Declined: nothing is written, and the writer still holds the document as built.
     m_platform->messages.clear();
-    m_platform->answers << "cancelPressed";
+    m_platform->answers << u"cancelPressed"_s;
     QFile::remove(outputFile());
     QFile placeholder(outputFile());
     QVERIFY(placeholder.open(QIODevice::WriteOnly));

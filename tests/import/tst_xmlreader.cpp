@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString kUnknownError = QStringLiteral(
@@ -241,17 +243,17 @@ void TestXmlReader::breakTicksAndUids_data()
     QTest::addColumn<QStringList>("tags");
 
     QTest::newRow("absent, absent, 2")
-        << QStringList {"-", "-", "2"} << QList<bool> {true, false, true}
-        << QStringList {"1", "1", "2"};
+        << QStringList {u"-"_s, u"-"_s, u"2"_s} << QList<bool> {true, false, true}
+        << QStringList {u"1"_s, u"1"_s, u"2"_s};
     QTest::newRow("all in the first break")
-        << QStringList {"-", "1", ""} << QList<bool> {true, false, false}
-        << QStringList {"1", "1", "1"};
+        << QStringList {u"-"_s, u"1"_s, u""_s} << QList<bool> {true, false, false}
+        << QStringList {u"1"_s, u"1"_s, u"1"_s};
     QTest::newRow("back to an earlier break")
-        << QStringList {"2", "2", "1"} << QList<bool> {true, false, true}
-        << QStringList {"1", "1", "2"};
+        << QStringList {u"2"_s, u"2"_s, u"1"_s} << QList<bool> {true, false, true}
+        << QStringList {u"1"_s, u"1"_s, u"2"_s};
     QTest::newRow("letter case is no change")
-        << QStringList {"b", "B", "c"} << QList<bool> {true, false, true}
-        << QStringList {"1", "1", "2"};
+        << QStringList {u"b"_s, u"B"_s, u"c"_s} << QList<bool> {true, false, true}
+        << QStringList {u"1"_s, u"1"_s, u"2"_s};
 }
 
 void TestXmlReader::breakTicksAndUids()
@@ -342,24 +344,28 @@ void TestXmlReader::functionsSetsAndPlaceholders()
 
     const auto &cf = Schema::kChannelFunctionColumns;
     QCOMPARE(dumpTable(Schema::kChannelFunctionTable, columnNames(cf.begin(), cf.end())),
-        QStringList({"0|0|1|0|99|2|3|COLOR1_SEL|COLOR1|COLOR|COLOR",
-            "1|4|5|100|199|6|7|COLOR1_SPIN|COLOR1|COLOR|COLOR"}));
+        QStringList({u"0|0|1|0|99|2|3|COLOR1_SEL|COLOR1|COLOR|COLOR"_s,
+            u"1|4|5|100|199|6|7|COLOR1_SPIN|COLOR1|COLOR|COLOR"_s}));
     // The wheel number is not read.
     QCOMPARE(
         Module1::myDB->column(QStringLiteral("SELECT count(*) FROM channelfunction_table "
                                              "WHERE CFT_CHANNELFUNCTION_WHEEL_NUMBER IS NOT NULL")),
-        QStringList {"0"});
+        QStringList {u"0"_s});
 
     const auto &ct = Schema::kChannelTypeColumns;
-    const QStringList channel = {"1001", "", "COLOR1", "COLOR", "COLOR", "5", "6", "8", "7", "1"};
-    const QStringList selection
-        = {"0", "0", "1", "0", "99", "2", "3", "COLOR1_SEL", "COLOR1", "COLOR", "COLOR"};
-    const QStringList spin
-        = {"1", "4", "5", "100", "199", "6", "7", "COLOR1_SPIN", "COLOR1", "COLOR", "COLOR"};
+    const QStringList channel = {u"1001"_s, u""_s, u"COLOR1"_s, u"COLOR"_s, u"COLOR"_s, u"5"_s,
+        u"6"_s, u"8"_s, u"7"_s, u"1"_s};
+    const QStringList selection = {u"0"_s, u"0"_s, u"1"_s, u"0"_s, u"99"_s, u"2"_s, u"3"_s,
+        u"COLOR1_SEL"_s, u"COLOR1"_s, u"COLOR"_s, u"COLOR"_s};
+    const QStringList spin = {u"1"_s, u"4"_s, u"5"_s, u"100"_s, u"199"_s, u"6"_s, u"7"_s,
+        u"COLOR1_SPIN"_s, u"COLOR1"_s, u"COLOR"_s, u"COLOR"_s};
     // Set columns, then auto-create, break flag and list position, which stay empty.
-    const QStringList red = {"0", "Red", "0", "9", "2", "-0.50", "0", "", "", ""};
-    const QStringList blue = {"1", "Blue", "10", "19", "-", "", "", "", "", ""};
-    const QStringList placeholder = {"0", "none defined", "", "", "-", "", "", "", "", ""};
+    const QStringList red
+        = {u"0"_s, u"Red"_s, u"0"_s, u"9"_s, u"2"_s, u"-0.50"_s, u"0"_s, u""_s, u""_s, u""_s};
+    const QStringList blue
+        = {u"1"_s, u"Blue"_s, u"10"_s, u"19"_s, u"-"_s, u""_s, u""_s, u""_s, u""_s, u""_s};
+    const QStringList placeholder
+        = {u"0"_s, u"none defined"_s, u""_s, u""_s, u"-"_s, u""_s, u""_s, u""_s, u""_s, u""_s};
     QCOMPARE(dumpTable(Schema::kChannelTypeTable, columnNames(ct.begin(), ct.end())),
         QStringList({(channel + selection + red).join(u'|'),
             (channel + selection + blue).join(u'|'), (channel + spin + placeholder).join(u'|')}));
@@ -381,9 +387,9 @@ void TestXmlReader::wheelSlots()
     QCOMPARE(importBytes(fixtureFile(QString(), wheels)), ImportResult::Imported);
     const auto &wh = Schema::kWheelColumns;
     QCOMPARE(dumpTable(Schema::kWheelTable, columnNames(wh.begin(), wh.end())),
-        QStringList({"|||||9|1|2|3|Loose", "0|GOBO1_SEL|GOBO1|GOBO|GOBO|0|255|255|255|Open",
-            "0|GOBO1_SEL|GOBO1|GOBO|GOBO|1|10|20|30|Stars",
-            "1|SCROLLER_SEL|SCROLLER|COLOR|COLOR|0|255|0|128|L 002"}));
+        QStringList({u"|||||9|1|2|3|Loose"_s, u"0|GOBO1_SEL|GOBO1|GOBO|GOBO|0|255|255|255|Open"_s,
+            u"0|GOBO1_SEL|GOBO1|GOBO|GOBO|1|10|20|30|Stars"_s,
+            u"1|SCROLLER_SEL|SCROLLER|COLOR|COLOR|0|255|0|128|L 002"_s}));
 }
 
 void TestXmlReader::textElements_data()
@@ -395,36 +401,20 @@ void TestXmlReader::textElements_data()
 
     // The name "Super Spot 2000" proposes "SuperSpo"; "Acme Lights" proposes "AcmeLigh".
     // The name "Super Spot 2000" proposes the short name "SuperSpo".
-    QTest::newRow("letters and digits") << "ab 12"
-                                        << "Acme Lights"
-                                        << "ab 12"
-                                        << "Acme Lights";
-    QTest::newRow("punctuation only is not imported") << "-- !"
-                                                      << "..."
-                                                      << "SuperSpo"
-                                                      << "";
-    QTest::newRow("empty elements keep the proposal") << ""
-                                                      << ""
-                                                      << "SuperSpo"
-                                                      << "";
-    QTest::newRow("one digit is enough") << " 7 "
-                                         << "#1"
-                                         << " 7 "
-                                         << "#1";
+    QTest::newRow("letters and digits")
+        << u"ab 12"_s << u"Acme Lights"_s << u"ab 12"_s << u"Acme Lights"_s;
+    QTest::newRow("punctuation only is not imported")
+        << u"-- !"_s << u"..."_s << u"SuperSpo"_s << u""_s;
+    QTest::newRow("empty elements keep the proposal") << u""_s << u""_s << u"SuperSpo"_s << u""_s;
+    QTest::newRow("one digit is enough") << u" 7 "_s << u"#1"_s << u" 7 "_s << u"#1"_s;
     // A value arriving in pieces is joined before it is assigned.
-    QTest::newRow("entity reference") << "S&amp;P"
-                                      << "L'Amp &amp; Co"
-                                      << "S&P"
-                                      << "L'Amp & Co";
-    QTest::newRow("cdata in the middle") << "AB<![CDATA[ <1> ]]>CD"
-                                         << "L'Amp <![CDATA[&]]> Co"
-                                         << "AB <1> CD"
-                                         << "L'Amp & Co";
+    QTest::newRow("entity reference")
+        << u"S&amp;P"_s << u"L'Amp &amp; Co"_s << u"S&P"_s << u"L'Amp & Co"_s;
+    QTest::newRow("cdata in the middle")
+        << u"AB<![CDATA[ <1> ]]>CD"_s << u"L'Amp <![CDATA[&]]> Co"_s << u"AB <1> CD"_s
+        << u"L'Amp & Co"_s;
     QTest::newRow("comment in the middle, piece without letters first")
-        << "<![CDATA[-]]>X"
-        << "L'Amp<!-- maker --> &amp; Co"
-        << "-X"
-        << "L'Amp & Co";
+        << u"<![CDATA[-]]>X"_s << u"L'Amp<!-- maker --> &amp; Co"_s << u"-X"_s << u"L'Amp & Co"_s;
 }
 
 void TestXmlReader::textElements()
@@ -435,10 +425,10 @@ void TestXmlReader::textElements()
     QFETCH(QString, expectedManufacturer);
 
     QByteArray file = fixtureFile(QString());
-    file.replace(
-        "<short_name>SSP</short_name>", "<short_name>" + shortName.toUtf8() + "</short_name>");
+    file.replace("<short_name>SSP</short_name>",
+        QByteArray("<short_name>" + shortName.toUtf8() + "</short_name>"));
     file.replace("<manufacturer>Acme Lights</manufacturer>",
-        "<manufacturer>" + manufacturer.toUtf8() + "</manufacturer>");
+        QByteArray("<manufacturer>" + manufacturer.toUtf8() + "</manufacturer>"));
     QCOMPARE(importBytes(file), ImportResult::Imported);
     QCOMPARE(doc().headerText(HeaderField::ShortName), expectedShort);
     QCOMPARE(doc().headerText(HeaderField::Manufacturer), expectedManufacturer);
@@ -457,24 +447,19 @@ void TestXmlReader::moduleAttributes_data()
 
     // Before the import the header holds class "Conventional" and beam type "Effect".
     QTest::newRow("exact names")
-        << R"(class="LED" beamtype="Fibre" beam_intensity="15000" beam_angle="30")"
-        << "LED"
-        << "Fibre" << 15000 << "30";
+        << uR"(class="LED" beamtype="Fibre" beam_intensity="15000" beam_angle="30")"_s << u"LED"_s
+        << u"Fibre"_s << 15000 << u"30"_s;
     QTest::newRow("other letter case")
-        << R"(class="mIRROR" beamtype="fibre" beam_intensity="6000" beam_angle="12.5")"
-        << "Mirror"
-        << "Fibre" << 6000 << "12.5";
+        << uR"(class="mIRROR" beamtype="fibre" beam_intensity="6000" beam_angle="12.5")"_s
+        << u"Mirror"_s << u"Fibre"_s << 6000 << u"12.5"_s;
     QTest::newRow("unknown names leave the choice")
-        << R"(class="Scanner" beamtype="Profile" beam_intensity="x" beam_angle="")"
-        << "Conventional"
-        << "Effect" << 5000 << "";
-    QTest::newRow("absent attributes") << ""
-                                       << "Conventional"
-                                       << "Effect" << 5000 << "";
+        << uR"(class="Scanner" beamtype="Profile" beam_intensity="x" beam_angle="")"_s
+        << u"Conventional"_s << u"Effect"_s << 5000 << u""_s;
+    QTest::newRow("absent attributes")
+        << u""_s << u"Conventional"_s << u"Effect"_s << 5000 << u""_s;
     QTest::newRow("intensity held within the slider")
-        << R"(class="Headmover" beamtype="Spot" beam_intensity="123456 lm")"
-        << "Headmover"
-        << "Spot" << 20000 << "";
+        << uR"(class="Headmover" beamtype="Spot" beam_intensity="123456 lm")"_s << u"Headmover"_s
+        << u"Spot"_s << 20000 << u""_s;
 }
 
 void TestXmlReader::moduleAttributes()
@@ -502,7 +487,8 @@ void TestXmlReader::markupCharactersArriveUnchanged()
 {
     // Every text and attribute the reader takes holds quotes, apostrophes and markup; each
     // must reach the document and the tables exactly, and none may change a statement.
-    const auto v = [](const char *field) {
+    // A QString, not the concatenation: that would point into the lambda's temporaries.
+    const auto v = [](const char *field) -> QString {
         return QString::fromLatin1(field) + QStringLiteral(" O'Neil & <Sons> \"q\" '); --");
     };
     const auto a = [&](const char *field) { return escaped(v(field)); };
@@ -559,11 +545,11 @@ void TestXmlReader::markupCharactersArriveUnchanged()
     QCOMPARE(dmx().cellText(0, DmxColumn::Highlight), v("highlight"));
 
     const auto &ct = Schema::kChannelTypeColumns;
-    const QStringList channelRow = {"1001", "", v("attribute"), v("feature"), v("preset"),
+    const QStringList channelRow = {u"1001"_s, u""_s, v("attribute"), v("feature"), v("preset"),
         v("coarse"), v("fine"), v("highlight"), v("default"), v("part"), v("fnindex"), v("from"),
         v("to"), v("min"), v("max"), v("physfrom"), v("physto"), v("sub"), v("fnattribute"),
-        v("fnfeature"), v("fnpreset"), v("setindex"), v("setname"), v("fromdmx"), v("todmx"), "3",
-        v("slotfrom"), v("slotto"), "", "", ""};
+        v("fnfeature"), v("fnpreset"), v("setindex"), v("setname"), v("fromdmx"), v("todmx"),
+        u"3"_s, v("slotfrom"), v("slotto"), u""_s, u""_s, u""_s};
     QCOMPARE(dumpTable(Schema::kChannelTypeTable, columnNames(ct.begin(), ct.end())),
         QStringList {channelRow.join(u'|')});
 
@@ -590,11 +576,11 @@ void TestXmlReader::documentShapes_data()
     QTest::addColumn<int>("elementCase"); // 0 as written, 1 lower case, 2 upper case
     QTest::addColumn<bool>("indented");
 
-    QTest::newRow("as written") << "ORVO" << 0 << true;
-    QTest::newRow("another root") << "FixtureLibrary" << 0 << true;
-    QTest::newRow("element names in lower case") << "ORVO" << 1 << true;
-    QTest::newRow("element names in upper case") << "orvo" << 2 << true;
-    QTest::newRow("no indentation") << "ORVO" << 0 << false;
+    QTest::newRow("as written") << u"ORVO"_s << 0 << true;
+    QTest::newRow("another root") << u"FixtureLibrary"_s << 0 << true;
+    QTest::newRow("element names in lower case") << u"ORVO"_s << 1 << true;
+    QTest::newRow("element names in upper case") << u"orvo"_s << 2 << true;
+    QTest::newRow("no indentation") << u"ORVO"_s << 0 << false;
 }
 
 void TestXmlReader::documentShapes()
@@ -632,16 +618,16 @@ void TestXmlReader::documentShapes()
     QCOMPARE(doc().headerText(HeaderField::BeamAngle), QStringLiteral("25"));
     QCOMPARE(doc().beamIntensity(), 14000);
     QCOMPARE(dumpList(dmx()),
-        QStringList({"1//0/0|//0/0|DIM//0/0|1001//0/0|/1/1/1|//0/0",
-            "2//0/0|3//0/0|GOBO1//0/0|1002//0/0|/1/0/1|255//0/0"}));
+        QStringList({u"1//0/0|//0/0|DIM//0/0|1001//0/0|/1/1/1|//0/0"_s,
+            u"2//0/0|3//0/0|GOBO1//0/0|1002//0/0|/1/0/1|255//0/0"_s}));
     QCOMPARE(tableCount(QStringLiteral("channelfunction_table")), QStringLiteral("2"));
     QCOMPARE(Module1::myDB->column(QStringLiteral(
                  "SELECT ACTUAL_UID || ':' || CHANNELSET_NAME || ':' || CHANNELSET_SLOT_INDEX "
                  "FROM channeltype_table ORDER BY rowid")),
-        QStringList({"1001:none defined:-", "1002:Open:1", "1002:Stars:2"}));
+        QStringList({u"1001:none defined:-"_s, u"1002:Open:1"_s, u"1002:Stars:2"_s}));
     QCOMPARE(Module1::myDB->column(
                  QStringLiteral("SELECT WHEEL_SLOT_MEDIA_NAME FROM wheel_table ORDER BY rowid")),
-        QStringList({"Open", "Stars"}));
+        QStringList({u"Open"_s, u"Stars"_s}));
 }
 
 void TestXmlReader::uidsStayAboveImportedOnes_data()
@@ -676,7 +662,7 @@ void TestXmlReader::uidsStayAboveImportedOnes()
     QCOMPARE(Module1::myDB->column(QStringLiteral("SELECT count(*) FROM channeltype_table WHERE "
                                                   "ACTUAL_UID >= ")
                  + next),
-        QStringList {"0"});
+        QStringList {u"0"_s});
 }
 
 void TestXmlReader::malformedFileLeavesFixtureUntouched_data()
@@ -793,7 +779,7 @@ void TestXmlReader::failingInsertIsReportedAndReadingGoesOn()
     QCOMPARE(m_platform->messages, QStringList {QStringLiteral("Error: set refused")});
     QCOMPARE(Module1::myDB->column(
                  QStringLiteral("SELECT CHANNELSET_NAME FROM channeltype_table ORDER BY rowid")),
-        QStringList({"Open", "Closed"}));
+        QStringList({u"Open"_s, u"Closed"_s}));
     QCOMPARE(tableCount(QStringLiteral("wheel_table")), QStringLiteral("2"));
     QCOMPARE(tableCount(QStringLiteral("channelfunction_table")), QStringLiteral("1"));
     // Everything is committed.
@@ -872,7 +858,7 @@ void TestXmlReader::errorWhileReadingKeepsWhatWasRead()
     QCOMPARE(dmx().rowCount(), 2);
     QCOMPARE(Module1::myDB->column(QStringLiteral(
                  "SELECT ACTUAL_UID || ':' || CHANNELSET_NAME FROM channeltype_table")),
-        QStringList {"1001:none defined"});
+        QStringList {u"1001:none defined"_s});
     QCOMPARE(doc().mUIDCurrent, QStringLiteral("1001"));
     QCOMPARE(doc().ListBoxChannelSets().rowCount(), 1);
     QCOMPARE(Module1::actualUID, 1002);
