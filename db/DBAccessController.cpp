@@ -391,6 +391,32 @@ QString DBAccessController::DuplicateCoarseFineChecker(const QString &channel, c
     return rows.rowCount() >= 2 ? QStringLiteral("Duplicate") : QStringLiteral("Unique");
 }
 
+QString DBAccessController::channelNumberKey(qint64 part, qint64 channel)
+{
+    return QString::number(part) + u':' + QString::number(channel);
+}
+
+QSet<QString> DBAccessController::CollidingChannelNumbers(bool *ok)
+{
+    // The same count as DuplicateCoarseFineChecker (distinct channel tuples of a break that
+    // use the number as coarse or fine), for every number at once: a check after each edit
+    // then costs one query instead of two per channel.
+    const SqlRows rows = guardedRead(QStringLiteral(
+        "WITH t AS (SELECT DISTINCT ACTUAL_UID, CHANNELTYPE_ATTRIBUTE_NAME, "
+        "  CHANNELTYPE_PART AS part, CHANNELTYPE_COARSE_VALUE AS c, "
+        "  CHANNELTYPE_FINE_VALUE AS f FROM channeltype_table), "
+        "v AS (SELECT part, c AS n FROM t WHERE typeof(c) = 'integer' "
+        "  UNION SELECT part, f FROM t WHERE typeof(f) = 'integer') "
+        "SELECT v.part, v.n FROM v JOIN t ON t.part = v.part AND (t.c = v.n OR t.f = v.n) "
+        "WHERE typeof(v.part) = 'integer' GROUP BY v.part, v.n HAVING COUNT(*) >= 2"));
+    if (ok)
+        *ok = rows.ok;
+    QSet<QString> colliding;
+    for (const QStringList &row : rows.rows)
+        colliding.insert(channelNumberKey(numberFromText(row.at(0)), numberFromText(row.at(1))));
+    return colliding;
+}
+
 QString AttributesAlreadyUsed::CheckAttributeAlreadyUsed(const QString &attribute)
 {
     const SqlRows rows = guardedRead(QStringLiteral("SELECT 1 FROM channeltype_table WHERE "

@@ -3,6 +3,7 @@
 #include "ChannelRecord.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 // The list position and start-address box of one DMX channel row, as stamping writes them.
@@ -68,6 +69,11 @@ public:
     virtual QString DuplicateAttributeNameChecker(const QString &attribute);
     // "Duplicate" when two or more channels of DMX break `part` use `channel` as coarse or fine.
     virtual QString DuplicateCoarseFineChecker(const QString &channel, const QString &part);
+    // Every (DMX break, channel number) pair that DuplicateCoarseFineChecker would call
+    // "Duplicate", from one query over the whole table, as "break:number" keys. `ok` is false
+    // when the query failed (and the failure was reported).
+    virtual QSet<QString> CollidingChannelNumbers(bool *ok = nullptr);
+    static QString channelNumberKey(qint64 part, qint64 channel);
 };
 
 // Which attributes the fixture type already uses, for the channel dialog.

@@ -154,7 +154,8 @@ void FixtureEdits::derivedPass()
                 dmx.setCellTag(row, DmxColumn::StartAddr, partOfUid.value(uid));
         }
     }
-    CheckForErrors(m_document);
+    // Stamped above already: the check itself is all that is left of CheckForErrors.
+    markCollisions(m_document);
 }
 
 FixtureEdits &fixtureEdits()

@@ -22,9 +22,14 @@ QList<DmxRowStamp> dmxRowStamps(const FixtureDocument &document)
 
 void CheckForErrors(FixtureDocument &document)
 {
-    DBAccessController db;
-    db.UpdateAllDmxRows(dmxRowStamps(document));
+    DBAccessController().UpdateAllDmxRows(dmxRowStamps(document));
+    markCollisions(document);
+}
+
+void markCollisions(FixtureDocument &document)
+{
     bool collision = false;
+    const QSet<QString> colliding = DBAccessController().CollidingChannelNumbers();
 
     ListTable &dmx = document.ListBoxDMXChannels();
     for (int row = 0; row < dmx.rowCount(); ++row) {
@@ -39,7 +44,9 @@ void CheckForErrors(FixtureDocument &document)
             // A channel without a fine number has nothing to collide with there.
             if (!inBreak || numberFromText(number) <= 0)
                 continue;
-            if (db.DuplicateCoarseFineChecker(number, part) == kDuplicate) {
+            const QString key = DBAccessController::channelNumberKey(
+                numberFromText(part), numberFromText(number));
+            if (colliding.contains(key)) {
                 dmx.setCellTag(row, column, kDuplicate);
                 collision = true;
             }

@@ -15,6 +15,8 @@ QList<DmxRowStamp> dmxRowStamps(const FixtureDocument &document);
 // cells with the tag "Duplicate", raises WarningDuplicateChannel, and gives start-address rows
 // their double top border.
 void CheckForErrors(FixtureDocument &document);
+// The check without the stamping, for a caller that has just stamped the records.
+void markCollisions(FixtureDocument &document);
 void CheckForErrors();
 
 // One collision the check marked, for reports outside the editor.

@@ -78,6 +78,7 @@ private slots:
     void quotesAndSqlAreStoredAsText();
     void coarseFineDuplicates_data();
     void coarseFineDuplicates();
+    void collidingNumbersAgreeWithTheChecker();
     void attributeDuplicates_data();
     void attributeDuplicates();
     void referenceLookups();
@@ -617,6 +618,41 @@ void TestDBAccessController::attributesAlreadyUsed()
         (QList<bool> {true, false, true, false, false}));
     QCOMPARE(used.CheckAttributeAlreadyUsed(u"DIM"_s), QStringLiteral("used"));
     QCOMPARE(used.CheckAttributeAlreadyUsed(u"PAN"_s), QStringLiteral("not used"));
+}
+
+void TestDBAccessController::collidingNumbersAgreeWithTheChecker()
+{
+    // Channels of several records, coarse equal to fine, numbers written with leading zeros or
+    // as no number at all, and three breaks: the one query must call exactly the pairs
+    // "Duplicate" that the per-channel checker does.
+    const Record records[] = {
+        {u"1001"_s, u"DIM"_s, u"DIM"_s, u"0"_s, u"0"_s, u"1"_s, u""_s, u"1"_s},
+        {u"1001"_s, u"DIM"_s, u"DIM"_s, u"0"_s, u"9"_s, u"1"_s, u""_s, u"1"_s},
+        {u"1002"_s, u"PAN"_s, u"PAN"_s, u"0"_s, u"0"_s, u"2"_s, u"1"_s, u"1"_s},
+        {u"1003"_s, u"TILT"_s, u"TILT"_s, u"0"_s, u"0"_s, u"3"_s, u"3"_s, u"1"_s},
+        {u"1004"_s, u"ZOOM"_s, u"ZOOM"_s, u"0"_s, u"0"_s, u"003"_s, u"4"_s, u"1"_s},
+        {u"1005"_s, u"IRIS"_s, u"IRIS"_s, u"0"_s, u"0"_s, u"x"_s, u"4"_s, u"2"_s},
+        {u"1006"_s, u"FOCUS"_s, u"FOCUS"_s, u"0"_s, u"0"_s, u"4"_s, u""_s, u"2"_s},
+        {u"1007"_s, u"DUMMY"_s, u"DUMMY"_s, u"0"_s, u"0"_s, u"2"_s, u""_s, u"3"_s},
+    };
+    for (const Record &r : records)
+        commit(r);
+    bool ok = false;
+    const QSet<QString> colliding = DBAccessController().CollidingChannelNumbers(&ok);
+    QVERIFY(ok);
+    QVERIFY(!colliding.isEmpty());
+    DBAccessController checker;
+    for (int part = 0; part <= 3; ++part) {
+        for (int channel = 0; channel <= 9; ++channel) {
+            const bool duplicate = checker.DuplicateCoarseFineChecker(
+                                       QString::number(channel), QString::number(part))
+                == u"Duplicate"_s;
+            QVERIFY2(colliding.contains(DBAccessController::channelNumberKey(part, channel))
+                    == duplicate,
+                qPrintable(u"break %1, channel %2"_s.arg(part).arg(channel)));
+        }
+    }
+    QVERIFY(m_platform->messages.isEmpty());
 }
 
 void TestDBAccessController::transactionsKeepOnlyWhatIsCommitted()
