@@ -603,8 +603,8 @@ void TestXmlWriter::markupSurvives()
 
 void TestXmlWriter::wheelsInStoredOrder()
 {
-    // A slot stored before any slot 0 opens its own wheel; later slots join the wheel opened
-    // last, in the order they were stored.
+    // Each run of slots stored under one wheel index and sub-attribute is one wheel, its slots
+    // in the order they were stored, whatever their numbers.
     QVERIFY(addSlot({u"4"_s, u"GOBO2"_s, u"GOBO2"_s, u"GOBO2"_s, u"GOBO"_s, u"2"_s, u"0"_s, u"0"_s,
         u"0"_s, u"Stray"_s}));
     QVERIFY(addSlot({u"0"_s, u"COLOR1"_s, u"COLOR1"_s, u"COLOR1"_s, u"COLOR"_s, u"0"_s, u"255"_s,
