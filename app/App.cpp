@@ -33,7 +33,8 @@ App::App()
     // Present but never shown.
     QAction *newScroller = addAction("FileNewScroller", QStringLiteral("New Scroller"), {});
     newScroller->setVisible(false);
-    newScroller->setEnabled(false);
+    connect(newScroller, &QAction::triggered, this,
+        [] { fixtureEdits().newScrollerFixtureType().report(); });
     connect(addAction("FileImport", QStringLiteral("Import..."), {}), &QAction::triggered, this,
         &App::FileImport);
     connect(addAction("FileExportToFolder", QStringLiteral("Export to Folder..."),

@@ -417,6 +417,20 @@ QSet<QString> DBAccessController::CollidingChannelNumbers(bool *ok)
     return colliding;
 }
 
+QSet<QString> DBAccessController::SharedAttributes()
+{
+    // As DuplicateAttributeNameChecker counts: distinct channels per attribute name.
+    const SqlRows rows = guardedRead(
+        QStringLiteral("SELECT upper(CHANNELTYPE_ATTRIBUTE_NAME) FROM (SELECT DISTINCT ACTUAL_UID, "
+                       "CHANNELTYPE_ATTRIBUTE_NAME FROM channeltype_table) "
+                       "WHERE upper(CHANNELTYPE_ATTRIBUTE_NAME) <> 'DUMMY' "
+                       "GROUP BY CHANNELTYPE_ATTRIBUTE_NAME HAVING COUNT(*) >= 2"));
+    QSet<QString> shared;
+    for (const QStringList &row : rows.rows)
+        shared.insert(row.at(0));
+    return shared;
+}
+
 QString AttributesAlreadyUsed::CheckAttributeAlreadyUsed(const QString &attribute)
 {
     const SqlRows rows = guardedRead(QStringLiteral("SELECT 1 FROM channeltype_table WHERE "

@@ -74,6 +74,8 @@ public:
     // when the query failed (and the failure was reported).
     virtual QSet<QString> CollidingChannelNumbers(bool *ok = nullptr);
     static QString channelNumberKey(qint64 part, qint64 channel);
+    // The attributes (upper case) that two or more channels use, DUMMY aside.
+    virtual QSet<QString> SharedAttributes();
 };
 
 // Which attributes the fixture type already uses, for the channel dialog.

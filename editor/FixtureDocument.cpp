@@ -56,6 +56,7 @@ void FixtureDocument::followDmxSelection()
     mAttributeNameDmxChannels = m_dmxChannels.cellText(row, DmxColumn::Attribute);
     mAttributeCoarseDmxChannels = m_dmxChannels.cellText(row, DmxColumn::Coarse);
     mAttributeFineDmxChannels = m_dmxChannels.cellText(row, DmxColumn::Fine);
+    mAttributeHighlightValue = m_dmxChannels.cellText(row, DmxColumn::Highlight);
     mUIDCurrent = m_dmxChannels.cellText(row, DmxColumn::UID);
     PopulateChannelSetListbox(*this);
     // The panel shows the first function of the channel now shown, never the one before.

@@ -1,9 +1,13 @@
 #include "FixtureEdits.h"
 
+#include "ChannelFlush.h"
+#include "ChannelSetList.h"
 #include "Validation.h"
+#include "app/Module1.h"
 #include "app/Platform.h"
 #include "db/DBAccessController.h"
 #include "db/GuardedSql.h"
+#include "db/TextNumber.h"
 #include "import/XmlReadFixtureTypes.h"
 
 #include <QHash>
@@ -121,6 +125,125 @@ EditResult FixtureEdits::discardFixture()
     return run([this] { clearFixture(); });
 }
 
+EditResult FixtureEdits::newScrollerFixtureType()
+{
+    return run([this] {
+        m_document.setHeaderText(HeaderField::Name, QStringLiteral("Great Scroller"));
+        m_document.setHeaderText(HeaderField::Manufacturer, QStringLiteral("I Made It"));
+        m_document.setHeaderText(HeaderField::ShortManufacturer, QStringLiteral("me"));
+        m_document.setHeaderText(HeaderField::Mode, QStringLiteral("Amazing"));
+        m_document.setHeaderText(HeaderField::FixtureClass, FixtureDocument::moduleClasses().at(1));
+        m_document.setHeaderText(HeaderField::BeamType, FixtureDocument::beamTypes().at(1));
+        m_document.setBeamIntensity(10000);
+        ListTable &dmx = m_document.ListBoxDMXChannels();
+        dmx.addRow(QStringLiteral("1"));
+        const int row = dmx.lastAddedRowIndex();
+        dmx.setCellText(row, DmxColumn::Attribute, QStringLiteral("SCROLLER"));
+        // A channel without a UID could never be stamped, and its sets would never reach the
+        // file: it takes the next one, as every new channel does.
+        dmx.setCellText(row, DmxColumn::UID, QString::number(++Module1::actualUID));
+        dmx.setCellType(row, DmxColumn::StartAddr, ListTable::CellType::CheckBox);
+    });
+}
+
+EditResult FixtureEdits::deleteChannel()
+{
+    return run([this] {
+        ListTable &dmx = m_document.ListBoxDMXChannels();
+        DBAccessController records;
+        if (dmx.rowCount() == 1) {
+            records.PreFlushDelete(dmx.cellText(0, DmxColumn::UID));
+            m_document.ListBoxChannelSets().removeAllRows();
+            dmx.removeAllRows();
+            m_document.clearPanelTexts();
+            m_document.setSubAttributeCurrent(QString());
+        } else if (dmx.rowCount() > 1) {
+            const int selected = dmx.listIndex();
+            int row = selected >= 0 ? selected : m_document.mRowDmxChannels;
+            if (row < 0 || row >= dmx.rowCount())
+                return;
+            records.PreFlushDelete(dmx.cellText(row, DmxColumn::UID));
+            dmx.removeRow(row);
+            if (row > 0)
+                --row;
+            m_document.mRowDmxChannels = row;
+            // Selecting the row makes it current and shows its sets.
+            dmx.setListIndex(-1);
+            dmx.setListIndex(row);
+        }
+        // The flags are lowered here and raised again by the check that follows, so the
+        // partner of a deleted collision loses its mark.
+        m_document.setWarningDuplicateAttribute(false);
+        m_document.setWarningDuplicateChannel(false);
+    });
+}
+
+EditResult FixtureEdits::startAgain()
+{
+    return run([this] { clearFixture(); });
+}
+
+EditResult FixtureEdits::toggleStartAddress(int row, bool ticked)
+{
+    ListTable &dmx = m_document.ListBoxDMXChannels();
+    if (row < 0 || row >= dmx.rowCount() || dmx.cellCheck(row, DmxColumn::StartAddr) == ticked)
+        return {};
+    if (ticked) {
+        // Counted from the boxes themselves: after an import or a drag the last break number
+        // says nothing about how many start addresses there are.
+        int startAddresses = 0;
+        for (int r = 0; r < dmx.rowCount(); ++r)
+            startAddresses += dmx.cellCheck(r, DmxColumn::StartAddr) ? 1 : 0;
+        if (startAddresses >= 4 || m_document.BiggestBreakNumber >= 4) {
+            EditResult refused;
+            refused.ok = false;
+            refused.messages << QStringLiteral(
+                "It is not possible to add a fifth start address (Dmx Break).  4 is the highest "
+                "amount permitted.");
+            return refused;
+        }
+    }
+    return run([&] {
+        dmx.setCellType(row, DmxColumn::StartAddr, ListTable::CellType::CheckBox);
+        dmx.setCellCheck(row, DmxColumn::StartAddr, ticked);
+        dmx.setListIndex(row);
+    });
+}
+
+EditResult FixtureEdits::moveChannel(int from, int to)
+{
+    ListTable &dmx = m_document.ListBoxDMXChannels();
+    if (from < 0 || from >= dmx.rowCount() || from == to)
+        return {};
+    return run([&] {
+        dmx.moveRow(from, to);
+        dmx.setListIndex(qBound(0, to, dmx.rowCount() - 1));
+    });
+}
+
+EditResult FixtureEdits::setChannelDefault(int setRow)
+{
+    ListTable &sets = m_document.ListBoxChannelSets();
+    if (setRow < 0 || setRow >= sets.rowCount())
+        return {};
+    return run([&] {
+        const qint64 value = DefaultValueSet(m_document.mUIDCurrent,
+            numberFromText(sets.cellText(setRow, SetColumn::DmxFrom)),
+            numberFromText(sets.cellText(setRow, SetColumn::DmxTo)));
+        for (int row = 0; row < sets.rowCount(); ++row)
+            sets.setCellTag(row, SetColumn::Default, QString::number(value));
+        PopulateChannelSetListbox(m_document);
+    });
+}
+
+void FixtureEdits::replaceCurrentChannelRecords()
+{
+    const QString uid = m_document.mUIDCurrent;
+    const QList<ChannelRecord> previous = channelRecords(uid);
+    DBAccessController().PreFlushDelete(uid);
+    FlushFromListboxToDB(m_document, previous);
+}
+
 EditResult FixtureEdits::refresh()
 {
     return run([] {});
@@ -153,6 +276,9 @@ void FixtureEdits::derivedPass()
             if (!uid.isEmpty())
                 dmx.setCellTag(row, DmxColumn::StartAddr, partOfUid.value(uid));
         }
+        // The break of the last channel, as a start-address toggle leaves it.
+        m_document.BiggestBreakNumber
+            = intFromText(dmx.cellTag(dmx.rowCount() - 1, DmxColumn::StartAddr));
     }
     // Stamped above already: the check itself is all that is left of CheckForErrors.
     markCollisions(m_document);

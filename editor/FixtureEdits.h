@@ -50,6 +50,29 @@ public:
         const QByteArray &data, const Progress &progress = {}, QString *readError = nullptr);
     // Empties the working tables and the lists, as the window's close does.
     EditResult discardFixture();
+    // "New Scroller": the scroller's header values and one "SCROLLER" channel appended, with a
+    // UID of its own so that its sets reach the export once the gel string is made.
+    EditResult newScrollerFixtureType();
+
+    // --- DMX channel list ---
+    // Deletes the current channel (the only one, or the selected one) with its records and
+    // selects the channel above it.
+    EditResult deleteChannel();
+    // "Start again" once the user has agreed: every channel and record goes.
+    EditResult startAgain();
+    // Ticks or clears the start address of `row`. A fifth start address is refused with the
+    // message the result carries, and nothing changes.
+    EditResult toggleStartAddress(int row, bool ticked);
+    // Moves the channel at `from` so that it stands at `to`, as a drag leaves it.
+    EditResult moveChannel(int from, int to);
+
+    // --- Channel set list ---
+    // Makes the middle of set `setRow`'s range the current channel's default.
+    EditResult setChannelDefault(int setRow);
+
+    // Replaces the current channel's records by the channel set list (PreFlushDelete, then
+    // FlushFromListboxToDB with the records it had). For commands that edit the set list.
+    void replaceCurrentChannelRecords();
 
     // The derived pass on its own, for a caller that changed the lists outside a command.
     EditResult refresh();

@@ -157,10 +157,14 @@ bool ListTable::dropMimeData(
     if (rows.size() != 1)
         return false;
     // Dropped on a row: before it; dropped below the last row: at the end.
-    int destination = row >= 0 ? row : parent.isValid() ? parent.row() : int(m_rows.size());
-    moveRows(QModelIndex(), rows.constFirst(), 1, QModelIndex(), destination);
-    // The row has moved here already; answering false keeps the view from removing the source
-    // row as it would after a copy between models.
+    const int destination = row >= 0 ? row : parent.isValid() ? parent.row() : int(m_rows.size());
+    const int from = rows.constFirst();
+    // Where the row stands once it has moved (a row moved down lands before the drop row).
+    const int to = destination > from ? destination - 1 : destination;
+    if (to != from)
+        emit moveRequested(from, to);
+    // Nothing has moved yet; answering false keeps the view from removing the source row as
+    // it would after a copy between models.
     return false;
 }
 

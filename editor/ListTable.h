@@ -119,6 +119,9 @@ public:
 signals:
     // A view's user ticked or cleared a check-box cell.
     void checkToggleRequested(int row, int column, bool checked);
+    // A view's user dropped row `from` so that it would stand at `to`; the program's own
+    // handler moves it.
+    void moveRequested(int from, int to);
 
 private:
     bool contains(int row, int column) const;

@@ -56,7 +56,17 @@ void markCollisions(FixtureDocument &document)
         for (int column = 0; column < dmx.columnCount(); ++column)
             dmx.setCellBorderTop(row, column, border);
     }
-    document.setWarningDuplicateAttribute(false);
+    // Two channels with one attribute (DUMMY aside) are marked too: a file can bring them,
+    // though the channel dialog refuses them.
+    const QSet<QString> sharedAttributes = DBAccessController().SharedAttributes();
+    bool sharedAttribute = false;
+    for (int row = 0; row < dmx.rowCount(); ++row) {
+        if (sharedAttributes.contains(dmx.cellText(row, DmxColumn::Attribute).toUpper())) {
+            dmx.setCellTag(row, DmxColumn::Attribute, kDuplicate);
+            sharedAttribute = true;
+        }
+    }
+    document.setWarningDuplicateAttribute(sharedAttribute);
     document.setWarningDuplicateChannel(collision);
 }
 

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
+#include <QTimer>
 
 namespace {
 
@@ -280,6 +281,7 @@ void Window1::buildLists(QWidget *content)
     // Only adding makes sense while the list is empty.
     for (int i = 1; i < m_dmxButtons.size(); ++i)
         m_dmxButtons.at(i)->setEnabled(false);
+    // Nothing but a selection makes the set buttons useful.
 
     makeLabel(content, "LabelFunctions", QStringLiteral("Functions"), {400, 122, 402, 20});
     m_setList = new ListBoxView(m_document->ListBoxChannelSets(), content);
@@ -326,18 +328,98 @@ void Window1::buildLists(QWidget *content)
     connect(m_dmxList, &ListBoxView::cellGotFocus, this,
         [this](int row, int column) { ListBoxDMXChannels_CellGotFocus(*m_document, row, column); });
     ListTable &dmx = m_document->ListBoxDMXChannels();
-    connect(dmx.selectionModel(), &QItemSelectionModel::selectionChanged, this,
-        &Window1::updateListButtons);
-    connect(&dmx, &ListTable::rowsInserted, this, &Window1::updateListButtons);
-    connect(&dmx, &ListTable::rowsRemoved, this, &Window1::updateListButtons);
-    connect(&dmx, &ListTable::modelReset, this, &Window1::updateListButtons);
+    ListTable &sets = m_document->ListBoxChannelSets();
+    // The timer keeps the buttons in step; these make the change show at once.
+    for (const ListTable *table : {&dmx, &sets}) {
+        connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &Window1::WarningTimerAction);
+        connect(table, &ListTable::rowsInserted, this, &Window1::WarningTimerAction);
+        connect(table, &ListTable::rowsRemoved, this, &Window1::WarningTimerAction);
+        connect(table, &ListTable::modelReset, this, &Window1::WarningTimerAction);
+    }
+    connect(&fixtureEdits(), &FixtureEdits::fixtureChanged, this, &Window1::WarningTimerAction);
+    m_warningTimer = new QTimer(this);
+    m_warningTimer->setObjectName(QStringLiteral("WarningTimer"));
+    m_warningTimer->setInterval(30);
+    connect(m_warningTimer, &QTimer::timeout, this, &Window1::WarningTimerAction);
+
+    // The program's own handlers decide what a tick or a drop does.
+    connect(&dmx, &ListTable::checkToggleRequested, this, [](int row, int column, bool ticked) {
+        if (column == DmxColumn::StartAddr)
+            fixtureEdits().toggleStartAddress(row, ticked).report();
+    });
+    connect(&sets, &ListTable::checkToggleRequested, this, [](int row, int column, bool) {
+        if (column == SetColumn::Default)
+            fixtureEdits().setChannelDefault(row).report();
+    });
+    m_dmxList->setDragEnabled(true);
+    m_dmxList->setAcceptDrops(true);
+    m_dmxList->setDragDropMode(QAbstractItemView::InternalMove);
+    m_dmxList->setDefaultDropAction(Qt::MoveAction);
+    m_dmxList->setDropIndicatorShown(true);
+    m_dragReorderTimer = new QTimer(this);
+    m_dragReorderTimer->setObjectName(QStringLiteral("DragReorderTimer"));
+    m_dragReorderTimer->setSingleShot(true);
+    m_dragReorderTimer->setInterval(25);
+    // The move follows once the view has finished its drag.
+    connect(&dmx, &ListTable::moveRequested, this, [this](int from, int to) {
+        m_pendingMove = {from, to};
+        m_dragReorderTimer->start();
+    });
+    connect(m_dragReorderTimer, &QTimer::timeout, this,
+        [this] { fixtureEdits().moveChannel(m_pendingMove.first, m_pendingMove.second).report(); });
+
+    connect(control<QPushButton>("PushButtonDeleteRow"), &QPushButton::clicked, this,
+        [] { fixtureEdits().deleteChannel().report(); });
+    connect(control<QPushButton>("PushButtonDeleteAllRows"), &QPushButton::clicked, this,
+        &Window1::startAgain);
 }
 
-void Window1::updateListButtons()
+void Window1::startAgain()
 {
-    const bool hasRows = m_document->ListBoxDMXChannels().rowCount() > 0;
-    for (int i = 1; i < m_dmxButtons.size(); ++i)
-        m_dmxButtons.at(i)->setEnabled(hasRows);
+    if (m_document->ListBoxDMXChannels().rowCount() > 0) {
+        const QString answer = Module1::displayDialogBox(
+            QStringLiteral("Do you really want to delete everything and start again?"),
+            QStringLiteral("Delete All"), QStringLiteral("No"), QString(), false);
+        // Only "Delete All" deletes; a box closed any other way keeps the fixture.
+        if (answer != QLatin1String("actionPressed"))
+            return;
+    }
+    fixtureEdits().startAgain().report();
+}
+
+void Window1::WarningTimerAction()
+{
+    refreshWarnings();
+    const ListTable &dmx = m_document->ListBoxDMXChannels();
+    const ListTable &sets = m_document->ListBoxChannelSets();
+    const auto button = [this](const char *name) { return control<QPushButton>(name); };
+    if (m_document->isOpenOtherWindow) {
+        for (const char *name : {"PushButtonAddRow", "PushButtonAddRowChannelset",
+                 "PushButtonDeleteAllRows", "PushButtonDeleteRow", "PushButtonDeleteRowChannelset",
+                 "PushButtonEditRow", "PushButtonEditRowChannelset"})
+            button(name)->setEnabled(false);
+        return;
+    }
+    const bool hasChannels = dmx.rowCount() > 0;
+    button("PushButtonAddRow")->setEnabled(true);
+    button("PushButtonAddRowChannelset")->setEnabled(hasChannels);
+    button("PushButtonDeleteAllRows")->setEnabled(hasChannels);
+    const bool setSelected = sets.rowCount() > 0 && !sets.selectedRows().isEmpty();
+    button("PushButtonDeleteRowChannelset")->setEnabled(setSelected);
+    button("PushButtonEditRowChannelset")->setEnabled(setSelected);
+    const bool channelSelected = hasChannels && dmx.listIndex() >= 0;
+    button("PushButtonDeleteRow")->setEnabled(channelSelected);
+    button("PushButtonEditRow")->setEnabled(channelSelected);
+    if (channelSelected) {
+        control<QLabel>("LabelFunctions")
+            ->setText(
+                QStringLiteral("Function of attribute ") + m_document->mAttributeNameDmxChannels);
+    }
+    button("PushButtonScrollerGelstring")
+        ->setVisible(m_document->mAttributeNameDmxChannels.compare(
+                         QLatin1String("SCROLLER"), Qt::CaseInsensitive)
+            == 0);
 }
 
 void Window1::refreshWarnings()
@@ -386,6 +468,7 @@ void Window1::showEvent(QShowEvent *event)
     refreshWarnings();
     for (QLabel *warning : {m_duplicateChannel, m_duplicateAttributes})
         setTextColour(warning, kWarningRed);
+    m_warningTimer->start();
 }
 
 void Window1::closeEvent(QCloseEvent *event)

@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
+class QTimer;
 
 // The main editor window. It shows the one fixture document; its controls follow the document
 // and write every user change into it.
@@ -30,6 +31,9 @@ public:
 
     // Shows the warning labels as the document's flags stand.
     void refreshWarnings();
+    // The upkeep of the warning labels, the list buttons, the "Functions" title and the
+    // scroller's gel string button, from the document alone (no database work).
+    void WarningTimerAction();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -45,7 +49,11 @@ private:
     void bindHeaderField(QLineEdit *field, int headerField);
     void bindPopup(QComboBox *popup, int headerField);
     void layoutForSize(const QSize &size);
-    void updateListButtons();
+    void startAgain();
+    template <typename T> T *control(const char *name) const
+    {
+        return findChild<T *>(QLatin1String(name));
+    }
 
     static QPointer<Window1> s_instance;
     FixtureDocument *m_document;
@@ -59,6 +67,9 @@ private:
     QLabel *m_duplicateChannel = nullptr;
     QLabel *m_duplicateAttributes = nullptr;
     QList<QPushButton *> m_dmxButtons;
+    QTimer *m_warningTimer = nullptr;
+    QTimer *m_dragReorderTimer = nullptr;
+    QPair<int, int> m_pendingMove {-1, -1};
     // Controls that move or stretch with the window: design geometry and anchoring.
     struct Anchored
     {

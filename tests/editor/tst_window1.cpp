@@ -12,11 +12,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QTimer>
 #include <QtTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -34,6 +38,23 @@ void commitChannel(const QString &uid, const QString &attribute, const QStringLi
         db.CHANNELSET_TO_DMX = QStringLiteral("255");
         db.CommitToDB();
     }
+}
+
+} // namespace
+
+namespace {
+
+// Where the check box of a cell is drawn, as the view's style lays it out.
+QPoint checkBoxCentre(QAbstractItemView *view, const QModelIndex &index)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(view->viewport());
+    option.rect = view->visualRect(index);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    option.widget = view;
+    return view->style()
+        ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view)
+        .center();
 }
 
 } // namespace
@@ -60,6 +81,7 @@ private slots:
     void closeQuestion();
     void selectingAChannelShowsItsSets();
     void newFixtureResetsThePanelTitleAndSize();
+    void listCommandsFromTheWindow();
 
 private:
     template <typename T> T *control(const char *name)
@@ -191,7 +213,12 @@ void TestWindow1::lists()
     QCOMPARE(dmx->model()->data(dmx->model()->index(0, 4), Qt::CheckStateRole).toInt(),
         int(Qt::Checked));
     QVERIFY(!dmx->model()->data(dmx->model()->index(0, 0), Qt::CheckStateRole).isValid());
+    // "Start again" needs channels; deleting and editing need a selected one.
+    QVERIFY(control<QPushButton>("PushButtonDeleteAllRows")->isEnabled());
+    QVERIFY(!control<QPushButton>("PushButtonDeleteRow")->isEnabled());
+    table.setListIndex(0);
     QVERIFY(control<QPushButton>("PushButtonDeleteRow")->isEnabled());
+    QVERIFY(control<QPushButton>("PushButtonEditRow")->isEnabled());
     for (const char *coarse : {"2", "3", "4"})
         table.addRow(QString::fromLatin1(coarse));
     table.moveRow(0, 2);
@@ -355,15 +382,17 @@ void TestWindow1::selectingAChannelShowsItsSets()
     QCOMPARE(sets.cellText(0, 0), QStringLiteral("DIM"));
     QCOMPARE(control<QGroupBox>("GroupBox1")->title(), QStringLiteral("Subattribute: DIM"));
 
-    // A box ticked in the view changes nothing until the program handles it.
+    // A box ticked in the view only asks; the start-address command ticks it and stamps the
+    // channel's records.
     table.setCellType(0, 4, ListTable::CellType::CheckBox);
-    QStyleOptionViewItem option;
-    option.rect = dmx->visualRect(dmx->model()->index(0, 4));
-    const QRect box
-        = dmx->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, dmx);
+    QSignalSpy asked(&table, &ListTable::checkToggleRequested);
     QTest::mouseClick(
-        dmx->viewport(), Qt::LeftButton, {}, box.isValid() ? box.center() : option.rect.center());
-    QVERIFY(!table.cellCheck(0, 4));
+        dmx->viewport(), Qt::LeftButton, {}, checkBoxCentre(dmx, dmx->model()->index(0, 4)));
+    QCOMPARE(asked.count(), 1);
+    QVERIFY(table.cellCheck(0, 4));
+    QCOMPARE(Module1::myDB->column(u"SELECT DISTINCT DMX_BREAK_FLAG FROM channeltype_table "
+                                   "WHERE ACTUAL_UID = 1001"_s),
+        QStringList {u"yes"_s});
 }
 
 void TestWindow1::newFixtureResetsThePanelTitleAndSize()
@@ -384,6 +413,53 @@ void TestWindow1::newFixtureResetsThePanelTitleAndSize()
     m_window->resize(400, 300);
     QTRY_VERIFY(m_window->centralWidget()->width() >= 996);
     QVERIFY(m_window->centralWidget()->height() >= 599);
+}
+
+void TestWindow1::listCommandsFromTheWindow()
+{
+    QVERIFY(fixtureEdits()
+                .importFixture(R"(<ORVO><FixtureType name="W" mode="1"><Modules><Module>
+   <ChannelType attribute="DIM" coarse="1"/><ChannelType attribute="PAN" coarse="2"/>
+   <ChannelType attribute="TILT" coarse="3"/></Module></Modules></FixtureType></ORVO>)")
+                .ok);
+    ListTable &table = m_window->document().ListBoxDMXChannels();
+    ListBoxView *dmx = m_window->ListBoxDMXChannels();
+
+    // A tick through the view reaches the start-address command.
+    QTest::mouseClick(
+        dmx->viewport(), Qt::LeftButton, {}, checkBoxCentre(dmx, dmx->model()->index(2, 4)));
+    QTRY_VERIFY(table.cellCheck(2, 4));
+    QCOMPARE(table.cellTag(2, 4), u"2"_s);
+
+    // A drop asks; the move follows on DragReorderTimer.
+    auto *reorder = m_window->findChild<QTimer *>(u"DragReorderTimer"_s);
+    QVERIFY(reorder);
+    QCOMPARE(reorder->interval(), 25);
+    QVERIFY(reorder->isSingleShot());
+    QMimeData *dragged = table.mimeData({table.index(0, 0)});
+    QVERIFY(!table.dropMimeData(dragged, Qt::MoveAction, 3, 0, QModelIndex()));
+    delete dragged;
+    QCOMPARE(table.cellText(0, 2), u"DIM"_s); // not yet
+    QTRY_COMPARE(table.cellText(2, 2), u"DIM"_s);
+    QCOMPARE(table.cellText(0, 2), u"PAN"_s);
+
+    // "Start again" asks; "No" keeps everything, "Delete All" empties the fixture.
+    auto *startAgain = control<QPushButton>("PushButtonDeleteAllRows");
+    QVERIFY(startAgain->isEnabled());
+    m_platform->answers = {u"cancelPressed"_s};
+    startAgain->click();
+    QCOMPARE(m_platform->questions.size(), 1);
+    QCOMPARE(m_platform->questions.first().message,
+        u"Do you really want to delete everything and start again?"_s);
+    QCOMPARE(m_platform->questions.first().actionCaption, u"Delete All"_s);
+    QCOMPARE(m_platform->questions.first().cancelCaption, u"No"_s);
+    QVERIFY(!m_platform->questions.first().showAlternate);
+    QCOMPARE(table.rowCount(), 3);
+    m_platform->answers = {u"actionPressed"_s};
+    startAgain->click();
+    QCOMPARE(table.rowCount(), 0);
+    QVERIFY(!startAgain->isEnabled());
+    QVERIFY(m_platform->messages.isEmpty());
 }
 
 QTEST_MAIN(TestWindow1)
