@@ -31,7 +31,7 @@ AttributeNames attributesOf(const QString &presetType, const QString &typed)
 
 QString containsPattern(const QString &typed)
 {
-    // The user types part of a name, never a pattern: the escape character goes first so the
+    // The user types a piece of a name, never a pattern: the escape character goes first so the
     // escapes added for the wildcards are not escaped again.
     QString literal = typed;
     literal.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
