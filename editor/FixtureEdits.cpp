@@ -1,5 +1,6 @@
 #include "FixtureEdits.h"
 
+#include "ChannelDefaults.h"
 #include "ChannelFlush.h"
 #include "ChannelSetList.h"
 #include "Validation.h"
@@ -8,13 +9,59 @@
 #include "db/DBAccessController.h"
 #include "db/GuardedSql.h"
 #include "db/TextNumber.h"
+#include "db/ValueConverter.h"
 #include "import/XmlReadFixtureTypes.h"
 
 #include <QHash>
 
 namespace {
 const QString kYes = QStringLiteral("yes");
+// mAttributeNameDmxChannels of a row the add command made and the dialog has not saved yet.
+const QString kNotSaved = QStringLiteral("notSet_addButtonWasPressed");
+
+bool isAttribute(const QString &attribute, const char *name)
+{
+    return attribute.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
+
+// A stored DMX value at the other resolution; an empty value stays empty.
+QString convertedValue(const QString &value, bool toSixteenBit)
+{
+    if (value.trimmed().isEmpty())
+        return value;
+    ValueConverter converter;
+    converter.InputUnitsRadioButton
+        = toSixteenBit ? QStringLiteral("Decimal") : QStringLiteral("16Bit");
+    converter.InputValue = intFromText(value);
+    converter.OutputUnits = toSixteenBit ? 1 : 0;
+    return QString::number(converter.convert());
+}
+
+// Converts the stored sets of the channel `uid` between 8 and 16 bit: their first and last
+// DMX values and the channel's default. Failures are reported as every store failure is.
+void convertStoredSets(const QString &uid, bool toSixteenBit)
+{
+    const SqlRows rows = guardedRead(
+        QStringLiteral("SELECT rowid, CHANNELSET_FROM_DMX, CHANNELSET_TO_DMX, CHANNELTYPE_DEFAULT "
+                       "FROM channeltype_table WHERE ACTUAL_UID = ?"),
+        {numberFromText(uid)});
+    for (const QStringList &row : rows.rows) {
+        guardedWrite(
+            QStringLiteral("UPDATE channeltype_table SET CHANNELSET_FROM_DMX = ?, "
+                           "CHANNELSET_TO_DMX = ?, CHANNELTYPE_DEFAULT = ? WHERE rowid = ?"),
+            {convertedValue(row.at(1), toSixteenBit), convertedValue(row.at(2), toSixteenBit),
+                convertedValue(row.at(3), toSixteenBit), numberFromText(row.at(0))});
+    }
+}
+
+EditResult refusal(const QString &message)
+{
+    EditResult result;
+    result.ok = false;
+    result.messages << message;
+    return result;
+}
+} // namespace
 
 void EditResult::report() const
 {
@@ -218,6 +265,185 @@ EditResult FixtureEdits::moveChannel(int from, int to)
     return run([&] {
         dmx.moveRow(from, to);
         dmx.setListIndex(qBound(0, to, dmx.rowCount() - 1));
+    });
+}
+
+int FixtureEdits::rowOfChannel(const QString &uid) const
+{
+    const ListTable &dmx = m_document.ListBoxDMXChannels();
+    if (uid.isEmpty())
+        return -1;
+    for (int row = 0; row < dmx.rowCount(); ++row) {
+        if (dmx.cellText(row, DmxColumn::UID) == uid)
+            return row;
+    }
+    return -1;
+}
+
+EditResult FixtureEdits::addChannel(AddedChannel *added)
+{
+    AddedChannel made;
+    EditResult result = run([&] {
+        ListTable &dmx = m_document.ListBoxDMXChannels();
+        m_document.ListBoxChannelSets().removeAllRows();
+        const int current = m_document.mRowDmxChannels;
+        if (current < 0 || current >= dmx.rowCount() - 1)
+            dmx.addRow();
+        else
+            dmx.insertRow(current + 1);
+        made.row = dmx.lastAddedRowIndex();
+        made.uid = QString::number(++Module1::actualUID);
+        // The row carries its UID from the start, so the dialog finds it again wherever the
+        // selection or a drag has moved it.
+        dmx.setCellText(made.row, DmxColumn::UID, made.uid);
+        dmx.setListIndex(-1);
+        dmx.setListIndex(made.row);
+        m_document.mRowDmxChannels = made.row;
+        m_document.mUIDCurrent = made.uid;
+        m_document.mAttributeNameDmxChannels = kNotSaved;
+        qint64 suggestion = 1;
+        if (made.row > 0) {
+            const qint64 coarse = numberFromText(dmx.cellText(made.row - 1, DmxColumn::Coarse));
+            const qint64 fine = numberFromText(dmx.cellText(made.row - 1, DmxColumn::Fine));
+            suggestion = fine + 1 >= 2 ? fine + 1 : coarse + 1;
+        }
+        made.suggestedCoarse = QString::number(suggestion);
+    });
+    if (added)
+        *added = made;
+    return result;
+}
+
+EditResult FixtureEdits::saveChannel(const ChannelInput &input, ChannelField *focus)
+{
+    const auto refuse = [focus](ChannelField field, const QString &message) {
+        if (focus)
+            *focus = field;
+        return refusal(message);
+    };
+    if (focus)
+        *focus = ChannelField::None;
+
+    // Every check comes before the first write, so a refusal leaves the fixture as it was.
+    const qint64 coarse = numberFromText(input.coarse);
+    if (coarse < 1)
+        return refuse(ChannelField::Coarse, QStringLiteral("A Coarse Channel is required."));
+    if (numberFromText(input.fine) == coarse) {
+        return refuse(ChannelField::Fine,
+            QStringLiteral("The Fine Channel cannot be the same as the Coarse Channel."));
+    }
+    const QString attribute = input.attribute.toUpper();
+    {
+        SqlErrorScope errors;
+        const SqlRows known = guardedRead(
+            QStringLiteral("SELECT * FROM presettypes_table WHERE ATTRIBUTE_NAME IS ?"),
+            {attribute});
+        if (!known.ok)
+            return refuse(ChannelField::None, known.message);
+        if (known.isEmpty()) {
+            return refuse(ChannelField::Attribute,
+                QStringLiteral(
+                    "Please check you have chosen an attribute from the drop down list."));
+        }
+    }
+    ListTable &dmx = m_document.ListBoxDMXChannels();
+    const int row = rowOfChannel(input.uid);
+    if (row < 0) {
+        // The channel is gone from the list (the commands that remove rows close the dialog
+        // first, so this is never expected): nothing to store.
+        EditResult gone;
+        gone.ok = false;
+        return gone;
+    }
+    // The attribute the channel had: the one of its own row, never that of whichever channel
+    // the list shows now.
+    const QString previous = input.newChannel ? kNotSaved : dmx.cellText(row, DmxColumn::Attribute);
+    if (attribute != previous && !isAttribute(attribute, "DUMMY")) {
+        // A failed lookup has been reported by the lookup itself and lets the channel pass.
+        if (AttributesAlreadyUsed().CheckAttributeAlreadyUsed(attribute) == QLatin1String("used")) {
+            return refuse(ChannelField::Attribute,
+                QStringLiteral("You have already used this attribute, please choose another."));
+        }
+    }
+
+    if (isAttribute(attribute, "PAN")) {
+        Module1::PhysicalPanRange = intFromText(input.physical1);
+    } else if (isAttribute(attribute, "TILT")) {
+        Module1::PhysicalTiltRange = intFromText(input.physical1);
+    } else if (isAttribute(attribute, "ZOOM")) {
+        Module1::PhysicalZoomRangeMin = intFromText(input.physical1);
+        Module1::PhysicalZoomRangeMax = intFromText(input.physical2);
+    }
+
+    return run([&] {
+        // The channel saved becomes the current one, so its own sets are those flushed.
+        if (dmx.listIndex() == row)
+            m_document.followDmxSelection();
+        else
+            dmx.setListIndex(row);
+        const QString fine = input.sixteenBit ? input.fine : QString();
+        dmx.setCellType(row, DmxColumn::StartAddr, ListTable::CellType::CheckBox);
+        dmx.setCellCheck(row, DmxColumn::StartAddr, input.startAddress);
+        if (input.startAddress)
+            m_document.mIsDmxBreak = kYes;
+        dmx.setCellText(row, DmxColumn::Coarse, input.coarse);
+        dmx.setCellText(row, DmxColumn::Fine, fine);
+        dmx.setCellText(row, DmxColumn::Attribute, attribute);
+        dmx.setCellText(row, DmxColumn::UID, input.uid);
+        dmx.setCellText(row, DmxColumn::Highlight, input.highlight);
+
+        m_document.mRowDmxChannels = row;
+        m_document.mUIDCurrent = input.uid;
+        m_document.mAttributeNameDmxChannels = attribute;
+        m_document.mAttributeCoarseDmxChannels = input.coarse;
+        m_document.mAttributeFineDmxChannels = fine;
+        m_document.mAttributeHighlightValue = input.highlight;
+        m_document.mUID = intFromText(input.uid);
+
+        const ChannelDefaultsInput defaults
+            = ChannelDefaultsInput::fromDocument(m_document, input.subtractive);
+        bool rebuilt = false;
+        if (input.newChannel || attribute != previous) {
+            m_document.ListBoxChannelSets().removeAllRows();
+            generateMaxMinChannelsets(m_document, defaults);
+            rebuilt = true;
+        }
+        replaceCurrentChannelRecords();
+        // Sets just rebuilt are made at the new resolution already; only the sets the channel
+        // kept change resolution.
+        if (!rebuilt && input.sixteenBit != input.wasSixteenBit)
+            convertStoredSets(input.uid, input.sixteenBit);
+        if (rebuilt)
+            UpdateSubattributeDefaults(m_document, defaults);
+
+        m_document.setWarningDuplicateAttribute(false);
+        m_document.setWarningDuplicateChannel(false);
+        PopulateChannelSetListbox(m_document);
+        populateSubAttContainer(m_document);
+    });
+}
+
+EditResult FixtureEdits::cancelChannel(const QString &uid, bool addedRow)
+{
+    const int row = addedRow ? rowOfChannel(uid) : -1;
+    if (row < 0) {
+        // Nothing of the fixture changed: the set list and panel show the current channel.
+        PopulateChannelSetListbox(m_document);
+        populateSubAttContainer(m_document);
+        return {};
+    }
+    return run([&] {
+        ListTable &dmx = m_document.ListBoxDMXChannels();
+        dmx.removeRow(row);
+        if (row > 0) {
+            m_document.mRowDmxChannels = row - 1;
+            // Selecting the row above makes it current again and shows its sets.
+            dmx.setListIndex(-1);
+            dmx.setListIndex(row - 1);
+        } else {
+            PopulateChannelSetListbox(m_document);
+            populateSubAttContainer(m_document);
+        }
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FixtureDocument.h"
+#include "channel/ChannelInput.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -65,6 +66,25 @@ public:
     EditResult toggleStartAddress(int row, bool ticked);
     // Moves the channel at `from` so that it stands at `to`, as a drag leaves it.
     EditResult moveChannel(int from, int to);
+
+    // --- Channel dialog ---
+    // The add command: an empty row directly below the current channel (appended when the
+    // current row is the last one or past the end), selected, holding the next UID so the
+    // dialog can find it again; `added` tells the dialog where it is and which coarse channel
+    // to suggest (one past the fine, else the coarse channel of the row above; 1 for the first).
+    EditResult addChannel(AddedChannel *added);
+    // Stores the channel the dialog was opened for (the row holding input.uid): checks the
+    // fields first (a refusal writes nothing, carries its message and points `focus` at the
+    // field), then writes the row, makes it the current channel, rebuilds its starting sets
+    // when it is new or its attribute changed, replaces its records, converts its stored sets
+    // between 8 and 16 bit when only the resolution changed, and stores the starting channel
+    // function of rebuilt sets.
+    EditResult saveChannel(const ChannelInput &input, ChannelField *focus = nullptr);
+    // The dialog's Cancel: the row the add command made for `uid` goes again (when `addedRow`)
+    // and the row above it is selected; the channel set list and panel show the current channel.
+    EditResult cancelChannel(const QString &uid, bool addedRow);
+    // The row of the channel `uid`, -1 when no row holds it.
+    int rowOfChannel(const QString &uid) const;
 
     // --- Channel set list ---
     // Makes the middle of set `setRow`'s range the current channel's default.

@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 #include "app/Module1.h"
 #include "db/DBAccessController.h"
+#include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
 #include "editor/ChannelFlush.h"
 #include "editor/FixtureEdits.h"
@@ -21,6 +22,44 @@ const QByteArray kTwoBreaks = R"(<ORVO><FixtureType name="Spot" mode="1"><Module
 QString one(const char *sql)
 {
     return Module1::myDB->column(QLatin1String(sql)).value(0);
+}
+
+// One column of the records of the channel `uid`, in set order, joined by spaces.
+QString stored(const QString &uid, const QString &column)
+{
+    const SqlRows rows = guardedRead(u"SELECT "_s + column
+            + u" FROM channeltype_table WHERE ACTUAL_UID = ? ORDER BY CHANNELSET_FROM_DMX"_s,
+        {uid.toLongLong()});
+    QStringList values;
+    for (const QStringList &row : rows.rows)
+        values << row.at(0);
+    return values.join(u' ');
+}
+
+// The channel dialog's Save for a channel "+" has just added, with `attribute` typed.
+ChannelInput newChannelInput(
+    const AddedChannel &added, const QString &attribute, bool sixteenBit = false)
+{
+    ChannelInput input;
+    input.coarse = added.suggestedCoarse;
+    input.sixteenBit = sixteenBit;
+    if (sixteenBit)
+        input.fine = QString::number(added.suggestedCoarse.toInt() + 1);
+    input.attribute = attribute;
+    input.uid = added.uid;
+    input.newChannel = true;
+    return input;
+}
+
+// "+" and Save: the UID of the channel stored, empty when either failed.
+QString addChannel(const QString &attribute, bool sixteenBit = false)
+{
+    AddedChannel added;
+    if (!fixtureEdits().addChannel(&added).ok)
+        return {};
+    if (!fixtureEdits().saveChannel(newChannelInput(added, attribute, sixteenBit)).ok)
+        return {};
+    return added.uid;
 }
 
 } // namespace
@@ -50,6 +89,17 @@ private slots:
     void newScrollerChannelHasAUid();
     void flushKeepsWhatItDoesNotKnow();
     void sharedAttributesRaiseTheWarning();
+    void addChannelSuggestsTheNextCoarse_data();
+    void addChannelSuggestsTheNextCoarse();
+    void saveChannelRefuses_data();
+    void saveChannelRefuses();
+    void saveChannelStoresANewChannel_data();
+    void saveChannelStoresANewChannel();
+    void saveChannelConvertsOnce_data();
+    void saveChannelConvertsOnce();
+    void saveEditsTheChannelItWasOpenedFor();
+    void cancelRemovesTheAddedRow_data();
+    void cancelRemovesTheAddedRow();
 
 private:
     FixtureDocument &doc() { return m_editor->document(); }
@@ -311,6 +361,312 @@ void TestFixtureEdits::sharedAttributesRaiseTheWarning()
     dmx.setListIndex(1);
     QVERIFY(fixtureEdits().deleteChannel().ok);
     QVERIFY(!doc().WarningDuplicateAttribute());
+}
+
+void TestFixtureEdits::addChannelSuggestsTheNextCoarse_data()
+{
+    QTest::addColumn<QByteArray>("channels");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("suggestion");
+    const auto file = [](const QByteArray &types) -> QByteArray {
+        return "<ORVO><FixtureType name=\"A\" mode=\"1\"><Modules><Module>" + types
+            + "</Module></Modules></FixtureType></ORVO>";
+    };
+    QTest::newRow("first channel") << QByteArray() << -1 << 0 << u"1"_s;
+    QTest::newRow("below a 16-bit channel") << file(R"(<ChannelType attribute="DIM" coarse="1"/>
+                   <ChannelType attribute="PAN" coarse="5" fine="6"/>)")
+                                            << 1 << 2 << u"7"_s;
+    QTest::newRow("below an 8-bit channel")
+        << file(R"(<ChannelType attribute="DIM" coarse="5"/>)") << 0 << 1 << u"6"_s;
+    QTest::newRow("inserted below row 2 of 5") << file(
+        R"(<ChannelType attribute="DIM" coarse="1"/><ChannelType attribute="PAN" coarse="2"/>
+                   <ChannelType attribute="TILT" coarse="3"/><ChannelType attribute="ZOOM" coarse="4"/>
+                   <ChannelType attribute="IRIS" coarse="5"/>)")
+                                               << 2 << 3 << u"4"_s;
+}
+
+void TestFixtureEdits::addChannelSuggestsTheNextCoarse()
+{
+    QFETCH(QByteArray, channels);
+    QFETCH(int, current);
+    QFETCH(int, row);
+    QFETCH(QString, suggestion);
+    if (!channels.isEmpty())
+        QVERIFY(fixtureEdits().importFixture(channels).ok);
+    ListTable &dmx = doc().ListBoxDMXChannels();
+    if (current >= 0)
+        dmx.setListIndex(current);
+    const int before = dmx.rowCount();
+    AddedChannel added;
+    QVERIFY(fixtureEdits().addChannel(&added).ok);
+    QCOMPARE(dmx.rowCount(), before + 1);
+    QCOMPARE(added.row, row);
+    QCOMPARE(added.suggestedCoarse, suggestion);
+    QCOMPARE(added.uid, QString::number(Module1::actualUID));
+    // The new row is selected and current, empty but for its UID, and shows no sets.
+    QCOMPARE(dmx.listIndex(), row);
+    QCOMPARE(dmx.cellText(row, DmxColumn::UID), added.uid);
+    QVERIFY(dmx.cellText(row, DmxColumn::Attribute).isEmpty());
+    QVERIFY(dmx.cellText(row, DmxColumn::Coarse).isEmpty());
+    QCOMPARE(doc().mUIDCurrent, added.uid);
+    QCOMPARE(doc().mAttributeNameDmxChannels, u"notSet_addButtonWasPressed"_s);
+    QCOMPARE(doc().ListBoxChannelSets().rowCount(), 0);
+}
+
+void TestFixtureEdits::saveChannelRefuses_data()
+{
+    QTest::addColumn<QString>("coarse");
+    QTest::addColumn<QString>("fine");
+    QTest::addColumn<QString>("attribute");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("focus");
+    const QString noCoarse = u"A Coarse Channel is required."_s;
+    QTest::newRow("coarse 0") << u"0"_s << QString() << u"DIM"_s << noCoarse
+                              << int(ChannelField::Coarse);
+    QTest::newRow("coarse empty") << QString() << QString() << u"DIM"_s << noCoarse
+                                  << int(ChannelField::Coarse);
+    QTest::newRow("coarse not a number")
+        << u"x2"_s << QString() << u"DIM"_s << noCoarse << int(ChannelField::Coarse);
+    QTest::newRow("fine equals coarse")
+        << u"3"_s << u"3"_s << u"DIM"_s
+        << u"The Fine Channel cannot be the same as the Coarse Channel."_s
+        << int(ChannelField::Fine);
+    QTest::newRow("not an attribute")
+        << u"3"_s << QString() << u"PANORAMA"_s
+        << u"Please check you have chosen an attribute from the drop down list."_s
+        << int(ChannelField::Attribute);
+    QTest::newRow("attribute used already")
+        << u"3"_s << QString() << u"pan"_s
+        << u"You have already used this attribute, please choose another."_s
+        << int(ChannelField::Attribute);
+}
+
+void TestFixtureEdits::saveChannelRefuses()
+{
+    QFETCH(QString, coarse);
+    QFETCH(QString, fine);
+    QFETCH(QString, attribute);
+    QFETCH(QString, message);
+    QFETCH(int, focus);
+    QVERIFY(!addChannel(u"PAN"_s).isEmpty());
+    AddedChannel added;
+    QVERIFY(fixtureEdits().addChannel(&added).ok);
+    ChannelInput input = newChannelInput(added, attribute, !fine.isEmpty());
+    input.coarse = coarse;
+    input.fine = fine;
+    const QString records = one("SELECT count(*) FROM channeltype_table");
+
+    QSignalSpy changed(&fixtureEdits(), &FixtureEdits::fixtureChanged);
+    ChannelField field = ChannelField::None;
+    const EditResult result = fixtureEdits().saveChannel(input, &field);
+    QVERIFY(!result.ok);
+    QCOMPARE(result.messages, QStringList {message});
+    QCOMPARE(int(field), focus);
+    // Nothing was written: the row is still empty and the records are those of PAN.
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(doc().ListBoxDMXChannels().cellText(added.row, DmxColumn::Attribute).isEmpty());
+    QCOMPARE(one("SELECT count(*) FROM channeltype_table"), records);
+    QVERIFY(m_editor->platform().messages.isEmpty());
+}
+
+void TestFixtureEdits::saveChannelStoresANewChannel_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("physical");
+    QTest::addColumn<bool>("subtractive");
+    QTest::addColumn<QString>("attribute");
+    QTest::addColumn<QString>("sets");
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<QString>("defaults");
+
+    QTest::newRow("pan typed in lower case, no range")
+        << u"DIM"_s << u"pan"_s << QString() << false << u"PAN"_s << u"0 128 255"_s << u"-270/270"_s
+        << u"128 128 128"_s;
+    QTest::newRow("pan of 360 degrees") << u"DIM"_s << u"PAN"_s << u"360"_s << false << u"PAN"_s
+                                        << u"0 128 255"_s << u"-180/180"_s << u"128 128 128"_s;
+    QTest::newRow("cyan mixes subtractively")
+        << u"DIM"_s << u"COLORRGB1"_s << QString() << true << u"COLORRGB1"_s << u"0 255"_s
+        << u"100/0"_s << u"0 0"_s;
+    QTest::newRow("red mixes additively")
+        << u"DIM"_s << u"COLORRGB1"_s << QString() << false << u"COLORRGB1"_s << u"0 255"_s
+        << u"0/100"_s << u"255 255"_s;
+    QTest::newRow("a second dummy") << u"DUMMY"_s << u"dummy"_s << QString() << false << u"DUMMY"_s
+                                    << u"0 255"_s << u"0/100"_s << u"0 0"_s;
+}
+
+void TestFixtureEdits::saveChannelStoresANewChannel()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, typed);
+    QFETCH(QString, physical);
+    QFETCH(bool, subtractive);
+    QFETCH(QString, attribute);
+    QFETCH(QString, sets);
+    QFETCH(QString, function);
+    QFETCH(QString, defaults);
+    QVERIFY(!addChannel(before).isEmpty());
+    AddedChannel added;
+    QVERIFY(fixtureEdits().addChannel(&added).ok);
+    ChannelInput input = newChannelInput(added, typed);
+    input.physical1 = physical;
+    input.subtractive = subtractive;
+    input.highlight = u"200"_s;
+
+    QSignalSpy changed(&fixtureEdits(), &FixtureEdits::fixtureChanged);
+    const EditResult result = fixtureEdits().saveChannel(input);
+    QVERIFY2(result.ok, qPrintable(result.messages.join(u'\n')));
+    QCOMPARE(changed.count(), 1);
+    const ListTable &dmx = doc().ListBoxDMXChannels();
+    QCOMPARE(dmx.cellText(1, DmxColumn::Coarse), u"2"_s);
+    QCOMPARE(dmx.cellText(1, DmxColumn::Attribute), attribute);
+    QCOMPARE(dmx.cellText(1, DmxColumn::UID), added.uid);
+    QCOMPARE(dmx.cellText(1, DmxColumn::Highlight), u"200"_s);
+    QCOMPARE(dmx.cellType(1, DmxColumn::StartAddr), ListTable::CellType::CheckBox);
+    QVERIFY(!dmx.cellCheck(1, DmxColumn::StartAddr));
+    QCOMPARE(dmx.listIndex(), 1);
+    QCOMPARE(doc().mUID, added.uid.toInt());
+
+    QCOMPARE(stored(added.uid, u"CHANNELSET_FROM_DMX"_s), sets);
+    // The starting channel function stored for the attribute.
+    const SqlRows newest = guardedRead(
+        u"SELECT CFT_CHANNELFUNCTION_FROM || '/' || CFT_CHANNELFUNCTION_TO FROM "
+        "channelfunction_table WHERE CFT_CHANNELFUNCTION_ATTRIBUTE_NAME = ? ORDER BY P_KEY DESC"_s,
+        {attribute});
+    QCOMPARE(newest.rows.value(0).value(0), function);
+    QCOMPARE(stored(added.uid, u"CHANNELTYPE_DEFAULT"_s), defaults);
+    QCOMPARE(stored(added.uid, u"DISTINCT CHANNELTYPE_ATTRIBUTE_NAME"_s), attribute);
+    // The set list shows the new channel's sets.
+    QCOMPARE(doc().ListBoxChannelSets().rowCount(), sets.count(u' ') + 1);
+    QCOMPARE(doc().ListBoxChannelSets().cellText(0, SetColumn::UID), added.uid);
+    QVERIFY(!doc().WarningDuplicateAttribute());
+    QVERIFY(m_editor->platform().messages.isEmpty());
+}
+
+void TestFixtureEdits::saveChannelConvertsOnce_data()
+{
+    QTest::addColumn<bool>("wasSixteenBit");
+    QTest::addColumn<QString>("attribute");
+    QTest::addColumn<bool>("sixteenBit");
+    QTest::addColumn<QString>("sets");
+    QTest::addColumn<QString>("defaults");
+
+    // The stored sets change resolution...
+    QTest::newRow("8 to 16 bit") << false << u"PAN"_s << true << u"0 32896 65535"_s
+                                 << u"32896 32896 32896"_s;
+    QTest::newRow("16 to 8 bit") << true << u"PAN"_s << false << u"0 127 255"_s << u"127 127 127"_s;
+    // ...but sets rebuilt for a new attribute are made at the new resolution, and stay so.
+    QTest::newRow("8 to 16 bit with a new attribute")
+        << false << u"TILT"_s << true << u"0 32768 65535"_s << u"32768 32768 32768"_s;
+    QTest::newRow("16 to 8 bit with a new attribute")
+        << true << u"TILT"_s << false << u"0 128 255"_s << u"128 128 128"_s;
+}
+
+void TestFixtureEdits::saveChannelConvertsOnce()
+{
+    QFETCH(bool, wasSixteenBit);
+    QFETCH(QString, attribute);
+    QFETCH(bool, sixteenBit);
+    QFETCH(QString, sets);
+    QFETCH(QString, defaults);
+    const QString uid = addChannel(u"PAN"_s, wasSixteenBit);
+    QVERIFY(!uid.isEmpty());
+
+    ChannelInput input;
+    input.uid = uid;
+    input.coarse = u"1"_s;
+    input.fine = sixteenBit ? u"2"_s : QString();
+    input.sixteenBit = sixteenBit;
+    input.wasSixteenBit = wasSixteenBit;
+    input.attribute = attribute;
+    const EditResult result = fixtureEdits().saveChannel(input);
+    QVERIFY2(result.ok, qPrintable(result.messages.join(u'\n')));
+    QCOMPARE(stored(uid, u"CHANNELSET_FROM_DMX"_s), sets);
+    QCOMPARE(stored(uid, u"CHANNELTYPE_DEFAULT"_s), defaults);
+    QCOMPARE(stored(uid, u"DISTINCT CHANNELTYPE_FINE_VALUE"_s), input.fine);
+    // The set list shows what is stored.
+    QCOMPARE(doc().ListBoxChannelSets().cellText(2, SetColumn::DmxFrom), sets.section(u' ', 2));
+}
+
+void TestFixtureEdits::saveEditsTheChannelItWasOpenedFor()
+{
+    const QString dim = addChannel(u"DIM"_s);
+    const QString pan = addChannel(u"PAN"_s);
+    const QString panSets = stored(pan, u"CHANNELSET_NAME || CHANNELTYPE_COARSE_VALUE"_s);
+    ListTable &dmx = doc().ListBoxDMXChannels();
+    // The dialog was opened for DIM; the user then clicked PAN in the list.
+    dmx.setListIndex(1);
+    QCOMPARE(doc().mUIDCurrent, pan);
+    ChannelInput input;
+    input.uid = dim;
+    input.coarse = u"3"_s;
+    input.attribute = u"DIM"_s;
+    input.highlight = u"180"_s;
+    QVERIFY(fixtureEdits().saveChannel(input).ok);
+
+    QCOMPARE(dmx.cellText(0, DmxColumn::Coarse), u"3"_s);
+    QCOMPARE(dmx.cellText(0, DmxColumn::Highlight), u"180"_s);
+    QCOMPARE(dmx.cellText(1, DmxColumn::Coarse), u"2"_s);
+    QCOMPARE(dmx.cellText(1, DmxColumn::Attribute), u"PAN"_s);
+    QCOMPARE(stored(dim, u"CHANNELSET_NAME || CHANNELTYPE_COARSE_VALUE"_s), u"Closed3 Open3"_s);
+    QCOMPARE(stored(pan, u"CHANNELSET_NAME || CHANNELTYPE_COARSE_VALUE"_s), panSets);
+    // The channel saved is the one shown.
+    QCOMPARE(dmx.listIndex(), 0);
+    QCOMPARE(doc().mUIDCurrent, dim);
+    QCOMPARE(doc().ListBoxChannelSets().cellText(0, SetColumn::SubAttribute), u"DIM"_s);
+}
+
+void TestFixtureEdits::cancelRemovesTheAddedRow_data()
+{
+    QTest::addColumn<QStringList>("channels");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("clickedMeanwhile");
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<int>("selected");
+
+    QTest::newRow("first channel of an empty list")
+        << QStringList() << -1 << -1 << QStringList() << -1;
+    QTest::newRow("below the first of two")
+        << QStringList {u"DIM"_s, u"PAN"_s} << 0 << -1 << QStringList {u"DIM"_s, u"PAN"_s} << 0;
+    QTest::newRow("another channel clicked meanwhile")
+        << QStringList {u"DIM"_s, u"PAN"_s} << 0 << 2 << QStringList {u"DIM"_s, u"PAN"_s} << 0;
+}
+
+void TestFixtureEdits::cancelRemovesTheAddedRow()
+{
+    QFETCH(QStringList, channels);
+    QFETCH(int, current);
+    QFETCH(int, clickedMeanwhile);
+    QFETCH(QStringList, left);
+    QFETCH(int, selected);
+    for (const QString &attribute : channels)
+        QVERIFY(!addChannel(attribute).isEmpty());
+    ListTable &dmx = doc().ListBoxDMXChannels();
+    if (current >= 0)
+        dmx.setListIndex(current);
+    AddedChannel added;
+    QVERIFY(fixtureEdits().addChannel(&added).ok);
+    if (clickedMeanwhile >= 0)
+        dmx.setListIndex(clickedMeanwhile);
+
+    QVERIFY(fixtureEdits().cancelChannel(added.uid, true).ok);
+    QStringList attributes;
+    for (int row = 0; row < dmx.rowCount(); ++row)
+        attributes << dmx.cellText(row, DmxColumn::Attribute);
+    QCOMPARE(attributes, left);
+    QCOMPARE(fixtureEdits().rowOfChannel(added.uid), -1);
+    QCOMPARE(dmx.listIndex(), selected);
+    if (selected >= 0) {
+        QCOMPARE(doc().mUIDCurrent, dmx.cellText(selected, DmxColumn::UID));
+        QCOMPARE(doc().ListBoxChannelSets().cellText(0, SetColumn::UID), doc().mUIDCurrent);
+    } else {
+        QCOMPARE(doc().ListBoxChannelSets().rowCount(), 0);
+    }
+    // An edit's Cancel changes nothing.
+    const int rows = dmx.rowCount();
+    QVERIFY(fixtureEdits().cancelChannel(dmx.cellText(0, DmxColumn::UID), false).ok);
+    QCOMPARE(dmx.rowCount(), rows);
 }
 
 QTEST_GUILESS_MAIN(TestFixtureEdits)
