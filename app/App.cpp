@@ -1,6 +1,7 @@
 #include "App.h"
 
 #include "Platform.h"
+#include "channel/WindowDmxAdd.h"
 #include "editor/FixtureEdits.h"
 #include "editor/Validation.h"
 #include "editor/Window1.h"
@@ -130,6 +131,8 @@ bool App::FileExportToFolder()
 
 bool App::FileImport()
 {
+    // An open channel dialog goes first, as its Cancel would: the fixture it edits is replaced.
+    WindowDmxAdd::cancelIfOpen();
     const QString path = chooseFixtureFile();
     if (path.isEmpty())
         return true;
@@ -161,6 +164,7 @@ bool App::FileImport()
 
 bool App::FileNewFixtureType()
 {
+    WindowDmxAdd::cancelIfOpen();
     fixtureEdits().newFixtureType().report();
     return true;
 }

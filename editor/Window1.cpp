@@ -9,6 +9,7 @@
 #include "app/KeyFilters.h"
 #include "app/Module1.h"
 #include "app/Platform.h"
+#include "channel/WindowDmxAdd.h"
 #include "db/DBAccessController.h"
 
 #include <QCloseEvent>
@@ -369,14 +370,45 @@ void Window1::buildLists(QWidget *content)
     connect(m_dragReorderTimer, &QTimer::timeout, this,
         [this] { fixtureEdits().moveChannel(m_pendingMove.first, m_pendingMove.second).report(); });
 
-    connect(control<QPushButton>("PushButtonDeleteRow"), &QPushButton::clicked, this,
-        [] { fixtureEdits().deleteChannel().report(); });
+    connect(control<QPushButton>("PushButtonAddRow"), &QPushButton::clicked, this,
+        &Window1::PushButtonAddRowAction);
+    connect(control<QPushButton>("PushButtonEditRow"), &QPushButton::clicked, this,
+        &Window1::PushButtonEditRowAction);
+    connect(m_dmxList, &ListBoxView::doubleClicked, this, [this](const QModelIndex &index) {
+        // While the dialog is open the list commands wait for it, as the buttons do.
+        if (index.isValid() && !m_document->isOpenOtherWindow)
+            PushButtonEditRowAction();
+    });
+    connect(control<QPushButton>("PushButtonDeleteRow"), &QPushButton::clicked, this, [] {
+        WindowDmxAdd::cancelIfOpen();
+        fixtureEdits().deleteChannel().report();
+    });
     connect(control<QPushButton>("PushButtonDeleteAllRows"), &QPushButton::clicked, this,
         &Window1::startAgain);
 }
 
+void Window1::PushButtonAddRowAction()
+{
+    AddedChannel added;
+    fixtureEdits().addChannel(&added).report();
+    if (added.row < 0)
+        return;
+    WindowDmxAdd::instance()->populateWindowEditPopup(
+        *m_document, added.suggestedCoarse, added.uid);
+}
+
+void Window1::PushButtonEditRowAction()
+{
+    if (m_document->ListBoxDMXChannels().rowCount() == 0)
+        return;
+    WindowDmxAdd::instance()->populateWindowEditPopup(
+        *m_document, QStringLiteral("editbuttonpressed"));
+}
+
 void Window1::startAgain()
 {
+    // An open channel dialog goes first, as its Cancel would: its row is about to go.
+    WindowDmxAdd::cancelIfOpen();
     if (m_document->ListBoxDMXChannels().rowCount() > 0) {
         const QString answer = Module1::displayDialogBox(
             QStringLiteral("Do you really want to delete everything and start again?"),

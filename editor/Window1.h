@@ -35,6 +35,15 @@ public:
     // scroller's gel string button, from the document alone (no database work).
     void WarningTimerAction();
 
+    // The add command ("+" and the channel dialog's "Save and Add"): a new row below the
+    // current channel and the channel dialog in add mode for it.
+    void PushButtonAddRowAction();
+    // The edit command ("…" and a double click on a channel): the channel dialog in edit mode
+    // for the current channel.
+    void PushButtonEditRowAction();
+    // "Start again": asks, then empties the fixture; an open channel dialog is cancelled first.
+    void startAgain();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -49,7 +58,6 @@ private:
     void bindHeaderField(QLineEdit *field, int headerField);
     void bindPopup(QComboBox *popup, int headerField);
     void layoutForSize(const QSize &size);
-    void startAgain();
     template <typename T> T *control(const char *name) const
     {
         return findChild<T *>(QLatin1String(name));

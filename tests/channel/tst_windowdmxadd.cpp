@@ -1,0 +1,452 @@
+#include "EditorFixture.h"
+#include "app/App.h"
+#include "app/Module1.h"
+#include "channel/ContainerControlAttributePicker.h"
+#include "channel/WindowDmxAdd.h"
+#include "db/GuardedSql.h"
+#include "editor/FixtureEdits.h"
+#include "editor/ListBoxView.h"
+#include "editor/Window1.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// "+" and Save through the edit path: the UID of the channel stored.
+QString storeChannel(const QString &attribute, bool sixteenBit = false)
+{
+    AddedChannel added;
+    if (!fixtureEdits().addChannel(&added).ok)
+        return {};
+    ChannelInput input;
+    input.coarse = added.suggestedCoarse;
+    input.sixteenBit = sixteenBit;
+    if (sixteenBit)
+        input.fine = QString::number(added.suggestedCoarse.toInt() + 1);
+    input.attribute = attribute;
+    input.uid = added.uid;
+    input.newChannel = true;
+    return fixtureEdits().saveChannel(input).ok ? added.uid : QString();
+}
+
+QStringList attributes(const ListTable &dmx)
+{
+    QStringList names;
+    for (int row = 0; row < dmx.rowCount(); ++row)
+        names << dmx.cellText(row, DmxColumn::Attribute);
+    return names;
+}
+
+} // namespace
+
+class TestWindowDmxAdd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void controls_data();
+    void controls();
+    void addOpensTheDialogAndSaveStores();
+    void editOpensTheChannel_data();
+    void editOpensTheChannel();
+    void saveAndAddOpensTheNextChannel();
+    void refusedSaveKeepsTheDialog();
+    void colourShortcuts_data();
+    void colourShortcuts();
+    void startAddressAndHelp();
+    void theDialogKeepsItsChannel_data();
+    void theDialogKeepsItsChannel();
+
+private:
+    template <typename T> T *control(const char *name) const
+    {
+        return WindowDmxAdd::instance()->findChild<T *>(QLatin1String(name));
+    }
+    QPushButton *mainButton(const char *name) const
+    {
+        return m_window->findChild<QPushButton *>(QLatin1String(name));
+    }
+    FixtureDocument &doc() { return m_editor->document(); }
+    WindowDmxAdd *openedDialog()
+    {
+        WindowDmxAdd *dialog = WindowDmxAdd::existingInstance();
+        return dialog && dialog->isVisible() ? dialog : nullptr;
+    }
+
+    std::unique_ptr<EditorFixture> m_editor;
+    QPointer<Window1> m_window;
+};
+
+void TestWindowDmxAdd::init()
+{
+    m_editor = std::make_unique<EditorFixture>();
+    QVERIFY(m_editor->isValid());
+    m_window = qobject_cast<Window1 *>(m_editor->openMainWindow());
+    QVERIFY(m_window);
+}
+
+void TestWindowDmxAdd::cleanup()
+{
+    m_editor.reset();
+}
+
+void TestWindowDmxAdd::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("start address") << u"CheckBoxDmxBreak"_s << QRect(24, 12, 240, 22)
+                                   << u"DMX Channel is a Start Address"_s << true;
+    QTest::newRow("what's this") << u"LabelWhatsThis"_s << QRect(270, 12, 120, 22) << QString()
+                                 << true;
+    QTest::newRow("tabs") << u"TabPanel1"_s << QRect(12, 44, 476, 246) << QString() << true;
+    QTest::newRow("picker") << u"ContainerControlAttributePicker1"_s << QRect(30, 80, 440, 196)
+                            << QString() << true;
+    QTest::newRow("cyan") << u"PushButton1"_s << QRect(146, 214, 52, 24) << u"Cyan"_s << false;
+    QTest::newRow("red") << u"PushButton4"_s << QRect(314, 214, 52, 24) << u"Red"_s << false;
+    QTest::newRow("white") << u"PushButton8"_s << QRect(314, 242, 52, 24) << u"White"_s << false;
+    QTest::newRow("swatch") << u"RectangleColorDisplay"_s << QRect(380, 214, 52, 52) << QString()
+                            << false;
+    QTest::newRow("uid") << u"LabelUID"_s << QRect(12, 300, 60, 20) << u"1001"_s << false;
+    QTest::newRow("cancel") << u"PushButtonCancel"_s << QRect(176, 300, 90, 30) << u"Cancel"_s
+                            << true;
+    QTest::newRow("save") << u"PushButtonUpdate"_s << QRect(272, 300, 90, 30) << u"Save"_s << true;
+    QTest::newRow("save and add") << u"PushButtonUpdateNew"_s << QRect(368, 300, 120, 30)
+                                  << u"Save and Add"_s << true;
+}
+
+void TestWindowDmxAdd::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QFETCH(bool, shown);
+    mainButton("PushButtonAddRow")->click();
+    WindowDmxAdd *dialog = openedDialog();
+    QVERIFY(dialog);
+    QWidget *widget = dialog->findChild<QWidget *>(name);
+    QVERIFY2(widget, qPrintable(name));
+    QCOMPARE(widget->geometry(), geometry);
+    QCOMPARE(widget->isVisible(), shown);
+    if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        QCOMPARE(button->text(), text);
+    else if (auto *label = qobject_cast<QLabel *>(widget))
+        QCOMPARE(label->text(), text);
+}
+
+void TestWindowDmxAdd::addOpensTheDialogAndSaveStores()
+{
+    Module1::DmxMapWindowLocationLeft = 150;
+    Module1::DmxMapWindowLocationTop = 120;
+    mainButton("PushButtonAddRow")->click();
+    WindowDmxAdd *dialog = openedDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), u"Add Dmx Channel"_s);
+    QCOMPARE(dialog->size(), WindowDmxAdd::kDesignSize);
+    QCOMPARE(dialog->pos(), QPoint(150, 120));
+    QVERIFY(!dialog->isModal());
+    QVERIFY(!(dialog->windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(dialog->ButtonAddedNewRow());
+    auto *tabs = control<QTabWidget>("TabPanel1");
+    QStringList captions;
+    for (int tab = 0; tab < tabs->count(); ++tab)
+        captions << tabs->tabText(tab);
+    QCOMPARE(captions,
+        (QStringList {u"Dimmer"_s, u"Position"_s, u"Gobo"_s, u"Colour"_s, u"Beam"_s, u"Focus"_s,
+            u"Control"_s, u"Shapers"_s}));
+    QCOMPARE(tabs->currentIndex(), 0);
+    QVERIFY(control<QPushButton>("PushButtonUpdateNew")->isDefault());
+    QCOMPARE(dialog->picker()->coarseText(), u"1"_s);
+    // While it is open the list commands wait.
+    QVERIFY(doc().isOpenOtherWindow);
+    QVERIFY(!mainButton("PushButtonAddRow")->isEnabled());
+
+    dialog->picker()->setAttributeText(u"dim"_s);
+    dialog->move(210, 190);
+    control<QPushButton>("PushButtonUpdate")->click();
+    QVERIFY(!openedDialog());
+    const ListTable &dmx = doc().ListBoxDMXChannels();
+    QCOMPARE(attributes(dmx), QStringList {u"DIM"_s});
+    QCOMPARE(dmx.cellText(0, DmxColumn::UID), u"1001"_s);
+    QCOMPARE(doc().ListBoxChannelSets().rowCount(), 2);
+    QVERIFY(!doc().isOpenOtherWindow);
+    QVERIFY(mainButton("PushButtonAddRow")->isEnabled());
+    QCOMPARE(QPoint(Module1::DmxMapWindowLocationLeft, Module1::DmxMapWindowLocationTop),
+        QPoint(210, 190));
+    QVERIFY(m_editor->platform().messages.isEmpty());
+}
+
+void TestWindowDmxAdd::editOpensTheChannel_data()
+{
+    QTest::addColumn<bool>("doubleClick");
+    QTest::newRow("edit button") << false;
+    QTest::newRow("double click") << true;
+}
+
+void TestWindowDmxAdd::editOpensTheChannel()
+{
+    QFETCH(bool, doubleClick);
+    QVERIFY(!storeChannel(u"DIM"_s).isEmpty());
+    const QString pan = storeChannel(u"PAN"_s, true);
+    QVERIFY(!pan.isEmpty());
+    ListTable &dmx = doc().ListBoxDMXChannels();
+    dmx.setCellText(1, DmxColumn::Highlight, u"77"_s);
+    dmx.setListIndex(1);
+    if (doubleClick) {
+        ListBoxView *view = m_window->ListBoxDMXChannels();
+        const QPoint cell = view->visualRect(view->model()->index(1, 2)).center();
+        // A double click is a press that the second press of the pair follows.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell);
+    } else {
+        mainButton("PushButtonEditRow")->click();
+    }
+    WindowDmxAdd *dialog = openedDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), u"Edit Dmx Channel"_s);
+    QVERIFY(Module1::editModeStatus);
+    QVERIFY(!dialog->ButtonAddedNewRow());
+    QVERIFY(dialog->UnitsWere16Bit());
+    QCOMPARE(dialog->channelUid(), pan);
+    QCOMPARE(Module1::persitantTabDmxAdd, u"POSITION"_s);
+    QCOMPARE(control<QTabWidget>("TabPanel1")->currentIndex(), 1);
+    ContainerControlAttributePicker *picker = dialog->picker();
+    QCOMPARE(picker->attributeText(), u"PAN"_s);
+    QCOMPARE(picker->coarseText(), u"2"_s);
+    QCOMPARE(picker->fineText(), u"3"_s);
+    QVERIFY(picker->is16Bit());
+    QCOMPARE(picker->highlightText(), u"77"_s);
+    QVERIFY(!control<QPushButton>("PushButtonUpdateNew")->isVisible());
+    QVERIFY(control<QPushButton>("PushButtonUpdate")->isDefault());
+    QVERIFY(!control<QCheckBox>("CheckBoxDmxBreak")->isChecked());
+
+    // Cancel changes nothing and ends the edit.
+    control<QPushButton>("PushButtonCancel")->click();
+    QVERIFY(!openedDialog());
+    QVERIFY(!Module1::editModeStatus);
+    QCOMPARE(attributes(dmx), (QStringList {u"DIM"_s, u"PAN"_s}));
+    QCOMPARE(dmx.cellText(1, DmxColumn::Fine), u"3"_s);
+}
+
+void TestWindowDmxAdd::saveAndAddOpensTheNextChannel()
+{
+    QVERIFY(!storeChannel(u"PAN"_s, true).isEmpty());
+    mainButton("PushButtonAddRow")->click();
+    WindowDmxAdd *dialog = openedDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->picker()->coarseText(), u"3"_s);
+    dialog->picker()->setAttributeText(u"TILT"_s);
+    control<QPushButton>("PushButtonUpdateNew")->click();
+
+    // Saved, and open again in add mode for a new row below it.
+    QVERIFY(openedDialog());
+    QVERIFY(dialog->ButtonAddedNewRow());
+    QCOMPARE(dialog->windowTitle(), u"Add Dmx Channel"_s);
+    QCOMPARE(dialog->picker()->coarseText(), u"4"_s);
+    QVERIFY(dialog->picker()->attributeText().isEmpty());
+    const ListTable &dmx = doc().ListBoxDMXChannels();
+    QCOMPARE(attributes(dmx), (QStringList {u"PAN"_s, u"TILT"_s, QString()}));
+    QCOMPARE(dmx.listIndex(), 2);
+    QCOMPARE(dialog->channelUid(), dmx.cellText(2, DmxColumn::UID));
+    QVERIFY(doc().isOpenOtherWindow);
+}
+
+void TestWindowDmxAdd::refusedSaveKeepsTheDialog()
+{
+    mainButton("PushButtonAddRow")->click();
+    WindowDmxAdd *dialog = openedDialog();
+    QVERIFY(dialog);
+    dialog->picker()->setCoarseText(u"0"_s);
+    dialog->picker()->setAttributeText(u"DIM"_s);
+    control<QPushButton>("PushButtonUpdate")->click();
+    QCOMPARE(m_editor->platform().messages, QStringList {u"A Coarse Channel is required."_s});
+    QVERIFY(openedDialog());
+    QCOMPARE(dialog->picker()->attributeText(), u"DIM"_s);
+    QTRY_VERIFY(dialog->picker()->findChild<QLineEdit *>(u"TextFieldDmxCoarse"_s)->hasFocus());
+    QVERIFY(doc().ListBoxDMXChannels().cellText(0, DmxColumn::Attribute).isEmpty());
+}
+
+void TestWindowDmxAdd::colourShortcuts_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("attribute");
+    QTest::addColumn<QColor>("swatch");
+    QTest::addColumn<QString>("defaultValue");
+    QTest::newRow("cyan mixes subtractively")
+        << u"PushButton1"_s << u"COLORRGB1"_s << QColor(0, 255, 255) << u"0"_s;
+    QTest::newRow("red mixes additively")
+        << u"PushButton4"_s << u"COLORRGB1"_s << QColor(255, 0, 0) << u"255"_s;
+    QTest::newRow("amber") << u"PushButton7"_s << u"COLORRGB4"_s << QColor(255, 255, 150) << u"0"_s;
+}
+
+void TestWindowDmxAdd::colourShortcuts()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, attribute);
+    QFETCH(QColor, swatch);
+    QFETCH(QString, defaultValue);
+    QVERIFY(!storeChannel(u"COLORRGB2"_s).isEmpty());
+    mainButton("PushButtonAddRow")->click();
+    WindowDmxAdd *dialog = openedDialog();
+    QVERIFY(dialog);
+    auto *tabs = control<QTabWidget>("TabPanel1");
+    auto *pressed = control<QPushButton>(button.toLatin1().constData());
+    QVERIFY(!pressed->isVisible());
+    tabs->setCurrentIndex(3);
+    QCOMPARE(Module1::persitantTabDmxAdd, u"COLOR"_s);
+    QVERIFY(pressed->isVisible());
+    // The mix already stored has its buttons disabled and says why.
+    for (const char *used : {"PushButton2", "PushButton5"}) {
+        QVERIFY(!control<QPushButton>(used)->isEnabled());
+        QCOMPARE(
+            control<QPushButton>(used)->toolTip(), u"You have already used attribute COLORRGB2"_s);
+    }
+    QVERIFY(pressed->isEnabled());
+
+    pressed->click();
+    QCOMPARE(dialog->picker()->attributeText(), attribute);
+    auto *rectangle = control<QFrame>("RectangleColorDisplay");
+    QVERIFY(rectangle->isVisible());
+    QCOMPARE(rectangle->palette().color(QPalette::Window), swatch);
+    // Another tab hides the shortcuts and the swatch but keeps the shortcut pressed.
+    tabs->setCurrentIndex(4);
+    QVERIFY(!pressed->isVisible());
+    QVERIFY(!rectangle->isVisible());
+    QCOMPARE(dialog->mLastColourButtonPressed(), pressed->text());
+    QCOMPARE(Module1::persitantTabDmxAdd, u"BEAM"_s);
+
+    dialog->picker()->setAttributeText(attribute);
+    control<QPushButton>("PushButtonUpdate")->click();
+    QVERIFY(!openedDialog());
+    const ListTable &sets = doc().ListBoxChannelSets();
+    QCOMPARE(sets.rowCount(), 2);
+    QCOMPARE(sets.cellTag(0, SetColumn::Default), defaultValue);
+    QVERIFY(m_editor->platform().messages.isEmpty());
+}
+
+void TestWindowDmxAdd::startAddressAndHelp()
+{
+    QVERIFY(!storeChannel(u"DIM"_s).isEmpty());
+    mainButton("PushButtonAddRow")->click();
+    WindowDmxAdd *dialog = openedDialog();
+    QVERIFY(dialog);
+    auto *box = control<QCheckBox>("CheckBoxDmxBreak");
+    auto *help = control<QLabel>("LabelWhatsThis");
+    QCOMPARE(box->toolTip(), u"Check this when you start a new DMX Break"_s);
+    QVERIFY(help->text().isEmpty());
+    QCOMPARE(dialog->picker()->coarseText(), u"2"_s);
+
+    for (QWidget *hovered : {static_cast<QWidget *>(box), static_cast<QWidget *>(help)}) {
+        QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QCoreApplication::sendEvent(hovered, &enter);
+        QCOMPARE(help->text(), u"What's this?"_s);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(hovered, &leave);
+        QVERIFY(help->text().isEmpty());
+    }
+    QTest::mouseClick(help, Qt::LeftButton);
+    QCOMPARE(m_editor->platform().messages,
+        QStringList {u"If you have a fixture that has 2 start addresses, e.g., a Dimmer and a "
+                     "Scroller, check this box for the first Dmx channel of each portion."_s});
+
+    // A new DMX break numbers from 1, and the saved row starts it.
+    box->click();
+    QCOMPARE(dialog->picker()->coarseText(), u"1"_s);
+    dialog->picker()->setAttributeText(u"PAN"_s);
+    control<QPushButton>("PushButtonUpdate")->click();
+    const ListTable &dmx = doc().ListBoxDMXChannels();
+    QVERIFY(dmx.cellCheck(1, DmxColumn::StartAddr));
+    QCOMPARE(dmx.cellTag(1, DmxColumn::StartAddr), u"2"_s);
+    QCOMPARE(doc().mIsDmxBreak, u"yes"_s);
+}
+
+void TestWindowDmxAdd::theDialogKeepsItsChannel_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("Save") << u"save"_s << QStringList {u"DIM"_s, u"TILT"_s, u"PAN"_s};
+    QTest::newRow("Cancel") << u"cancel"_s << QStringList {u"DIM"_s, u"PAN"_s};
+    QTest::newRow("Import") << u"import"_s << QStringList {u"ZOOM"_s};
+    QTest::newRow("New FixtureType") << u"new"_s << QStringList();
+    QTest::newRow("Start again") << u"start again"_s << QStringList();
+}
+
+void TestWindowDmxAdd::theDialogKeepsItsChannel()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, left);
+    const QString source = m_editor->filePath(u"in.xml"_s);
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"(<ORVO><FixtureType name="Z" mode="1"><Modules><Module>
+        <ChannelType attribute="ZOOM" coarse="1"/></Module></Modules></FixtureType></ORVO>)");
+    file.close();
+    QVERIFY(!storeChannel(u"DIM"_s).isEmpty());
+    const QString pan = storeChannel(u"PAN"_s);
+    QVERIFY(!pan.isEmpty());
+    ListTable &dmx = doc().ListBoxDMXChannels();
+    dmx.setListIndex(0);
+    mainButton("PushButtonAddRow")->click();
+    WindowDmxAdd *dialog = openedDialog();
+    QVERIFY(dialog);
+    const QString added = dialog->channelUid();
+    QCOMPARE(dmx.cellText(1, DmxColumn::UID), added);
+    dialog->picker()->setAttributeText(u"TILT"_s);
+
+    // The user clicks PAN in the list meanwhile.
+    ListBoxView *view = m_window->ListBoxDMXChannels();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+        view->visualRect(view->model()->index(2, 2)).center());
+    QCOMPARE(doc().mUIDCurrent, pan);
+
+    m_editor->platform().answers = {u"actionPressed"_s};
+    m_editor->platform().fileAnswers = {source};
+    if (action == QLatin1String("save"))
+        control<QPushButton>("PushButtonUpdate")->click();
+    else if (action == QLatin1String("cancel"))
+        control<QPushButton>("PushButtonCancel")->click();
+    else if (action == QLatin1String("import"))
+        App::instance()->action(u"FileImport"_s)->trigger();
+    else if (action == QLatin1String("new"))
+        App::instance()->action(u"FileNewFixtureType"_s)->trigger();
+    else
+        m_window->startAgain();
+
+    QVERIFY(!openedDialog());
+    QVERIFY(!doc().isOpenOtherWindow);
+    QCOMPARE(attributes(dmx), left);
+    if (action == QLatin1String("save")) {
+        QCOMPARE(dmx.cellText(1, DmxColumn::UID), added);
+        QCOMPARE(dmx.cellText(2, DmxColumn::UID), pan);
+        const SqlRows panRecords
+            = guardedRead(u"SELECT DISTINCT CHANNELTYPE_ATTRIBUTE_NAME FROM channeltype_table "
+                          "WHERE ACTUAL_UID = ?"_s,
+                {pan.toLongLong()});
+        QCOMPARE(panRecords.rows, QList<QStringList> {QStringList {u"PAN"_s}});
+    } else if (action == QLatin1String("cancel")) {
+        // Exactly the added row went, and the row it was added below is selected.
+        QCOMPARE(dmx.cellText(1, DmxColumn::UID), pan);
+        QCOMPARE(dmx.listIndex(), 0);
+    }
+    QVERIFY(m_editor->platform().messages.isEmpty());
+}
+
+QTEST_MAIN(TestWindowDmxAdd)
+#include "tst_windowdmxadd.moc"
