@@ -131,7 +131,7 @@ void WindowDmxAdd::buildControls()
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("TabPanel1"));
-    m_tabs->setGeometry(12, 44, 476, 246);
+    m_tabs->setGeometry(12, 44, 556, 246);
     m_tabs->setUsesScrollButtons(false);
     QFont small = m_tabs->tabBar()->font();
     small.setPointSize(10);
@@ -178,13 +178,13 @@ void WindowDmxAdd::buildControls()
 
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("PushButtonCancel"));
-    m_cancel->setGeometry(176, 300, 90, 30);
+    m_cancel->setGeometry(256, 300, 90, 30);
     m_save = new QPushButton(QStringLiteral("Save"), this);
     m_save->setObjectName(QStringLiteral("PushButtonUpdate"));
-    m_save->setGeometry(272, 300, 90, 30);
+    m_save->setGeometry(352, 300, 90, 30);
     m_saveAndAdd = new QPushButton(QStringLiteral("Save and Add"), this);
     m_saveAndAdd->setObjectName(QStringLiteral("PushButtonUpdateNew"));
-    m_saveAndAdd->setGeometry(368, 300, 120, 30);
+    m_saveAndAdd->setGeometry(448, 300, 120, 30);
 
     connect(m_cancel, &QPushButton::clicked, this, &WindowDmxAdd::cancel);
     connect(m_save, &QPushButton::clicked, this, &WindowDmxAdd::savePushbutton);

@@ -22,7 +22,7 @@ class WindowDmxAdd : public QDialog
     Q_OBJECT
 
 public:
-    static constexpr QSize kDesignSize {500, 344};
+    static constexpr QSize kDesignSize {580, 344};
 
     // The one dialog, created on first use.
     static WindowDmxAdd *instance();

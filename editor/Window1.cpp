@@ -443,7 +443,10 @@ void Window1::WarningTimerAction()
     const bool channelSelected = hasChannels && dmx.listIndex() >= 0;
     button("PushButtonDeleteRow")->setEnabled(channelSelected);
     button("PushButtonEditRow")->setEnabled(channelSelected);
-    if (channelSelected) {
+    // A channel being added has no attribute yet: the title keeps its last text rather than
+    // show the marker that stands for one.
+    if (channelSelected
+        && !m_document->mAttributeNameDmxChannels.startsWith(QLatin1String("notSet_"))) {
         control<QLabel>("LabelFunctions")
             ->setText(
                 QStringLiteral("Function of attribute ") + m_document->mAttributeNameDmxChannels);

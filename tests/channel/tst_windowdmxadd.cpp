@@ -116,7 +116,7 @@ void TestWindowDmxAdd::controls_data()
                                    << u"DMX Channel is a Start Address"_s << true;
     QTest::newRow("what's this") << u"LabelWhatsThis"_s << QRect(270, 12, 120, 22) << QString()
                                  << true;
-    QTest::newRow("tabs") << u"TabPanel1"_s << QRect(12, 44, 476, 246) << QString() << true;
+    QTest::newRow("tabs") << u"TabPanel1"_s << QRect(12, 44, 556, 246) << QString() << true;
     QTest::newRow("picker") << u"ContainerControlAttributePicker1"_s << QRect(30, 80, 440, 196)
                             << QString() << true;
     QTest::newRow("cyan") << u"PushButton1"_s << QRect(146, 214, 52, 24) << u"Cyan"_s << false;
@@ -125,10 +125,10 @@ void TestWindowDmxAdd::controls_data()
     QTest::newRow("swatch") << u"RectangleColorDisplay"_s << QRect(380, 214, 52, 52) << QString()
                             << false;
     QTest::newRow("uid") << u"LabelUID"_s << QRect(12, 300, 60, 20) << u"1001"_s << false;
-    QTest::newRow("cancel") << u"PushButtonCancel"_s << QRect(176, 300, 90, 30) << u"Cancel"_s
+    QTest::newRow("cancel") << u"PushButtonCancel"_s << QRect(256, 300, 90, 30) << u"Cancel"_s
                             << true;
-    QTest::newRow("save") << u"PushButtonUpdate"_s << QRect(272, 300, 90, 30) << u"Save"_s << true;
-    QTest::newRow("save and add") << u"PushButtonUpdateNew"_s << QRect(368, 300, 120, 30)
+    QTest::newRow("save") << u"PushButtonUpdate"_s << QRect(352, 300, 90, 30) << u"Save"_s << true;
+    QTest::newRow("save and add") << u"PushButtonUpdateNew"_s << QRect(448, 300, 120, 30)
                                   << u"Save and Add"_s << true;
 }
 
@@ -171,6 +171,10 @@ void TestWindowDmxAdd::addOpensTheDialogAndSaveStores()
     QCOMPARE(captions,
         (QStringList {u"Dimmer"_s, u"Position"_s, u"Gobo"_s, u"Colour"_s, u"Beam"_s, u"Focus"_s,
             u"Control"_s, u"Shapers"_s}));
+    // The new channel has no attribute yet, and the main window says none.
+    QVERIFY(!m_window->findChild<QLabel *>(u"LabelFunctions"_s)->text().contains(u"notSet"_s));
+    // Every tab can be reached: the last one lies within the tab bar.
+    QVERIFY(tabs->tabBar()->tabRect(tabs->count() - 1).right() < tabs->tabBar()->width());
     QCOMPARE(tabs->currentIndex(), 0);
     QVERIFY(control<QPushButton>("PushButtonUpdateNew")->isDefault());
     QCOMPARE(dialog->picker()->coarseText(), u"1"_s);
