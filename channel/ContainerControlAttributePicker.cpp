@@ -51,6 +51,15 @@ void makeFieldCaption(QLabel *label)
 
 } // namespace
 
+ContainerControlAttributePicker::~ContainerControlAttributePicker()
+{
+    // Closing a panel that is a window of its own takes the focus from its fields, and the
+    // signals that sends must not reach this half-destroyed panel.
+    const QList<QWidget *> fields = findChildren<QWidget *>();
+    for (QWidget *field : fields)
+        field->disconnect(this);
+}
+
 ContainerControlAttributePicker::ContainerControlAttributePicker(QWidget *parent)
     : QWidget(parent)
 {

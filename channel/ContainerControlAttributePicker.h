@@ -23,6 +23,7 @@ public:
     static constexpr QSize kDesignSize {440, 196};
 
     explicit ContainerControlAttributePicker(QWidget *parent = nullptr);
+    ~ContainerControlAttributePicker() override;
 
     QString attributeText() const;
     // Sets the attribute box's text, which refills the list and redraws the physical rows.
