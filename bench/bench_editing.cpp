@@ -280,23 +280,12 @@ void BM_PassRenumber(benchmark::State &state)
     }
 }
 
-// The same query and row tags as the pass gives every row its channel's DMX break with.
+// The step of the pass that gives every row its channel's DMX break.
 void BM_PassBreakTags(benchmark::State &state)
 {
-    ListTable &dmx = dmxList();
     for (auto _ : state) {
         SqlTransaction transaction;
-        const SqlRows parts = guardedRead(
-            QStringLiteral("SELECT ACTUAL_UID, MIN(CHANNELTYPE_PART) FROM channeltype_table "
-                           "GROUP BY ACTUAL_UID"));
-        QHash<QString, QString> partOfUid;
-        for (const QStringList &row : parts.rows)
-            partOfUid.insert(row.at(0), row.at(1));
-        for (int row = 0; row < dmx.rowCount(); ++row) {
-            const QString uid = dmx.cellText(row, DmxColumn::UID);
-            if (!uid.isEmpty())
-                dmx.setCellTag(row, DmxColumn::StartAddr, partOfUid.value(uid));
-        }
+        refreshBreakTags(fixtureDocument());
         transaction.commit();
     }
 }

@@ -12,8 +12,6 @@
 #include "db/ValueConverter.h"
 #include "import/XmlReadFixtureTypes.h"
 
-#include <QHash>
-
 namespace {
 const QString kYes = QStringLiteral("yes");
 // mAttributeNameDmxChannels of a row the add command made and the dialog has not saved yet.
@@ -491,17 +489,7 @@ void FixtureEdits::derivedPass()
         // break its channel now has.
         records.UpdateAllDmxRows(dmxRowStamps(m_document));
         records.UpdateIndex01Type();
-        const SqlRows parts = guardedRead(
-            QStringLiteral("SELECT ACTUAL_UID, MIN(CHANNELTYPE_PART) FROM channeltype_table "
-                           "GROUP BY ACTUAL_UID"));
-        QHash<QString, QString> partOfUid;
-        for (const QStringList &row : parts.rows)
-            partOfUid.insert(row.at(0), row.at(1));
-        for (int row = 0; row < dmx.rowCount(); ++row) {
-            const QString uid = dmx.cellText(row, DmxColumn::UID);
-            if (!uid.isEmpty())
-                dmx.setCellTag(row, DmxColumn::StartAddr, partOfUid.value(uid));
-        }
+        refreshBreakTags(m_document);
         // The break of the last channel, as a start-address toggle leaves it.
         m_document.BiggestBreakNumber
             = intFromText(dmx.cellTag(dmx.rowCount() - 1, DmxColumn::StartAddr));

@@ -5,6 +5,8 @@
 #include "db/DBAccessController.h"
 #include "db/TextNumber.h"
 
+#include <QHash>
+
 namespace {
 const QString kDuplicate = QStringLiteral("Duplicate");
 }
@@ -18,6 +20,22 @@ QList<DmxRowStamp> dmxRowStamps(const FixtureDocument &document)
         stamps.append(
             {dmx.cellText(row, DmxColumn::UID), dmx.cellCheck(row, DmxColumn::StartAddr)});
     return stamps;
+}
+
+void refreshBreakTags(FixtureDocument &document)
+{
+    const SqlRows parts = guardedRead(
+        QStringLiteral("SELECT ACTUAL_UID, MIN(CHANNELTYPE_PART) FROM channeltype_table "
+                       "GROUP BY ACTUAL_UID"));
+    QHash<QString, QString> partOfUid;
+    for (const QStringList &row : parts.rows)
+        partOfUid.insert(row.at(0), row.at(1));
+    ListTable &dmx = document.ListBoxDMXChannels();
+    for (int row = 0; row < dmx.rowCount(); ++row) {
+        const QString uid = dmx.cellText(row, DmxColumn::UID);
+        if (!uid.isEmpty())
+            dmx.setCellTag(row, DmxColumn::StartAddr, partOfUid.value(uid));
+    }
 }
 
 void CheckForErrors(FixtureDocument &document)

@@ -7,6 +7,10 @@
 
 class FixtureDocument;
 
+// Gives every DMX row's "StartAddr" tag the DMX break its channel's records hold, from one
+// query over the working table.
+void refreshBreakTags(FixtureDocument &document);
+
 // The list position and start-address box of every DMX row, as stamping writes them.
 QList<DmxRowStamp> dmxRowStamps(const FixtureDocument &document);
 
