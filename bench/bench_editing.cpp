@@ -11,13 +11,15 @@
 // File > Import...: rows in the DMX list with their UIDs and start-address boxes, records in
 // the working tables. Every benchmark leaves it as it found it.
 //
-// The BM_Pass* group times the parts of the derived pass on their own, with nothing changed
-// since the last pass, to show which of them a command's time goes to.
+// The commands' pass follows the edit: it reads and writes the touched channels and the numbers
+// that moved. The BM_Pass* group times the whole pass (import, File > Import and refresh() run
+// it) and its parts on their own, with nothing changed since the last pass.
 
 #include "BenchSupport.h"
 #include "TestDatabase.h"
 #include "app/Module1.h"
 #include "app/Platform.h"
+#include "channel/ChannelInput.h"
 #include "db/ChannelRecord.h"
 #include "db/DBAccessController.h"
 #include "db/GuardedSql.h"
@@ -43,6 +45,13 @@ constexpr int kChannelsPerBreak = 128;
 
 QByteArray fixtureFile;
 
+// The channel most commands edit: the one after the middle, which starts no DMX break, so that
+// its edits leave every other channel in its break.
+int editedRow()
+{
+    return channels / 2 + 1;
+}
+
 // A fixture of `channels` 16-bit channels, a DMX break every 128 channels, two functions each
 // and the sets spread evenly; no two channels collide.
 QByteArray generateFixture()
@@ -66,8 +75,12 @@ QByteArray generateFixture()
     int setsWritten = 0;
     for (int c = 0; c < channels; ++c) {
         const int setsHere = (totalSets - setsWritten) / (channels - c);
+        // The edited channel has an attribute of the catalogue, as the channel dialog's save
+        // insists; the others need none.
+        const QString attribute
+            = c == editedRow() ? QStringLiteral("DIM") : QStringLiteral("ATTR%1").arg(c);
         xml.writeStartElement(QStringLiteral("ChannelType"));
-        xml.writeAttribute(QStringLiteral("attribute"), QStringLiteral("ATTR%1").arg(c));
+        xml.writeAttribute(QStringLiteral("attribute"), attribute);
         xml.writeAttribute(QStringLiteral("feature"), QStringLiteral("FEATURE"));
         xml.writeAttribute(QStringLiteral("preset"), QStringLiteral("CONTROL"));
         if (c / kChannelsPerBreak > 0)
@@ -88,7 +101,7 @@ QByteArray generateFixture()
                 QStringLiteral("max_dmx_24"), QString::number(f * 8388608 + 8388607));
             xml.writeAttribute(
                 QStringLiteral("subattribute"), QStringLiteral("SUB%1_%2").arg(c).arg(f));
-            xml.writeAttribute(QStringLiteral("attribute"), QStringLiteral("ATTR%1").arg(c));
+            xml.writeAttribute(QStringLiteral("attribute"), attribute);
             xml.writeAttribute(QStringLiteral("feature"), QStringLiteral("FEATURE"));
             xml.writeAttribute(QStringLiteral("preset"), QStringLiteral("CONTROL"));
             const int setsOfFunction = f == 0 ? setsHere / 2 : setsHere - setsHere / 2;
@@ -118,13 +131,6 @@ QByteArray generateFixture()
 ListTable &dmxList()
 {
     return fixtureDocument().ListBoxDMXChannels();
-}
-
-// The channel most commands edit: the one after the middle, which starts no DMX break, so that
-// its edits leave every other channel in its break.
-int editedRow()
-{
-    return channels / 2 + 1;
 }
 
 // A failed command would measure its failure, so it stops the run.
@@ -165,15 +171,22 @@ void BM_RecordsFloor(benchmark::State &state)
     state.counters["records"] = records.size();
 }
 
-// The channel dialog's save. Until that dialog exists its save is this pair: the channel's
-// records replaced by its set list, then the derived pass.
+// The channel dialog's Save of the edited channel with nothing changed: its row written, its
+// records replaced by its set list.
 void BM_ChannelSave(benchmark::State &state)
 {
-    selectChannel(editedRow());
-    for (auto _ : state) {
-        fixtureEdits().replaceCurrentChannelRecords();
-        expectOk(fixtureEdits().refresh(), "channel save");
-    }
+    const int row = editedRow();
+    ChannelInput input;
+    input.uid = dmxList().cellText(row, DmxColumn::UID);
+    input.coarse = dmxList().cellText(row, DmxColumn::Coarse);
+    input.fine = dmxList().cellText(row, DmxColumn::Fine);
+    input.attribute = dmxList().cellText(row, DmxColumn::Attribute);
+    input.highlight = dmxList().cellText(row, DmxColumn::Highlight);
+    input.sixteenBit = input.wasSixteenBit = !input.fine.isEmpty();
+    input.startAddress = dmxList().cellCheck(row, DmxColumn::StartAddr);
+    selectChannel(row);
+    for (auto _ : state)
+        expectOk(fixtureEdits().saveChannel(input), "channel save");
 }
 
 // The edited channel is deleted; outside the timing it is put back where it stood, with its
@@ -254,7 +267,7 @@ void BM_DefaultToggle(benchmark::State &state)
     }
 }
 
-// --- The parts of the derived pass, each on its own in one transaction as the pass runs it ---
+// --- The whole pass and its parts, each on its own in one transaction as the pass runs it ---
 
 void BM_PassWhole(benchmark::State &state)
 {

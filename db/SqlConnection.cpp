@@ -84,6 +84,8 @@ std::unique_ptr<SqlConnection> SqlConnection::openWithKey(
     auto connection = std::unique_ptr<SqlConnection>(new SqlConnection);
     connection->m_db.reset(raw);
     connection->m_path = path;
+    static quint64 openedSoFar = 0;
+    connection->m_serial = ++openedSoFar;
     if (rc != SQLITE_OK) {
         if (error)
             *error = raw ? QString::fromUtf8(sqlite3_errmsg(raw))
@@ -163,6 +165,11 @@ SqlStatement *SqlConnection::cached(const QString &sql)
         it->second.reset();
     }
     return &it->second;
+}
+
+qint64 SqlConnection::totalChanges() const
+{
+    return m_db ? sqlite3_total_changes(m_db.get()) : 0;
 }
 
 bool SqlConnection::inTransaction() const

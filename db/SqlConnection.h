@@ -74,6 +74,10 @@ public:
 
     // True while an explicit transaction is open.
     bool inTransaction() const;
+    // Rows inserted, changed or deleted through this connection since it opened.
+    qint64 totalChanges() const;
+    // Tells connections apart for the life of the program, where addresses may repeat.
+    quint64 serial() const { return m_serial; }
 
     QString lastError() const { return m_lastError; }
     void setLastErrorFromEngine();
@@ -95,5 +99,6 @@ private:
     // Declared after the handle, so the cached statements are finalised before it closes.
     std::unordered_map<QString, SqlStatement> m_cache;
     QString m_path;
+    quint64 m_serial = 0;
     QString m_lastError;
 };

@@ -8,6 +8,7 @@
 #include "app/Platform.h"
 #include "db/DBAccessController.h"
 #include "db/GuardedSql.h"
+#include "db/SqlConnection.h"
 #include "db/TextNumber.h"
 #include "db/ValueConverter.h"
 #include "import/XmlReadFixtureTypes.h"
@@ -72,18 +73,27 @@ FixtureEdits::FixtureEdits(FixtureDocument &document, QObject *parent)
     , m_document(document)
 { }
 
-EditResult FixtureEdits::run(const std::function<void()> &work)
+EditResult FixtureEdits::run(const std::function<void()> &work, Reach reach)
 {
     SqlErrorScope errors;
+    if (!Module1::myDB || Module1::myDB->serial() != m_passConnection
+        || Module1::myDB->totalChanges() != m_passChanges)
+        m_stored.forget();
     {
         SqlTransaction transaction;
         work();
-        derivedPass();
-        transaction.commit();
+        derivedPass(reach);
+        if (!transaction.commit())
+            m_stored.forget();
     }
+    m_passConnection = Module1::myDB ? Module1::myDB->serial() : 0;
+    m_passChanges = Module1::myDB ? Module1::myDB->totalChanges() : -1;
     EditResult result;
     result.messages = errors.messages();
     result.ok = result.messages.isEmpty();
+    // After a failure the tables may not hold what the mirror says.
+    if (!result.ok)
+        m_stored.forget();
     emit fixtureChanged();
     return result;
 }
@@ -193,34 +203,38 @@ EditResult FixtureEdits::newScrollerFixtureType()
 
 EditResult FixtureEdits::deleteChannel()
 {
-    return run([this] {
-        ListTable &dmx = m_document.ListBoxDMXChannels();
-        DBAccessController records;
-        if (dmx.rowCount() == 1) {
-            records.PreFlushDelete(dmx.cellText(0, DmxColumn::UID));
-            m_document.ListBoxChannelSets().removeAllRows();
-            dmx.removeAllRows();
-            m_document.clearPanelTexts();
-            m_document.setSubAttributeCurrent(QString());
-        } else if (dmx.rowCount() > 1) {
-            const int selected = dmx.listIndex();
-            int row = selected >= 0 ? selected : m_document.mRowDmxChannels;
-            if (row < 0 || row >= dmx.rowCount())
-                return;
-            records.PreFlushDelete(dmx.cellText(row, DmxColumn::UID));
-            dmx.removeRow(row);
-            if (row > 0)
-                --row;
-            m_document.mRowDmxChannels = row;
-            // Selecting the row makes it current and shows its sets.
-            dmx.setListIndex(-1);
-            dmx.setListIndex(row);
-        }
-        // The flags are lowered here and raised again by the check that follows, so the
-        // partner of a deleted collision loses its mark.
-        m_document.setWarningDuplicateAttribute(false);
-        m_document.setWarningDuplicateChannel(false);
-    });
+    return run(
+        [this] {
+            ListTable &dmx = m_document.ListBoxDMXChannels();
+            DBAccessController records;
+            if (dmx.rowCount() == 1) {
+                touch(dmx.cellText(0, DmxColumn::UID));
+                records.PreFlushDelete(dmx.cellText(0, DmxColumn::UID));
+                m_document.ListBoxChannelSets().removeAllRows();
+                dmx.removeAllRows();
+                m_document.clearPanelTexts();
+                m_document.setSubAttributeCurrent(QString());
+            } else if (dmx.rowCount() > 1) {
+                const int selected = dmx.listIndex();
+                int row = selected >= 0 ? selected : m_document.mRowDmxChannels;
+                if (row < 0 || row >= dmx.rowCount())
+                    return;
+                touch(dmx.cellText(row, DmxColumn::UID));
+                records.PreFlushDelete(dmx.cellText(row, DmxColumn::UID));
+                dmx.removeRow(row);
+                if (row > 0)
+                    --row;
+                m_document.mRowDmxChannels = row;
+                // Selecting the row makes it current and shows its sets.
+                dmx.setListIndex(-1);
+                dmx.setListIndex(row);
+            }
+            // The flags are lowered here and raised again by the check that follows, so the
+            // partner of a deleted collision loses its mark.
+            m_document.setWarningDuplicateAttribute(false);
+            m_document.setWarningDuplicateChannel(false);
+        },
+        Reach::TouchedChannels);
 }
 
 EditResult FixtureEdits::startAgain()
@@ -248,11 +262,13 @@ EditResult FixtureEdits::toggleStartAddress(int row, bool ticked)
             return refused;
         }
     }
-    return run([&] {
-        dmx.setCellType(row, DmxColumn::StartAddr, ListTable::CellType::CheckBox);
-        dmx.setCellCheck(row, DmxColumn::StartAddr, ticked);
-        dmx.setListIndex(row);
-    });
+    return run(
+        [&] {
+            dmx.setCellType(row, DmxColumn::StartAddr, ListTable::CellType::CheckBox);
+            dmx.setCellCheck(row, DmxColumn::StartAddr, ticked);
+            dmx.setListIndex(row);
+        },
+        Reach::TouchedChannels);
 }
 
 EditResult FixtureEdits::moveChannel(int from, int to)
@@ -260,10 +276,12 @@ EditResult FixtureEdits::moveChannel(int from, int to)
     ListTable &dmx = m_document.ListBoxDMXChannels();
     if (from < 0 || from >= dmx.rowCount() || from == to)
         return {};
-    return run([&] {
-        dmx.moveRow(from, to);
-        dmx.setListIndex(qBound(0, to, dmx.rowCount() - 1));
-    });
+    return run(
+        [&] {
+            dmx.moveRow(from, to);
+            dmx.setListIndex(qBound(0, to, dmx.rowCount() - 1));
+        },
+        Reach::TouchedChannels);
 }
 
 int FixtureEdits::rowOfChannel(const QString &uid) const
@@ -281,32 +299,34 @@ int FixtureEdits::rowOfChannel(const QString &uid) const
 EditResult FixtureEdits::addChannel(AddedChannel *added)
 {
     AddedChannel made;
-    EditResult result = run([&] {
-        ListTable &dmx = m_document.ListBoxDMXChannels();
-        m_document.ListBoxChannelSets().removeAllRows();
-        const int current = m_document.mRowDmxChannels;
-        if (current < 0 || current >= dmx.rowCount() - 1)
-            dmx.addRow();
-        else
-            dmx.insertRow(current + 1);
-        made.row = dmx.lastAddedRowIndex();
-        made.uid = QString::number(++Module1::actualUID);
-        // The row carries its UID from the start, so the dialog finds it again wherever the
-        // selection or a drag has moved it.
-        dmx.setCellText(made.row, DmxColumn::UID, made.uid);
-        dmx.setListIndex(-1);
-        dmx.setListIndex(made.row);
-        m_document.mRowDmxChannels = made.row;
-        m_document.mUIDCurrent = made.uid;
-        m_document.mAttributeNameDmxChannels = kNotSaved;
-        qint64 suggestion = 1;
-        if (made.row > 0) {
-            const qint64 coarse = numberFromText(dmx.cellText(made.row - 1, DmxColumn::Coarse));
-            const qint64 fine = numberFromText(dmx.cellText(made.row - 1, DmxColumn::Fine));
-            suggestion = fine + 1 >= 2 ? fine + 1 : coarse + 1;
-        }
-        made.suggestedCoarse = QString::number(suggestion);
-    });
+    EditResult result = run(
+        [&] {
+            ListTable &dmx = m_document.ListBoxDMXChannels();
+            m_document.ListBoxChannelSets().removeAllRows();
+            const int current = m_document.mRowDmxChannels;
+            if (current < 0 || current >= dmx.rowCount() - 1)
+                dmx.addRow();
+            else
+                dmx.insertRow(current + 1);
+            made.row = dmx.lastAddedRowIndex();
+            made.uid = QString::number(++Module1::actualUID);
+            // The row carries its UID from the start, so the dialog finds it again wherever the
+            // selection or a drag has moved it.
+            dmx.setCellText(made.row, DmxColumn::UID, made.uid);
+            dmx.setListIndex(-1);
+            dmx.setListIndex(made.row);
+            m_document.mRowDmxChannels = made.row;
+            m_document.mUIDCurrent = made.uid;
+            m_document.mAttributeNameDmxChannels = kNotSaved;
+            qint64 suggestion = 1;
+            if (made.row > 0) {
+                const qint64 coarse = numberFromText(dmx.cellText(made.row - 1, DmxColumn::Coarse));
+                const qint64 fine = numberFromText(dmx.cellText(made.row - 1, DmxColumn::Fine));
+                suggestion = fine + 1 >= 2 ? fine + 1 : coarse + 1;
+            }
+            made.suggestedCoarse = QString::number(suggestion);
+        },
+        Reach::TouchedChannels);
     if (added)
         *added = made;
     return result;
@@ -373,52 +393,56 @@ EditResult FixtureEdits::saveChannel(const ChannelInput &input, ChannelField *fo
         Module1::PhysicalZoomRangeMax = intFromText(input.physical2);
     }
 
-    return run([&] {
-        // The channel saved becomes the current one, so its own sets are those flushed.
-        if (dmx.listIndex() == row)
-            m_document.followDmxSelection();
-        else
-            dmx.setListIndex(row);
-        const QString fine = input.sixteenBit ? input.fine : QString();
-        dmx.setCellType(row, DmxColumn::StartAddr, ListTable::CellType::CheckBox);
-        dmx.setCellCheck(row, DmxColumn::StartAddr, input.startAddress);
-        if (input.startAddress)
-            m_document.mIsDmxBreak = kYes;
-        dmx.setCellText(row, DmxColumn::Coarse, input.coarse);
-        dmx.setCellText(row, DmxColumn::Fine, fine);
-        dmx.setCellText(row, DmxColumn::Attribute, attribute);
-        dmx.setCellText(row, DmxColumn::UID, input.uid);
-        dmx.setCellText(row, DmxColumn::Highlight, input.highlight);
+    return run(
+        [&] {
+            // The channel saved becomes the current one, so its own sets are those flushed.
+            if (dmx.listIndex() == row)
+                m_document.followDmxSelection();
+            else
+                dmx.setListIndex(row);
+            const QString fine = input.sixteenBit ? input.fine : QString();
+            dmx.setCellType(row, DmxColumn::StartAddr, ListTable::CellType::CheckBox);
+            dmx.setCellCheck(row, DmxColumn::StartAddr, input.startAddress);
+            if (input.startAddress)
+                m_document.mIsDmxBreak = kYes;
+            dmx.setCellText(row, DmxColumn::Coarse, input.coarse);
+            dmx.setCellText(row, DmxColumn::Fine, fine);
+            dmx.setCellText(row, DmxColumn::Attribute, attribute);
+            dmx.setCellText(row, DmxColumn::UID, input.uid);
+            dmx.setCellText(row, DmxColumn::Highlight, input.highlight);
 
-        m_document.mRowDmxChannels = row;
-        m_document.mUIDCurrent = input.uid;
-        m_document.mAttributeNameDmxChannels = attribute;
-        m_document.mAttributeCoarseDmxChannels = input.coarse;
-        m_document.mAttributeFineDmxChannels = fine;
-        m_document.mAttributeHighlightValue = input.highlight;
-        m_document.mUID = intFromText(input.uid);
+            m_document.mRowDmxChannels = row;
+            m_document.mUIDCurrent = input.uid;
+            m_document.mAttributeNameDmxChannels = attribute;
+            m_document.mAttributeCoarseDmxChannels = input.coarse;
+            m_document.mAttributeFineDmxChannels = fine;
+            m_document.mAttributeHighlightValue = input.highlight;
+            m_document.mUID = intFromText(input.uid);
 
-        const ChannelDefaultsInput defaults
-            = ChannelDefaultsInput::fromDocument(m_document, input.subtractive);
-        bool rebuilt = false;
-        if (input.newChannel || attribute != previous) {
-            m_document.ListBoxChannelSets().removeAllRows();
-            generateMaxMinChannelsets(m_document, defaults);
-            rebuilt = true;
-        }
-        replaceCurrentChannelRecords();
-        // Sets just rebuilt are made at the new resolution already; only the sets the channel
-        // kept change resolution.
-        if (!rebuilt && input.sixteenBit != input.wasSixteenBit)
-            convertStoredSets(input.uid, input.sixteenBit);
-        if (rebuilt)
-            UpdateSubattributeDefaults(m_document, defaults);
+            const ChannelDefaultsInput defaults
+                = ChannelDefaultsInput::fromDocument(m_document, input.subtractive);
+            bool rebuilt = false;
+            if (input.newChannel || attribute != previous) {
+                m_document.ListBoxChannelSets().removeAllRows();
+                generateMaxMinChannelsets(m_document, defaults);
+                rebuilt = true;
+            }
+            replaceCurrentChannelRecords();
+            // Sets just rebuilt are made at the new resolution already; only the sets the channel
+            // kept change resolution.
+            if (!rebuilt && input.sixteenBit != input.wasSixteenBit) {
+                touch(input.uid);
+                convertStoredSets(input.uid, input.sixteenBit);
+            }
+            if (rebuilt)
+                UpdateSubattributeDefaults(m_document, defaults);
 
-        m_document.setWarningDuplicateAttribute(false);
-        m_document.setWarningDuplicateChannel(false);
-        PopulateChannelSetListbox(m_document);
-        populateSubAttContainer(m_document);
-    });
+            m_document.setWarningDuplicateAttribute(false);
+            m_document.setWarningDuplicateChannel(false);
+            PopulateChannelSetListbox(m_document);
+            populateSubAttContainer(m_document);
+        },
+        Reach::TouchedChannels);
 }
 
 EditResult FixtureEdits::cancelChannel(const QString &uid, bool addedRow)
@@ -430,19 +454,21 @@ EditResult FixtureEdits::cancelChannel(const QString &uid, bool addedRow)
         populateSubAttContainer(m_document);
         return {};
     }
-    return run([&] {
-        ListTable &dmx = m_document.ListBoxDMXChannels();
-        dmx.removeRow(row);
-        if (row > 0) {
-            m_document.mRowDmxChannels = row - 1;
-            // Selecting the row above makes it current again and shows its sets.
-            dmx.setListIndex(-1);
-            dmx.setListIndex(row - 1);
-        } else {
-            PopulateChannelSetListbox(m_document);
-            populateSubAttContainer(m_document);
-        }
-    });
+    return run(
+        [&] {
+            ListTable &dmx = m_document.ListBoxDMXChannels();
+            dmx.removeRow(row);
+            if (row > 0) {
+                m_document.mRowDmxChannels = row - 1;
+                // Selecting the row above makes it current again and shows its sets.
+                dmx.setListIndex(-1);
+                dmx.setListIndex(row - 1);
+            } else {
+                PopulateChannelSetListbox(m_document);
+                populateSubAttContainer(m_document);
+            }
+        },
+        Reach::TouchedChannels);
 }
 
 EditResult FixtureEdits::setChannelDefault(int setRow)
@@ -450,20 +476,24 @@ EditResult FixtureEdits::setChannelDefault(int setRow)
     ListTable &sets = m_document.ListBoxChannelSets();
     if (setRow < 0 || setRow >= sets.rowCount())
         return {};
-    return run([&] {
-        const qint64 value = DefaultValueSet(m_document.mUIDCurrent,
-            numberFromText(sets.cellText(setRow, SetColumn::DmxFrom)),
-            numberFromText(sets.cellText(setRow, SetColumn::DmxTo)));
-        for (int row = 0; row < sets.rowCount(); ++row)
-            sets.setCellTag(row, SetColumn::Default, QString::number(value));
-        PopulateChannelSetListbox(m_document);
-    });
+    return run(
+        [&] {
+            touch(m_document.mUIDCurrent);
+            const qint64 value = DefaultValueSet(m_document.mUIDCurrent,
+                numberFromText(sets.cellText(setRow, SetColumn::DmxFrom)),
+                numberFromText(sets.cellText(setRow, SetColumn::DmxTo)));
+            for (int row = 0; row < sets.rowCount(); ++row)
+                sets.setCellTag(row, SetColumn::Default, QString::number(value));
+            PopulateChannelSetListbox(m_document);
+        },
+        Reach::TouchedChannels);
 }
 
 void FixtureEdits::replaceCurrentChannelRecords()
 {
     const QString uid = m_document.mUIDCurrent;
     const QList<ChannelRecord> previous = channelRecords(uid);
+    touch(uid);
     DBAccessController().PreFlushDelete(uid);
     FlushFromListboxToDB(m_document, previous);
 }
@@ -473,29 +503,40 @@ EditResult FixtureEdits::refresh()
     return run([] {});
 }
 
-void FixtureEdits::derivedPass()
+void FixtureEdits::derivedPass(Reach reach)
 {
     ListTable &dmx = m_document.ListBoxDMXChannels();
-    if (dmx.rowCount() > 0) {
-        DBAccessController records;
-        // The first channel always starts the first DMX break.
-        const QString firstUid = dmx.cellText(0, DmxColumn::UID);
-        if (!firstUid.isEmpty() && !dmx.cellCheck(0, DmxColumn::StartAddr)) {
-            records.UpdateRecords(firstUid, QStringLiteral("DMX_BREAK_FLAG"), kYes);
-            dmx.setCellType(0, DmxColumn::StartAddr, ListTable::CellType::CheckBox);
-            dmx.setCellCheck(0, DmxColumn::StartAddr, true);
+    const bool followed
+        = reach == Reach::TouchedChannels && m_stored.followEdit(m_document, m_touched);
+    m_touched.clear();
+    m_followedTheEdit = followed;
+    if (!followed) {
+        if (dmx.rowCount() > 0) {
+            DBAccessController records;
+            // The first channel always starts the first DMX break.
+            const QString firstUid = dmx.cellText(0, DmxColumn::UID);
+            if (!firstUid.isEmpty() && !dmx.cellCheck(0, DmxColumn::StartAddr)) {
+                records.UpdateRecords(firstUid, QStringLiteral("DMX_BREAK_FLAG"), kYes);
+                dmx.setCellType(0, DmxColumn::StartAddr, ListTable::CellType::CheckBox);
+                dmx.setCellCheck(0, DmxColumn::StartAddr, true);
+            }
+            // The records take the list's order and start addresses.
+            records.UpdateAllDmxRows(dmxRowStamps(m_document));
+            records.UpdateIndex01Type();
         }
-        // The records take the list's order and start addresses, and every row shows the DMX
-        // break its channel now has.
-        records.UpdateAllDmxRows(dmxRowStamps(m_document));
-        records.UpdateIndex01Type();
-        refreshBreakTags(m_document);
-        // The break of the last channel, as a start-address toggle leaves it.
+        if (!m_stored.load(m_document)) {
+            // Tables the mirror cannot hold are checked from the tables themselves.
+            refreshBreakTags(m_document);
+            markCollisions(m_document);
+        }
+    }
+    if (m_stored.usable())
+        m_stored.applyToList(m_document);
+    // The break of the last channel, as a start-address toggle leaves it.
+    if (dmx.rowCount() > 0) {
         m_document.BiggestBreakNumber
             = intFromText(dmx.cellTag(dmx.rowCount() - 1, DmxColumn::StartAddr));
     }
-    // Stamped above already: the check itself is all that is left of CheckForErrors.
-    markCollisions(m_document);
 }
 
 FixtureEdits &fixtureEdits()

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "FixtureDocument.h"
+#include "StoredChannels.h"
 #include "channel/ChannelInput.h"
 
 #include <QByteArray>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -94,19 +96,34 @@ public:
     // FlushFromListboxToDB with the records it had). For commands that edit the set list.
     void replaceCurrentChannelRecords();
 
-    // The derived pass on its own, for a caller that changed the lists outside a command.
+    // The derived pass on its own, over the whole fixture, for a caller that changed the lists
+    // outside a command.
     EditResult refresh();
+    // Whether the last pass worked on the edited channels only (the whole pass otherwise).
+    bool lastPassFollowedTheEdit() const { return m_followedTheEdit; }
 
 signals:
     // After every command, once.
     void fixtureChanged();
 
 private:
-    EditResult run(const std::function<void()> &work);
+    // What a command's work may have changed. A command that names the channels whose records
+    // it writes (touch()) lets the pass follow the edit; any other gets the whole pass.
+    enum class Reach { WholeFixture, TouchedChannels };
+    EditResult run(const std::function<void()> &work, Reach reach = Reach::WholeFixture);
+    void touch(const QString &uid) { m_touched.insert(uid); }
     void clearFixture();
-    void derivedPass();
+    void derivedPass(Reach reach);
 
     FixtureDocument &m_document;
+    StoredChannels m_stored;
+    // Channels whose records were written since the last pass.
+    QSet<QString> m_touched;
+    // The connection and its change count as the last pass left them: a write outside the
+    // commands (or another connection) means the mirror no longer knows the tables.
+    quint64 m_passConnection = 0;
+    qint64 m_passChanges = -1;
+    bool m_followedTheEdit = false;
 };
 
 // The edit path of the editor's one document.

@@ -46,9 +46,14 @@ void CheckForErrors(FixtureDocument &document)
 
 void markCollisions(FixtureDocument &document)
 {
-    bool collision = false;
-    const QSet<QString> colliding = DBAccessController().CollidingChannelNumbers();
+    DBAccessController records;
+    applyChecks(document, records.CollidingChannelNumbers(), records.SharedAttributes());
+}
 
+void applyChecks(FixtureDocument &document, const QSet<QString> &colliding,
+    const QSet<QString> &sharedAttributes)
+{
+    bool collision = false;
     ListTable &dmx = document.ListBoxDMXChannels();
     for (int row = 0; row < dmx.rowCount(); ++row) {
         const QString coarse = dmx.cellText(row, DmxColumn::Coarse);
@@ -76,7 +81,6 @@ void markCollisions(FixtureDocument &document)
     }
     // Two channels with one attribute (DUMMY aside) are marked too: a file can bring them,
     // though the channel dialog refuses them.
-    const QSet<QString> sharedAttributes = DBAccessController().SharedAttributes();
     bool sharedAttribute = false;
     for (int row = 0; row < dmx.rowCount(); ++row) {
         if (sharedAttributes.contains(dmx.cellText(row, DmxColumn::Attribute).toUpper())) {

@@ -3,6 +3,7 @@
 #include "db/DBAccessController.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 class FixtureDocument;
@@ -21,6 +22,11 @@ QList<DmxRowStamp> dmxRowStamps(const FixtureDocument &document);
 void CheckForErrors(FixtureDocument &document);
 // The check without the stamping, for a caller that has just stamped the records.
 void markCollisions(FixtureDocument &document);
+// The marks, the border and the two warning flags, from the colliding (DMX break, channel
+// number) keys of DBAccessController::channelNumberKey and the attributes (upper case) that two
+// channels share, wherever those were worked out.
+void applyChecks(FixtureDocument &document, const QSet<QString> &colliding,
+    const QSet<QString> &sharedAttributes);
 void CheckForErrors();
 
 // One collision the check marked, for reports outside the editor.

@@ -5,6 +5,7 @@
 #include "db/SqlConnection.h"
 #include "editor/ChannelFlush.h"
 #include "editor/FixtureEdits.h"
+#include "editor/Validation.h"
 
 #include <QtTest>
 
@@ -100,6 +101,7 @@ private slots:
     void saveEditsTheChannelItWasOpenedFor();
     void cancelRemovesTheAddedRow_data();
     void cancelRemovesTheAddedRow();
+    void passFollowingTheEditMatchesTheWholePass();
 
 private:
     FixtureDocument &doc() { return m_editor->document(); }
@@ -667,6 +669,127 @@ void TestFixtureEdits::cancelRemovesTheAddedRow()
     const int rows = dmx.rowCount();
     QVERIFY(fixtureEdits().cancelChannel(dmx.cellText(0, DmxColumn::UID), false).ok);
     QCOMPARE(dmx.rowCount(), rows);
+}
+
+namespace {
+// Everything the derived pass writes or marks: every record, the DMX list's tags, boxes and
+// borders, both warnings and the last break number.
+QStringList passResult(const FixtureDocument &document)
+{
+    QStringList result = Module1::myDB->column(
+        u"SELECT quote(ACTUAL_UID) || ' ' || quote(LISTBOX_INDEX) || ' ' || quote(DMX_BREAK_FLAG) "
+        "|| ' ' || quote(CHANNELTYPE_INDEX) || ' ' || quote(CHANNELTYPE_PART) || ' ' || "
+        "quote(CHANNELFUNCTION_INDEX) || ' ' || quote(CHANNELSET_INDEX) || ' ' || "
+        "quote(CHANNELTYPE_COARSE_VALUE) || ' ' || quote(CHANNELTYPE_FINE_VALUE) || ' ' || "
+        "quote(CHANNELTYPE_DEFAULT) || ' ' || quote(CHANNELSET_FROM_DMX) "
+        "FROM channeltype_table ORDER BY rowid"_s);
+    const ListTable &dmx = document.ListBoxDMXChannels();
+    for (int row = 0; row < dmx.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < dmx.columnCount(); ++column) {
+            cells << dmx.cellText(row, column) + u'/' + dmx.cellTag(row, column) + u'/'
+                    + QString::number(dmx.cellCheck(row, column)) + u'/'
+                    + QString::number(dmx.cellBorderTop(row, column));
+        }
+        result << cells.join(u' ');
+    }
+    result << QString::number(document.WarningDuplicateChannel())
+            + QString::number(document.WarningDuplicateAttribute())
+            + QString::number(document.BiggestBreakNumber);
+    return result;
+}
+} // namespace
+
+void TestFixtureEdits::passFollowingTheEditMatchesTheWholePass()
+{
+    // Two breaks, functions with several sets, GOBO1 colliding with DIM, COLORRGB1 twice, and a
+    // channel whose fine is its coarse (one channel, no collision).
+    QVERIFY(fixtureEdits()
+                .importFixture(R"(<ORVO><FixtureType name="P" mode="1"><Modules><Module>
+   <ChannelType attribute="DIM" coarse="1"><ChannelFunction subattribute="DIM" attribute="DIM"
+     min_dmx_24="0" max_dmx_24="16777215"><ChannelSet index="0" name="Closed" from_dmx="0" to_dmx="0"/>
+     <ChannelSet index="1" name="Open" from_dmx="255" to_dmx="255"/></ChannelFunction></ChannelType>
+   <ChannelType attribute="PAN" coarse="2" fine="3"><ChannelFunction subattribute="PAN" attribute="PAN"/></ChannelType>
+   <ChannelType attribute="GOBO1" coarse="1"><ChannelFunction subattribute="GOBO1" attribute="GOBO1"
+     min_dmx_24="0" max_dmx_24="8388607"><ChannelSet index="0" name="Open" from_dmx="0" to_dmx="9"/>
+     <ChannelSet index="1" name="Dots" from_dmx="10" to_dmx="19"/></ChannelFunction>
+     <ChannelFunction subattribute="GOBO1_SPIN" attribute="GOBO1" min_dmx_24="8388608" max_dmx_24="16777215">
+     <ChannelSet index="0" name="Spin" from_dmx="128" to_dmx="255"/></ChannelFunction></ChannelType>
+   <ChannelType attribute="COLORRGB1" coarse="5"><ChannelFunction subattribute="COLORRGB1" attribute="COLORRGB1"/></ChannelType>
+   <ChannelType attribute="TILT" part="2" coarse="1" fine="2"><ChannelFunction subattribute="TILT" attribute="TILT"/></ChannelType>
+   <ChannelType attribute="COLORRGB1" part="2" coarse="3"><ChannelFunction subattribute="COLORRGB1" attribute="COLORRGB1"/></ChannelType>
+   <ChannelType attribute="DUMMY" part="2" coarse="4"/>
+   <ChannelType attribute="DUMMY" part="2" coarse="6" fine="6"/>
+</Module></Modules></FixtureType></ORVO>)")
+                .ok);
+    ListTable &dmx = doc().ListBoxDMXChannels();
+    const auto select = [&dmx](int row) {
+        dmx.setListIndex(-1);
+        dmx.setListIndex(row);
+    };
+    AddedChannel added;
+    const QList<std::pair<const char *, std::function<EditResult()>>> steps = {
+        {"tick a start address", [] { return fixtureEdits().toggleStartAddress(2, true); }},
+        {"drag down", [] { return fixtureEdits().moveChannel(1, 4); }},
+        {"drag the first channel away", [] { return fixtureEdits().moveChannel(0, 3); }},
+        {"clear a start address", [] { return fixtureEdits().toggleStartAddress(2, false); }},
+        {"delete",
+            [&] {
+                select(3);
+                return fixtureEdits().deleteChannel();
+            }},
+        {"add", [&] { return fixtureEdits().addChannel(&added); }},
+        {"save the added channel onto a used number",
+            [&] {
+                ChannelInput input = newChannelInput(added, u"ZOOM"_s);
+                input.coarse = u"2"_s;
+                return fixtureEdits().saveChannel(input);
+            }},
+        {"save it at 16 bit",
+            [&] {
+                ChannelInput input = newChannelInput(added, u"ZOOM"_s, true);
+                input.newChannel = false;
+                input.coarse = u"7"_s;
+                input.fine = u"8"_s;
+                return fixtureEdits().saveChannel(input);
+            }},
+        {"default from a set",
+            [&] {
+                select(0);
+                return fixtureEdits().setChannelDefault(1);
+            }},
+        {"add and cancel",
+            [&] {
+                fixtureEdits().addChannel(&added);
+                return fixtureEdits().cancelChannel(added.uid, true);
+            }},
+        {"delete the first channel",
+            [&] {
+                select(0);
+                return fixtureEdits().deleteChannel();
+            }},
+    };
+    for (const auto &[name, step] : steps) {
+        const EditResult result = step();
+        QVERIFY2(result.ok, name);
+        QVERIFY2(fixtureEdits().lastPassFollowedTheEdit(), name);
+        const QStringList followed = passResult(doc());
+        // The reference: the whole pass, with the marks and tags worked out by the queries over
+        // the tables rather than from memory.
+        QVERIFY(fixtureEdits().refresh().ok);
+        QVERIFY(!fixtureEdits().lastPassFollowedTheEdit());
+        refreshBreakTags(doc());
+        markCollisions(doc());
+        if (passResult(doc()) != followed) {
+            qWarning().noquote() << name << "\nfollowed:\n"
+                                 << followed.join(u'\n') << "\nwhole:\n"
+                                 << passResult(doc()).join(u'\n');
+            QFAIL(name);
+        }
+    }
+    // Both warnings are still there to be seen after all that.
+    QVERIFY(doc().WarningDuplicateAttribute());
+    QVERIFY(m_editor->platform().messages.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestFixtureEdits)

@@ -1,0 +1,282 @@
+#include "StoredChannels.h"
+
+#include "FixtureDocument.h"
+#include "Validation.h"
+#include "db/DBAccessController.h"
+#include "db/GuardedSql.h"
+#include "db/TextNumber.h"
+
+namespace {
+const QString kYes = QStringLiteral("yes");
+
+// The records of one channel in the order the numbers count (as the whole renumbering orders
+// them within a channel): functions by DMX minimum and sub-attribute, sets by first DMX value.
+const QString kChannelRecords = QStringLiteral(
+    "SELECT rowid, CHANNELFUNCTION_SUBATTRIBUTE, CHANNELFUNCTION_MIN_DMX_24, LISTBOX_INDEX, "
+    "DMX_BREAK_FLAG, CHANNELTYPE_INDEX, CHANNELTYPE_PART, CHANNELFUNCTION_INDEX, "
+    "CHANNELSET_INDEX, CHANNELTYPE_ATTRIBUTE_NAME, typeof(CHANNELTYPE_COARSE_VALUE), "
+    "CHANNELTYPE_COARSE_VALUE, typeof(CHANNELTYPE_FINE_VALUE), CHANNELTYPE_FINE_VALUE, "
+    "DMX_BREAK_FLAG IS NULL "
+    "FROM channeltype_table WHERE ACTUAL_UID = ? "
+    "ORDER BY CHANNELFUNCTION_MIN_DMX_24, CHANNELFUNCTION_SUBATTRIBUTE, CHANNELSET_FROM_DMX, "
+    "rowid");
+enum RecordColumn {
+    RowId,
+    Sub,
+    MinDmx,
+    ListIndex,
+    Flag,
+    TypeIndex,
+    Part,
+    FunctionIndex,
+    SetIndex,
+    Attribute,
+    CoarseType,
+    Coarse,
+    FineType,
+    Fine,
+    FlagIsNull
+};
+
+std::optional<qint64> integerValue(const QString &type, const QString &value)
+{
+    if (type != QLatin1String("integer"))
+        return std::nullopt;
+    return value.toLongLong();
+}
+
+qint64 uidNumber(const QString &uid)
+{
+    bool ok = false;
+    const qint64 number = uid.toLongLong(&ok);
+    return ok && number > 0 ? number : 0;
+}
+} // namespace
+
+bool StoredChannels::load(const FixtureDocument &document)
+{
+    m_usable = false;
+    m_channels.clear();
+    const SqlRows rows = guardedRead(QStringLiteral(
+        "SELECT typeof(ACTUAL_UID), ACTUAL_UID, LISTBOX_INDEX, DMX_BREAK_FLAG, "
+        "DMX_BREAK_FLAG IS NULL, CHANNELTYPE_INDEX, typeof(CHANNELTYPE_PART), CHANNELTYPE_PART, "
+        "CHANNELTYPE_ATTRIBUTE_NAME, typeof(CHANNELTYPE_COARSE_VALUE), CHANNELTYPE_COARSE_VALUE, "
+        "typeof(CHANNELTYPE_FINE_VALUE), CHANNELTYPE_FINE_VALUE FROM channeltype_table "
+        "GROUP BY ACTUAL_UID, LISTBOX_INDEX, DMX_BREAK_FLAG, CHANNELTYPE_INDEX, "
+        "CHANNELTYPE_PART, CHANNELTYPE_ATTRIBUTE_NAME, CHANNELTYPE_COARSE_VALUE, "
+        "CHANNELTYPE_FINE_VALUE"));
+    if (!rows.ok)
+        return false;
+    for (const QStringList &row : rows.rows) {
+        const qint64 uid = row.at(0) == QLatin1String("integer") ? row.at(1).toLongLong() : 0;
+        // A record of no channel, a NULL break flag or a break that is not a number: the
+        // whole pass handles those as it always has.
+        if (uid <= 0 || row.at(4) == QLatin1String("1") || row.at(6) != QLatin1String("integer"))
+            return false;
+        const Numbers numbers {row.at(2), row.at(3), row.at(5), row.at(7)};
+        const Identity identity {
+            row.at(8), integerValue(row.at(9), row.at(10)), integerValue(row.at(11), row.at(12))};
+        auto it = m_channels.find(uid);
+        if (it == m_channels.end()) {
+            m_channels.insert(uid, Channel {numbers, {identity}});
+            continue;
+        }
+        if (it->numbers != numbers)
+            return false;
+        if (!it->identities.contains(identity))
+            it->identities.append(identity);
+    }
+    // Every channel with records stands in the list exactly once.
+    const ListTable &dmx = document.ListBoxDMXChannels();
+    QSet<qint64> listed;
+    for (int row = 0; row < dmx.rowCount(); ++row) {
+        const qint64 uid = uidNumber(dmx.cellText(row, DmxColumn::UID));
+        if (uid == 0 || listed.contains(uid))
+            return false;
+        listed.insert(uid);
+        const auto it = m_channels.constFind(uid);
+        if (it != m_channels.constEnd() && it->numbers.listIndex != QString::number(row))
+            return false;
+    }
+    for (auto it = m_channels.constBegin(); it != m_channels.constEnd(); ++it) {
+        if (!listed.contains(it.key()))
+            return false;
+    }
+    m_usable = true;
+    return true;
+}
+
+bool StoredChannels::followEdit(FixtureDocument &document, const QSet<QString> &touched)
+{
+    if (!m_usable)
+        return false;
+    m_usable = false;
+    ListTable &dmx = document.ListBoxDMXChannels();
+
+    // The list's channels, each once and each with a UID.
+    QList<qint64> uids;
+    uids.reserve(dmx.rowCount());
+    QSet<qint64> listed;
+    for (int row = 0; row < dmx.rowCount(); ++row) {
+        const qint64 uid = uidNumber(dmx.cellText(row, DmxColumn::UID));
+        if (uid == 0 || listed.contains(uid))
+            return false;
+        listed.insert(uid);
+        uids.append(uid);
+    }
+
+    // The touched channels as they are stored now; one that lost its records leaves the mirror.
+    QHash<qint64, QList<QStringList>> reread;
+    for (const QString &text : touched) {
+        const qint64 uid = uidNumber(text);
+        if (uid == 0)
+            return false;
+        const SqlRows records = guardedRead(kChannelRecords, {uid});
+        if (!records.ok)
+            return false;
+        if (records.isEmpty()) {
+            m_channels.remove(uid);
+            continue;
+        }
+        if (!listed.contains(uid))
+            return false;
+        for (const QStringList &record : records.rows) {
+            if (record.at(FlagIsNull) == QLatin1String("1"))
+                return false;
+        }
+        reread.insert(uid, records.rows);
+    }
+    for (auto it = m_channels.constBegin(); it != m_channels.constEnd(); ++it) {
+        if (!listed.contains(it.key()))
+            return false;
+    }
+
+    // The first channel always starts the first DMX break.
+    if (!uids.isEmpty() && !dmx.cellCheck(0, DmxColumn::StartAddr)) {
+        dmx.setCellType(0, DmxColumn::StartAddr, ListTable::CellType::CheckBox);
+        dmx.setCellCheck(0, DmxColumn::StartAddr, true);
+    }
+
+    // Channels count in list order, only those with records; a ticked box starts a break.
+    int channel = -1;
+    int part = 0;
+    for (int row = 0; row < uids.size(); ++row) {
+        const qint64 uid = uids.at(row);
+        const auto records = reread.constFind(uid);
+        const bool rereadHere = records != reread.constEnd();
+        auto stored = m_channels.find(uid);
+        if (!rereadHere && stored == m_channels.end())
+            continue;
+        ++channel;
+        const bool ticked = dmx.cellCheck(row, DmxColumn::StartAddr);
+        if (ticked)
+            ++part;
+        const Numbers numbers {QString::number(row), ticked ? kYes : QString(),
+            QString::number(channel), QString::number(part)};
+        if (rereadHere) {
+            renumberChannel(uid, *records, numbers);
+        } else if (stored->numbers != numbers) {
+            stampMoved(uid, stored->numbers, numbers);
+            stored->numbers = numbers;
+        }
+    }
+    m_usable = true;
+    return true;
+}
+
+void StoredChannels::stampMoved(qint64 uid, const Numbers &was, const Numbers &now)
+{
+    // Only the numbers that changed are set: the indexes over the others stay untouched, which
+    // is most of the cost when a delete or a new break moves many channels.
+    QStringList columns;
+    SqlValues values;
+    const auto changed = [&](const QString &before, const QString &after, const char *column) {
+        if (before == after)
+            return;
+        columns << QLatin1String(column) + QStringLiteral(" = ?");
+        values << after;
+    };
+    changed(was.listIndex, now.listIndex, "LISTBOX_INDEX");
+    changed(was.flag, now.flag, "DMX_BREAK_FLAG");
+    changed(was.typeIndex, now.typeIndex, "CHANNELTYPE_INDEX");
+    changed(was.part, now.part, "CHANNELTYPE_PART");
+    values << uid;
+    guardedWrite(QStringLiteral("UPDATE channeltype_table SET ")
+            + columns.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ACTUAL_UID = ?"),
+        values);
+}
+
+void StoredChannels::renumberChannel(
+    qint64 uid, const QList<QStringList> &records, const Numbers &numbers)
+{
+    Channel mirrored {numbers, {}};
+    int function = 0;
+    int set = 0;
+    const QStringList *previous = nullptr;
+    for (const QStringList &record : records) {
+        if (previous) {
+            if (record.at(Sub) != previous->at(Sub) || record.at(MinDmx) != previous->at(MinDmx)) {
+                ++function;
+                set = 0;
+            } else {
+                ++set;
+            }
+        }
+        previous = &record;
+        const QString functionText = QString::number(function);
+        const QString setText = QString::number(set);
+        if (record.at(ListIndex) != numbers.listIndex || record.at(Flag) != numbers.flag
+            || record.at(TypeIndex) != numbers.typeIndex || record.at(Part) != numbers.part
+            || record.at(FunctionIndex) != functionText || record.at(SetIndex) != setText) {
+            guardedWrite(QStringLiteral(
+                             "UPDATE channeltype_table SET LISTBOX_INDEX = ?, DMX_BREAK_FLAG = ?, "
+                             "CHANNELTYPE_INDEX = ?, CHANNELTYPE_PART = ?, "
+                             "CHANNELFUNCTION_INDEX = ?, CHANNELSET_INDEX = ? WHERE rowid = ?"),
+                {numbers.listIndex, numbers.flag, numbers.typeIndex, numbers.part, functionText,
+                    set, record.at(RowId).toLongLong()});
+        }
+        const Identity identity {record.at(Attribute),
+            integerValue(record.at(CoarseType), record.at(Coarse)),
+            integerValue(record.at(FineType), record.at(Fine))};
+        if (!mirrored.identities.contains(identity))
+            mirrored.identities.append(identity);
+    }
+    m_channels.insert(uid, mirrored);
+}
+
+void StoredChannels::applyToList(FixtureDocument &document) const
+{
+    ListTable &dmx = document.ListBoxDMXChannels();
+    for (int row = 0; row < dmx.rowCount(); ++row) {
+        const auto it = m_channels.constFind(uidNumber(dmx.cellText(row, DmxColumn::UID)));
+        dmx.setCellTag(
+            row, DmxColumn::StartAddr, it == m_channels.constEnd() ? QString() : it->numbers.part);
+    }
+
+    // As the table-wide query counts: per DMX break and channel number, the distinct
+    // (channel, attribute, coarse, fine) that use the number as coarse or as fine.
+    QHash<QString, int> users;
+    QHash<QString, QSet<qint64>> channelsOfAttribute;
+    for (auto it = m_channels.constBegin(); it != m_channels.constEnd(); ++it) {
+        const qint64 part = it->numbers.part.toLongLong();
+        for (const Identity &identity : it->identities) {
+            if (identity.coarse)
+                ++users[DBAccessController::channelNumberKey(part, *identity.coarse)];
+            if (identity.fine && identity.fine != identity.coarse)
+                ++users[DBAccessController::channelNumberKey(part, *identity.fine)];
+            channelsOfAttribute[identity.attribute].insert(it.key());
+        }
+    }
+    QSet<QString> colliding;
+    for (auto it = users.constBegin(); it != users.constEnd(); ++it) {
+        if (it.value() >= 2)
+            colliding.insert(it.key());
+    }
+    QSet<QString> shared;
+    for (auto it = channelsOfAttribute.constBegin(); it != channelsOfAttribute.constEnd(); ++it) {
+        const QString upper = it.key().toUpper();
+        if (it.value().size() >= 2 && upper != QLatin1String("DUMMY"))
+            shared.insert(upper);
+    }
+    applyChecks(document, colliding, shared);
+}

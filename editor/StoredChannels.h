@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+class FixtureDocument;
+
+// What the records of each channel carry after the last derived pass: the numbers the pass
+// gives them (list position, break flag, channel index, DMX break) and what the checks look at
+// (attribute, coarse and fine channel). With it the pass after a command reads and writes only
+// the channels the command touched and those whose numbers the edit moved; the break tags, the
+// collision check and the shared-attribute check come from memory.
+//
+// The mirror is trusted only as long as every record belongs to exactly one row of the DMX list
+// and every channel's records agree on their numbers, as a whole pass leaves them. Anything
+// else (a row without a UID, records of no row, a failed statement) makes the next pass a whole
+// one again.
+class StoredChannels
+{
+public:
+    // Reads the mirror from the working table after a whole pass; false (and not usable) when
+    // the table is not in the shape the mirror needs.
+    bool load(const FixtureDocument &document);
+    void forget() { m_usable = false; }
+    bool usable() const { return m_usable; }
+
+    // The pass after a command that wrote the records of the channels `touched` only (and
+    // otherwise changed the DMX list's rows, order or start-address boxes): re-reads those
+    // channels, numbers their records and stamps the numbers that moved on the others;
+    // applyToList() then marks the list. False when the mirror cannot follow: the caller then
+    // runs the whole pass.
+    bool followEdit(FixtureDocument &document, const QSet<QString> &touched);
+
+    // The break tags, the collision marks and the warning flags, from the mirror.
+    void applyToList(FixtureDocument &document) const;
+
+private:
+    // The numbers every record of a channel carries, as text the way the working table
+    // returns them.
+    struct Numbers
+    {
+        QString listIndex;
+        QString flag;
+        QString typeIndex;
+        QString part;
+
+        bool operator==(const Numbers &other) const
+        {
+            return listIndex == other.listIndex && flag == other.flag
+                && typeIndex == other.typeIndex && part == other.part;
+        }
+        bool operator!=(const Numbers &other) const { return !(*this == other); }
+    };
+    // One distinct (attribute, coarse, fine) a channel's records carry; a number that is not
+    // an integer in the table takes part in no collision.
+    struct Identity
+    {
+        QString attribute;
+        std::optional<qint64> coarse;
+        std::optional<qint64> fine;
+
+        bool operator==(const Identity &other) const
+        {
+            return attribute == other.attribute && coarse == other.coarse && fine == other.fine;
+        }
+    };
+    struct Channel
+    {
+        Numbers numbers;
+        QList<Identity> identities;
+    };
+
+    // Writes the numbers of an untouched channel that differ between `was` and `now`.
+    static void stampMoved(qint64 uid, const Numbers &was, const Numbers &now);
+    // Gives the records of a touched channel (as read) the channel's numbers and their
+    // function and set numbers, writing only the records that differ, and mirrors the channel.
+    void renumberChannel(qint64 uid, const QList<QStringList> &records, const Numbers &numbers);
+
+    QHash<qint64, Channel> m_channels;
+    bool m_usable = false;
+};
