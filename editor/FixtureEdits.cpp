@@ -37,20 +37,32 @@ QString convertedValue(const QString &value, bool toSixteenBit)
 }
 
 // Converts the stored sets of the channel `uid` between 8 and 16 bit: their first and last
-// DMX values and the channel's default. Failures are reported as every store failure is.
+// DMX values and the channel's default. All of them or none: a set converted while another
+// failed would be converted a second time when the user saves again. The failures are reported
+// as every store failure is.
 void convertStoredSets(const QString &uid, bool toSixteenBit)
 {
-    const SqlRows rows = guardedRead(
-        QStringLiteral("SELECT rowid, CHANNELSET_FROM_DMX, CHANNELSET_TO_DMX, CHANNELTYPE_DEFAULT "
-                       "FROM channeltype_table WHERE ACTUAL_UID = ?"),
-        {numberFromText(uid)});
-    for (const QStringList &row : rows.rows) {
-        guardedWrite(
-            QStringLiteral("UPDATE channeltype_table SET CHANNELSET_FROM_DMX = ?, "
-                           "CHANNELSET_TO_DMX = ?, CHANNELTYPE_DEFAULT = ? WHERE rowid = ?"),
-            {convertedValue(row.at(1), toSixteenBit), convertedValue(row.at(2), toSixteenBit),
-                convertedValue(row.at(3), toSixteenBit), numberFromText(row.at(0))});
+    QStringList failures;
+    {
+        SqlErrorScope errors;
+        SqlTransaction conversion;
+        const SqlRows rows = guardedRead(
+            QStringLiteral("SELECT rowid, CHANNELSET_FROM_DMX, CHANNELSET_TO_DMX, "
+                           "CHANNELTYPE_DEFAULT FROM channeltype_table WHERE ACTUAL_UID = ?"),
+            {numberFromText(uid)});
+        for (const QStringList &row : rows.rows) {
+            guardedWrite(
+                QStringLiteral("UPDATE channeltype_table SET CHANNELSET_FROM_DMX = ?, "
+                               "CHANNELSET_TO_DMX = ?, CHANNELTYPE_DEFAULT = ? WHERE rowid = ?"),
+                {convertedValue(row.at(1), toSixteenBit), convertedValue(row.at(2), toSixteenBit),
+                    convertedValue(row.at(3), toSixteenBit), numberFromText(row.at(0))});
+        }
+        if (!errors.failed())
+            conversion.commit();
+        failures = errors.messages();
     }
+    for (const QString &failure : failures)
+        reportSqlFailure(failure);
 }
 
 EditResult refusal(const QString &message)

@@ -4,6 +4,7 @@
 #include "channel/ContainerControlAttributePicker.h"
 #include "channel/WindowDmxAdd.h"
 #include "db/GuardedSql.h"
+#include "db/SqlConnection.h"
 #include "editor/FixtureEdits.h"
 #include "editor/ListBoxView.h"
 #include "editor/Window1.h"
@@ -66,6 +67,8 @@ private slots:
     void editOpensTheChannel();
     void saveAndAddOpensTheNextChannel();
     void refusedSaveKeepsTheDialog();
+    void typedPhysicalRangesReachTheFunction_data();
+    void typedPhysicalRangesReachTheFunction();
     void colourShortcuts_data();
     void colourShortcuts();
     void startAddressAndHelp();
@@ -285,6 +288,47 @@ void TestWindowDmxAdd::refusedSaveKeepsTheDialog()
     QCOMPARE(dialog->picker()->attributeText(), u"DIM"_s);
     QTRY_VERIFY(dialog->picker()->findChild<QLineEdit *>(u"TextFieldDmxCoarse"_s)->hasFocus());
     QVERIFY(doc().ListBoxDMXChannels().cellText(0, DmxColumn::Attribute).isEmpty());
+}
+
+void TestWindowDmxAdd::typedPhysicalRangesReachTheFunction_data()
+{
+    QTest::addColumn<QString>("attribute");
+    QTest::addColumn<QString>("entry1");
+    QTest::addColumn<QString>("entry2");
+    QTest::addColumn<QString>("physical");
+    // An empty entry takes the cue text's value; a typed one replaces it.
+    QTest::newRow("PAN typed") << u"PAN"_s << u"360"_s << QString() << u"-180 180"_s;
+    QTest::newRow("PAN empty") << u"PAN"_s << QString() << QString() << u"-270 270"_s;
+    QTest::newRow("TILT typed") << u"TILT"_s << u"200"_s << QString() << u"-100 100"_s;
+    QTest::newRow("ZOOM typed") << u"ZOOM"_s << u"8"_s << u"42"_s << u"8 42"_s;
+}
+
+void TestWindowDmxAdd::typedPhysicalRangesReachTheFunction()
+{
+    QFETCH(QString, attribute);
+    QFETCH(QString, entry1);
+    QFETCH(QString, entry2);
+    QFETCH(QString, physical);
+    mainButton("PushButtonAddRow")->click();
+    WindowDmxAdd *dialog = openedDialog();
+    QVERIFY(dialog);
+    dialog->picker()->setAttributeText(attribute);
+    for (const auto &[name, text] :
+        {std::pair {"TextFieldPhysEntry1", entry1}, std::pair {"TextFieldPhysEntry2", entry2}}) {
+        if (text.isEmpty())
+            continue;
+        auto *field = control<QLineEdit>(name);
+        QVERIFY(field && field->isVisible());
+        field->setFocus();
+        QTest::keyClicks(field, text);
+    }
+    control<QPushButton>("PushButtonUpdate")->click();
+    QVERIFY(!openedDialog());
+    // The channel's starting function, as the export takes it.
+    const QStringList ranges = Module1::myDB->column(
+        u"SELECT DISTINCT CFT_CHANNELFUNCTION_PHYSFROM || ' ' || CFT_CHANNELFUNCTION_PHYSTO "
+        "FROM channelfunction_table"_s);
+    QCOMPARE(ranges, QStringList {physical});
 }
 
 void TestWindowDmxAdd::colourShortcuts_data()

@@ -98,6 +98,7 @@ private slots:
     void saveChannelStoresANewChannel();
     void saveChannelConvertsOnce_data();
     void saveChannelConvertsOnce();
+    void failedConversionConvertsNothing();
     void saveEditsTheChannelItWasOpenedFor();
     void cancelRemovesTheAddedRow_data();
     void cancelRemovesTheAddedRow();
@@ -589,6 +590,34 @@ void TestFixtureEdits::saveChannelConvertsOnce()
     QCOMPARE(stored(uid, u"DISTINCT CHANNELTYPE_FINE_VALUE"_s), input.fine);
     // The set list shows what is stored.
     QCOMPARE(doc().ListBoxChannelSets().cellText(2, SetColumn::DmxFrom), sets.section(u' ', 2));
+}
+
+void TestFixtureEdits::failedConversionConvertsNothing()
+{
+    const QString uid = addChannel(u"PAN"_s);
+    QVERIFY(!uid.isEmpty());
+    QCOMPARE(stored(uid, u"CHANNELSET_FROM_DMX"_s), u"0 128 255"_s);
+    // The last set refuses to change: the two before it are converted first.
+    QVERIFY(Module1::myDB->exec(
+        u"CREATE TEMP TRIGGER refuse BEFORE UPDATE OF CHANNELSET_FROM_DMX ON channeltype_table "
+        "WHEN OLD.CHANNELSET_FROM_DMX = 255 BEGIN SELECT RAISE(ABORT, 'set refused'); END"_s));
+    ChannelInput input;
+    input.uid = uid;
+    input.coarse = u"1"_s;
+    input.fine = u"2"_s;
+    input.sixteenBit = true;
+    input.attribute = u"PAN"_s;
+    const EditResult failed = fixtureEdits().saveChannel(input);
+    QVERIFY(!failed.ok);
+    QCOMPARE(failed.messages, QStringList {u"Error: set refused"_s});
+    // The channel itself is stored; its sets are all still 8 bit.
+    QCOMPARE(stored(uid, u"DISTINCT CHANNELTYPE_FINE_VALUE"_s), u"2"_s);
+    QCOMPARE(stored(uid, u"CHANNELSET_FROM_DMX"_s), u"0 128 255"_s);
+
+    // Saved again once the store accepts it, each set is converted once.
+    QVERIFY(Module1::myDB->exec(u"DROP TRIGGER refuse"_s));
+    QVERIFY(fixtureEdits().saveChannel(input).ok);
+    QCOMPARE(stored(uid, u"CHANNELSET_FROM_DMX"_s), u"0 32896 65535"_s);
 }
 
 void TestFixtureEdits::saveEditsTheChannelItWasOpenedFor()
