@@ -53,6 +53,32 @@ qint64 uidNumber(const QString &uid)
 }
 } // namespace
 
+std::optional<QList<qint64>> StoredChannels::listedChannels(const FixtureDocument &document)
+{
+    const ListTable &dmx = document.ListBoxDMXChannels();
+    QList<qint64> uids;
+    uids.reserve(dmx.rowCount());
+    QSet<qint64> seen;
+    for (int row = 0; row < dmx.rowCount(); ++row) {
+        const qint64 uid = uidNumber(dmx.cellText(row, DmxColumn::UID));
+        if (uid == 0 || seen.contains(uid))
+            return std::nullopt;
+        seen.insert(uid);
+        uids.append(uid);
+    }
+    return uids;
+}
+
+bool StoredChannels::allListed(const QList<qint64> &uids) const
+{
+    const QSet<qint64> listed(uids.cbegin(), uids.cend());
+    for (auto it = m_channels.constBegin(); it != m_channels.constEnd(); ++it) {
+        if (!listed.contains(it.key()))
+            return false;
+    }
+    return true;
+}
+
 bool StoredChannels::load(const FixtureDocument &document)
 {
     m_usable = false;
@@ -86,20 +112,13 @@ bool StoredChannels::load(const FixtureDocument &document)
         if (!it->identities.contains(identity))
             it->identities.append(identity);
     }
-    // Every channel with records stands in the list exactly once.
-    const ListTable &dmx = document.ListBoxDMXChannels();
-    QSet<qint64> listed;
-    for (int row = 0; row < dmx.rowCount(); ++row) {
-        const qint64 uid = uidNumber(dmx.cellText(row, DmxColumn::UID));
-        if (uid == 0 || listed.contains(uid))
-            return false;
-        listed.insert(uid);
-        const auto it = m_channels.constFind(uid);
+    // Every channel with records stands in the list exactly once, where it is stamped to be.
+    const std::optional<QList<qint64>> uids = listedChannels(document);
+    if (!uids || !allListed(*uids))
+        return false;
+    for (int row = 0; row < uids->size(); ++row) {
+        const auto it = m_channels.constFind(uids->at(row));
         if (it != m_channels.constEnd() && it->numbers.listIndex != QString::number(row))
-            return false;
-    }
-    for (auto it = m_channels.constBegin(); it != m_channels.constEnd(); ++it) {
-        if (!listed.contains(it.key()))
             return false;
     }
     m_usable = true;
@@ -112,18 +131,10 @@ bool StoredChannels::followEdit(FixtureDocument &document, const QSet<QString> &
         return false;
     m_usable = false;
     ListTable &dmx = document.ListBoxDMXChannels();
-
-    // The list's channels, each once and each with a UID.
-    QList<qint64> uids;
-    uids.reserve(dmx.rowCount());
-    QSet<qint64> listed;
-    for (int row = 0; row < dmx.rowCount(); ++row) {
-        const qint64 uid = uidNumber(dmx.cellText(row, DmxColumn::UID));
-        if (uid == 0 || listed.contains(uid))
-            return false;
-        listed.insert(uid);
-        uids.append(uid);
-    }
+    const std::optional<QList<qint64>> listed = listedChannels(document);
+    if (!listed)
+        return false;
+    const QList<qint64> &uids = *listed;
 
     // The touched channels as they are stored now; one that lost its records leaves the mirror.
     QHash<qint64, QList<QStringList>> reread;
@@ -138,7 +149,7 @@ bool StoredChannels::followEdit(FixtureDocument &document, const QSet<QString> &
             m_channels.remove(uid);
             continue;
         }
-        if (!listed.contains(uid))
+        if (!uids.contains(uid))
             return false;
         for (const QStringList &record : records.rows) {
             if (record.at(FlagIsNull) == QLatin1String("1"))
@@ -146,10 +157,8 @@ bool StoredChannels::followEdit(FixtureDocument &document, const QSet<QString> &
         }
         reread.insert(uid, records.rows);
     }
-    for (auto it = m_channels.constBegin(); it != m_channels.constEnd(); ++it) {
-        if (!listed.contains(it.key()))
-            return false;
-    }
+    if (!allListed(uids))
+        return false;
 
     // The first channel always starts the first DMX break.
     if (!uids.isEmpty() && !dmx.cellCheck(0, DmxColumn::StartAddr)) {

@@ -74,6 +74,10 @@ private:
         QList<Identity> identities;
     };
 
+    // The UIDs of the DMX list in row order; none when a row has no UID or repeats one.
+    static std::optional<QList<qint64>> listedChannels(const FixtureDocument &document);
+    // Whether every channel of the mirror stands among `uids`.
+    bool allListed(const QList<qint64> &uids) const;
     // Writes the numbers of an untouched channel that differ between `was` and `now`.
     static void stampMoved(qint64 uid, const Numbers &was, const Numbers &now);
     // Gives the records of a touched channel (as read) the channel's numbers and their
