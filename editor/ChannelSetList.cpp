@@ -1,6 +1,7 @@
 #include "ChannelSetList.h"
 
 #include "FixtureDocument.h"
+#include "db/ChannelRecord.h"
 #include "db/DBAccessController.h"
 #include "db/GuardedSql.h"
 #include "db/TextNumber.h"
@@ -60,17 +61,77 @@ void PopulateChannelSetListbox()
     PopulateChannelSetListbox(fixtureDocument());
 }
 
+namespace {
+// The saved versions of a function, oldest first.
+QList<FunctionRanges> savedVersions(const QString &subattribute, const QString &attribute)
+{
+    const SqlRows rows = guardedRead(
+        QStringLiteral("SELECT CFT_CHANNELFUNCTION_FROM, CFT_CHANNELFUNCTION_TO, "
+                       "CFT_CHANNELFUNCTION_PHYSFROM, CFT_CHANNELFUNCTION_PHYSTO, "
+                       "CFT_CHANNELFUNCTION_MIN_DMX_24, CFT_CHANNELFUNCTION_MAX_DMX_24, "
+                       "CFT_CHANNELFUNCTION_WHEEL_NUMBER FROM channelfunction_table WHERE "
+                       "CFT_CHANNELFUNCTION_SUBATTRIBUTE = ? AND "
+                       "CFT_CHANNELFUNCTION_ATTRIBUTE_NAME = ? ORDER BY P_KEY"),
+        {subattribute, attribute});
+    QList<FunctionRanges> versions;
+    for (const QStringList &row : rows.rows)
+        versions.append(
+            {row.at(0), row.at(1), row.at(2), row.at(3), row.at(4), row.at(5), row.at(6)});
+    return versions;
+}
+} // namespace
+
+ChannelFunction channelFunction(const QString &uid, const QString &subattribute)
+{
+    ChannelFunction function;
+    const SqlRows rows
+        = guardedRead(QStringLiteral("SELECT * FROM channeltype_table WHERE ACTUAL_UID = ? AND "
+                                     "CHANNELFUNCTION_SUBATTRIBUTE = ? "
+                                     "ORDER BY CHANNELFUNCTION_MIN_DMX_24, rowid LIMIT 1"),
+            {numberFromText(uid), subattribute});
+    const QList<ChannelRecord> records = ChannelRecord::fromRows(rows);
+    if (records.isEmpty())
+        return function;
+    const ChannelRecord &record = records.constFirst();
+    function.found = true;
+    function.attribute = functionAttribute(record);
+    function.own = FunctionRanges::ofRecord(record);
+    function.bitSize = numberFromText(record.CHANNELTYPE_FINE_VALUE) > 0 ? 16 : 8;
+    // As the export counts them: a function is its channel and function number.
+    const SqlRows users = guardedRead(
+        QStringLiteral(
+            "SELECT COUNT(*) FROM (SELECT DISTINCT ACTUAL_UID, CHANNELFUNCTION_INDEX "
+            "FROM channeltype_table WHERE CHANNELFUNCTION_SUBATTRIBUTE = ? AND "
+            "(CASE WHEN ifnull(CHANNELFUNCTION_ATTRIBUTE_NAME, '') = '' "
+            "THEN CHANNELTYPE_ATTRIBUTE_NAME ELSE CHANNELFUNCTION_ATTRIBUTE_NAME END) = ?)"),
+        {subattribute, function.attribute});
+    function.sharedKey = numberFromText(users.rows.value(0).value(0)) > 1;
+    function.ranges = effectiveRanges(
+        function.own, savedVersions(subattribute, function.attribute), function.sharedKey);
+    return function;
+}
+
 void populateSubAttContainer(FixtureDocument &document)
 {
-    DBAccessController db;
-    db.GetSubAttributeData(document.mSubAttributeChannelSets, document.mAttributeNameDmxChannels);
-    document.setPanelText(PanelField::EncoderFrom, db.CHANNELFUNCTION_FROM);
-    document.setPanelText(PanelField::EncoderTo, db.CHANNELFUNCTION_TO);
-    document.setPanelText(PanelField::PhysicalFrom, db.CHANNELFUNCTION_PHYSFROM);
-    document.setPanelText(PanelField::PhysicalTo, db.CHANNELFUNCTION_PHYSTO);
-    document.setPanelText(PanelField::DmxRangeFrom, db.CHANNELFUNCTION_MIN_DMX_24);
-    document.setPanelText(PanelField::DmxRangeTo, db.CHANNELFUNCTION_MAX_DMX_24);
-    document.setSubAttributeCurrent(document.mSubAttributeChannelSets);
+    const QString &sub = document.mSubAttributeChannelSets;
+    const ChannelFunction function = channelFunction(document.mUIDCurrent, sub);
+    FunctionRanges ranges = function.ranges;
+    if (!function.found) {
+        DBAccessController db;
+        db.GetSubAttributeData(sub, document.mAttributeNameDmxChannels);
+        ranges = {db.CHANNELFUNCTION_FROM, db.CHANNELFUNCTION_TO, db.CHANNELFUNCTION_PHYSFROM,
+            db.CHANNELFUNCTION_PHYSTO, db.CHANNELFUNCTION_MIN_DMX_24, db.CHANNELFUNCTION_MAX_DMX_24,
+            QString()};
+    }
+    document.setPanelText(PanelField::EncoderFrom, ranges.from);
+    document.setPanelText(PanelField::EncoderTo, ranges.to);
+    document.setPanelText(PanelField::PhysicalFrom, ranges.physFrom);
+    document.setPanelText(PanelField::PhysicalTo, ranges.physTo);
+    document.setPanelText(PanelField::DmxRangeFrom, ranges.minDmx24);
+    document.setPanelText(PanelField::DmxRangeTo, ranges.maxDmx24);
+    document.setSubAttributeCurrent(sub);
+    document.setPanelLoaded(
+        function.bitSize, DBAccessController().GetSubAttributePhysicalUnits(sub));
 }
 
 void populateSubAttContainer()

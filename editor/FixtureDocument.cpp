@@ -166,12 +166,20 @@ void FixtureDocument::setPanelText(PanelField field, const QString &text)
     emit panelTextChanged(field, text);
 }
 
+void FixtureDocument::setPanelLoaded(int bitSize, const QString &physicalUnits)
+{
+    m_panelBitSize = bitSize;
+    m_panelPhysicalUnits = physicalUnits;
+    emit panelLoaded();
+}
+
 void FixtureDocument::clearPanelTexts()
 {
     for (PanelField field :
         {PanelField::EncoderFrom, PanelField::EncoderTo, PanelField::DmxRangeFrom,
             PanelField::DmxRangeTo, PanelField::PhysicalFrom, PanelField::PhysicalTo})
         setPanelText(field, QString());
+    setPanelLoaded(0, QString());
 }
 
 void FixtureDocument::resetProperties()

@@ -97,8 +97,14 @@ public:
 
     QString panelText(PanelField field) const;
     void setPanelText(PanelField field, const QString &text);
-    // Empties the six fields in their fixed order.
+    // Empties the six fields in their fixed order; no function is shown then.
     void clearPanelTexts();
+    // The resolution of the channel whose function the panel shows (8 or 16; 0 when there is
+    // none, and the panel then leaves stored DMX ranges alone) and its physical units.
+    int panelBitSize() const { return m_panelBitSize; }
+    QString panelPhysicalUnits() const { return m_panelPhysicalUnits; }
+    // Stores both and tells the panel its values are complete.
+    void setPanelLoaded(int bitSize, const QString &physicalUnits);
 
     // Both lists empty, header values and properties as when the window opens.
     void reset();
@@ -135,6 +141,8 @@ signals:
     void headerTextChanged(HeaderField field, const QString &text);
     void beamIntensityChanged(int value);
     void panelTextChanged(PanelField field, const QString &text);
+    // The six values, the resolution and the units of one function are in place.
+    void panelLoaded();
     void fileNamePreviewChanged();
     void subAttributeCurrentChanged(const QString &subattribute);
     void warningsChanged();
@@ -150,6 +158,8 @@ private:
     int m_beamIntensity = kBeamIntensityDefault;
     std::array<QString, 6> m_panel;
     QString m_subAttributeCurrent;
+    int m_panelBitSize = 0;
+    QString m_panelPhysicalUnits;
     QString m_fileNamePreview;
     bool m_fileNamePreviewShown = false;
     bool m_warningDuplicateChannel = false;

@@ -13,6 +13,8 @@
 #include "db/ValueConverter.h"
 #include "import/XmlReadFixtureTypes.h"
 
+#include <map>
+
 namespace {
 const QString kYes = QStringLiteral("yes");
 // mAttributeNameDmxChannels of a row the add command made and the dialog has not saved yet.
@@ -497,6 +499,66 @@ EditResult FixtureEdits::setChannelDefault(int setRow)
             for (int row = 0; row < sets.rowCount(); ++row)
                 sets.setCellTag(row, SetColumn::Default, QString::number(value));
             PopulateChannelSetListbox(m_document);
+        },
+        Reach::TouchedChannels);
+}
+
+EditResult FixtureEdits::setFunctionRange(PanelField field, const QString &typed)
+{
+    const QString uid = m_document.mUIDCurrent;
+    const QString sub = m_document.subAttributeCurrent();
+    const ChannelFunction function = channelFunction(uid, sub);
+    if (!function.found)
+        return {};
+    QString value = typed;
+    const bool dmx = field == PanelField::DmxRangeFrom || field == PanelField::DmxRangeTo;
+    if (dmx) {
+        // An unknown resolution would turn any typed value into 0: the stored one stays.
+        if (function.bitSize != 8 && function.bitSize != 16)
+            return {};
+        ValueConverter converter;
+        converter.InputUnitsRadioButton
+            = function.bitSize == 16 ? QStringLiteral("16Bit") : QStringLiteral("Decimal");
+        converter.InputValue = intFromText(typed);
+        converter.OutputUnits = 2;
+        value = QString::number(converter.convert());
+    }
+    FunctionRanges ranges = function.ranges;
+    // The member of the ranges and the column of the saved versions each field stands for.
+    static const std::map<PanelField, std::pair<QString FunctionRanges::*, const char *>> columns
+        = {
+            {PanelField::EncoderFrom, {&FunctionRanges::from, "CFT_CHANNELFUNCTION_FROM"}},
+            {PanelField::EncoderTo, {&FunctionRanges::to, "CFT_CHANNELFUNCTION_TO"}},
+            {PanelField::PhysicalFrom, {&FunctionRanges::physFrom, "CFT_CHANNELFUNCTION_PHYSFROM"}},
+            {PanelField::PhysicalTo, {&FunctionRanges::physTo, "CFT_CHANNELFUNCTION_PHYSTO"}},
+            {PanelField::DmxRangeFrom,
+                {&FunctionRanges::minDmx24, "CFT_CHANNELFUNCTION_MIN_DMX_24"}},
+            {PanelField::DmxRangeTo, {&FunctionRanges::maxDmx24, "CFT_CHANNELFUNCTION_MAX_DMX_24"}},
+        };
+    ranges.*columns.at(field).first = value;
+    const QLatin1String savedColumn(columns.at(field).second);
+    return run(
+        [&] {
+            touch(uid);
+            // The channel's own records carry the whole function from now on, so that it keeps
+            // what it was given whatever the other functions of its pair hold.
+            guardedWrite(
+                QStringLiteral("UPDATE channeltype_table SET CHANNELFUNCTION_FROM = ?, "
+                               "CHANNELFUNCTION_TO = ?, CHANNELFUNCTION_PHYSFROM = ?, "
+                               "CHANNELFUNCTION_PHYSTO = ?, CHANNELFUNCTION_MIN_DMX_24 = ?, "
+                               "CHANNELFUNCTION_MAX_DMX_24 = ? "
+                               "WHERE ACTUAL_UID = ? AND CHANNELFUNCTION_SUBATTRIBUTE = ?"),
+                {ranges.from, ranges.to, ranges.physFrom, ranges.physTo, ranges.minDmx24,
+                    ranges.maxDmx24, numberFromText(uid), sub});
+            // The only function saved under its pair: its saved versions follow the edit. A
+            // shared pair's versions belong to the other functions as much as to this one.
+            if (!function.sharedKey) {
+                guardedWrite(QStringLiteral("UPDATE channelfunction_table SET ") + savedColumn
+                        + QStringLiteral(" = ? WHERE CFT_CHANNELFUNCTION_SUBATTRIBUTE = ? AND "
+                                         "CFT_CHANNELFUNCTION_ATTRIBUTE_NAME = ?"),
+                    {value, sub, function.attribute});
+            }
+            populateSubAttContainer(m_document);
         },
         Reach::TouchedChannels);
 }

@@ -92,6 +92,15 @@ public:
     // Makes the middle of set `setRow`'s range the current channel's default.
     EditResult setChannelDefault(int setRow);
 
+    // --- Sub-attribute panel ---
+    // Stores what the user typed into one field of the panel for the function it shows (the
+    // current channel's function of the panel's sub-attribute): encoder and physical values as
+    // typed, a DMX value converted once from the channel's resolution to 24 bit. Only that
+    // channel's function changes; other functions saved under the same sub-attribute and
+    // attribute (several DUMMY channels) keep their ranges. Nothing is stored when the channel
+    // has no records of the sub-attribute, nor a DMX value while the resolution is unknown.
+    EditResult setFunctionRange(PanelField field, const QString &typed);
+
     // Replaces the current channel's records by the channel set list (PreFlushDelete, then
     // FlushFromListboxToDB with the records it had). For commands that edit the set list.
     void replaceCurrentChannelRecords();

@@ -3,6 +3,7 @@
 #include "XmlElement.h"
 #include "db/ChannelRecord.h"
 #include "db/DBAccessController.h"
+#include "db/FunctionRanges.h"
 #include "db/GuardedSql.h"
 #include "db/TextNumber.h"
 
@@ -69,27 +70,6 @@ const QString kWheelSlots = QStringLiteral(
     "SELECT WHEEL_INDEX, WHEEL_SUBATTRIBUTE, WHEEL_ATTRIBUTE_NAME, WHEEL_FEATURE_NAME, "
     "WHEEL_PRESETTYPE_NAME, WHEEL_SLOT_INDEX, WHEEL_SLOT_MEDIA_NAME, WHEEL_SLOT_MEDIA_RED, "
     "WHEEL_SLOT_MEDIA_GREEN, WHEEL_SLOT_MEDIA_BLUE FROM wheel_table ORDER BY rowid");
-
-// A function's DMX, encoder and physical ranges and its wheel.
-struct FunctionRanges
-{
-    QString from;
-    QString to;
-    QString physFrom;
-    QString physTo;
-    QString minDmx24;
-    QString maxDmx24;
-    QString wheel;
-
-    // The same six ranges (the wheel is not part of a function's own record).
-    bool sameRanges(const FunctionRanges &other) const
-    {
-        return from == other.from && to == other.to && physFrom == other.physFrom
-            && physTo == other.physTo && minDmx24 == other.minDmx24 && maxDmx24 == other.maxDmx24;
-    }
-};
-
-using FunctionKey = QPair<QString, QString>; // sub-attribute, attribute
 
 // The catalogue's names for a sub-attribute.
 struct CatalogueNames
@@ -235,27 +215,9 @@ bool appendChannelTree(XmlElement &module)
             functionSubattribute = r.CHANNELFUNCTION_SUBATTRIBUTE;
             const CatalogueNames stored = storedNames(r);
 
-            // The newest saved version holds the function's ranges; a function never saved
-            // keeps its record's own. Where several functions share the pair, each takes the
-            // newest saved version that matches its own record, so that none of them takes
-            // another's ranges.
             const FunctionKey key {functionSubattribute, stored.attribute};
-            const FunctionRanges own {r.CHANNELFUNCTION_FROM, r.CHANNELFUNCTION_TO,
-                r.CHANNELFUNCTION_PHYSFROM, r.CHANNELFUNCTION_PHYSTO, r.CHANNELFUNCTION_MIN_DMX_24,
-                r.CHANNELFUNCTION_MAX_DMX_24, r.CHANNELFUNCTION_WHEEL_NUMBER};
-            FunctionRanges ranges = own;
-            const auto versions = savedRanges.constFind(key);
-            if (versions != savedRanges.constEnd() && !versions->isEmpty()) {
-                ranges = versions->constLast();
-                if (sharedKeys.contains(key)) {
-                    for (auto it = versions->crbegin(); it != versions->crend(); ++it) {
-                        if (it->sameRanges(own)) {
-                            ranges = *it;
-                            break;
-                        }
-                    }
-                }
-            }
+            const FunctionRanges ranges = effectiveRanges(
+                FunctionRanges::ofRecord(r), savedRanges.value(key), sharedKeys.contains(key));
 
             // A sub-attribute the catalogue does not know (from an imported file) keeps the
             // names it was stored with rather than losing them.
