@@ -9,6 +9,7 @@
 #include "app/KeyFilters.h"
 #include "app/Module1.h"
 #include "app/Platform.h"
+#include "channel/ContainerControlSubAtts.h"
 #include "channel/WindowDmxAdd.h"
 #include "db/DBAccessController.h"
 
@@ -313,9 +314,9 @@ void Window1::buildLists(QWidget *content)
     group->setObjectName(QStringLiteral("GroupBox1"));
     group->setGeometry(398, 407, 578, 142);
     m_anchored.append({group, group->geometry(), true, false, false, true});
-    auto *panel = new QWidget(content);
-    panel->setObjectName(QStringLiteral("ContainerControlSubAtts1"));
+    auto *panel = new ContainerControlSubAtts(*m_document, content);
     panel->setGeometry(402, 426, 561, 128);
+    m_subAttributePanel = panel;
     m_anchored.append({panel, panel->geometry(), false, false, false, true});
     connect(m_document, &FixtureDocument::subAttributeCurrentChanged, group,
         [group](const QString &subattribute) {
@@ -436,6 +437,7 @@ void Window1::WarningTimerAction()
     const bool hasChannels = dmx.rowCount() > 0;
     button("PushButtonAddRow")->setEnabled(true);
     button("PushButtonAddRowChannelset")->setEnabled(hasChannels);
+    m_subAttributePanel->setEditingOffered(hasChannels);
     button("PushButtonDeleteAllRows")->setEnabled(hasChannels);
     const bool setSelected = sets.rowCount() > 0 && !sets.selectedRows().isEmpty();
     button("PushButtonDeleteRowChannelset")->setEnabled(setSelected);

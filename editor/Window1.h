@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class ContainerControlSubAtts;
 class FixtureDocument;
 class ListBoxView;
 class QComboBox;
@@ -28,6 +29,7 @@ public:
     FixtureDocument &document() const { return *m_document; }
     ListBoxView *ListBoxDMXChannels() const { return m_dmxList; }
     ListBoxView *ListBoxChannelSets() const { return m_setList; }
+    ContainerControlSubAtts *subAttributePanel() const { return m_subAttributePanel; }
 
     // Shows the warning labels as the document's flags stand.
     void refreshWarnings();
@@ -68,6 +70,7 @@ private:
     QWidget *m_content = nullptr;
     ListBoxView *m_dmxList = nullptr;
     ListBoxView *m_setList = nullptr;
+    ContainerControlSubAtts *m_subAttributePanel = nullptr;
     QSlider *m_slider = nullptr;
     QLabel *m_sliderLabel = nullptr;
     QLabel *m_fileNameCaption = nullptr;
