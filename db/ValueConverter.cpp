@@ -19,11 +19,18 @@ Notation notationOf(const QString &text)
     return Notation::Unknown;
 }
 
-// Products and quotients are taken in double precision and the fraction dropped toward zero,
-// which is why 100 % gives 254 at 8 bits (100 * 2.55 = 254.99999999999997).
+// Products and quotients with a fraction are taken in double precision and the fraction dropped
+// toward zero.
 qint64 truncated(double value)
 {
     return static_cast<qint64>(value);
+}
+
+// Percent of full scale in whole numbers, the fraction dropped toward zero: 100 % is the full
+// value itself (2.55 has no exact double, and 100 * 2.55 would fall just short of 255).
+qint64 percentOf(qint64 percent, qint64 full)
+{
+    return percent * full / 100;
 }
 
 } // namespace
@@ -39,7 +46,7 @@ qint32 ValueConverter::convert()
     case 0:
         maximum = 255;
         switch (input) {
-        case Notation::Percent: result = truncated(v * 2.55); break;
+        case Notation::Percent: result = percentOf(v, 255); break;
         case Notation::Decimal: result = v; break;
         case Notation::Bit16: result = truncated(v / 257.0); break;
         case Notation::Bit24: result = truncated(v / 65793.0); break;
@@ -49,7 +56,7 @@ qint32 ValueConverter::convert()
     case 1:
         maximum = 65535;
         switch (input) {
-        case Notation::Percent: result = truncated(v * 655.35); break;
+        case Notation::Percent: result = percentOf(v, 65535); break;
         case Notation::Decimal: result = v * 257; break;
         case Notation::Bit16: result = v; break;
         case Notation::Bit24: result = truncated(v / 256.0); break;
@@ -59,7 +66,7 @@ qint32 ValueConverter::convert()
     case 2:
         maximum = 16777215;
         switch (input) {
-        case Notation::Percent: result = truncated(v * 167772.15); break;
+        case Notation::Percent: result = percentOf(v, 16777215); break;
         case Notation::Decimal: result = v * 65793; break;
         case Notation::Bit16: result = truncated(v * 256.00389105058366); break;
         case Notation::Bit24: result = v; break;

@@ -32,13 +32,23 @@ void TestValueConverter::convert_data()
     // 16777215 / 256 = 65535.996..., the fraction is dropped rather than rounded.
     QTest::newRow("24-bit full to 16-bit") << "24Bit" << 16777215 << 1 << 65535 << false;
     QTest::newRow("24-bit over full clamps") << "24Bit" << 16777216 << 2 << 16777215 << true;
+    // Percent is taken in whole numbers (value * full / 100), the fraction dropped: half of 255
+    // is 127, and full scale is reached exactly, with no floating-point shortfall.
+    QTest::newRow("percent 0 to 8-bit") << "Percent" << 0 << 0 << 0 << false;
+    QTest::newRow("percent 1 to 8-bit drops fraction") << "Percent" << 1 << 0 << 2 << false;
     QTest::newRow("percent 50 to 8-bit") << "Percent" << 50 << 0 << 127 << false;
     QTest::newRow("percent 50 to 16-bit") << "Percent" << 50 << 1 << 32767 << false;
-    // 100 * 2.55 is 254.99999999999997 in double precision.
-    QTest::newRow("percent 100 to 8-bit") << "Percent" << 100 << 0 << 254 << false;
+    QTest::newRow("percent 50 to 24-bit") << "Percent" << 50 << 2 << 8388607 << false;
+    QTest::newRow("percent 99 to 8-bit") << "Percent" << 99 << 0 << 252 << false;
+    QTest::newRow("percent 100 to 8-bit") << "Percent" << 100 << 0 << 255 << false;
     QTest::newRow("percent 100 to 16-bit") << "Percent" << 100 << 1 << 65535 << false;
     QTest::newRow("percent 100 to 24-bit") << "Percent" << 100 << 2 << 16777215 << false;
     QTest::newRow("percent 101 clamps at 8-bit") << "Percent" << 101 << 0 << 255 << true;
+    QTest::newRow("percent 101 clamps at 16-bit") << "Percent" << 101 << 1 << 65535 << true;
+    QTest::newRow("percent 101 clamps at 24-bit") << "Percent" << 101 << 2 << 16777215 << true;
+    QTest::newRow("negative percent has no lower clamp") << "Percent" << -100 << 0 << -255 << false;
+    QTest::newRow("huge percent to 24-bit clamps")
+        << "Percent" << 2147483647 << 2 << 16777215 << true;
     QTest::newRow("lower-case notation") << "percent" << 50 << 0 << 127 << false;
     QTest::newRow("upper-case notation") << "16BIT" << 65535 << 0 << 255 << false;
     QTest::newRow("empty notation 8-bit") << "" << 200 << 0 << 0 << false;
