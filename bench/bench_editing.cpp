@@ -267,6 +267,20 @@ void BM_DefaultToggle(benchmark::State &state)
     }
 }
 
+// A value typed into the sub-attribute panel for the edited channel's first function: its
+// encoder maximum, 90 in one iteration and 100 in the next.
+void BM_PanelEdit(benchmark::State &state)
+{
+    selectChannel(editedRow());
+    bool low = true;
+    for (auto _ : state) {
+        expectOk(fixtureEdits().setFunctionRange(
+                     PanelField::EncoderTo, low ? QStringLiteral("90") : QStringLiteral("100")),
+            "panel edit");
+        low = !low;
+    }
+}
+
 // --- The whole pass and its parts, each on its own in one transaction as the pass runs it ---
 
 void BM_PassWhole(benchmark::State &state)
@@ -327,6 +341,7 @@ BENCHMARK(BM_DeleteChannel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_StartAddressToggle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DragReorder)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DefaultToggle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PanelEdit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PassWhole)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PassStamp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PassRenumber)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -361,7 +376,7 @@ int main(int argc, char **argv)
     const QString floor = QStringLiteral("BM_RecordsFloor");
     QList<QPair<QString, QString>> pairs;
     for (const char *name : {"BM_ChannelSave", "BM_DeleteChannel", "BM_StartAddressToggle",
-             "BM_DragReorder", "BM_DefaultToggle", "BM_PassWhole", "BM_PassStamp",
+             "BM_DragReorder", "BM_DefaultToggle", "BM_PanelEdit", "BM_PassWhole", "BM_PassStamp",
              "BM_PassRenumber", "BM_PassBreakTags", "BM_PassCollisions"})
         pairs.append({QLatin1String(name), floor});
     const int status = runWithRatios(argc, argv, pairs);
