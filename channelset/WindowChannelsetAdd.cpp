@@ -15,6 +15,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QEvent>
 #include <QHideEvent>
 #include <QLabel>
@@ -213,6 +214,15 @@ void WindowChannelsetAdd::buildControls()
     connect(m_save, &QPushButton::clicked, this, &WindowChannelsetAdd::savePushbutton);
     connect(m_saveAndAdd, &QPushButton::clicked, this, &WindowChannelsetAdd::saveAndAdd);
     connect(m_popup, &QComboBox::currentIndexChanged, this, &WindowChannelsetAdd::PopupMenu1Change);
+    // A choice from the open list leaves the pointer where the list was, and the pop-up hears
+    // of no leaving: the help label follows where the pointer is now.
+    connect(m_popup, &QComboBox::activated, this, [this] {
+        const auto pointerOver = [](const QWidget *widget) {
+            return widget->rect().contains(widget->mapFromGlobal(QCursor::pos()));
+        };
+        if (!pointerOver(m_popup) && !pointerOver(m_whatsThis))
+            hideWhatsThis();
+    });
     connect(
         m_unitButtons, &QButtonGroup::buttonToggled, this, [this](QAbstractButton *, bool checked) {
             if (checked)

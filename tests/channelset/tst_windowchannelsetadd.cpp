@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -496,6 +497,18 @@ void TestWindowChannelsetAdd::whatsThis()
         QCoreApplication::sendEvent(hovered, &leave);
         QVERIFY(help->text().isEmpty());
     }
+    // A choice from the open list ends with the pointer off the pop-up: the label goes.
+    auto *box = control<QComboBox>("PopupMenu1");
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QCoreApplication::sendEvent(box, &enter);
+    QCursor::setPos(box->mapToGlobal(QPoint(box->width() / 2, box->height() * 4)));
+    emit box->activated(1);
+    QVERIFY(help->text().isEmpty());
+    QCoreApplication::sendEvent(box, &enter);
+    QCursor::setPos(box->mapToGlobal(box->rect().center()));
+    emit box->activated(0);
+    QCOMPARE(help->text(), u"What's this?"_s);
+
     QTest::mouseClick(help, Qt::LeftButton);
     QCOMPARE(m_editor->platform().messages,
         QStringList {u"This is where you select the sort of visualisation that this attribute "
