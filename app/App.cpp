@@ -2,6 +2,7 @@
 
 #include "Platform.h"
 #include "channel/WindowDmxAdd.h"
+#include "channelset/WindowChannelsetAdd.h"
 #include "editor/FixtureEdits.h"
 #include "editor/Validation.h"
 #include "editor/Window1.h"
@@ -131,8 +132,10 @@ bool App::FileExportToFolder()
 
 bool App::FileImport()
 {
-    // An open channel dialog goes first, as its Cancel would: the fixture it edits is replaced.
+    // An open channel or channel set dialog goes first, as its Cancel would: the fixture it
+    // edits is replaced.
     WindowDmxAdd::cancelIfOpen();
+    WindowChannelsetAdd::cancelIfOpen();
     const QString path = chooseFixtureFile();
     if (path.isEmpty())
         return true;
@@ -165,6 +168,7 @@ bool App::FileImport()
 bool App::FileNewFixtureType()
 {
     WindowDmxAdd::cancelIfOpen();
+    WindowChannelsetAdd::cancelIfOpen();
     fixtureEdits().newFixtureType().report();
     return true;
 }

@@ -20,6 +20,7 @@
 #include "app/Module1.h"
 #include "app/Platform.h"
 #include "channel/ChannelInput.h"
+#include "channelset/SetInput.h"
 #include "db/ChannelRecord.h"
 #include "db/DBAccessController.h"
 #include "db/GuardedSql.h"
@@ -281,6 +282,52 @@ void BM_PanelEdit(benchmark::State &state)
     }
 }
 
+// The channel set dialog's Save of one of the edited channel's sets with nothing changed: the
+// set row written, the channel's records replaced, the list and panel loaded again.
+void BM_SetSave(benchmark::State &state)
+{
+    selectChannel(editedRow());
+    const ListTable &sets = fixtureDocument().ListBoxChannelSets();
+    const int row = sets.rowCount() / 2;
+    SetInput input;
+    input.opened = fixtureEdits().openedSet(row);
+    input.subattribute = sets.cellText(row, SetColumn::SubAttribute);
+    input.name = sets.cellText(row, SetColumn::Label);
+    input.dmxFrom = sets.cellText(row, SetColumn::DmxFrom);
+    input.dmxTo = sets.cellText(row, SetColumn::DmxTo);
+    input.autoCreate = sets.cellCheck(row, SetColumn::AutoCreate);
+    input.units = SetUnits::SixteenBit;
+    for (auto _ : state)
+        expectOk(fixtureEdits().saveChannelSet(input), "set save");
+}
+
+// One of the edited channel's sets is deleted; outside the timing the channel's records are
+// put back, the pass runs again and the channel is shown again.
+void BM_DeleteSet(benchmark::State &state)
+{
+    const int row = editedRow();
+    const QString uid = dmxList().cellText(row, DmxColumn::UID);
+    const QList<ChannelRecord> records = channelRecords(uid);
+    for (auto _ : state) {
+        state.PauseTiming();
+        selectChannel(row);
+        fixtureDocument().mRowChannelset = fixtureDocument().ListBoxChannelSets().rowCount() / 2;
+        state.ResumeTiming();
+        expectOk(fixtureEdits().deleteChannelSet(), "set delete");
+        state.PauseTiming();
+        {
+            SqlTransaction transaction;
+            guardedWrite(QStringLiteral("DELETE FROM channeltype_table WHERE ACTUAL_UID = ?"),
+                {numberFromText(uid)});
+            insertRecords(records);
+            transaction.commit();
+        }
+        expectOk(fixtureEdits().refresh(), "putting the set back");
+        state.ResumeTiming();
+    }
+    selectChannel(row);
+}
+
 // --- The whole pass and its parts, each on its own in one transaction as the pass runs it ---
 
 void BM_PassWhole(benchmark::State &state)
@@ -342,6 +389,8 @@ BENCHMARK(BM_StartAddressToggle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DragReorder)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DefaultToggle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PanelEdit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SetSave)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DeleteSet)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PassWhole)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PassStamp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PassRenumber)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -375,9 +424,10 @@ int main(int argc, char **argv)
     }
     const QString floor = QStringLiteral("BM_RecordsFloor");
     QList<QPair<QString, QString>> pairs;
-    for (const char *name : {"BM_ChannelSave", "BM_DeleteChannel", "BM_StartAddressToggle",
-             "BM_DragReorder", "BM_DefaultToggle", "BM_PanelEdit", "BM_PassWhole", "BM_PassStamp",
-             "BM_PassRenumber", "BM_PassBreakTags", "BM_PassCollisions"})
+    for (const char *name :
+        {"BM_ChannelSave", "BM_DeleteChannel", "BM_StartAddressToggle", "BM_DragReorder",
+            "BM_DefaultToggle", "BM_PanelEdit", "BM_SetSave", "BM_DeleteSet", "BM_PassWhole",
+            "BM_PassStamp", "BM_PassRenumber", "BM_PassBreakTags", "BM_PassCollisions"})
         pairs.append({QLatin1String(name), floor});
     const int status = runWithRatios(argc, argv, pairs);
     if (countRecords() != records || dmxList().rowCount() != channels) {

@@ -138,3 +138,20 @@ void populateSubAttContainer()
 {
     populateSubAttContainer(fixtureDocument());
 }
+
+void ListBoxChannelSets_CellClick(FixtureDocument &document, int row, int column)
+{
+    const ListTable &sets = document.ListBoxChannelSets();
+    if (row < 0 || row >= sets.rowCount())
+        return;
+    document.mRowChannelset = row;
+    document.mColumnChannelset = column;
+    document.mSubAttributeChannelSets = sets.cellText(row, SetColumn::SubAttribute);
+    populateSubAttContainer(document);
+}
+
+void ListBoxChannelSets_CellGotFocus(FixtureDocument &document, int row, int column)
+{
+    document.mRowChannelset = row;
+    document.mColumnChannelset = column;
+}

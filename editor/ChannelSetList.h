@@ -33,3 +33,9 @@ ChannelFunction channelFunction(const QString &uid, const QString &subattribute)
 // the newest saved version for mAttributeNameDmxChannels.
 void populateSubAttContainer(FixtureDocument &document);
 void populateSubAttContainer();
+
+// A click on (row, column) of the channel set list: the row becomes the current set and the
+// sub-attribute panel shows its sub-attribute.
+void ListBoxChannelSets_CellClick(FixtureDocument &document, int row, int column);
+// Keyboard focus moved to (row, column) of the channel set list: the current set follows.
+void ListBoxChannelSets_CellGotFocus(FixtureDocument &document, int row, int column);

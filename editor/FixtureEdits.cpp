@@ -14,6 +14,7 @@
 #include "import/XmlReadFixtureTypes.h"
 
 #include <map>
+#include <optional>
 
 namespace {
 const QString kYes = QStringLiteral("yes");
@@ -559,6 +560,302 @@ EditResult FixtureEdits::setFunctionRange(PanelField field, const QString &typed
                     {value, sub, function.attribute});
             }
             populateSubAttContainer(m_document);
+        },
+        Reach::TouchedChannels);
+}
+
+namespace {
+
+// The value typed into a DMX field of the channel set dialog, in the channel's resolution;
+// nothing when it lies outside what the chosen units can say (above their maximum once
+// converted, or below 0, which only pasted text can bring).
+std::optional<int> typedSetValue(const QString &typed, SetUnits units, bool sixteenBit)
+{
+    ValueConverter converter;
+    switch (units) {
+    case SetUnits::Percent: converter.InputUnitsRadioButton = QStringLiteral("Percent"); break;
+    case SetUnits::Decimal: converter.InputUnitsRadioButton = QStringLiteral("Decimal"); break;
+    case SetUnits::SixteenBit: converter.InputUnitsRadioButton = QStringLiteral("16Bit"); break;
+    }
+    converter.InputValue = intFromText(typed);
+    converter.OutputUnits = sixteenBit ? 1 : 0;
+    const int value = converter.convert();
+    if (converter.UserEnteredOutOfRange || value < 0)
+        return std::nullopt;
+    return value;
+}
+
+// Whether set row `row` still holds the set a dialog was opened on: what the records give a
+// row (the default box aside, which another set's default changes).
+bool holdsSet(const ListTable &sets, int row, const ListTable::Row &cells)
+{
+    if (cells.size() < sets.columnCount())
+        return false;
+    for (int column : {SetColumn::SubAttribute, SetColumn::Label, SetColumn::DmxFrom,
+             SetColumn::DmxTo, SetColumn::Slot, SetColumn::UID}) {
+        if (sets.cellText(row, column) != cells.at(column).text)
+            return false;
+    }
+    return sets.cellTag(row, SetColumn::DmxFrom) == cells.at(SetColumn::DmxFrom).tag
+        && sets.cellTag(row, SetColumn::DmxTo) == cells.at(SetColumn::DmxTo).tag;
+}
+
+// The row of the set list that `opened` stands for now: its own row while the list has not
+// been reloaded since, else (a set being edited) the row holding what it held, the one at its
+// old place first. -1 when there is none (an added row whose list was reloaded).
+int rowOfOpenedSet(const ListTable &sets, const OpenedSet &opened)
+{
+    if (opened.index.isValid() && opened.index.model() == &sets)
+        return opened.index.row();
+    if (opened.added)
+        return -1;
+    if (opened.row >= 0 && opened.row < sets.rowCount() && holdsSet(sets, opened.row, opened.cells))
+        return opened.row;
+    for (int row = 0; row < sets.rowCount(); ++row) {
+        if (holdsSet(sets, row, opened.cells))
+            return row;
+    }
+    return -1;
+}
+
+// Makes DMX row `row` the current channel, reloading its sets only when another channel (or
+// none) was shown: the set list of the current channel may hold an added row not stored yet.
+void showChannel(FixtureDocument &document, int row)
+{
+    ListTable &dmx = document.ListBoxDMXChannels();
+    const QString uid = dmx.cellText(row, DmxColumn::UID);
+    if (dmx.listIndex() == row && document.mUIDCurrent == uid)
+        return;
+    if (dmx.listIndex() == row)
+        document.followDmxSelection();
+    else
+        dmx.setListIndex(row);
+}
+
+// The starting sets and functions of the channel `uid`: the current channel's attribute and
+// resolution, additive colour mixes (no shortcut of the channel dialog applies here) and the
+// channel's own UID, whichever channel was saved last.
+ChannelDefaultsInput defaultsOfChannel(const FixtureDocument &document, const QString &uid)
+{
+    ChannelDefaultsInput defaults = ChannelDefaultsInput::fromDocument(document, false);
+    defaults.uid = intFromText(uid);
+    return defaults;
+}
+
+} // namespace
+
+EditResult FixtureEdits::addChannelSet(OpenedSet *added)
+{
+    OpenedSet made;
+    if (rowOfChannel(m_document.mUIDCurrent) >= 0) {
+        ListTable &sets = m_document.ListBoxChannelSets();
+        const int current = m_document.mRowChannelset;
+        // The current set row may be stale (another channel with more sets was shown when it
+        // was clicked): past the end the row is appended.
+        const int at = current < 0 || current >= sets.rowCount() ? sets.rowCount() : current + 1;
+        sets.insertRow(at);
+        sets.setListIndex(-1);
+        sets.setListIndex(at);
+        m_document.mRowChannelset = at;
+        made.uid = m_document.mUIDCurrent;
+        made.row = at;
+        made.added = true;
+        made.index = QPersistentModelIndex(sets.index(at, 0));
+    }
+    if (added)
+        *added = made;
+    return {};
+}
+
+OpenedSet FixtureEdits::openedSet(int row) const
+{
+    const ListTable &sets = m_document.ListBoxChannelSets();
+    OpenedSet opened;
+    opened.uid = m_document.mUIDCurrent;
+    if (row < 0 || row >= sets.rowCount())
+        return opened;
+    opened.row = row;
+    opened.index = QPersistentModelIndex(sets.index(row, 0));
+    for (int column = 0; column < sets.columnCount(); ++column)
+        opened.cells << sets.cell(row, column);
+    return opened;
+}
+
+EditResult FixtureEdits::saveChannelSet(const SetInput &input, SetField *refused)
+{
+    if (refused)
+        *refused = SetField::None;
+    const int channelRow = rowOfChannel(input.opened.uid);
+    if (channelRow < 0) {
+        // The channel is gone (the commands that remove channels close the dialog first, so
+        // this is never expected): nothing to store.
+        EditResult gone;
+        gone.ok = false;
+        return gone;
+    }
+    // Both values are checked before anything is written; the last value is not looked at
+    // while the first is out of range.
+    const bool sixteenBit
+        = numberFromText(m_document.ListBoxDMXChannels().cellText(channelRow, DmxColumn::Fine)) > 0;
+    const std::optional<int> from = typedSetValue(input.dmxFrom, input.units, sixteenBit);
+    if (!from) {
+        if (refused)
+            *refused = SetField::DmxFrom;
+        return refusal(QStringLiteral(
+            "Dmx From value is out of range for the units selected by the radio button."));
+    }
+    const std::optional<int> to = typedSetValue(input.dmxTo, input.units, sixteenBit);
+    if (!to) {
+        if (refused)
+            *refused = SetField::DmxTo;
+        return refusal(QStringLiteral(
+            "Dmx To value is out of range for the units selected by the radio button."));
+    }
+
+    // What the saved row holds, to find it again once the list shows the stored sets.
+    ListTable::Row saved;
+    const EditResult result = run(
+        [&] {
+            // The set goes into the channel the dialog was opened for, shown again when the
+            // user has clicked another one meanwhile.
+            showChannel(m_document, channelRow);
+            ListTable &sets = m_document.ListBoxChannelSets();
+            int row = rowOfOpenedSet(sets, input.opened);
+            const bool remade = row < 0;
+            if (remade) {
+                // The list was reloaded since the dialog opened: the added row (or a set that
+                // is no longer there) is made again where it stood.
+                const int at = input.opened.row < 0 ? sets.rowCount() : input.opened.row;
+                sets.insertRow(at);
+                row = sets.lastAddedRowIndex();
+            }
+            sets.setCellText(row, SetColumn::SubAttribute, input.subattribute);
+            sets.setCellText(row, SetColumn::Label, input.name);
+            sets.setCellText(row, SetColumn::DmxFrom, QString::number(*from));
+            sets.setCellText(row, SetColumn::DmxTo, QString::number(*to));
+            if (input.opened.added || remade)
+                sets.setCellText(row, SetColumn::Slot, QStringLiteral("-"));
+            sets.setCellType(row, SetColumn::AutoCreate, ListTable::CellType::CheckBox);
+            sets.setCellCheck(row, SetColumn::AutoCreate, input.autoCreate);
+            sets.setCellType(row, SetColumn::Default, ListTable::CellType::CheckBox);
+            // Every record of a channel carries the channel's default; a new set takes it from
+            // the channel's other sets.
+            if (sets.cellTag(row, SetColumn::Default).isEmpty()) {
+                for (int other = 0; other < sets.rowCount(); ++other) {
+                    const QString value = sets.cellTag(other, SetColumn::Default);
+                    if (other != row && !value.isEmpty()) {
+                        sets.setCellTag(row, SetColumn::Default, value);
+                        break;
+                    }
+                }
+            }
+            sets.setCellText(row, SetColumn::UID, input.opened.uid);
+            for (int column = 0; column < sets.columnCount(); ++column)
+                saved << sets.cell(row, column);
+            m_document.mSubAttributeChannelSets = input.subattribute;
+            // The replacement of a deleted last set is made: a later Cancel is an add's.
+            m_document.userHasDeletedLastChannelSet = false;
+
+            replaceCurrentChannelRecords();
+            DBAccessController lookup;
+            const QString &attribute = m_document.mAttributeNameDmxChannels;
+            if (lookup.GetSubAttributeCount(input.subattribute, attribute) == 0) {
+                // The starting function is written to every channel holding this function.
+                const SqlRows holders = guardedRead(
+                    QStringLiteral("SELECT DISTINCT ACTUAL_UID FROM channeltype_table WHERE "
+                                   "(CHANNELFUNCTION_SUBATTRIBUTE = ?) AND "
+                                   "(CHANNELFUNCTION_ATTRIBUTE_NAME = ?)"),
+                    {input.subattribute, attribute});
+                for (const QStringList &holder : holders.rows)
+                    touch(holder.value(0));
+                UpdateSubattributeDefaults(
+                    m_document, defaultsOfChannel(m_document, input.opened.uid));
+            }
+        },
+        Reach::TouchedChannels);
+    // The list shows the sets as stored and numbered, the saved one selected, and the panel
+    // shows its function (made above when it was new).
+    ListTable &sets = m_document.ListBoxChannelSets();
+    PopulateChannelSetListbox(m_document);
+    for (int row = 0; row < sets.rowCount(); ++row) {
+        if (holdsSet(sets, row, saved)) {
+            sets.setListIndex(row);
+            m_document.mRowChannelset = row;
+            break;
+        }
+    }
+    populateSubAttContainer(m_document);
+    return result;
+}
+
+EditResult FixtureEdits::cancelChannelSet(const OpenedSet &opened)
+{
+    ListTable &sets = m_document.ListBoxChannelSets();
+    if (m_document.userHasDeletedLastChannelSet) {
+        // The flag belongs to the dialog the deletion opened: a later Cancel, of any channel,
+        // must not put starting sets over the sets that channel has.
+        m_document.userHasDeletedLastChannelSet = false;
+        const int channelRow = rowOfChannel(opened.uid);
+        if (channelRow < 0)
+            return {};
+        const EditResult result = run(
+            [&] {
+                showChannel(m_document, channelRow);
+                // The added row goes whether or not the attribute has starting sets.
+                sets.removeAllRows();
+                generateMaxMinChannelsets(m_document, defaultsOfChannel(m_document, opened.uid));
+                replaceCurrentChannelRecords();
+            },
+            Reach::TouchedChannels);
+        // Loaded as stored, the set holding the default is marked.
+        PopulateChannelSetListbox(m_document);
+        populateSubAttContainer(m_document);
+        return result;
+    }
+    if (!opened.added)
+        return {};
+    const int row = rowOfOpenedSet(sets, opened);
+    if (row >= 0) {
+        sets.removeRow(row);
+        // The row it was added below is selected again (none when it was added first).
+        sets.setListIndex(row - 1);
+        m_document.mRowChannelset = qMax(row - 1, 0);
+    }
+    return {};
+}
+
+EditResult FixtureEdits::deleteChannelSet(bool *lastSetDeleted)
+{
+    if (lastSetDeleted)
+        *lastSetDeleted = false;
+    ListTable &sets = m_document.ListBoxChannelSets();
+    const QString uid = m_document.mUIDCurrent;
+    if (sets.rowCount() == 0 || rowOfChannel(uid) < 0)
+        return {};
+    if (sets.rowCount() == 1) {
+        return run(
+            [&] {
+                touch(uid);
+                DBAccessController().PreFlushDelete(uid);
+                sets.removeAllRows();
+                m_document.userHasDeletedLastChannelSet = true;
+                if (lastSetDeleted)
+                    *lastSetDeleted = true;
+            },
+            Reach::TouchedChannels);
+    }
+    const int row = m_document.mRowChannelset;
+    if (row < 0 || row >= sets.rowCount())
+        return {};
+    return run(
+        [&] {
+            m_document.userHasDeletedLastChannelSet = false;
+            sets.removeRow(row);
+            const int selected = row > 0 ? row - 1 : 0;
+            m_document.mRowChannelset = selected;
+            sets.setListIndex(-1);
+            sets.setListIndex(selected);
+            replaceCurrentChannelRecords();
         },
         Reach::TouchedChannels);
 }

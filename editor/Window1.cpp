@@ -1,5 +1,6 @@
 #include "Window1.h"
 
+#include "ChannelSetList.h"
 #include "DmxChannelList.h"
 #include "FixtureEdits.h"
 #include "ListBoxView.h"
@@ -11,6 +12,7 @@
 #include "app/Platform.h"
 #include "channel/ContainerControlSubAtts.h"
 #include "channel/WindowDmxAdd.h"
+#include "channelset/WindowChannelsetAdd.h"
 #include "db/DBAccessController.h"
 
 #include <QCloseEvent>
@@ -302,7 +304,12 @@ void Window1::buildLists(QWidget *content)
         QPushButton *button
             = makeButton(content, spec.name, spec.caption, {spec.left, 361, 30, 30}, spec.help);
         m_anchored.append({button, button->geometry(), false, false, false, true});
+        // The set buttons follow the set list's focus, so a click on one must leave the focus
+        // where it is: taking it would disable the button before the click reached it.
+        button->setFocusPolicy(Qt::TabFocus);
+        m_setButtons << button;
     }
+    m_setList->installEventFilter(this);
     auto *gelstring = new QPushButton(QStringLiteral("Scroller Gelstring..."), content);
     gelstring->setObjectName(QStringLiteral("PushButtonScrollerGelstring"));
     gelstring->setGeometry(834, 365, 142, 30);
@@ -382,10 +389,57 @@ void Window1::buildLists(QWidget *content)
     });
     connect(control<QPushButton>("PushButtonDeleteRow"), &QPushButton::clicked, this, [] {
         WindowDmxAdd::cancelIfOpen();
+        WindowChannelsetAdd::cancelIfOpen();
         fixtureEdits().deleteChannel().report();
     });
     connect(control<QPushButton>("PushButtonDeleteAllRows"), &QPushButton::clicked, this,
         &Window1::startAgain);
+
+    connect(m_setList, &ListBoxView::cellClicked, this,
+        [this](int row, int column) { ListBoxChannelSets_CellClick(*m_document, row, column); });
+    connect(m_setList, &ListBoxView::cellGotFocus, this,
+        [this](int row, int column) { ListBoxChannelSets_CellGotFocus(*m_document, row, column); });
+    connect(control<QPushButton>("PushButtonAddRowChannelset"), &QPushButton::clicked, this,
+        &Window1::PushButtonAddRowChannelsetAction);
+    connect(control<QPushButton>("PushButtonEditRowChannelset"), &QPushButton::clicked, this,
+        &Window1::PushButtonEditRowChannelsetAction);
+    connect(control<QPushButton>("PushButtonDeleteRowChannelset"), &QPushButton::clicked, this,
+        &Window1::PushButtonDeleteRowChannelsetAction);
+    connect(m_setList, &ListBoxView::doubleClicked, this, [this](const QModelIndex &index) {
+        // While a dialog is open the list commands wait for it, as the buttons do.
+        if (index.isValid() && !m_document->isOpenOtherWindow)
+            PushButtonEditRowChannelsetAction();
+    });
+}
+
+void Window1::PushButtonAddRowChannelsetAction()
+{
+    OpenedSet added;
+    fixtureEdits().addChannelSet(&added).report();
+    if (added.row < 0)
+        return;
+    WindowChannelsetAdd::instance()->populateChannelsetPopup(
+        *m_document, QStringLiteral("AddButtonPressed"), added);
+}
+
+void Window1::PushButtonEditRowChannelsetAction()
+{
+    const int row = m_document->mRowChannelset;
+    if (row < 0 || row >= m_document->ListBoxChannelSets().rowCount())
+        return;
+    WindowChannelsetAdd::instance()->populateChannelsetPopup(
+        *m_document, QStringLiteral("EditButtonPressed"), fixtureEdits().openedSet(row));
+}
+
+void Window1::PushButtonDeleteRowChannelsetAction()
+{
+    WindowChannelsetAdd::cancelIfOpen();
+    bool lastSetDeleted = false;
+    fixtureEdits().deleteChannelSet(&lastSetDeleted).report();
+    // The channel needs a set: the dialog opens to add one, and its Cancel restores the
+    // attribute's starting sets.
+    if (lastSetDeleted)
+        PushButtonAddRowChannelsetAction();
 }
 
 void Window1::PushButtonAddRowAction()
@@ -408,8 +462,10 @@ void Window1::PushButtonEditRowAction()
 
 void Window1::startAgain()
 {
-    // An open channel dialog goes first, as its Cancel would: its row is about to go.
+    // An open channel or channel set dialog goes first, as its Cancel would: its row is about
+    // to go.
     WindowDmxAdd::cancelIfOpen();
+    WindowChannelsetAdd::cancelIfOpen();
     if (m_document->ListBoxDMXChannels().rowCount() > 0) {
         const QString answer = Module1::displayDialogBox(
             QStringLiteral("Do you really want to delete everything and start again?"),
@@ -487,6 +543,16 @@ bool Window1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_content && event->type() == QEvent::Resize)
         layoutForSize(m_content->size());
+    // The set buttons are enabled while the set list has the focus and disabled when it loses
+    // it; the upkeep timer sets them by the selection again on its next tick.
+    if (watched == m_setList && event->type() == QEvent::FocusIn
+        && !m_document->isOpenOtherWindow) {
+        for (QPushButton *button : std::as_const(m_setButtons))
+            button->setEnabled(true);
+    } else if (watched == m_setList && event->type() == QEvent::FocusOut) {
+        for (QPushButton *button : std::as_const(m_setButtons))
+            button->setEnabled(false);
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -45,6 +45,15 @@ public:
     void PushButtonEditRowAction();
     // "Start again": asks, then empties the fixture; an open channel dialog is cancelled first.
     void startAgain();
+    // The add-set command (set "+" and the channel set dialog's "Save and Add"): a new set row
+    // below the current set and the channel set dialog in add mode for it.
+    void PushButtonAddRowChannelsetAction();
+    // The edit-set command (set "…" and a double click on a set): the channel set dialog in
+    // edit mode for the current set.
+    void PushButtonEditRowChannelsetAction();
+    // The delete-set command (set "-"); deleting the channel's only set opens the dialog to
+    // add a replacement.
+    void PushButtonDeleteRowChannelsetAction();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -78,6 +87,7 @@ private:
     QLabel *m_duplicateChannel = nullptr;
     QLabel *m_duplicateAttributes = nullptr;
     QList<QPushButton *> m_dmxButtons;
+    QList<QPushButton *> m_setButtons;
     QTimer *m_warningTimer = nullptr;
     QTimer *m_dragReorderTimer = nullptr;
     QPair<int, int> m_pendingMove {-1, -1};

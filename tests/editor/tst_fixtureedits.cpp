@@ -757,6 +757,33 @@ void TestFixtureEdits::passFollowingTheEditMatchesTheWholePass()
         dmx.setListIndex(row);
     };
     AddedChannel added;
+    // The set commands work on the channel of an attribute, wherever the steps before left it.
+    const auto selectAttribute = [&dmx, &select](const QString &attribute) {
+        for (int row = 0; row < dmx.rowCount(); ++row) {
+            if (dmx.cellText(row, DmxColumn::Attribute) == attribute) {
+                select(row);
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto missing = [](const QString &what) {
+        EditResult result;
+        result.ok = false;
+        result.messages << u"no "_s + what;
+        return result;
+    };
+    // "+" and Save in the channel set dialog, at 8 bit.
+    const auto saveNewSet = [](const QString &subattribute, const QString &name,
+                                const QString &from, const QString &to) {
+        SetInput input;
+        fixtureEdits().addChannelSet(&input.opened);
+        input.subattribute = subattribute;
+        input.name = name;
+        input.dmxFrom = from;
+        input.dmxTo = to;
+        return fixtureEdits().saveChannelSet(input);
+    };
     const QList<std::pair<const char *, std::function<EditResult()>>> steps = {
         {"tick a start address", [] { return fixtureEdits().toggleStartAddress(2, true); }},
         {"drag down", [] { return fixtureEdits().moveChannel(1, 4); }},
@@ -796,6 +823,54 @@ void TestFixtureEdits::passFollowingTheEditMatchesTheWholePass()
             [&] {
                 select(0);
                 return fixtureEdits().deleteChannel();
+            }},
+        {"add a set and save it",
+            [&] {
+                if (!selectAttribute(u"ZOOM"_s))
+                    return missing(u"ZOOM"_s);
+                doc().mRowChannelset = 0;
+                return saveNewSet(u"ZOOM"_s, u"Wide"_s, u"20"_s, u"29"_s);
+            }},
+        {"save the first set of a new sub-attribute",
+            [&] {
+                if (!selectAttribute(u"PAN"_s))
+                    return missing(u"PAN"_s);
+                return saveNewSet(u"PAN_ROTATE"_s, u"Turn"_s, u"30"_s, u"39"_s);
+            }},
+        {"edit a set after clicking another channel",
+            [&] {
+                SetInput input;
+                input.opened = fixtureEdits().openedSet(0);
+                input.subattribute
+                    = doc().ListBoxChannelSets().cellText(0, SetColumn::SubAttribute);
+                input.name = u"Near"_s;
+                input.dmxFrom = u"0"_s;
+                input.dmxTo = u"5"_s;
+                select(0);
+                return fixtureEdits().saveChannelSet(input);
+            }},
+        {"delete a set",
+            [&] {
+                if (!selectAttribute(u"ZOOM"_s))
+                    return missing(u"ZOOM"_s);
+                doc().mRowChannelset = 1;
+                return fixtureEdits().deleteChannelSet();
+            }},
+        {"delete the only set",
+            [&] {
+                if (!selectAttribute(u"COLORRGB1"_s))
+                    return missing(u"COLORRGB1"_s);
+                bool last = false;
+                EditResult result = fixtureEdits().deleteChannelSet(&last);
+                if (!last)
+                    return missing(u"a channel with one set"_s);
+                return result;
+            }},
+        {"cancel puts the starting sets back",
+            [&] {
+                OpenedSet replacement;
+                fixtureEdits().addChannelSet(&replacement);
+                return fixtureEdits().cancelChannelSet(replacement);
             }},
     };
     for (const auto &[name, step] : steps) {

@@ -1,0 +1,478 @@
+#include "WindowChannelsetAdd.h"
+
+#include "app/KeyFilterGui.h"
+#include "app/KeyFilters.h"
+#include "app/Module1.h"
+#include "app/Platform.h"
+#include "db/DBAccessController.h"
+#include "db/GuardedSql.h"
+#include "db/TextNumber.h"
+#include "editor/FixtureDocument.h"
+#include "editor/FixtureEdits.h"
+#include "editor/Window1.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QEvent>
+#include <QHideEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+namespace {
+
+const QString kAddMode = QStringLiteral("AddButtonPressed");
+const QString kMoreOfType = QStringLiteral("More of type ");
+
+// The preset types the pop-up can be widened to, in the order their entries are listed.
+const QStringList &presetTypes()
+{
+    static const QStringList types
+        = {QStringLiteral("DIMMER"), QStringLiteral("POSITION"), QStringLiteral("GOBO"),
+            QStringLiteral("COLOR"), QStringLiteral("BEAM"), QStringLiteral("FOCUS"),
+            QStringLiteral("CONTROL"), QStringLiteral("SHAPERS"), QStringLiteral("VIDEO")};
+    return types;
+}
+
+QString moreOfTypeEntry(const QString &presetType)
+{
+    return kMoreOfType + presetType + QStringLiteral("...");
+}
+
+// The preset type of a "More of type GOBO..." entry; empty for a sub-attribute.
+QString presetTypeOfEntry(const QString &entry)
+{
+    if (!entry.contains(QLatin1String("More of type")))
+        return {};
+    QString type = entry.mid(entry.indexOf(kMoreOfType) + kMoreOfType.size());
+    if (type.endsWith(QLatin1String("...")))
+        type.chop(3);
+    return type;
+}
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry,
+    Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(geometry);
+    label->setAlignment(alignment);
+    return label;
+}
+
+QLineEdit *makeField(QWidget *parent, const char *name, const QRect &geometry, KeyFilter filter)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(QLatin1String(name));
+    field->setGeometry(geometry);
+    KeyFilterGuard::install(field, filter);
+    return field;
+}
+
+QRadioButton *makeRadio(QWidget *parent, const char *name, const QString &caption,
+    const QRect &geometry, const QString &help)
+{
+    auto *radio = new QRadioButton(caption, parent);
+    radio->setObjectName(QLatin1String(name));
+    radio->setGeometry(geometry);
+    radio->setToolTip(help);
+    return radio;
+}
+
+void refreshMainWindowButtons()
+{
+    if (Window1 *window = Window1::existingInstance())
+        window->WarningTimerAction();
+}
+
+} // namespace
+
+QPointer<WindowChannelsetAdd> WindowChannelsetAdd::s_instance;
+
+WindowChannelsetAdd *WindowChannelsetAdd::instance()
+{
+    if (!s_instance)
+        s_instance = new WindowChannelsetAdd(Window1::existingInstance());
+    return s_instance;
+}
+
+WindowChannelsetAdd *WindowChannelsetAdd::existingInstance()
+{
+    return s_instance;
+}
+
+void WindowChannelsetAdd::cancelIfOpen()
+{
+    if (s_instance && s_instance->isVisible())
+        s_instance->cancel();
+}
+
+WindowChannelsetAdd::WindowChannelsetAdd(QWidget *parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("WindowChannelsetAdd"));
+    setWindowTitle(QStringLiteral("Add Function"));
+    setModal(false);
+    setMinimumSize(kDesignSize);
+    resize(kDesignSize);
+    buildControls();
+    resetToDesign();
+}
+
+void WindowChannelsetAdd::buildControls()
+{
+    makeLabel(this, "Label1", QStringLiteral("3D SubAttribute:"), {12, 12, 120, 24});
+    m_popup = new QComboBox(this);
+    m_popup->setObjectName(QStringLiteral("PopupMenu1"));
+    m_popup->setGeometry(136, 12, 220, 24);
+    m_popup->setMaxVisibleItems(20);
+    m_popup->installEventFilter(this);
+
+    m_whatsThis = makeLabel(
+        this, "LabelWhatsThis", QString(), {364, 12, 98, 24}, Qt::AlignLeft | Qt::AlignVCenter);
+    QPalette blue = m_whatsThis->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    m_whatsThis->setPalette(blue);
+    m_whatsThis->installEventFilter(this);
+
+    m_description = makeLabel(this, "LabelSubattributeDescription", QString(), {136, 40, 326, 50},
+        Qt::AlignLeft | Qt::AlignTop);
+    m_description->setWordWrap(true);
+
+    makeLabel(this, "Label2", QStringLiteral("Function Name:"), {12, 98, 120, 22});
+    m_name = makeField(this, "TextFieldName", {136, 98, 200, 22}, AllowOnlyAlphaNum);
+    m_autoCreate = new QCheckBox(QStringLiteral("Auto-Create"), this);
+    m_autoCreate->setObjectName(QStringLiteral("CheckBoxAutoCreate"));
+    m_autoCreate->setGeometry(348, 98, 114, 22);
+
+    makeLabel(this, "Label7", QStringLiteral("Entry units:"), {12, 130, 120, 22});
+    m_percent = makeRadio(this, "RadioButtonFeaturePercent", QStringLiteral("%"),
+        {136, 130, 50, 22}, QStringLiteral("Percent"));
+    m_decimal = makeRadio(this, "RadioButtonFeatureDecimal", QStringLiteral("8Bit"),
+        {192, 130, 64, 22}, QStringLiteral("Decimal"));
+    m_sixteenBit = makeRadio(this, "RadioButtonFeature16Bit", QStringLiteral("16Bit"),
+        {262, 130, 70, 22}, QStringLiteral("16Bit"));
+    m_unitButtons = new QButtonGroup(this);
+    for (QRadioButton *radio : {m_percent, m_decimal, m_sixteenBit})
+        m_unitButtons->addButton(radio);
+
+    makeLabel(this, "Label3", QStringLiteral("Dmx From:"), {12, 162, 120, 22});
+    m_dmxFrom = makeField(this, "TextFieldDmxFrom", {136, 162, 90, 22}, AllowOnlyNumeric);
+    m_dmxFrom->setToolTip(QStringLiteral("The first Dmx Value that is used by this function"));
+    m_units1 = makeLabel(
+        this, "LabelUnits1", QString(), {232, 162, 100, 22}, Qt::AlignLeft | Qt::AlignVCenter);
+    makeLabel(this, "Label4", QStringLiteral("Dmx To:"), {12, 192, 120, 22});
+    m_dmxTo = makeField(this, "TextFieldDmxTo", {136, 192, 90, 22}, AllowOnlyNumeric);
+    m_dmxTo->setToolTip(QStringLiteral(
+        "The last Dmx Value that is used by this function (it might be the same as the DMX From "
+        "value)"));
+    m_units2 = makeLabel(
+        this, "LabelUnits2", QString(), {232, 192, 100, 22}, Qt::AlignLeft | Qt::AlignVCenter);
+
+    // The wheel media name is not edited here yet: the controls keep their place, hidden.
+    QLabel *wheelMediaCaption
+        = makeLabel(this, "Label5", QStringLiteral("Wheel Media:"), {12, 224, 120, 22});
+    auto *wheelMedia = new QPushButton(QStringLiteral("…"), this);
+    wheelMedia->setObjectName(QStringLiteral("PushButtonWheelMedia"));
+    wheelMedia->setGeometry(136, 224, 30, 22);
+    wheelMedia->setToolTip(QStringLiteral("Edit selected row"));
+    wheelMedia->setAutoDefault(false);
+    QLabel *wheelMediaName
+        = makeLabel(this, "LabelWheelMedia", QStringLiteral("set wheel media name"),
+            {172, 224, 200, 22}, Qt::AlignLeft | Qt::AlignVCenter);
+    for (QWidget *placeholder : {static_cast<QWidget *>(wheelMediaCaption),
+             static_cast<QWidget *>(wheelMedia), static_cast<QWidget *>(wheelMediaName)}) {
+        placeholder->hide();
+        placeholder->setEnabled(false);
+    }
+    connect(wheelMedia, &QPushButton::clicked, this, [] {
+        platform().showMessage(QStringLiteral(
+            "This will do something really cool and will probably not be this button. Underlying "
+            "model is built but it is not connected yet."));
+    });
+
+    m_uid = makeLabel(this, "LabelUID", QString(), {12, 270, 60, 20});
+    m_uid->hide();
+
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("PushButtonCancel"));
+    m_cancel->setGeometry(150, 270, 90, 30);
+    m_cancel->setAutoDefault(false);
+    m_save = new QPushButton(QStringLiteral("Save"), this);
+    m_save->setObjectName(QStringLiteral("PushButtonUpdate"));
+    m_save->setGeometry(246, 270, 90, 30);
+    m_saveAndAdd = new QPushButton(QStringLiteral("Save and Add"), this);
+    m_saveAndAdd->setObjectName(QStringLiteral("PushButtonUpdateNew"));
+    m_saveAndAdd->setGeometry(342, 270, 120, 30);
+
+    connect(m_cancel, &QPushButton::clicked, this, &WindowChannelsetAdd::cancel);
+    connect(m_save, &QPushButton::clicked, this, &WindowChannelsetAdd::savePushbutton);
+    connect(m_saveAndAdd, &QPushButton::clicked, this, &WindowChannelsetAdd::saveAndAdd);
+    connect(m_popup, &QComboBox::currentIndexChanged, this, &WindowChannelsetAdd::PopupMenu1Change);
+    // A choice from the open list leaves the pointer where the list was, and the pop-up hears
+    // of no leaving: the help label follows where the pointer is now.
+    connect(m_popup, &QComboBox::activated, this, [this] {
+        const auto pointerOver = [](const QWidget *widget) {
+            return widget->rect().contains(widget->mapFromGlobal(QCursor::pos()));
+        };
+        if (!pointerOver(m_popup) && !pointerOver(m_whatsThis))
+            hideWhatsThis();
+    });
+    connect(
+        m_unitButtons, &QButtonGroup::buttonToggled, this, [this](QAbstractButton *, bool checked) {
+            if (checked)
+                unitsChosen();
+        });
+}
+
+void WindowChannelsetAdd::resetToDesign()
+{
+    m_addedNewChanSet = false;
+    m_unitsAre16Bit = false;
+    m_opened = OpenedSet();
+    m_uid->clear();
+    m_name->clear();
+    m_dmxFrom->clear();
+    m_dmxTo->clear();
+    m_autoCreate->setChecked(true);
+    m_decimal->setChecked(true);
+    unitsChosen();
+    m_description->clear();
+    m_whatsThis->clear();
+    m_saveAndAdd->hide();
+    m_saveAndAdd->setDefault(false);
+    m_save->setDefault(true);
+}
+
+void WindowChannelsetAdd::fillPopup(const QString &attribute)
+{
+    const QSignalBlocker blocker(m_popup);
+    m_popup->clear();
+    // The attribute's first sub-attribute sorts first ("True" after "False" descending).
+    const SqlRows rows = guardedRead(
+        QStringLiteral("SELECT SUBATTRIBUTE_NAME FROM presettypes_table WHERE ATTRIBUTE_NAME IS ? "
+                       "ORDER BY FIRSTSUBATTRIBUTE DESC"),
+        {attribute});
+    if (!rows.ok)
+        return;
+    for (const QStringList &row : rows.rows)
+        m_popup->addItem(row.value(0));
+    for (const QString &type : presetTypes())
+        m_popup->addItem(moreOfTypeEntry(type));
+    m_popup->setCurrentIndex(0);
+    m_lastChosen = 0;
+}
+
+void WindowChannelsetAdd::selectSubattribute(const QString &subattribute)
+{
+    if (subattribute.isEmpty())
+        return;
+    const QSignalBlocker blocker(m_popup);
+    int entry = m_popup->findText(subattribute, Qt::MatchExactly);
+    if (entry < 0) {
+        // A sub-attribute of another preset type (chosen through "More of type") is listed
+        // first, once.
+        m_popup->insertItem(0, subattribute);
+        entry = 0;
+    }
+    m_popup->setCurrentIndex(entry);
+    m_lastChosen = entry;
+    showDescription();
+}
+
+void WindowChannelsetAdd::populateChannelsetPopup(
+    FixtureDocument &document, const QString &mode, const OpenedSet &opened)
+{
+    resetToDesign();
+    const bool add = mode == kAddMode;
+    m_addedNewChanSet = add;
+    m_opened = opened;
+    if (add) {
+        m_saveAndAdd->show();
+        m_save->setDefault(false);
+        m_saveAndAdd->setDefault(true);
+    }
+    fillPopup(document.mAttributeNameDmxChannels);
+    // An attribute the catalogue does not know (from an imported file) offers the channel's
+    // own sub-attribute rather than a "More of type" entry as the choice.
+    if (m_popup->count() == presetTypes().size())
+        selectSubattribute(document.mSubAttributeChannelSets);
+    m_uid->setText(opened.uid);
+    m_unitsAre16Bit = numberFromText(document.mAttributeFineDmxChannels) > 0;
+    (m_unitsAre16Bit ? m_sixteenBit : m_decimal)->setChecked(true);
+    unitsChosen();
+    const ListTable &sets = document.ListBoxChannelSets();
+    m_name->setText(sets.cellText(opened.row, SetColumn::Label));
+    m_dmxFrom->setText(sets.cellText(opened.row, SetColumn::DmxFrom));
+    m_dmxTo->setText(sets.cellText(opened.row, SetColumn::DmxTo));
+    if (!add && opened.row >= 0 && opened.row < sets.rowCount()) {
+        // An edit shows what the set has, so saving an unchanged set keeps it as it was.
+        selectSubattribute(sets.cellText(opened.row, SetColumn::SubAttribute));
+        m_autoCreate->setChecked(sets.cellCheck(opened.row, SetColumn::AutoCreate));
+    }
+    showDescription();
+    move(Module1::DmxMapWindowLocationLeft, Module1::DmxMapWindowLocationTop);
+    show();
+    raise();
+    activateWindow();
+}
+
+void WindowChannelsetAdd::PopupMenu1Change()
+{
+    const QString presetType = presetTypeOfEntry(m_popup->currentText());
+    if (presetType.isEmpty()) {
+        m_lastChosen = m_popup->currentIndex();
+        showDescription();
+        return;
+    }
+    const SqlRows rows = guardedRead(
+        QStringLiteral("SELECT SUBATTRIBUTE_NAME FROM presettypes_table WHERE PRESETTYPE_NAME IS "
+                       "? ORDER BY SUBATTRIBUTE_NAME ASC"),
+        {presetType});
+    const QSignalBlocker blocker(m_popup);
+    if (!rows.ok) {
+        // The list stays as it was, on the entry chosen before: a "More of type" entry is no
+        // sub-attribute to save.
+        m_popup->setCurrentIndex(m_lastChosen);
+        return;
+    }
+    m_popup->clear();
+    for (const QStringList &row : rows.rows)
+        m_popup->addItem(row.value(0));
+    for (const QString &type : presetTypes()) {
+        if (type != presetType)
+            m_popup->addItem(moreOfTypeEntry(type));
+    }
+    m_popup->setCurrentIndex(0);
+    m_lastChosen = 0;
+    showDescription();
+}
+
+void WindowChannelsetAdd::showDescription()
+{
+    const QString chosen = m_popup->currentText();
+    m_description->setText(presetTypeOfEntry(chosen).isEmpty() && !chosen.isEmpty()
+            ? DBAccessController().GetSubAttributeDescription(chosen)
+            : QString());
+}
+
+void WindowChannelsetAdd::unitsChosen()
+{
+    QString range = QStringLiteral("(0-255)");
+    if (m_percent->isChecked())
+        range = QStringLiteral("(0-100)");
+    else if (m_sixteenBit->isChecked())
+        range = QStringLiteral("(0-65535)");
+    m_units1->setText(range);
+    m_units2->setText(range);
+}
+
+SetUnits WindowChannelsetAdd::units() const
+{
+    if (m_percent->isChecked())
+        return SetUnits::Percent;
+    if (m_sixteenBit->isChecked())
+        return SetUnits::SixteenBit;
+    return SetUnits::Decimal;
+}
+
+bool WindowChannelsetAdd::savePushbutton()
+{
+    SetInput input;
+    input.subattribute = m_popup->currentText();
+    input.name = m_name->text();
+    input.dmxFrom = m_dmxFrom->text();
+    input.dmxTo = m_dmxTo->text();
+    input.units = units();
+    input.autoCreate = m_autoCreate->isChecked();
+    input.opened = m_opened;
+
+    SetField refused = SetField::None;
+    const EditResult result = fixtureEdits().saveChannelSet(input, &refused);
+    if (refused != SetField::None) {
+        // Nothing was written: the dialog stays open with the entries.
+        result.report();
+        (refused == SetField::DmxFrom ? m_dmxFrom : m_dmxTo)->setFocus();
+        return false;
+    }
+    // The row is the channel's now: closing is no longer a Cancel of the add.
+    m_addedNewChanSet = false;
+    m_opened = OpenedSet();
+    accept();
+    result.report();
+    return true;
+}
+
+void WindowChannelsetAdd::saveAndAdd()
+{
+    m_persistantSubAttPopup = m_popup->currentText();
+    if (!savePushbutton())
+        return;
+    Window1::instance()->PushButtonAddRowChannelsetAction();
+    if (isVisible())
+        selectSubattribute(m_persistantSubAttPopup);
+}
+
+void WindowChannelsetAdd::cancel()
+{
+    const OpenedSet opened = m_opened;
+    m_opened = OpenedSet();
+    m_addedNewChanSet = false;
+    QDialog::reject();
+    fixtureEdits().cancelChannelSet(opened).report();
+}
+
+void WindowChannelsetAdd::reject()
+{
+    // Escape and any other close are the Cancel button.
+    cancel();
+}
+
+void WindowChannelsetAdd::hideWhatsThis()
+{
+    m_whatsThis->clear();
+}
+
+void WindowChannelsetAdd::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_whatsThis->clear();
+    fixtureDocument().isOpenOtherWindow = true;
+    refreshMainWindowButtons();
+}
+
+void WindowChannelsetAdd::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    Module1::editModeStatus = false;
+    Module1::DmxMapWindowLocationLeft = x();
+    Module1::DmxMapWindowLocationTop = y();
+    fixtureDocument().isOpenOtherWindow = false;
+    refreshMainWindowButtons();
+}
+
+bool WindowChannelsetAdd::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_popup || watched == m_whatsThis) {
+        switch (event->type()) {
+        case QEvent::Enter: m_whatsThis->setText(QStringLiteral("What's this?")); break;
+        case QEvent::Leave: hideWhatsThis(); break;
+        case QEvent::MouseButtonRelease:
+            if (watched == m_whatsThis) {
+                platform().showMessage(
+                    QStringLiteral("This is where you select the sort of visualisation that this "
+                                   "attribute performs in Vizora"));
+            }
+            break;
+        default: break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

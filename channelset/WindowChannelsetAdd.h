@@ -1,0 +1,108 @@
+#pragma once
+
+#include "SetInput.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class FixtureDocument;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// The dialog in which the user adds or edits one channel set of a channel: the sub-attribute
+// it drives in the visualiser, its name and its DMX range, typed in percent, 8-bit or 16-bit
+// and stored at the channel's own resolution. Modeless and shared: the main window opens it in
+// add mode from its set "+" (and after the channel's only set was deleted) and in edit mode
+// from its set "…" or a double click on a set. It stays with the set and the channel it was
+// opened for whatever the lists select meanwhile; Save hands the fields to
+// FixtureEdits::saveChannelSet.
+class WindowChannelsetAdd : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr QSize kDesignSize {474, 314};
+
+    // The one dialog, created on first use.
+    static WindowChannelsetAdd *instance();
+    // The dialog if it exists, without creating it.
+    static WindowChannelsetAdd *existingInstance();
+    // Closes an open dialog as its Cancel does; for the commands that replace or empty the
+    // fixture or delete what it edits.
+    static void cancelIfOpen();
+
+    // Fills the dialog for the set `opened` of the current channel and shows it. `mode`
+    // "AddButtonPressed" opens it in add mode (for the empty row the add command made); any
+    // other text in edit mode, on the set's own sub-attribute, name, range and Auto-Create.
+    void populateChannelsetPopup(
+        FixtureDocument &document, const QString &mode, const OpenedSet &opened);
+
+    // "Save": true when the set was stored and the dialog closed; a value out of range keeps
+    // the dialog open with its entries.
+    bool savePushbutton();
+    // "Save and Add": saves, then runs the main window's add-set command, which opens the
+    // dialog again for the next set on the same sub-attribute.
+    void saveAndAdd();
+    void cancel();
+    void hideWhatsThis();
+
+    bool ButtonAddedNewChanSet() const { return m_addedNewChanSet; }
+    bool UnitsAre16Bit() const { return m_unitsAre16Bit; }
+    QString PersistantSubAttPopup() const { return m_persistantSubAttPopup; }
+    // The set and channel the dialog was opened for.
+    const OpenedSet &openedFor() const { return m_opened; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+public slots:
+    void reject() override;
+
+private:
+    explicit WindowChannelsetAdd(QWidget *parent);
+
+    void buildControls();
+    // The dialog as designed: empty fields, Auto-Create ticked, "Save" the default button.
+    void resetToDesign();
+    // The sub-attributes of `attribute`, its first sub-attribute first, then the nine
+    // "More of type" entries; the first entry selected.
+    void fillPopup(const QString &attribute);
+    // Selects `subattribute`, listing it first when the pop-up does not hold it.
+    void selectSubattribute(const QString &subattribute);
+    void PopupMenu1Change();
+    void unitsChosen();
+    SetUnits units() const;
+    void showDescription();
+
+    static QPointer<WindowChannelsetAdd> s_instance;
+    QComboBox *m_popup = nullptr;
+    QLabel *m_whatsThis = nullptr;
+    QLabel *m_description = nullptr;
+    QLineEdit *m_name = nullptr;
+    QCheckBox *m_autoCreate = nullptr;
+    QLineEdit *m_dmxFrom = nullptr;
+    QLineEdit *m_dmxTo = nullptr;
+    QLabel *m_units1 = nullptr;
+    QLabel *m_units2 = nullptr;
+    QRadioButton *m_percent = nullptr;
+    QRadioButton *m_decimal = nullptr;
+    QRadioButton *m_sixteenBit = nullptr;
+    QButtonGroup *m_unitButtons = nullptr;
+    QLabel *m_uid = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QPushButton *m_save = nullptr;
+    QPushButton *m_saveAndAdd = nullptr;
+    // The pop-up entry chosen before the current one, to go back to when an expansion fails.
+    int m_lastChosen = 0;
+    bool m_addedNewChanSet = false;
+    bool m_unitsAre16Bit = false;
+    QString m_persistantSubAttPopup;
+    OpenedSet m_opened;
+};

@@ -1,0 +1,806 @@
+#include "EditorFixture.h"
+#include "app/App.h"
+#include "app/Module1.h"
+#include "channelset/WindowChannelsetAdd.h"
+#include "db/GuardedSql.h"
+#include "db/SqlConnection.h"
+#include "editor/FixtureEdits.h"
+#include "editor/ListBoxView.h"
+#include "editor/Window1.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// An 8-bit dimmer whose second function drives a gobo spin (a sub-attribute of another preset
+// type), a 16-bit pan with a rotation function, and a gobo wheel with one set.
+const QByteArray kFixture = R"(<ORVO><FixtureType name="Spot" mode="1"><Modules><Module>
+   <ChannelType attribute="DIM" coarse="1" default="0">
+     <ChannelFunction subattribute="DIM" attribute="DIM" min_dmx_24="0" max_dmx_24="8388607">
+     <ChannelSet index="0" name="Closed" from_dmx="0" to_dmx="0"/>
+     <ChannelSet index="1" name="Open" from_dmx="255" to_dmx="255"/></ChannelFunction>
+     <ChannelFunction subattribute="GOBO1_SPIN" attribute="DIM" min_dmx_24="8388608" max_dmx_24="16777215">
+     <ChannelSet index="0" name="Wobble" from_dmx="100" to_dmx="200"/></ChannelFunction></ChannelType>
+   <ChannelType attribute="PAN" coarse="2" fine="3" default="32768">
+     <ChannelFunction subattribute="PAN" attribute="PAN" min_dmx_24="0" max_dmx_24="8388607">
+     <ChannelSet index="0" name="min" from_dmx="0" to_dmx="0"/>
+     <ChannelSet index="1" name="centre" from_dmx="32768" to_dmx="32768"/></ChannelFunction>
+     <ChannelFunction subattribute="PAN_ROTATE" attribute="PAN" min_dmx_24="8388608" max_dmx_24="16777215">
+     <ChannelSet index="0" name="Spin" from_dmx="40000" to_dmx="50000"/></ChannelFunction></ChannelType>
+   <ChannelType attribute="GOBO1" coarse="4"><ChannelFunction subattribute="GOBO1" attribute="GOBO1">
+     <ChannelSet index="0" name="Open" from_dmx="0" to_dmx="9"/></ChannelFunction></ChannelType>
+</Module></Modules></FixtureType></ORVO>)";
+
+enum Channel { Dim = 0, Pan = 1, Gobo = 2 };
+
+const QString kFromOutOfRange
+    = u"Dmx From value is out of range for the units selected by the radio button."_s;
+const QString kToOutOfRange
+    = u"Dmx To value is out of range for the units selected by the radio button."_s;
+
+QStringList moreOfType(const QString &except = QString())
+{
+    QStringList entries;
+    for (const char *type :
+        {"DIMMER", "POSITION", "GOBO", "COLOR", "BEAM", "FOCUS", "CONTROL", "SHAPERS", "VIDEO"}) {
+        if (except != QLatin1String(type))
+            entries << u"More of type "_s + QLatin1String(type) + u"..."_s;
+    }
+    return entries;
+}
+
+QStringList entries(const QComboBox *popup)
+{
+    QStringList texts;
+    for (int i = 0; i < popup->count(); ++i)
+        texts << popup->itemText(i);
+    return texts;
+}
+
+// The sets of the channel `uid` as stored, in the order of their first value: "sub name from
+// to auto|manual" each.
+QStringList storedSets(const QString &uid)
+{
+    const SqlRows rows = guardedRead(
+        u"SELECT CHANNELFUNCTION_SUBATTRIBUTE, CHANNELSET_NAME, CHANNELSET_FROM_DMX, "
+        "CHANNELSET_TO_DMX, CASE CHANNELSET_AUTO_CREATE WHEN 'false' THEN 'manual' ELSE 'auto' "
+        "END FROM channeltype_table WHERE ACTUAL_UID = ? "
+        "ORDER BY CAST(CHANNELSET_FROM_DMX AS INTEGER), CHANNELSET_NAME"_s,
+        {uid.toLongLong()});
+    QStringList sets;
+    for (const QStringList &row : rows.rows)
+        sets << row.join(u' ');
+    return sets;
+}
+
+QString description(const QString &subattribute)
+{
+    return guardedRead(u"SELECT FEATURE_DESCRIPTION FROM featuredescriptions_table WHERE "
+                       "FEATURE_NAME_ORVO = ?"_s,
+        {subattribute})
+        .value(0, u"FEATURE_DESCRIPTION"_s);
+}
+
+} // namespace
+
+class TestWindowChannelsetAdd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void controls_data();
+    void controls();
+    void layoutLeavesEveryControlWhole();
+    void addOpensTheDialog_data();
+    void addOpensTheDialog();
+    void typedSetIsSaved();
+    void units_data();
+    void units();
+    void moreOfTypeWidensTheList_data();
+    void moreOfTypeWidensTheList();
+    void whatsThis();
+    void editShowsTheSetItself_data();
+    void editShowsTheSetItself();
+    void saveAndAddCarriesTheSubattribute_data();
+    void saveAndAddCarriesTheSubattribute();
+    void theDialogKeepsItsSet_data();
+    void theDialogKeepsItsSet();
+    void deletingTheOnlySetOpensTheDialog_data();
+    void deletingTheOnlySetOpensTheDialog();
+    void doubleClickEdits();
+    void setButtonsFollowFocusAndSelection();
+
+private:
+    template <typename T> T *control(const char *name) const
+    {
+        return WindowChannelsetAdd::instance()->findChild<T *>(QLatin1String(name));
+    }
+    QPushButton *mainButton(const char *name) const
+    {
+        return m_window->findChild<QPushButton *>(QLatin1String(name));
+    }
+    FixtureDocument &doc() { return m_editor->document(); }
+    ListTable &sets() { return doc().ListBoxChannelSets(); }
+    QString uidOf(int row) { return doc().ListBoxDMXChannels().cellText(row, DmxColumn::UID); }
+    WindowChannelsetAdd *openedDialog()
+    {
+        WindowChannelsetAdd *dialog = WindowChannelsetAdd::existingInstance();
+        return dialog && dialog->isVisible() ? dialog : nullptr;
+    }
+    void clickCell(ListBoxView *view, int row)
+    {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+            view->visualRect(view->model()->index(row, SetColumn::Label)).center());
+    }
+    void clickChannel(int row) { clickCell(m_window->ListBoxDMXChannels(), row); }
+    void clickSet(int row) { clickCell(m_window->ListBoxChannelSets(), row); }
+    int setRow(const QString &name)
+    {
+        for (int row = 0; row < sets().rowCount(); ++row) {
+            if (sets().cellText(row, SetColumn::Label) == name)
+                return row;
+        }
+        return -1;
+    }
+    void typeInto(const char *field, const QString &text)
+    {
+        auto *edit = control<QLineEdit>(field);
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+
+    std::unique_ptr<EditorFixture> m_editor;
+    QPointer<Window1> m_window;
+};
+
+void TestWindowChannelsetAdd::init()
+{
+    m_editor = std::make_unique<EditorFixture>();
+    QVERIFY(m_editor->isValid());
+    m_window = qobject_cast<Window1 *>(m_editor->openMainWindow());
+    QVERIFY(m_window);
+    QVERIFY(fixtureEdits().importFixture(kFixture).ok);
+    clickChannel(Dim);
+    QCOMPARE(doc().mUIDCurrent, uidOf(Dim));
+}
+
+void TestWindowChannelsetAdd::cleanup()
+{
+    m_editor.reset();
+}
+
+void TestWindowChannelsetAdd::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("help");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("sub-attribute caption")
+        << u"Label1"_s << u"3D SubAttribute:"_s << QString() << true;
+    QTest::newRow("sub-attribute pop-up") << u"PopupMenu1"_s << u"DIM"_s << QString() << true;
+    QTest::newRow("what's this") << u"LabelWhatsThis"_s << QString() << QString() << true;
+    QTest::newRow("description") << u"LabelSubattributeDescription"_s
+                                 << u"Intensity of the light output"_s << QString() << true;
+    QTest::newRow("name caption") << u"Label2"_s << u"Function Name:"_s << QString() << true;
+    QTest::newRow("name") << u"TextFieldName"_s << QString() << QString() << true;
+    QTest::newRow("auto-create") << u"CheckBoxAutoCreate"_s << u"Auto-Create"_s << QString()
+                                 << true;
+    QTest::newRow("from caption") << u"Label3"_s << u"Dmx From:"_s << QString() << true;
+    QTest::newRow("from") << u"TextFieldDmxFrom"_s << QString()
+                          << u"The first Dmx Value that is used by this function"_s << true;
+    QTest::newRow("from units") << u"LabelUnits1"_s << u"(0-255)"_s << QString() << true;
+    QTest::newRow("to caption") << u"Label4"_s << u"Dmx To:"_s << QString() << true;
+    QTest::newRow("to") << u"TextFieldDmxTo"_s << QString()
+                        << u"The last Dmx Value that is used by this function (it might be the "
+                           "same as the DMX From value)"_s
+                        << true;
+    QTest::newRow("to units") << u"LabelUnits2"_s << u"(0-255)"_s << QString() << true;
+    QTest::newRow("units caption") << u"Label7"_s << u"Entry units:"_s << QString() << true;
+    QTest::newRow("percent") << u"RadioButtonFeaturePercent"_s << u"%"_s << u"Percent"_s << true;
+    QTest::newRow("8 bit") << u"RadioButtonFeatureDecimal"_s << u"8Bit"_s << u"Decimal"_s << true;
+    QTest::newRow("16 bit") << u"RadioButtonFeature16Bit"_s << u"16Bit"_s << u"16Bit"_s << true;
+    QTest::newRow("wheel media caption") << u"Label5"_s << u"Wheel Media:"_s << QString() << false;
+    QTest::newRow("wheel media button")
+        << u"PushButtonWheelMedia"_s << u"…"_s << u"Edit selected row"_s << false;
+    QTest::newRow("wheel media name")
+        << u"LabelWheelMedia"_s << u"set wheel media name"_s << QString() << false;
+    QTest::newRow("cancel") << u"PushButtonCancel"_s << u"Cancel"_s << QString() << true;
+    QTest::newRow("save") << u"PushButtonUpdate"_s << u"Save"_s << QString() << true;
+    QTest::newRow("save and add") << u"PushButtonUpdateNew"_s << u"Save and Add"_s << QString()
+                                  << true;
+    QTest::newRow("uid") << u"LabelUID"_s << u"1001"_s << QString() << false;
+}
+
+void TestWindowChannelsetAdd::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, help);
+    QFETCH(bool, shown);
+    mainButton("PushButtonAddRowChannelset")->click();
+    WindowChannelsetAdd *dialog = openedDialog();
+    QVERIFY(dialog);
+    QWidget *widget = dialog->findChild<QWidget *>(name);
+    QVERIFY2(widget, qPrintable(name));
+    QCOMPARE(widget->isVisible(), shown);
+    // The hidden placeholders cannot be reached by the keyboard either.
+    QCOMPARE(widget->isEnabled(), shown || name == QLatin1String("LabelUID"));
+    QCOMPARE(widget->toolTip(), help);
+    if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        QCOMPARE(button->text(), text);
+    else if (auto *label = qobject_cast<QLabel *>(widget))
+        QCOMPARE(label->text(), text);
+    else if (auto *field = qobject_cast<QLineEdit *>(widget))
+        QCOMPARE(field->text(), text);
+    else if (auto *popup = qobject_cast<QComboBox *>(widget))
+        QCOMPARE(popup->currentText(), text);
+}
+
+void TestWindowChannelsetAdd::layoutLeavesEveryControlWhole()
+{
+    mainButton("PushButtonAddRowChannelset")->click();
+    WindowChannelsetAdd *dialog = openedDialog();
+    QVERIFY(dialog);
+    QList<QWidget *> shown;
+    for (QWidget *child : dialog->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible() && !child->isWindow())
+            shown << child;
+    }
+    QVERIFY(shown.size() >= 20);
+    for (QWidget *child : std::as_const(shown)) {
+        QVERIFY2(dialog->rect().contains(child->geometry()), qPrintable(child->objectName()));
+        // Captions fit their labels and buttons.
+        if (auto *label = qobject_cast<QLabel *>(child); label && !label->wordWrap()) {
+            QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(child->objectName()));
+        } else if (auto *button = qobject_cast<QAbstractButton *>(child)) {
+            QVERIFY2(
+                button->sizeHint().width() <= button->width(), qPrintable(child->objectName()));
+        }
+        for (QWidget *other : std::as_const(shown)) {
+            if (other != child) {
+                QVERIFY2(!child->geometry().intersects(other->geometry()),
+                    qPrintable(child->objectName() + u" / "_s + other->objectName()));
+            }
+        }
+    }
+}
+
+void TestWindowChannelsetAdd::addOpensTheDialog_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("unitsButton");
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<QStringList>("popup");
+    QTest::newRow("8-bit dimmer") << int(Dim) << u"RadioButtonFeatureDecimal"_s << u"(0-255)"_s
+                                  << (QStringList {u"DIM"_s} + moreOfType());
+    QTest::newRow("16-bit pan") << int(Pan) << u"RadioButtonFeature16Bit"_s << u"(0-65535)"_s
+                                << (QStringList {u"PAN"_s, u"PAN_ROTATE"_s} + moreOfType());
+}
+
+void TestWindowChannelsetAdd::addOpensTheDialog()
+{
+    QFETCH(int, channel);
+    QFETCH(QString, unitsButton);
+    QFETCH(QString, range);
+    QFETCH(QStringList, popup);
+    clickChannel(channel);
+    clickSet(0);
+    Module1::DmxMapWindowLocationLeft = 150;
+    Module1::DmxMapWindowLocationTop = 120;
+    mainButton("PushButtonAddRowChannelset")->click();
+    WindowChannelsetAdd *dialog = openedDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), u"Add Function"_s);
+    QCOMPARE(dialog->pos(), QPoint(150, 120));
+    QVERIFY(!dialog->isModal());
+    QVERIFY(dialog->ButtonAddedNewChanSet());
+    QCOMPARE(dialog->UnitsAre16Bit(), channel == Pan);
+    QVERIFY(control<QRadioButton>(unitsButton.toLatin1().constData())->isChecked());
+    QCOMPARE(control<QLabel>("LabelUnits1")->text(), range);
+    QCOMPARE(control<QLabel>("LabelUnits2")->text(), range);
+    QCOMPARE(control<QLabel>("LabelUID")->text(), uidOf(channel));
+    auto *box = control<QComboBox>("PopupMenu1");
+    QCOMPARE(entries(box), popup);
+    QCOMPARE(box->currentIndex(), 0);
+    QCOMPARE(control<QLabel>("LabelSubattributeDescription")->text(), description(popup.at(0)));
+    for (const char *field : {"TextFieldName", "TextFieldDmxFrom", "TextFieldDmxTo"})
+        QVERIFY(control<QLineEdit>(field)->text().isEmpty());
+    QVERIFY(control<QCheckBox>("CheckBoxAutoCreate")->isChecked());
+    QVERIFY(control<QPushButton>("PushButtonUpdateNew")->isVisible());
+    QVERIFY(control<QPushButton>("PushButtonUpdateNew")->isDefault());
+    QVERIFY(!control<QPushButton>("PushButtonUpdate")->isDefault());
+    // The new empty row stands below the clicked set, the only one selected.
+    QCOMPARE(sets().selectedRows(), QList<int> {1});
+    QVERIFY(sets().cellText(1, SetColumn::Label).isEmpty());
+    // While it is open the list commands wait.
+    QVERIFY(doc().isOpenOtherWindow);
+    for (const char *name : {"PushButtonAddRow", "PushButtonEditRow", "PushButtonDeleteRow",
+             "PushButtonDeleteAllRows", "PushButtonAddRowChannelset", "PushButtonEditRowChannelset",
+             "PushButtonDeleteRowChannelset"})
+        QVERIFY2(!mainButton(name)->isEnabled(), name);
+
+    dialog->move(210, 190);
+    control<QPushButton>("PushButtonCancel")->click();
+    QVERIFY(!openedDialog());
+    QVERIFY(!doc().isOpenOtherWindow);
+    QVERIFY(mainButton("PushButtonAddRowChannelset")->isEnabled());
+    QCOMPARE(QPoint(Module1::DmxMapWindowLocationLeft, Module1::DmxMapWindowLocationTop),
+        QPoint(210, 190));
+    QCOMPARE(sets().rowCount(), channel == Pan ? 3 : 3);
+    QCOMPARE(setRow(QString()), -1);
+}
+
+void TestWindowChannelsetAdd::typedSetIsSaved()
+{
+    clickSet(setRow(u"Open"_s));
+    mainButton("PushButtonAddRowChannelset")->click();
+    QVERIFY(openedDialog());
+    // The fields refuse what their filters refuse.
+    typeInto("TextFieldName", u"Half.Open!"_s);
+    typeInto("TextFieldDmxFrom", u"1x2-8"_s);
+    typeInto("TextFieldDmxTo", u"1 9 0"_s);
+    QCOMPARE(control<QLineEdit>("TextFieldName")->text(), u"HalfOpen"_s);
+    QCOMPARE(control<QLineEdit>("TextFieldDmxFrom")->text(), u"128"_s);
+    QCOMPARE(control<QLineEdit>("TextFieldDmxTo")->text(), u"190"_s);
+    control<QCheckBox>("CheckBoxAutoCreate")->click();
+    control<QPushButton>("PushButtonUpdate")->click();
+    QVERIFY(!openedDialog());
+    QCOMPARE(storedSets(uidOf(Dim)),
+        (QStringList {u"DIM Closed 0 0 auto"_s, u"GOBO1_SPIN Wobble 100 200 auto"_s,
+            u"DIM HalfOpen 128 190 manual"_s, u"DIM Open 255 255 auto"_s}));
+    QCOMPARE(sets().cellText(doc().mRowChannelset, SetColumn::Label), u"HalfOpen"_s);
+    QVERIFY(m_editor->platform().messages.isEmpty());
+}
+
+void TestWindowChannelsetAdd::units_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("unitsButton");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("message");
+    const QString decimal = u"RadioButtonFeatureDecimal"_s;
+    const QString percent = u"RadioButtonFeaturePercent"_s;
+    const QString sixteen = u"RadioButtonFeature16Bit"_s;
+    QTest::newRow("8-bit channel, 8Bit, full range")
+        << int(Dim) << decimal << u"0"_s << u"255"_s << u"0 255"_s << QString();
+    QTest::newRow("8-bit channel, 8Bit, to 256")
+        << int(Dim) << decimal << u"0"_s << u"256"_s << QString() << kToOutOfRange;
+    // The last value is not looked at while the first is out of range.
+    QTest::newRow("8-bit channel, 8Bit, from 256")
+        << int(Dim) << decimal << u"256"_s << u"999"_s << QString() << kFromOutOfRange;
+    QTest::newRow("8-bit channel, %, 50")
+        << int(Dim) << percent << u"50"_s << u"50"_s << u"127 127"_s << QString();
+    QTest::newRow("8-bit channel, %, 101")
+        << int(Dim) << percent << u"101"_s << u"101"_s << QString() << kFromOutOfRange;
+    QTest::newRow("8-bit channel, 16Bit, 65535")
+        << int(Dim) << sixteen << u"0"_s << u"65535"_s << u"0 255"_s << QString();
+    QTest::newRow("16-bit channel, 8Bit, 255")
+        << int(Pan) << decimal << u"1"_s << u"255"_s << u"257 65535"_s << QString();
+    QTest::newRow("16-bit channel, %, 50")
+        << int(Pan) << percent << u"50"_s << u"50"_s << u"32767 32767"_s << QString();
+    QTest::newRow("16-bit channel, 16Bit, 65536")
+        << int(Pan) << sixteen << u"0"_s << u"65536"_s << QString() << kToOutOfRange;
+    QTest::newRow("empty fields") << int(Dim) << decimal << QString() << QString() << u"0 0"_s
+                                  << QString();
+}
+
+void TestWindowChannelsetAdd::units()
+{
+    QFETCH(int, channel);
+    QFETCH(QString, unitsButton);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, stored);
+    QFETCH(QString, message);
+    clickChannel(channel);
+    const QStringList before = storedSets(uidOf(channel));
+    mainButton("PushButtonAddRowChannelset")->click();
+    WindowChannelsetAdd *dialog = openedDialog();
+    QVERIFY(dialog);
+    control<QRadioButton>(unitsButton.toLatin1().constData())->click();
+    typeInto("TextFieldName", u"Typed"_s);
+    typeInto("TextFieldDmxFrom", from);
+    typeInto("TextFieldDmxTo", to);
+    control<QPushButton>("PushButtonUpdate")->click();
+    if (message.isEmpty()) {
+        QVERIFY(!openedDialog());
+        QVERIFY(m_editor->platform().messages.isEmpty());
+        const int row = setRow(u"Typed"_s);
+        QVERIFY(row >= 0);
+        QCOMPARE(sets().cellText(row, SetColumn::DmxFrom) + u' '
+                + sets().cellText(row, SetColumn::DmxTo),
+            stored);
+        QCOMPARE(storedSets(uidOf(channel)).size(), before.size() + 1);
+        return;
+    }
+    QCOMPARE(m_editor->platform().messages, QStringList {message});
+    // Nothing written; the dialog keeps the entries and points at the value.
+    QVERIFY(openedDialog());
+    QCOMPARE(control<QLineEdit>("TextFieldDmxFrom")->text(), from);
+    QCOMPARE(control<QLineEdit>("TextFieldDmxTo")->text(), to);
+    QCOMPARE(storedSets(uidOf(channel)), before);
+    const char *field = message == kFromOutOfRange ? "TextFieldDmxFrom" : "TextFieldDmxTo";
+    QTRY_VERIFY(control<QLineEdit>(field)->hasFocus());
+}
+
+void TestWindowChannelsetAdd::moreOfTypeWidensTheList_data()
+{
+    QTest::addColumn<QString>("presetType");
+    QTest::addColumn<QStringList>("subattributes");
+    QTest::newRow("GOBO") << u"GOBO"_s
+                          << QStringList {u"ANIMATIONWHEEL"_s, u"ANIMATIONWHEEL_POS"_s,
+                                 u"ANIMATIONWHEEL_POSROT"_s, u"ANIMATIONWHEEL_SPIN"_s, u"GOBO1"_s,
+                                 u"GOBO1_POS"_s, u"GOBO1_POSROT"_s, u"GOBO1_SHAKE"_s,
+                                 u"GOBO1_SPIN"_s, u"GOBO2"_s, u"GOBO2_POS"_s, u"GOBO2_POSROT"_s,
+                                 u"GOBO2_SHAKE"_s, u"GOBO2_SPIN"_s, u"GOBO3"_s, u"GOBO3_SPIN"_s,
+                                 u"MEDIASERVERINPUTDIRECTORYSELECT"_s,
+                                 u"MEDIASERVERINPUTFILESELECT"_s};
+    QTest::newRow("VIDEO") << u"VIDEO"_s
+                           << QStringList {u"CAMERA_1"_s, u"VIDEOEFFECT1TYPE"_s, u"VIDEOOUTPUT"_s};
+}
+
+void TestWindowChannelsetAdd::moreOfTypeWidensTheList()
+{
+    QFETCH(QString, presetType);
+    QFETCH(QStringList, subattributes);
+    mainButton("PushButtonAddRowChannelset")->click();
+    QVERIFY(openedDialog());
+    auto *box = control<QComboBox>("PopupMenu1");
+    auto *label = control<QLabel>("LabelSubattributeDescription");
+    box->setCurrentIndex(box->findText(u"More of type "_s + presetType + u"..."_s));
+    QCOMPARE(entries(box), subattributes + moreOfType(presetType));
+    QCOMPARE(box->currentIndex(), 0);
+    QCOMPARE(label->text(), description(subattributes.first()));
+    // Another type from the widened list widens it again.
+    box->setCurrentIndex(box->findText(u"More of type DIMMER..."_s));
+    QCOMPARE(entries(box), (QStringList {u"DIM"_s, u"DIMCURVE"_s} + moreOfType(u"DIMMER"_s)));
+    // A sub-attribute of any type can be saved for the channel.
+    box->setCurrentIndex(box->findText(u"More of type "_s + presetType + u"..."_s));
+    box->setCurrentIndex(subattributes.size() - 1);
+    QCOMPARE(label->text(), description(subattributes.last()));
+    typeInto("TextFieldName", u"Other"_s);
+    control<QPushButton>("PushButtonUpdate")->click();
+    QVERIFY(!openedDialog());
+    QCOMPARE(sets().cellText(setRow(u"Other"_s), SetColumn::SubAttribute), subattributes.last());
+    QVERIFY(m_editor->platform().messages.isEmpty());
+}
+
+void TestWindowChannelsetAdd::whatsThis()
+{
+    mainButton("PushButtonAddRowChannelset")->click();
+    QVERIFY(openedDialog());
+    auto *help = control<QLabel>("LabelWhatsThis");
+    QVERIFY(help->text().isEmpty());
+    for (QWidget *hovered :
+        {static_cast<QWidget *>(control<QComboBox>("PopupMenu1")), static_cast<QWidget *>(help)}) {
+        QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QCoreApplication::sendEvent(hovered, &enter);
+        QCOMPARE(help->text(), u"What's this?"_s);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(hovered, &leave);
+        QVERIFY(help->text().isEmpty());
+    }
+    // A choice from the open list ends with the pointer off the pop-up: the label goes.
+    auto *box = control<QComboBox>("PopupMenu1");
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QCoreApplication::sendEvent(box, &enter);
+    QCursor::setPos(box->mapToGlobal(QPoint(box->width() / 2, box->height() * 4)));
+    emit box->activated(1);
+    QVERIFY(help->text().isEmpty());
+    QCoreApplication::sendEvent(box, &enter);
+    QCursor::setPos(box->mapToGlobal(box->rect().center()));
+    emit box->activated(0);
+    QCOMPARE(help->text(), u"What's this?"_s);
+
+    QTest::mouseClick(help, Qt::LeftButton);
+    QCOMPARE(m_editor->platform().messages,
+        QStringList {u"This is where you select the sort of visualisation that this attribute "
+                     "performs in Vizora"_s});
+}
+
+void TestWindowChannelsetAdd::editShowsTheSetItself_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<bool>("autoCreate");
+    QTest::addColumn<QStringList>("popup");
+    QTest::addColumn<QString>("fields");
+    QTest::newRow("second sub-attribute of the attribute")
+        << int(Pan) << u"Spin"_s << true << (QStringList {u"PAN"_s, u"PAN_ROTATE"_s} + moreOfType())
+        << u"Spin 40000 50000"_s;
+    // A sub-attribute of another preset type is listed first, once.
+    QTest::newRow("sub-attribute of another preset type")
+        << int(Dim) << u"Wobble"_s << true
+        << (QStringList {u"GOBO1_SPIN"_s, u"DIM"_s} + moreOfType()) << u"Wobble 100 200"_s;
+    QTest::newRow("Auto-Create cleared")
+        << int(Dim) << u"Open"_s << false << (QStringList {u"DIM"_s} + moreOfType())
+        << u"Open 255 255"_s;
+}
+
+void TestWindowChannelsetAdd::editShowsTheSetItself()
+{
+    QFETCH(int, channel);
+    QFETCH(QString, set);
+    QFETCH(bool, autoCreate);
+    QFETCH(QStringList, popup);
+    QFETCH(QString, fields);
+    clickChannel(channel);
+    if (!autoCreate) {
+        // Stored with Auto-Create clear, as an earlier edit would leave it.
+        SetInput input;
+        input.opened = fixtureEdits().openedSet(setRow(set));
+        input.subattribute = sets().cellText(setRow(set), SetColumn::SubAttribute);
+        input.name = set;
+        input.dmxFrom = sets().cellText(setRow(set), SetColumn::DmxFrom);
+        input.dmxTo = sets().cellText(setRow(set), SetColumn::DmxTo);
+        input.autoCreate = false;
+        QVERIFY(fixtureEdits().saveChannelSet(input).ok);
+    }
+    const QStringList before = storedSets(uidOf(channel));
+    const QString subattribute = sets().cellText(setRow(set), SetColumn::SubAttribute);
+    clickSet(setRow(set));
+    mainButton("PushButtonEditRowChannelset")->click();
+    WindowChannelsetAdd *dialog = openedDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), u"Add Function"_s);
+    QVERIFY(!dialog->ButtonAddedNewChanSet());
+    QVERIFY(!control<QPushButton>("PushButtonUpdateNew")->isVisible());
+    QVERIFY(control<QPushButton>("PushButtonUpdate")->isDefault());
+    auto *box = control<QComboBox>("PopupMenu1");
+    QCOMPARE(entries(box), popup);
+    QCOMPARE(box->currentText(), subattribute);
+    QCOMPARE(control<QLabel>("LabelSubattributeDescription")->text(), description(subattribute));
+    QCOMPARE(control<QCheckBox>("CheckBoxAutoCreate")->isChecked(), autoCreate);
+    QCOMPARE(QStringList({control<QLineEdit>("TextFieldName")->text(),
+                             control<QLineEdit>("TextFieldDmxFrom")->text(),
+                             control<QLineEdit>("TextFieldDmxTo")->text()})
+                 .join(u' '),
+        fields);
+    // Saving what the dialog shows changes nothing.
+    control<QPushButton>("PushButtonUpdate")->click();
+    QVERIFY(!openedDialog());
+    QCOMPARE(storedSets(uidOf(channel)), before);
+    QVERIFY(m_editor->platform().messages.isEmpty());
+}
+
+void TestWindowChannelsetAdd::saveAndAddCarriesTheSubattribute_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("widen");
+    QTest::addColumn<QString>("subattribute");
+    QTest::addColumn<QStringList>("popup");
+    QTest::newRow("listed for the attribute")
+        << int(Pan) << QString() << u"PAN_ROTATE"_s
+        << (QStringList {u"PAN"_s, u"PAN_ROTATE"_s} + moreOfType());
+    QTest::newRow("from another preset type")
+        << int(Dim) << u"More of type GOBO..."_s << u"GOBO1_SPIN"_s
+        << (QStringList {u"GOBO1_SPIN"_s, u"DIM"_s} + moreOfType());
+}
+
+void TestWindowChannelsetAdd::saveAndAddCarriesTheSubattribute()
+{
+    QFETCH(int, channel);
+    QFETCH(QString, widen);
+    QFETCH(QString, subattribute);
+    QFETCH(QStringList, popup);
+    clickChannel(channel);
+    clickSet(0);
+    mainButton("PushButtonAddRowChannelset")->click();
+    WindowChannelsetAdd *dialog = openedDialog();
+    QVERIFY(dialog);
+    auto *box = control<QComboBox>("PopupMenu1");
+    if (!widen.isEmpty())
+        box->setCurrentIndex(box->findText(widen));
+    box->setCurrentIndex(box->findText(subattribute));
+    typeInto("TextFieldName", u"First"_s);
+    typeInto("TextFieldDmxFrom", u"7"_s);
+    control<QPushButton>("PushButtonUpdateNew")->click();
+
+    // Saved, and open again in add mode for a new row below it, on the same sub-attribute.
+    QVERIFY(openedDialog());
+    QCOMPARE(dialog->PersistantSubAttPopup(), subattribute);
+    QVERIFY(dialog->ButtonAddedNewChanSet());
+    QCOMPARE(entries(box), popup);
+    QCOMPARE(box->currentText(), subattribute);
+    QCOMPARE(control<QLabel>("LabelSubattributeDescription")->text(), description(subattribute));
+    QVERIFY(control<QLineEdit>("TextFieldName")->text().isEmpty());
+    const int first = setRow(u"First"_s);
+    QVERIFY(first >= 0);
+    QCOMPARE(sets().selectedRows(), QList<int> {first + 1});
+    QVERIFY(doc().isOpenOtherWindow);
+
+    typeInto("TextFieldName", u"Second"_s);
+    control<QPushButton>("PushButtonUpdate")->click();
+    QVERIFY(!openedDialog());
+    QCOMPARE(sets().cellText(setRow(u"Second"_s), SetColumn::SubAttribute), subattribute);
+    QCOMPARE(sets().cellText(setRow(u"First"_s), SetColumn::SubAttribute), subattribute);
+}
+
+void TestWindowChannelsetAdd::theDialogKeepsItsSet_data()
+{
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("add, Save") << false << u"save"_s;
+    QTest::newRow("add, Cancel") << false << u"cancel"_s;
+    QTest::newRow("edit, Save") << true << u"save"_s;
+    QTest::newRow("add, Import") << false << u"import"_s;
+    QTest::newRow("add, New FixtureType") << false << u"new"_s;
+    QTest::newRow("add, Start again") << false << u"start again"_s;
+}
+
+void TestWindowChannelsetAdd::theDialogKeepsItsSet()
+{
+    QFETCH(bool, edit);
+    QFETCH(QString, action);
+    const QString source = m_editor->filePath(u"in.xml"_s);
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"(<ORVO><FixtureType name="Z" mode="1"><Modules><Module>
+        <ChannelType attribute="ZOOM" coarse="1"/></Module></Modules></FixtureType></ORVO>)");
+    file.close();
+    const QStringList dimBefore = storedSets(uidOf(Dim));
+    clickChannel(Pan);
+    clickSet(0);
+    mainButton(edit ? "PushButtonEditRowChannelset" : "PushButtonAddRowChannelset")->click();
+    WindowChannelsetAdd *dialog = openedDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->openedFor().uid, uidOf(Pan));
+    typeInto("TextFieldName", u"Kept"_s);
+    typeInto("TextFieldDmxFrom", u"100"_s);
+    typeInto("TextFieldDmxTo", u"200"_s);
+
+    // The user clicks the dimmer meanwhile, and one of its sets.
+    clickChannel(Dim);
+    QCOMPARE(doc().mUIDCurrent, uidOf(Dim));
+    clickSet(1);
+
+    m_editor->platform().answers = {u"actionPressed"_s};
+    m_editor->platform().fileAnswers = {source};
+    if (action == QLatin1String("save"))
+        control<QPushButton>("PushButtonUpdate")->click();
+    else if (action == QLatin1String("cancel"))
+        control<QPushButton>("PushButtonCancel")->click();
+    else if (action == QLatin1String("import"))
+        App::instance()->action(u"FileImport"_s)->trigger();
+    else if (action == QLatin1String("new"))
+        App::instance()->action(u"FileNewFixtureType"_s)->trigger();
+    else
+        m_window->startAgain();
+
+    QVERIFY(!openedDialog());
+    QVERIFY(!doc().isOpenOtherWindow);
+    QVERIFY(m_editor->platform().messages.isEmpty());
+    if (action == QLatin1String("save") || action == QLatin1String("cancel")) {
+        QCOMPARE(storedSets(uidOf(Dim)), dimBefore);
+        QStringList pan = {u"PAN min 0 0 auto"_s, u"PAN centre 32768 32768 auto"_s,
+            u"PAN_ROTATE Spin 40000 50000 auto"_s};
+        if (action == QLatin1String("save")) {
+            // Stored in the pan channel, which is shown again; an edit replaced the first set.
+            if (edit)
+                pan.removeFirst();
+            pan.insert(edit ? 0 : 1, u"PAN Kept 100 200 auto"_s);
+            QCOMPARE(doc().ListBoxDMXChannels().listIndex(), int(Pan));
+            QCOMPARE(doc().mUIDCurrent, uidOf(Pan));
+        }
+        QCOMPARE(storedSets(uidOf(Pan)), pan);
+    } else {
+        QCOMPARE(setRow(u"Kept"_s), -1);
+    }
+}
+
+void TestWindowChannelsetAdd::deletingTheOnlySetOpensTheDialog_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("Cancel restores the starting sets") << true;
+    QTest::newRow("Save stores the replacement") << false;
+}
+
+void TestWindowChannelsetAdd::deletingTheOnlySetOpensTheDialog()
+{
+    QFETCH(bool, cancel);
+    clickChannel(Gobo);
+    QCOMPARE(sets().rowCount(), 1);
+    clickSet(0);
+    mainButton("PushButtonDeleteRowChannelset")->click();
+    WindowChannelsetAdd *dialog = openedDialog();
+    QVERIFY(dialog);
+    QVERIFY(dialog->ButtonAddedNewChanSet());
+    QVERIFY(doc().userHasDeletedLastChannelSet);
+    QVERIFY(storedSets(uidOf(Gobo)).isEmpty());
+    QCOMPARE(sets().rowCount(), 1);
+    QVERIFY(sets().cellText(0, SetColumn::Label).isEmpty());
+
+    if (cancel) {
+        control<QPushButton>("PushButtonCancel")->click();
+        QCOMPARE(storedSets(uidOf(Gobo)),
+            (QStringList {u"GOBO1 min 0 0 auto"_s, u"GOBO1 max 255 255 auto"_s}));
+    } else {
+        typeInto("TextFieldName", u"Only"_s);
+        typeInto("TextFieldDmxTo", u"255"_s);
+        control<QPushButton>("PushButtonUpdate")->click();
+        QCOMPARE(storedSets(uidOf(Gobo)), QStringList {u"GOBO1 Only 0 255 auto"_s});
+    }
+    QVERIFY(!openedDialog());
+    QVERIFY(!doc().userHasDeletedLastChannelSet);
+    QCOMPARE(sets().rowCount(), cancel ? 2 : 1);
+    QVERIFY(m_editor->platform().messages.isEmpty());
+}
+
+void TestWindowChannelsetAdd::doubleClickEdits()
+{
+    ListBoxView *view = m_window->ListBoxChannelSets();
+    const int row = setRow(u"Wobble"_s);
+    const QPoint cell = view->visualRect(view->model()->index(row, SetColumn::Label)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell);
+    WindowChannelsetAdd *dialog = openedDialog();
+    QVERIFY(dialog);
+    QVERIFY(!dialog->ButtonAddedNewChanSet());
+    QCOMPARE(control<QLineEdit>("TextFieldName")->text(), u"Wobble"_s);
+    // While the dialog is open, a double click on another set waits.
+    const int other = setRow(u"Closed"_s);
+    const QPoint otherCell
+        = view->visualRect(view->model()->index(other, SetColumn::Label)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, otherCell);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, otherCell);
+    QCOMPARE(control<QLineEdit>("TextFieldName")->text(), u"Wobble"_s);
+    QCOMPARE(dialog->openedFor().row, row);
+}
+
+void TestWindowChannelsetAdd::setButtonsFollowFocusAndSelection()
+{
+    QPushButton *add = mainButton("PushButtonAddRowChannelset");
+    QPushButton *edit = mainButton("PushButtonEditRowChannelset");
+    QPushButton *remove = mainButton("PushButtonDeleteRowChannelset");
+    ListBoxView *view = m_window->ListBoxChannelSets();
+    const auto states = [&] {
+        return QList<bool> {add->isEnabled(), edit->isEnabled(), remove->isEnabled()};
+    };
+    sets().setListIndex(-1);
+    m_window->WarningTimerAction();
+    QCOMPARE(states(), (QList<bool> {true, false, false}));
+
+    // The list's focus enables all three at once and its loss disables them, until the
+    // upkeep sets them by the selection again.
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(view, &focusIn);
+    QCOMPARE(states(), (QList<bool> {true, true, true}));
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(view, &focusOut);
+    QCOMPARE(states(), (QList<bool> {false, false, false}));
+    QTRY_COMPARE(states(), (QList<bool> {true, false, false}));
+
+    // A click on a set button leaves the focus on the list, so the click is not lost.
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    clickSet(0);
+    view->setFocus();
+    QTRY_VERIFY(view->hasFocus());
+    QTRY_COMPARE(states(), (QList<bool> {true, true, true}));
+    QTest::mouseClick(add, Qt::LeftButton);
+    QVERIFY(openedDialog());
+    QCOMPARE(states(), (QList<bool> {false, false, false}));
+    // While the dialog is open the list's focus enables nothing.
+    QCoreApplication::sendEvent(view, &focusIn);
+    QCOMPARE(states(), (QList<bool> {false, false, false}));
+}
+
+QTEST_MAIN(TestWindowChannelsetAdd)
+#include "tst_windowchannelsetadd.moc"
