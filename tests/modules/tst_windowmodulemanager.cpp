@@ -1,8 +1,12 @@
+#include "EditorFixture.h"
 #include "modules/WindowModuleManager.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -41,6 +45,7 @@ private slots:
     void fieldsTakeOnlyDigits();
     void checkerboard_data();
     void checkerboard();
+    void menuCommandOpensTheWindowFresh();
 
 private:
     static WindowModuleManager *window() { return WindowModuleManager::existingInstance(); }
@@ -320,6 +325,56 @@ void TestWindowModuleManager::checkerboard()
     const QPoint spot
         = (rect.topRight() + QPoint(-3, rect.height() / 2)) * image.devicePixelRatio();
     QCOMPARE(image.pixelColor(spot), shaded ? shade : plain);
+}
+
+void TestWindowModuleManager::menuCommandOpensTheWindowFresh()
+{
+    cleanup();
+    EditorFixture editor;
+    QVERIFY(editor.isValid());
+    QWidget *mainWindow = editor.openMainWindow();
+    QVERIFY(mainWindow);
+    auto *menu = mainWindow->findChild<QMenu *>(u"WindowMenu"_s);
+    QVERIFY(menu);
+    QAction *command = nullptr;
+    for (QAction *item : menu->actions()) {
+        if (item->objectName() == u"ModuleManager")
+            command = item;
+    }
+    QVERIFY(command);
+    QCOMPARE(command->text(), u"Module Manager"_s);
+    QVERIFY(command->isEnabled());
+    QVERIFY(!window());
+
+    command->trigger();
+    QVERIFY(window());
+    QVERIFY(QTest::qWaitForWindowExposed(window()));
+    QCOMPARE(window()->windowTitle(), u"Untitled"_s);
+    typeInto(field(u"TextFieldRows"_s), u"7"_s);
+    clickCell(6, 2);
+
+    // While it is open the command brings the same window forward, grid and all.
+    const QPointer<WindowModuleManager> first = window();
+    command->trigger();
+    QCOMPARE(window(), first.data());
+    QCOMPARE(cellText(6, 2), u"1"_s);
+    QCOMPARE(field(u"TextFieldNextNumber"_s)->text(), u"2"_s);
+
+    // Closing discards the grid: the next opening, even before the closed window is gone,
+    // starts with five empty rows of five columns and counts from 1.
+    window()->close();
+    command->trigger();
+    QVERIFY(window());
+    QVERIFY(window() != first.data());
+    QVERIFY(QTest::qWaitForWindowExposed(window()));
+    QCOMPARE(grid()->rowCount(), 5);
+    QCOMPARE(grid()->columnCount(), 5);
+    QCOMPARE(gridTexts(), QStringList(25, QString()));
+    QCOMPARE(field(u"TextFieldNextNumber"_s)->text(), u"1"_s);
+    QCOMPARE(field(u"TextFieldRows"_s)->text(), u"5"_s);
+    QCOMPARE(field(u"TextFieldColumns"_s)->text(), u"5"_s);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!first);
 }
 
 QTEST_MAIN(TestWindowModuleManager)
