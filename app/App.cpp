@@ -9,6 +9,7 @@
 #include "export/ExportCommands.h"
 #include "export/WindowExportChooser.h"
 #include "import/ImportCommand.h"
+#include "modules/WindowModuleManager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,7 +56,9 @@ App::App()
     addAction("EditPaste", QStringLiteral("&Paste"), keys(Qt::CTRL | Qt::Key_V));
     addAction("EditClear", QStringLiteral("&Delete"), {});
     addAction("EditSelectAll", QStringLiteral("Select &All"), keys(Qt::CTRL | Qt::Key_A));
-    addAction("ModuleManager", QStringLiteral("Module Manager"), {});
+    // Its menu stays hidden; the command is there for whoever triggers the action.
+    connect(addAction("ModuleManager", QStringLiteral("Module Manager"), {}), &QAction::triggered,
+        this, &App::ModuleManager);
 }
 
 QAction *App::addAction(const char *name, const QString &caption, const QKeySequence &shortcut)
@@ -170,5 +173,13 @@ bool App::FileNewFixtureType()
     WindowDmxAdd::cancelIfOpen();
     WindowChannelsetAdd::cancelIfOpen();
     fixtureEdits().newFixtureType().report();
+    return true;
+}
+
+bool App::ModuleManager()
+{
+    WindowModuleManager *window = WindowModuleManager::instance();
+    window->show();
+    window->raise();
     return true;
 }

@@ -27,6 +27,7 @@ public:
     bool FileExportToFolder();
     bool FileImport();
     bool FileNewFixtureType();
+    bool ModuleManager();
 
 private:
     App();
