@@ -16,8 +16,11 @@ void PopulateChannelSetListbox(FixtureDocument &document)
                        "wheel_table.WHEEL_SUBATTRIBUTE) AND "
                        "((channeltype_table.CHANNELSET_SLOT_INDEX -1) = "
                        "wheel_table.WHEEL_SLOT_INDEX) WHERE ACTUAL_UID = ? "
-                       "ORDER BY CHANNELSET_INDEX"),
+                       "ORDER BY CHANNELFUNCTION_MIN_DMX_24, CHANNELFUNCTION_SUBATTRIBUTE, "
+                       "CHANNELSET_INDEX"),
         {document.mUIDCurrent});
+    // Functions in DMX order, as the file lists them, and each function's sets in set order:
+    // the sets of a colour wheel and of its spin function do not interleave.
     // The rows are built first and handed to the list in one insert.
     QList<ListTable::Row> loaded;
     loaded.reserve(rows.rowCount());

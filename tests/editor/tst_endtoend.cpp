@@ -3,17 +3,21 @@
 #include "app/Module1.h"
 #include "channel/ContainerControlAttributePicker.h"
 #include "channel/WindowDmxAdd.h"
+#include "channelset/WindowChannelsetAdd.h"
 #include "editor/FixtureDocument.h"
 #include "editor/ListBoxView.h"
 #include "editor/Window1.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
@@ -54,6 +58,43 @@ QStringList lines(const QByteArray &text)
     return QString::fromUtf8(text).remove(u'\r').split(u'\n');
 }
 
+// A dimmer and a colour wheel of three slots: white, red and a deep blue.
+const QByteArray kColourWheelFixture = R"(<?xml version="1.0" encoding="UTF-8"?>
+<ORVO major_vers="3" minor_vers="0" stream_vers="0">
+  <FixtureType index="1" name="Colour Spot" mode="Std">
+    <short_name>ColourSp</short_name>
+    <manufacturer>Wheelworks</manufacturer>
+    <short_manufacturer>Wheelwor</short_manufacturer>
+    <Modules index="0">
+      <Module index="0" name="Main Module" class="Headmover" beamtype="Spot" beam_angle="19" beam_intensity="12000">
+        <ChannelType index="0" attribute="DIM" feature="DIMMER" preset="DIMMER" coarse="1">
+          <ChannelFunction index="0" from="0" to="100" physfrom="0" physto="1" min_dmx_24="8388608" max_dmx_24="16777215" subattribute="DIM" attribute="DIM" feature="DIMMER" preset="DIMMER">
+            <ChannelSet index="0" name="Open" from_dmx="128" to_dmx="255"/>
+          </ChannelFunction>
+        </ChannelType>
+        <ChannelType index="1" attribute="COLOR1" feature="COLOR1" preset="COLOR" coarse="2" fine="3">
+          <ChannelFunction index="0" from="0" to="3" physfrom="0" physto="3" min_dmx_24="0" max_dmx_24="12582911" wheel="1" subattribute="COLOR1" attribute="COLOR1" feature="COLOR1" preset="COLOR">
+            <ChannelSet index="0" name="White" from_dmx="0" to_dmx="16383" slot_index="0"/>
+            <ChannelSet index="1" name="Red" from_dmx="16384" to_dmx="32767" slot_index="1"/>
+            <ChannelSet index="2" name="Blue" from_dmx="32768" to_dmx="49151" slot_index="2"/>
+          </ChannelFunction>
+          <ChannelFunction index="1" from="0" to="100" physfrom="0" physto="100" min_dmx_24="12582912" max_dmx_24="16777215" subattribute="COLOR1_SPIN" attribute="COLOR1" feature="COLOR1" preset="COLOR">
+            <ChannelSet index="0" name="Spin" from_dmx="49152" to_dmx="65535"/>
+          </ChannelFunction>
+        </ChannelType>
+      </Module>
+    </Modules>
+    <Wheels index="1">
+      <Wheel index="0" subattribute="COLOR1" attribute="COLOR1" feature="COLOR1" preset="COLOR">
+        <Slot index="0" media_name="White" r="255" g="255" b="255"/>
+        <Slot index="1" media_name="Red" r="255" g="0" b="0"/>
+        <Slot index="2" media_name="Deep Blue" r="16" g="32" b="192"/>
+      </Wheel>
+    </Wheels>
+  </FixtureType>
+</ORVO>
+)";
+
 } // namespace
 
 // One fixture type made from nothing through the windows the user sees, and exported.
@@ -66,6 +107,7 @@ private slots:
     void cleanup();
 
     void fromEmptyWindowToExportedFile();
+    void colourWheelFromAFile();
 
 private:
     template <typename T> T *inDialog(const char *name) const
@@ -104,6 +146,23 @@ private:
     // A click on the channel's row in the list, then "…": the channel dialog in edit mode.
     WindowDmxAdd *pressEdit(int row);
     void pressSave();
+    template <typename T> T *inSetDialog(const char *name) const
+    {
+        WindowChannelsetAdd *dialog = WindowChannelsetAdd::existingInstance();
+        return dialog ? dialog->findChild<T *>(QLatin1String(name)) : nullptr;
+    }
+    // The set "+" in the main window: the channel set dialog in add mode.
+    WindowChannelsetAdd *pressAddSet();
+    void pressSaveSet();
+    // Types into a field and leaves it for the next one, as the user does.
+    void typeAndLeave(QLineEdit *field, const QString &text)
+    {
+        typeInto(field, text);
+        QTest::keyClick(field, Qt::Key_Tab);
+    }
+    // Compares a written file with the one kept under tests/editor/data, line by line first so
+    // that a difference names its line.
+    void compareWithKept(const QByteArray &actual, const QString &keptName);
 
     std::unique_ptr<EditorFixture> m_editor;
     ScriptedPlatform *m_platform = nullptr;
@@ -152,6 +211,37 @@ void TestEndToEnd::pressSave()
     QVERIFY(save);
     save->click();
     QVERIFY2(!openedDialog(), qPrintable(m_platform->messages.join(u'\n')));
+}
+
+WindowChannelsetAdd *TestEndToEnd::pressAddSet()
+{
+    auto *add = inWindow<QPushButton>("PushButtonAddRowChannelset");
+    if (!add || !add->isEnabled())
+        return nullptr;
+    add->click();
+    WindowChannelsetAdd *dialog = WindowChannelsetAdd::existingInstance();
+    return dialog && dialog->isVisible() && dialog->ButtonAddedNewChanSet() ? dialog : nullptr;
+}
+
+void TestEndToEnd::pressSaveSet()
+{
+    auto *save = inSetDialog<QPushButton>("PushButtonUpdate");
+    QVERIFY(save);
+    save->click();
+    WindowChannelsetAdd *dialog = WindowChannelsetAdd::existingInstance();
+    QVERIFY2(!dialog || !dialog->isVisible(), qPrintable(m_platform->messages.join(u'\n')));
+}
+
+void TestEndToEnd::compareWithKept(const QByteArray &actual, const QString &keptName)
+{
+    QFile expectedFile(QStringLiteral(RIGWRIGHT_TEST_DATA) + u'/' + keptName);
+    QVERIFY2(expectedFile.open(QIODevice::ReadOnly), qPrintable(expectedFile.fileName()));
+    const QStringList expected = lines(expectedFile.readAll());
+    const QStringList got = lines(actual);
+    for (int line = 0; line < qMin(expected.size(), got.size()); ++line)
+        QCOMPARE(u"%1: %2"_s.arg(line + 1).arg(got.at(line)),
+            u"%1: %2"_s.arg(line + 1).arg(expected.at(line)));
+    QCOMPARE(got.size(), expected.size());
 }
 
 void TestEndToEnd::fromEmptyWindowToExportedFile()
@@ -299,16 +389,151 @@ void TestEndToEnd::fromEmptyWindowToExportedFile()
 
     QFile written(QDir(out).filePath(u"Testworks@Endtoend_Spot@Std.xml"_s));
     QVERIFY(written.open(QIODevice::ReadOnly));
-    const QByteArray actual = written.readAll();
-    QFile expectedFile(QStringLiteral(RIGWRIGHT_TEST_DATA) + u"/endtoend_expected.xml"_s);
-    QVERIFY2(expectedFile.open(QIODevice::ReadOnly), qPrintable(expectedFile.fileName()));
-    const QStringList expected = lines(expectedFile.readAll());
-    const QStringList got = lines(actual);
-    // Line by line first, so a difference names the line it is on.
-    for (int line = 0; line < qMin(expected.size(), got.size()); ++line)
-        QCOMPARE(u"%1: %2"_s.arg(line + 1).arg(got.at(line)),
-            u"%1: %2"_s.arg(line + 1).arg(expected.at(line)));
-    QCOMPARE(got.size(), expected.size());
+    compareWithKept(written.readAll(), u"endtoend_expected.xml"_s);
+    if (QTest::currentTestFailed())
+        return;
+    written.close();
+    m_platform->messages.clear();
+
+    // --- Functions, sets and defaults ---
+    // PAN gets a second function: a PAN_ROTATE set over the upper half, through the set "+".
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+        view->visualRect(view->model()->index(1, DmxColumn::Attribute)).center());
+    QCOMPARE(doc().mUIDCurrent, dmx.cellText(1, DmxColumn::UID));
+    WindowChannelsetAdd *sets = pressAddSet();
+    QVERIFY(sets);
+    QVERIFY(inSetDialog<QRadioButton>("RadioButtonFeature16Bit")->isChecked());
+    auto *popup = inSetDialog<QComboBox>("PopupMenu1");
+    popup->setCurrentIndex(popup->findText(u"PAN_ROTATE"_s));
+    QCOMPARE(popup->currentText(), u"PAN_ROTATE"_s);
+    typeInto(inSetDialog<QLineEdit>("TextFieldName"), u"Spin"_s);
+    typeInto(inSetDialog<QLineEdit>("TextFieldDmxFrom"), u"32768"_s);
+    typeInto(inSetDialog<QLineEdit>("TextFieldDmxTo"), u"65535"_s);
+    pressSaveSet();
+    const ListTable &setList = doc().ListBoxChannelSets();
+    const auto rowLabelled = [&setList](const QString &label) {
+        for (int row = 0; row < setList.rowCount(); ++row) {
+            if (setList.cellText(row, SetColumn::Label) == label)
+                return row;
+        }
+        return -1;
+    };
+    QCOMPARE(setList.rowCount(), 4);
+    const int spin = rowLabelled(u"Spin"_s);
+    QVERIFY(spin >= 0);
+    QCOMPARE(setList.cellText(spin, SetColumn::SubAttribute), u"PAN_ROTATE"_s);
+
+    // Its own ranges, typed into the panel once editing is allowed.
+    ListBoxView *setView = m_window->ListBoxChannelSets();
+    QTest::mouseClick(setView->viewport(), Qt::LeftButton, {},
+        setView->visualRect(setView->model()->index(spin, SetColumn::Label)).center());
+    QCOMPARE(doc().subAttributeCurrent(), u"PAN_ROTATE"_s);
+    inWindow<QCheckBox>("CheckBox1")->click();
+    // The set dialog was the active window; the panel's fields lose focus only in an active one.
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    typeAndLeave(inWindow<QLineEdit>("TextFieldFeatureFrom"), u"-100"_s);
+    typeAndLeave(inWindow<QLineEdit>("TextFieldFeatureTo"), u"100"_s);
+    typeAndLeave(inWindow<QLineEdit>("TextFieldFeatureDmxRangeFrom"), u"32768"_s);
+    QCOMPARE(inWindow<QLineEdit>("TextFieldFeatureDmxRangeFrom")->text(), u"32768"_s);
+    inWindow<QCheckBox>("CheckBox1")->click();
+
+    // DIM gets a set typed in percent: 50 % to 100 % of an 8-bit channel is 127 to 255.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+        view->visualRect(view->model()->index(0, DmxColumn::Attribute)).center());
+    QCOMPARE(doc().mAttributeNameDmxChannels, u"DIM"_s);
+    sets = pressAddSet();
+    QVERIFY(sets);
+    inSetDialog<QRadioButton>("RadioButtonFeaturePercent")->click();
+    QCOMPARE(inSetDialog<QLabel>("LabelUnits1")->text(), u"(0-100)"_s);
+    typeInto(inSetDialog<QLineEdit>("TextFieldName"), u"Half"_s);
+    typeInto(inSetDialog<QLineEdit>("TextFieldDmxFrom"), u"50"_s);
+    typeInto(inSetDialog<QLineEdit>("TextFieldDmxTo"), u"100"_s);
+    pressSaveSet();
+    const int half = rowLabelled(u"Half"_s);
+    QVERIFY(half >= 0);
+    QCOMPARE(setList.cellText(half, SetColumn::DmxFrom), u"127"_s);
+    QCOMPARE(setList.cellText(half, SetColumn::DmxTo), u"255"_s);
+
+    // Its Default box ticked in the view: the middle of 127-255 becomes DIM's default.
+    QTest::mouseClick(setView->viewport(), Qt::LeftButton, {},
+        checkBoxCentre(setView, setView->model()->index(half, SetColumn::Default)));
+    QTRY_COMPARE(setList.cellTag(half, SetColumn::Default), u"191"_s);
+    QVERIFY(m_platform->messages.isEmpty());
+
+    QVERIFY(QDir(out).removeRecursively() && QDir().mkpath(out));
+    m_platform->folderAnswers = {out};
+    App::instance()->action(u"FileExportToFolder"_s)->trigger();
+    QFile functions(QDir(out).filePath(u"Testworks@Endtoend_Spot@Std.xml"_s));
+    QVERIFY(functions.open(QIODevice::ReadOnly));
+    compareWithKept(functions.readAll(), u"endtoend_functions_expected.xml"_s);
+}
+
+void TestEndToEnd::colourWheelFromAFile()
+{
+    // A colour wheel comes from a file: the set list shows each slot's colour.
+    const QString file = m_editor->filePath(u"wheel.xml"_s);
+    {
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::WriteOnly));
+        written.write(kColourWheelFixture);
+    }
+    m_platform->fileAnswers = {file};
+    App::instance()->action(u"FileImport"_s)->trigger();
+    QTRY_COMPARE(doc().ListBoxDMXChannels().rowCount(), 2);
+    ListBoxView *view = m_window->ListBoxDMXChannels();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+        view->visualRect(view->model()->index(1, DmxColumn::Attribute)).center());
+    QCOMPARE(doc().mAttributeNameDmxChannels, u"COLOR1"_s);
+    const ListTable &sets = doc().ListBoxChannelSets();
+    // The spin function's set stands on no slot.
+    QCOMPARE(sets.rowCount(), 4);
+    QStringList slotTexts;
+    QList<QVariant> colours;
+    for (int row = 0; row < sets.rowCount(); ++row) {
+        slotTexts << sets.cellText(row, SetColumn::Slot);
+        colours << sets.index(row, SetColumn::Slot).data(ListTable::SlotColourRole);
+    }
+    QCOMPARE(slotTexts, (QStringList {u"1"_s, u"2"_s, u"3"_s, u"-"_s}));
+    // White, red and a deep blue; each painted from 20 points into the cell.
+    QCOMPARE(colours, (QList<QVariant> {0xFFFFFFu, 0xFF0000u, 0x1020C0u, QVariant()}));
+    ListBoxView *setView = m_window->ListBoxChannelSets();
+    const QImage shot = setView->viewport()->grab().toImage();
+    const QRect redCell = setView->visualRect(setView->model()->index(1, SetColumn::Slot));
+    QCOMPARE(shot.pixelColor(redCell.right() - 3, redCell.center().y()), QColor(255, 0, 0));
+
+    const QString out = m_editor->filePath(u"out"_s);
+    const auto exportNow = [&]() -> QByteArray {
+        if (!QDir(out).removeRecursively() || !QDir().mkpath(out))
+            return {};
+        m_platform->folderAnswers = {out};
+        App::instance()->action(u"FileExportToFolder"_s)->trigger();
+        QFile written(QDir(out).filePath(u"Wheelworks@Colour_Spot@Std.xml"_s));
+        return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+    };
+    const QByteArray first = exportNow();
+    QVERIFY(first.contains("<Wheel "));
+
+    // Through every field of the panel, for every function of both channels, without typing:
+    // the next file is the same, byte for byte.
+    inWindow<QCheckBox>("CheckBox1")->click();
+    for (int channel = 0; channel < 2; ++channel) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+            view->visualRect(view->model()->index(channel, DmxColumn::Attribute)).center());
+        for (int row = 0; row < sets.rowCount(); ++row) {
+            QTest::mouseClick(setView->viewport(), Qt::LeftButton, {},
+                setView->visualRect(setView->model()->index(row, SetColumn::Label)).center());
+            for (const char *name : {"TextFieldFeatureFrom", "TextFieldFeatureTo",
+                     "TextFieldFeaturePhysicalFrom", "TextFieldFeaturePhysicalTo",
+                     "TextFieldFeatureDmxRangeFrom", "TextFieldFeatureDmxRangeTo"}) {
+                auto *field = inWindow<QLineEdit>(name);
+                QVERIFY(field->isEnabled());
+                field->setFocus();
+                QTest::keyClick(field, Qt::Key_Tab);
+            }
+        }
+    }
+    QCOMPARE(exportNow(), first);
 }
 
 QTEST_MAIN(TestEndToEnd)
