@@ -341,7 +341,7 @@ void TestWindowChannelsetAdd::addOpensTheDialog()
     QVERIFY(mainButton("PushButtonAddRowChannelset")->isEnabled());
     QCOMPARE(QPoint(Module1::DmxMapWindowLocationLeft, Module1::DmxMapWindowLocationTop),
         QPoint(210, 190));
-    QCOMPARE(sets().rowCount(), channel == Pan ? 3 : 3);
+    QCOMPARE(sets().rowCount(), 3);
     QCOMPARE(setRow(QString()), -1);
 }
 
