@@ -101,6 +101,13 @@ WindowScollerWizard::WindowScollerWizard(FixtureDocument &document, QWidget *par
     buildControls();
 }
 
+WindowScollerWizard::~WindowScollerWizard()
+{
+    // Closing the window moves the focus while its controls are being taken down; this part of
+    // it is gone by then and must not hear of it.
+    disconnect(m_focusWatch);
+}
+
 void WindowScollerWizard::buildControls()
 {
     m_search = new genericSearch(this);
@@ -155,10 +162,11 @@ void WindowScollerWizard::buildControls()
         QTimer::singleShot(0, this, [this, from, to] { frameDropped(from, to); });
     });
     // Focus that moves into the list's own editor stays within the list.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
-        if (isWithin(old, m_frameList) && !isWithin(now, m_frameList))
-            m_removeFrame->setEnabled(false);
-    });
+    m_focusWatch
+        = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+              if (isWithin(old, m_frameList) && !isWithin(now, m_frameList))
+                  m_removeFrame->setEnabled(false);
+          });
     connect(m_removeFrame, &QPushButton::clicked, this, &WindowScollerWizard::removeFrame);
     connect(removeAll, &QPushButton::clicked, this, &WindowScollerWizard::removeAllFrames);
     connect(doneButton, &QPushButton::clicked, this, &WindowScollerWizard::done);

@@ -24,6 +24,8 @@ class WindowScollerWizard : public QWidget
 public:
     static constexpr QSize kDesignSize {826, 450};
 
+    ~WindowScollerWizard() override;
+
     // Shows the one wizard for the current channel of `document`, making it when it is not
     // open; an open wizard is brought to the front as it is.
     static WindowScollerWizard *showForCurrentChannel(FixtureDocument &document);
@@ -78,4 +80,5 @@ private:
     ListBoxView *m_gelList = nullptr;
     ListBoxView *m_frameList = nullptr;
     QPushButton *m_removeFrame = nullptr;
+    QMetaObject::Connection m_focusWatch;
 };
