@@ -64,8 +64,9 @@ QString QtPlatform::chooseOpenFile(const QString &title, const QString &nameFilt
 
 bool QtPlatform::chooseColour(const QString &title, RgbColour *colour)
 {
-    const QColor chosen
-        = QColorDialog::getColor(QColor(colour->red, colour->green, colour->blue), nullptr, title);
+    // Owned by the window that asks, so the chooser opens in front of it, never behind.
+    const QColor chosen = QColorDialog::getColor(
+        QColor(colour->red, colour->green, colour->blue), QApplication::activeWindow(), title);
     if (!chosen.isValid())
         return false;
     *colour = {chosen.red(), chosen.green(), chosen.blue()};

@@ -6,6 +6,7 @@
 #include "Validation.h"
 #include "app/Module1.h"
 #include "app/Platform.h"
+#include "channelset/WheelSlot.h"
 #include "db/DBAccessController.h"
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
@@ -914,4 +915,84 @@ FixtureEdits &fixtureEdits()
 {
     static FixtureEdits edits(fixtureDocument());
     return edits;
+}
+
+// --- Scroller wizard ---
+
+EditResult FixtureEdits::storeGelString(
+    const QString &scrollerUid, const QList<GelString::Frame> &frames)
+{
+    if (frames.isEmpty())
+        return {};
+    ListTable &dmx = m_document.ListBoxDMXChannels();
+    const int row = rowOfChannel(scrollerUid);
+    if (row < 0) {
+        return refusal(
+            QStringLiteral("The scroller channel this gel string was made for is no "
+                           "longer in the fixture type. The gel string was not stored."));
+    }
+    if (!isAttribute(dmx.cellText(row, DmxColumn::Attribute), GelString::kAttribute)) {
+        return refusal(QStringLiteral("The channel this gel string was made for is no longer a "
+                                      "scroller channel. The gel string was not stored."));
+    }
+    return run(
+        [&] {
+            // The gel string goes to its own channel: that one becomes current, so the sets,
+            // the resolution of their ranges and the records replaced are its own.
+            if (dmx.listIndex() == row)
+                m_document.followDmxSelection();
+            else
+                dmx.setListIndex(row);
+            m_document.ListBoxChannelSets().removeAllRows();
+
+            const QString subattribute = QString::fromLatin1(GelString::kSubattribute);
+            WheelSlot slot(m_document);
+            slot.FlushExistingRecords();
+            // A wheel index of its own: on a shared one the file would merge the gel string
+            // into another function's wheel. A failed look-up has been collected; the string is
+            // stored all the same, as after every other failure here.
+            const int wheelIndex = qMax(0, GelString::freeWheelIndex());
+            slot.WHEEL_PRESETTYPE_NAME = QString::fromLatin1(GelString::kPresetType);
+            slot.WHEEL_FEATURE_NAME = QString::fromLatin1(GelString::kFeature);
+            slot.WHEEL_ATTRIBUTE_NAME = QString::fromLatin1(GelString::kAttribute);
+            slot.WHEEL_SUBATTRIBUTE = subattribute;
+            slot.WHEEL_NUMBER = QString::number(wheelIndex + 1);
+            slot.TotalFrames = int(frames.size());
+            for (int i = 0; i < frames.size(); ++i) {
+                const GelString::Frame &frame = frames.at(i);
+                slot.Index = i;
+                slot.WHEEL_SLOT_MEDIA_RED
+                    = GelString::GetIndividualRgbValue(frame.colour, QStringLiteral("Red"));
+                slot.WHEEL_SLOT_MEDIA_GREEN
+                    = GelString::GetIndividualRgbValue(frame.colour, QStringLiteral("Green"));
+                slot.WHEEL_SLOT_MEDIA_BLUE
+                    = GelString::GetIndividualRgbValue(frame.colour, QStringLiteral("Blue"));
+                slot.WHEEL_SLOT_INDEX = QString::number(i);
+                slot.WHEEL_SLOT_MEDIA_NAME = frame.name;
+                slot.CalcFromDmx();
+                slot.CommitToDB();
+                slot.AddRowToChanSets();
+            }
+            replaceCurrentChannelRecords();
+
+            // The scroller function points at its wheel. Its records are found by their channel:
+            // a function the flush made carries no attribute of its own to be found by.
+            guardedWrite(
+                QStringLiteral("UPDATE channeltype_table SET "
+                               "CHANNELFUNCTION_WHEEL_NUMBER = ?, "
+                               "CHANNELFUNCTION_WHEEL_INDEX = ? "
+                               "WHERE ACTUAL_UID = ? AND CHANNELFUNCTION_SUBATTRIBUTE = ?"),
+                {slot.WHEEL_NUMBER, slot.WHEEL_INDEX(), numberFromText(scrollerUid), subattribute});
+            guardedWrite(QStringLiteral("UPDATE channelfunction_table SET "
+                                        "CFT_CHANNELFUNCTION_WHEEL_NUMBER = ?, "
+                                        "CFT_CHANNELFUNCTION_WHEEL_INDEX = ? "
+                                        "WHERE CFT_CHANNELFUNCTION_SUBATTRIBUTE = ? AND "
+                                        "CFT_CHANNELFUNCTION_ATTRIBUTE_NAME = ?"),
+                {slot.WHEEL_NUMBER, slot.WHEEL_INDEX(), subattribute,
+                    QString::fromLatin1(GelString::kAttribute)});
+            // The panel shows the function the sets now belong to.
+            m_document.mSubAttributeChannelSets = subattribute;
+            populateSubAttContainer(m_document);
+        },
+        Reach::TouchedChannels);
 }

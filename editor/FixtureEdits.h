@@ -4,6 +4,7 @@
 #include "StoredChannels.h"
 #include "channel/ChannelInput.h"
 #include "channelset/SetInput.h"
+#include "wizard/GelString.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -157,6 +158,15 @@ private:
     quint64 m_passConnection = 0;
     qint64 m_passChanges = -1;
     bool m_followedTheEdit = false;
+
+    // --- Scroller wizard ---
+public:
+    // "Done" of the scroller wizard: the frames become the gel string of the scroller channel
+    // `scrollerUid` (the one the wizard was opened for, whichever channel is current now): its
+    // wheel, on a wheel index no other function's wheel uses, and its sets in frame order,
+    // which replace the channel's sets. The channel becomes the current one. Refused, storing
+    // nothing, when that channel is gone or no longer a scroller; no frames store nothing.
+    EditResult storeGelString(const QString &scrollerUid, const QList<GelString::Frame> &frames);
 };
 
 // The edit path of the editor's one document.

@@ -14,6 +14,7 @@
 #include "channel/WindowDmxAdd.h"
 #include "channelset/WindowChannelsetAdd.h"
 #include "db/DBAccessController.h"
+#include "wizard/WindowScollerWizard.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -316,6 +317,8 @@ void Window1::buildLists(QWidget *content)
     gelstring->setToolTip(QStringLiteral("Create gelstring"));
     gelstring->hide();
     m_anchored.append({gelstring, gelstring->geometry(), false, false, true, true});
+    connect(gelstring, &QPushButton::clicked, this,
+        [this] { WindowScollerWizard::showForCurrentChannel(*m_document); });
 
     auto *group = new QGroupBox(QStringLiteral("Sub Attributes"), content);
     group->setObjectName(QStringLiteral("GroupBox1"));

@@ -39,9 +39,17 @@ QString ScriptedPlatform::chooseOpenFile(const QString &, const QString &)
     return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
 }
 
-bool ScriptedPlatform::chooseColour(const QString &, RgbColour *)
+bool ScriptedPlatform::chooseColour(const QString &title, RgbColour *colour)
 {
-    return false;
+    if (onDialog)
+        onDialog(QStringLiteral("colour"));
+    colourRequests.append({title, *colour});
+    const std::optional<RgbColour> answer
+        = colourAnswers.isEmpty() ? std::nullopt : colourAnswers.takeFirst();
+    if (!answer)
+        return false;
+    *colour = *answer;
+    return true;
 }
 
 QList<Volume> ScriptedPlatform::mountedVolumes()

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // The platform of the tests: records every message and question and answers from queues that
 // the test fills beforehand. An unexpected question is answered with the empty text (the box
@@ -30,11 +31,21 @@ public:
     QStringList answers; // "actionPressed", "cancelPressed", ...
     QStringList folderAnswers; // paths, or empty for cancel
     QStringList fileAnswers;
+    // The colour chooser: each request's title and preset colour, and the answers in order (a
+    // colour, or nothing for cancel). With no answer queued the chooser is cancelled.
+    struct ColourRequest
+    {
+        QString title;
+        RgbColour preset;
+    };
+    QList<ColourRequest> colourRequests;
+    QList<std::optional<RgbColour>> colourAnswers;
     QList<Volume> volumes;
     QString dataFolder;
     QString executable;
     QList<int> quitCodes;
-    // Called as each box or dialog would open ("message", "question", "folder", "file"), so a
+    // Called as each box or dialog would open ("message", "question", "folder", "file",
+    // "colour"), so a
     // test can look at the screen the user would see then.
     std::function<void(const QString &kind)> onDialog;
 
