@@ -7,6 +7,9 @@
 #include "editor/FixtureDocument.h"
 #include "editor/ListBoxView.h"
 #include "editor/Window1.h"
+#include "wizard/ColourRowList.h"
+#include "wizard/WindowScollerWizard.h"
+#include "wizard/genericSearch.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -108,6 +111,7 @@ private slots:
 
     void fromEmptyWindowToExportedFile();
     void colourWheelFromAFile();
+    void scrollerFromTheWizard();
 
 private:
     template <typename T> T *inDialog(const char *name) const
@@ -163,6 +167,10 @@ private:
     // Compares a written file with the one kept under tests/editor/data, line by line first so
     // that a difference names its line.
     void compareWithKept(const QByteArray &actual, const QString &keptName);
+    template <typename T> static T *inWindowOf(QWidget *window, const char *name)
+    {
+        return window ? window->findChild<T *>(QLatin1String(name)) : nullptr;
+    }
 
     std::unique_ptr<EditorFixture> m_editor;
     ScriptedPlatform *m_platform = nullptr;
@@ -534,6 +542,119 @@ void TestEndToEnd::colourWheelFromAFile()
         }
     }
     QCOMPARE(exportNow(), first);
+}
+
+void TestEndToEnd::scrollerFromTheWizard()
+{
+    // "New Scroller", its row clicked: the set list offers the gel string.
+    App::instance()->action(u"FileNewScroller"_s)->trigger();
+    ListBoxView *view = m_window->ListBoxDMXChannels();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+        view->visualRect(view->model()->index(0, DmxColumn::Attribute)).center());
+    QCOMPARE(doc().mAttributeNameDmxChannels, u"SCROLLER"_s);
+    auto *gelString = inWindow<QPushButton>("PushButtonScrollerGelstring");
+    QTRY_VERIFY(gelString->isVisible());
+    gelString->click();
+    QPointer<WindowScollerWizard> wizard = WindowScollerWizard::existingInstance();
+    QVERIFY(wizard && QTest::qWaitForWindowExposed(wizard));
+
+    const auto addGel = [&wizard](const QString &search, const QString &number) {
+        wizard->search()->setText(search);
+        const ColourRowList &gels = wizard->gels();
+        for (int row = 0; row < gels.rowCount(); ++row) {
+            if (gels.cellText(row, 1) != number)
+                continue;
+            ListBoxView *list = wizard->gelList();
+            list->scrollTo(gels.index(row, 0));
+            const QPoint cell = list->visualRect(gels.index(row, 2)).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell);
+            return true;
+        }
+        return false;
+    };
+    QVERIFY(addGel(u"02"_s, u"R02"_s));
+    QVERIFY(addGel(u"02"_s, u"002"_s));
+    QVERIFY(addGel(u"105"_s, u"G105"_s));
+    ColourRowList &frames = wizard->frames();
+    const auto framesColumn = [&frames](int column) {
+        QStringList texts;
+        for (int row = 0; row < frames.rowCount(); ++row)
+            texts << frames.cellText(row, column);
+        return texts;
+    };
+    QCOMPARE(framesColumn(1), (QStringList {u"R2"_s, u"L002"_s, u"G105"_s}));
+
+    // The Lee frame renamed in place, the GamColor frame recoloured, the first frame dragged
+    // to the end.
+    wizard->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(wizard));
+    ListBoxView *frameList = wizard->frameList();
+    QTest::mouseClick(frameList->viewport(), Qt::LeftButton, {},
+        frameList->visualRect(frames.index(1, 1)).center());
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor && frameList->isAncestorOf(editor));
+    editor->selectAll();
+    QTest::keyClicks(editor, u"Rose"_s);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(frames.cellText(1, 1), u"Rose"_s);
+    m_platform->colourAnswers << RgbColour {0, 0, 40};
+    QTest::mouseClick(frameList->viewport(), Qt::LeftButton, {},
+        frameList->visualRect(frames.index(2, 2)).center());
+    QCOMPARE(frames.cellText(2, 2), u"0 0 40"_s);
+    QMimeData *dragged = frames.mimeData({frames.index(0, 0)});
+    QVERIFY(dragged);
+    QVERIFY(!frames.dropMimeData(dragged, Qt::MoveAction, 3, 0, QModelIndex()));
+    delete dragged;
+    QTRY_COMPARE(framesColumn(1), (QStringList {u"Rose"_s, u"G105"_s, u"R2"_s}));
+    QCOMPARE(framesColumn(0), (QStringList {u"1"_s, u"2"_s, u"3"_s}));
+    const QStringList colours = framesColumn(2);
+
+    inWindowOf<QPushButton>(wizard, "PushButton1")->click();
+    // "Done" closes the wizard, and a closed wizard goes.
+    QTRY_VERIFY(wizard.isNull());
+    QVERIFY2(m_platform->messages.isEmpty(), qPrintable(m_platform->messages.join(u'\n')));
+
+    // The set list shows the three frames in order, each on its slot and colour.
+    const ListTable &sets = doc().ListBoxChannelSets();
+    QCOMPARE(sets.rowCount(), 3);
+    QStringList names;
+    QStringList slotTexts;
+    QList<QVariant> slotColours;
+    for (int row = 0; row < sets.rowCount(); ++row) {
+        names << sets.cellText(row, SetColumn::Label);
+        slotTexts << sets.cellText(row, SetColumn::Slot);
+        slotColours << sets.index(row, SetColumn::Slot).data(ListTable::SlotColourRole);
+    }
+    QCOMPARE(names, (QStringList {u"Rose"_s, u"G105"_s, u"R2"_s}));
+    QCOMPARE(slotTexts, (QStringList {u"1"_s, u"2"_s, u"3"_s}));
+    QCOMPARE(slotColours, (QList<QVariant> {0xFF78DCu, 0x000028u, 0xFFD1ACu}));
+
+    const QString out = m_editor->filePath(u"out"_s);
+    QVERIFY(QDir().mkpath(out));
+    m_platform->folderAnswers = {out};
+    App::instance()->action(u"FileExportToFolder"_s)->trigger();
+    const QStringList written = QDir(out).entryList(QDir::Files);
+    QCOMPARE(written.size(), 1);
+    QFile file(QDir(out).filePath(written.first()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    compareWithKept(file.readAll(), u"endtoend_scroller_expected.xml"_s);
+
+    // Opened again, the wizard shows the same frames in the same order.
+    gelString->click();
+    wizard = WindowScollerWizard::existingInstance();
+    QVERIFY(wizard && QTest::qWaitForWindowExposed(wizard));
+    const ColourRowList &reopened = wizard->frames();
+    QStringList reopenedNames;
+    QStringList reopenedColours;
+    for (int row = 0; row < reopened.rowCount(); ++row) {
+        reopenedNames << reopened.cellText(row, 1);
+        reopenedColours << reopened.cellText(row, 2);
+    }
+    QCOMPARE(reopenedNames, (QStringList {u"Rose"_s, u"G105"_s, u"R2"_s}));
+    QCOMPARE(reopenedColours, colours);
+    wizard->close();
+    QTRY_VERIFY(wizard.isNull());
 }
 
 QTEST_MAIN(TestEndToEnd)
