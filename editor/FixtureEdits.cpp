@@ -214,6 +214,10 @@ EditResult FixtureEdits::newScrollerFixtureType()
         // file: it takes the next one, as every new channel does.
         dmx.setCellText(row, DmxColumn::UID, QString::number(++Module1::actualUID));
         dmx.setCellType(row, DmxColumn::StartAddr, ListTable::CellType::CheckBox);
+        // The scroller is the channel being worked on: selected, so its gel string button
+        // shows at once.
+        dmx.setListIndex(-1);
+        dmx.setListIndex(row);
     });
 }
 

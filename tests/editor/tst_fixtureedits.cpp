@@ -292,6 +292,10 @@ void TestFixtureEdits::newScrollerChannelHasAUid()
     QCOMPARE(dmx.rowCount(), 1);
     QCOMPARE(dmx.cellText(0, DmxColumn::Attribute), u"SCROLLER"_s);
     QCOMPARE(dmx.cellText(0, DmxColumn::UID), u"1001"_s);
+    // It is the current channel straight away.
+    QCOMPARE(dmx.listIndex(), 0);
+    QCOMPARE(doc().mUIDCurrent, u"1001"_s);
+    QCOMPARE(doc().mAttributeNameDmxChannels, u"SCROLLER"_s);
     QCOMPARE(doc().headerText(HeaderField::Name), u"Great Scroller"_s);
     QCOMPARE(doc().headerText(HeaderField::FixtureClass), u"Conventional"_s);
     QCOMPARE(doc().beamIntensity(), 10000);
