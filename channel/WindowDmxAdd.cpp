@@ -74,12 +74,6 @@ const QList<ColourShortcut> &colourShortcuts()
 // it shows under every tab.
 constexpr QPoint kPickerTopLeft(30, 80);
 
-void refreshMainWindowButtons()
-{
-    if (Window1 *window = Window1::existingInstance())
-        window->WarningTimerAction();
-}
-
 } // namespace
 
 QPointer<WindowDmxAdd> WindowDmxAdd::s_instance;
@@ -427,8 +421,7 @@ void WindowDmxAdd::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     m_whatsThis->clear();
-    fixtureDocument().isOpenOtherWindow = true;
-    refreshMainWindowButtons();
+    Window1::otherWindowShown();
 }
 
 void WindowDmxAdd::hideEvent(QHideEvent *event)
@@ -436,11 +429,7 @@ void WindowDmxAdd::hideEvent(QHideEvent *event)
     QDialog::hideEvent(event);
     if (event->spontaneous())
         return;
-    Module1::editModeStatus = false;
-    Module1::DmxMapWindowLocationLeft = x();
-    Module1::DmxMapWindowLocationTop = y();
-    fixtureDocument().isOpenOtherWindow = false;
-    refreshMainWindowButtons();
+    Window1::otherWindowHidden(*this);
 }
 
 bool WindowDmxAdd::eventFilter(QObject *watched, QEvent *event)

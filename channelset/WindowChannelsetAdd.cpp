@@ -84,12 +84,6 @@ QRadioButton *makeRadio(QWidget *parent, const char *name, const QString &captio
     return radio;
 }
 
-void refreshMainWindowButtons()
-{
-    if (Window1 *window = Window1::existingInstance())
-        window->WarningTimerAction();
-}
-
 } // namespace
 
 QPointer<WindowChannelsetAdd> WindowChannelsetAdd::s_instance;
@@ -442,8 +436,7 @@ void WindowChannelsetAdd::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     m_whatsThis->clear();
-    fixtureDocument().isOpenOtherWindow = true;
-    refreshMainWindowButtons();
+    Window1::otherWindowShown();
 }
 
 void WindowChannelsetAdd::hideEvent(QHideEvent *event)
@@ -451,11 +444,7 @@ void WindowChannelsetAdd::hideEvent(QHideEvent *event)
     QDialog::hideEvent(event);
     if (event->spontaneous())
         return;
-    Module1::editModeStatus = false;
-    Module1::DmxMapWindowLocationLeft = x();
-    Module1::DmxMapWindowLocationTop = y();
-    fixtureDocument().isOpenOtherWindow = false;
-    refreshMainWindowButtons();
+    Window1::otherWindowHidden(*this);
 }
 
 bool WindowChannelsetAdd::eventFilter(QObject *watched, QEvent *event)

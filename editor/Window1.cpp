@@ -480,6 +480,23 @@ void Window1::startAgain()
     fixtureEdits().startAgain().report();
 }
 
+void Window1::otherWindowShown()
+{
+    fixtureDocument().isOpenOtherWindow = true;
+    if (Window1 *window = existingInstance())
+        window->WarningTimerAction();
+}
+
+void Window1::otherWindowHidden(const QWidget &dialog)
+{
+    Module1::editModeStatus = false;
+    Module1::DmxMapWindowLocationLeft = dialog.x();
+    Module1::DmxMapWindowLocationTop = dialog.y();
+    fixtureDocument().isOpenOtherWindow = false;
+    if (Window1 *window = existingInstance())
+        window->WarningTimerAction();
+}
+
 void Window1::WarningTimerAction()
 {
     refreshWarnings();

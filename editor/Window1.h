@@ -31,6 +31,11 @@ public:
     ListBoxView *ListBoxChannelSets() const { return m_setList; }
     ContainerControlSubAtts *subAttributePanel() const { return m_subAttributePanel; }
 
+    // A channel or channel set dialog was shown or hidden: while one is open the list commands
+    // wait, and both dialogs reopen where the last one closed.
+    static void otherWindowShown();
+    static void otherWindowHidden(const QWidget &dialog);
+
     // Shows the warning labels as the document's flags stand.
     void refreshWarnings();
     // The upkeep of the warning labels, the list buttons, the "Functions" title and the
