@@ -13,6 +13,7 @@
 #include "editor/FixtureEdits.h"
 #include "editor/Validation.h"
 #include "export/FileNames.h"
+#include "export/FileReplacement.h"
 #include "export/XmlWriteFixtureType.h"
 #include "import/ImportCommand.h"
 
@@ -69,7 +70,10 @@ int runImport(const QString &file, const QString &folder, CliPlatform &platform)
     FixtureDocument &document = fixtureDocument();
     if (!importFile(file))
         return Failed;
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+    // A failed export leaves no trace: the folders made for it go again.
+    CreatedFolders created;
+    if (!QFileInfo(folder).isDir() && !created.make(folder)) {
+        created.removeAll();
         platform.showMessage(QStringLiteral("Cannot create the folder ") + folder);
         return Failed;
     }
@@ -77,6 +81,8 @@ int runImport(const QString &file, const QString &folder, CliPlatform &platform)
     writer.exportLocationTrn2 = QDir(folder).absolutePath();
     writer.exportLocationPyx2 = writer.exportLocationTrn2;
     writer.writeXMLData01();
+    if (!writer.written)
+        created.removeAll();
     if (platform.declined())
         return Refused;
     if (!writer.written)

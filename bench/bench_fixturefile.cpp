@@ -296,12 +296,70 @@ void BM_Export(benchmark::State &state)
     }
 }
 
+// One channel with `functions` functions that all share one sub-attribute and attribute, each
+// with DMX ranges of its own, as a step-by-step effect channel has them. Every function has a
+// saved version of its ranges, and the export finds each function's own among them.
+QByteArray generateSharedFunctions(int functions)
+{
+    QByteArray data;
+    QXmlStreamWriter xml(&data);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("ORVO"));
+    xml.writeStartElement(QStringLiteral("FixtureType"));
+    xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Bench Steps"));
+    xml.writeAttribute(QStringLiteral("mode"), QStringLiteral("1"));
+    xml.writeStartElement(QStringLiteral("Modules"));
+    xml.writeStartElement(QStringLiteral("Module"));
+    xml.writeStartElement(QStringLiteral("ChannelType"));
+    xml.writeAttribute(QStringLiteral("attribute"), QStringLiteral("EFFECT1"));
+    xml.writeAttribute(QStringLiteral("coarse"), QStringLiteral("1"));
+    const qint64 step = 16777216 / functions;
+    for (int f = 0; f < functions; ++f) {
+        xml.writeStartElement(QStringLiteral("ChannelFunction"));
+        xml.writeAttribute(QStringLiteral("index"), QString::number(f));
+        xml.writeAttribute(QStringLiteral("from"), QString::number(f));
+        xml.writeAttribute(QStringLiteral("to"), QString::number(f + 1));
+        xml.writeAttribute(QStringLiteral("min_dmx_24"), QString::number(f * step));
+        xml.writeAttribute(QStringLiteral("max_dmx_24"), QString::number((f + 1) * step - 1));
+        xml.writeAttribute(QStringLiteral("subattribute"), QStringLiteral("EFFECT1_STEP"));
+        xml.writeAttribute(QStringLiteral("attribute"), QStringLiteral("EFFECT1"));
+        xml.writeEndElement();
+    }
+    xml.writeEndDocument();
+    return data;
+}
+
+void BM_ExportSharedFunctions(benchmark::State &state)
+{
+    emptyWorkingTables();
+    if (!fixtureEdits().importFixture(generateSharedFunctions(int(state.range(0)))).ok) {
+        std::fprintf(stderr, "the generated file did not import\n");
+        std::abort();
+    }
+    const QString folder = workDir->filePath(QStringLiteral("shared"));
+    QDir().mkpath(folder);
+    for (auto _ : state) {
+        XmlWriteFixtureType writer(fixtureDocument());
+        writer.exportLocationTrn2 = folder;
+        writer.exportLocationPyx2 = folder;
+        writer.writeXMLData01();
+    }
+    state.SetComplexityN(state.range(0));
+}
+
 } // namespace
 
 BENCHMARK(BM_ImportFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ExportFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Linear in the number of functions: doubling them doubles the time.
+BENCHMARK(BM_ExportSharedFunctions)
+    ->Arg(12500)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 int main(int argc, char **argv)
 {

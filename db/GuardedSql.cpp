@@ -86,6 +86,16 @@ void SqlErrorScope::report()
         platform().showMessage(message);
 }
 
+bool SqlErrorScope::passOn()
+{
+    const QStringList messages = std::exchange(m_messages, {});
+    SqlErrorScope *const innermost = std::exchange(s_innermostScope, m_outer);
+    for (const QString &message : messages)
+        reportSqlFailure(message);
+    s_innermostScope = innermost;
+    return !messages.isEmpty();
+}
+
 void reportSqlFailure(const QString &message)
 {
     if (!s_innermostScope) {

@@ -66,6 +66,10 @@ public:
     bool failed() const { return !m_messages.isEmpty(); }
     // Shows each collected message once and forgets them.
     void report();
+    // Hands the collected messages on to the enclosing scope (shown when there is none) and
+    // forgets them; true when there were any. For work that must know whether it failed but
+    // leaves telling the user to its caller.
+    bool passOn();
 
 private:
     friend void reportSqlFailure(const QString &message);

@@ -79,7 +79,13 @@ struct CatalogueNames
     QString preset;
 };
 
-const QLatin1String kNoneDefined("none defined");
+// The record the reader makes for a function without sets, or for a channel without
+// functions, carries no DMX range of a set. Every real set has one, whatever it is called: a
+// set may well be named like the placeholder.
+bool isPlaceholderSet(const ChannelRecord &r)
+{
+    return r.CHANNELSET_FROM_DMX.isEmpty() && r.CHANNELSET_TO_DMX.isEmpty();
+}
 
 bool isChannelWithoutFunctions(const ChannelRecord &r)
 {
@@ -91,7 +97,7 @@ bool isChannelWithoutFunctions(const ChannelRecord &r)
         if (!value->isEmpty())
             return false;
     }
-    return r.CHANNELSET_NAME.compare(kNoneDefined, Qt::CaseInsensitive) == 0;
+    return isPlaceholderSet(r);
 }
 
 void setIfPositive(XmlElement &element, const QString &name, const QString &value)
@@ -118,10 +124,9 @@ bool appendChannelTree(XmlElement &module)
     const SqlRows saved = guardedRead(kSavedRanges);
     if (!saved.ok)
         return false;
-    QHash<FunctionKey, QList<FunctionRanges>> savedRanges;
-    savedRanges.reserve(saved.rowCount());
+    SavedFunctionVersions savedRanges;
     for (const QStringList &row : saved.rows) {
-        savedRanges[{row.at(SavedSubattribute), row.at(SavedAttribute)}].append(
+        savedRanges.append({row.at(SavedSubattribute), row.at(SavedAttribute)},
             {row.at(SavedFrom), row.at(SavedTo), row.at(SavedPhysFrom), row.at(SavedPhysTo),
                 row.at(SavedMinDmx24), row.at(SavedMaxDmx24), row.at(SavedWheel)});
     }
@@ -160,10 +165,7 @@ bool appendChannelTree(XmlElement &module)
                 names.feature = catalogue.FindFeatureName(names.attribute);
                 names.preset = catalogue.FindPresetTypeName(names.attribute);
             }
-            catalogueFailed = catalogueFailed || lookups.failed();
-            const QStringList messages = lookups.messages();
-            for (const QString &message : messages)
-                reportSqlFailure(message);
+            catalogueFailed = lookups.passOn() || catalogueFailed;
             it = catalogueNames.insert(subattribute, names);
         }
         return *it;
@@ -216,8 +218,8 @@ bool appendChannelTree(XmlElement &module)
             const CatalogueNames stored = storedNames(r);
 
             const FunctionKey key {functionSubattribute, stored.attribute};
-            const FunctionRanges ranges = effectiveRanges(
-                FunctionRanges::ofRecord(r), savedRanges.value(key), sharedKeys.contains(key));
+            const FunctionRanges ranges
+                = savedRanges.effective(key, FunctionRanges::ofRecord(r), sharedKeys.contains(key));
 
             // A sub-attribute the catalogue does not know (from an imported file) keeps the
             // names it was stored with rather than losing them.
@@ -243,7 +245,7 @@ bool appendChannelTree(XmlElement &module)
 
         // The placeholder record of a function without sets, and records not numbered as a
         // set, are no sets.
-        if (setIndex < 0 || r.CHANNELSET_NAME.compare(kNoneDefined, Qt::CaseInsensitive) == 0)
+        if (setIndex < 0 || isPlaceholderSet(r))
             continue;
         XmlElement &set = channelFunction->appendChild(QStringLiteral("ChannelSet"));
         set.setAttribute(QStringLiteral("index"), r.CHANNELSET_INDEX)
@@ -320,10 +322,7 @@ bool buildFixtureTypeDocument(const FixtureHeaderValues &header, XmlElement &roo
     {
         SqlErrorScope lookup;
         const bool zoom = DBAccessController().LookupZoomExists();
-        const QStringList messages = lookup.messages();
-        for (const QString &message : messages)
-            reportSqlFailure(message);
-        if (!messages.isEmpty())
+        if (lookup.passOn())
             return false;
         if (zoom)
             beamAngle = QStringLiteral("1");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileReplacement.h"
+
 #include <QString>
 
 class FixtureDocument;
@@ -42,8 +44,12 @@ public:
     virtual bool writeXMLData03ExportXMLFiles(const XmlElement &document);
 
 private:
+    bool writeFiles(const XmlElement &document);
     QString baseName() const;
     QString fileName() const;
 
     FixtureDocument &m_document;
+    // What this export created on its way to the library folders, taken away again when the
+    // export fails.
+    CreatedFolders m_createdFolders;
 };
