@@ -150,6 +150,8 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     CliPlatform platform(dir.path(), overwrite);
     setPlatform(&platform);
+    // One command per run: nothing is ever undone, so no history is kept.
+    fixtureEdits().setHistoryKept(false);
     int status = Failed;
     if (dir.isValid() && connectOwnWorkingCopy(dir, platform))
         status = importCommand ? runImport(file, folder, platform) : runCheck(file);
