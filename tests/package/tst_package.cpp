@@ -18,13 +18,14 @@ struct Run
 };
 
 Run run(const QString &program, const QStringList &arguments,
-    const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+    const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+    int timeout = 240000)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
     Run result;
-    if (!process.waitForFinished(240000)) {
+    if (!process.waitForFinished(timeout)) {
         process.kill();
         process.waitForFinished();
         return result;
@@ -77,9 +78,11 @@ void TestPackage::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     const QString output = m_dir.filePath(u"package"_s);
+    // cpack first brings the build up to date and strips the programs, which takes minutes in
+    // a sanitizer build on a busy machine.
     const Run cpack = run(QStringLiteral(RIGWRIGHT_CPACK),
-        {u"-G"_s, u"DEB"_s, u"--config"_s, QStringLiteral(RIGWRIGHT_CPACK_CONFIG), u"-B"_s,
-            output});
+        {u"-G"_s, u"DEB"_s, u"--config"_s, QStringLiteral(RIGWRIGHT_CPACK_CONFIG), u"-B"_s, output},
+        QProcessEnvironment::systemEnvironment(), 840000);
     QVERIFY2(cpack.exitCode == 0, qPrintable(describe(cpack)));
 
     const Run arch = run(u"dpkg"_s, {u"--print-architecture"_s});
