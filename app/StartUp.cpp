@@ -17,7 +17,10 @@ QString shippedDatabasePath(const QString &executablePath)
 {
     QDir dir = QFileInfo(executablePath).dir();
     dir.cdUp();
-    return dir.filePath(QStringLiteral("Resources/") + kDatabaseFileName);
+    const QString built = dir.filePath(QStringLiteral("Resources/") + kDatabaseFileName);
+    const QString installed = dir.filePath(QStringLiteral("share/rigwright/") + kDatabaseFileName);
+    // When neither holds the file, the build-tree path is the one the connection error names.
+    return !QFileInfo::exists(built) && QFileInfo::exists(installed) ? installed : built;
 }
 
 QString workingDatabasePath(const QString &applicationDataFolder)

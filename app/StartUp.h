@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// "Resources/rigwrightdata.sqlite" two levels above the executable file.
+// "Resources/rigwrightdata.sqlite" two levels above the executable file (a build tree), or
+// "share/rigwright/rigwrightdata.sqlite" there when only that exists (an installed tree).
 QString shippedDatabasePath(const QString &executablePath);
 // "Rigwright/rigwrightdata.sqlite" in the per-user application-data folder.
 QString workingDatabasePath(const QString &applicationDataFolder);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the tests, the benchmarks and the format check need.
+# Installs the Debian 12 packages the build, the tests, the benchmarks, the format check and the
+# Debian package (cpack, dpkg-shlibdeps and the validators of its desktop files) need.
 # Set RIGWRIGHT_SKIP_DEPS=1 to skip this step on a machine that already has them.
 set -euo pipefail
 
@@ -18,6 +19,11 @@ packages=(
     libbenchmark-dev
     fonts-dejavu-core
     clang-format
+    dpkg-dev
+    file
+    desktop-file-utils
+    appstream
+    man-db
 )
 
 sudo=""

@@ -80,6 +80,8 @@ private slots:
     void initTestCase();
     void exitStatus_data();
     void exitStatus();
+    void informationOnStandardOutput_data();
+    void informationOnStandardOutput();
     void importWritesTheExportFile();
     void overwriteOnlyWhenAsked();
     void checkListsEveryCollision();
@@ -158,6 +160,30 @@ void TestCli::exitStatus()
         QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
     else
         QVERIFY2(result.err.startsWith(stderrStart), qPrintable(result.err));
+}
+
+void TestCli::informationOnStandardOutput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("stdoutStart");
+
+    const QString usage = u"usage: rigwright-cli import"_s;
+    QTest::newRow("--help") << QStringList {u"--help"_s} << usage;
+    QTest::newRow("-h") << QStringList {u"-h"_s} << usage;
+    QTest::newRow("--help after a command") << QStringList {u"check"_s, u"--help"_s} << usage;
+    QTest::newRow("--version") << QStringList {u"--version"_s}
+                               << u"rigwright-cli " RIGWRIGHT_VERSION "\n"_s;
+}
+
+// Asked-for help and version go to standard output and end with success, unlike a usage error.
+void TestCli::informationOnStandardOutput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, stdoutStart);
+    const Run result = run(arguments);
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.out.startsWith(stdoutStart), qPrintable(result.out));
+    QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
 }
 
 void TestCli::importWritesTheExportFile()
