@@ -3,7 +3,7 @@
 #include "FileNames.h"
 #include "FileReplacement.h"
 #include "FixtureTypeBuilder.h"
-#include "XmlElement.h"
+#include "XmlDocumentWriter.h"
 #include "app/Module1.h"
 #include "app/Platform.h"
 #include "db/DBAccessController.h"
@@ -116,7 +116,7 @@ void XmlWriteFixtureType::writeXMLData01()
         doc.headerText(HeaderField::ShortManufacturer), doc.headerText(HeaderField::Mode),
         doc.headerText(HeaderField::FixtureClass), doc.headerText(HeaderField::BeamType),
         doc.headerText(HeaderField::BeamAngle), doc.beamIntensity()};
-    XmlElement root(QStringLiteral("ORVO"));
+    XmlDocumentWriter document;
 
     // Any statement that fails while the file is put together (the stamping writes, the walk,
     // a catalogue look-up) would leave a name, a number or a whole channel missing from it:
@@ -128,7 +128,7 @@ void XmlWriteFixtureType::writeXMLData01()
         DBAccessController records;
         records.UpdateAllDmxRows(dmxRowStamps(m_document));
         records.UpdateIndex01Type();
-        built = buildFixtureTypeDocument(header, root) && !build.failed();
+        built = buildFixtureTypeDocument(header, document) && !build.failed();
         failures = build.messages();
     }
     for (const QString &failure : std::as_const(failures))
@@ -137,8 +137,8 @@ void XmlWriteFixtureType::writeXMLData01()
         m_createdFolders.removeAll();
         return;
     }
-    xmlDataToExport = QString::fromUtf8(root.toDocument(false));
-    written = writeXMLData03ExportXMLFiles(root);
+    xmlDataToExport = QString::fromUtf8(document.takePlain());
+    written = writeXMLData03ExportXMLFiles(document.takeIndented());
 }
 
 bool XmlWriteFixtureType::writeXMLData02SetExportLocation()
@@ -186,7 +186,7 @@ bool XmlWriteFixtureType::writeXMLData02SetExportLocation()
     return true;
 }
 
-bool XmlWriteFixtureType::writeXMLData03ExportXMLFiles(const XmlElement &document)
+bool XmlWriteFixtureType::writeXMLData03ExportXMLFiles(const QByteArray &document)
 {
     const bool ok = writeFiles(document);
     if (ok)
@@ -196,7 +196,7 @@ bool XmlWriteFixtureType::writeXMLData03ExportXMLFiles(const XmlElement &documen
     return ok;
 }
 
-bool XmlWriteFixtureType::writeFiles(const XmlElement &document)
+bool XmlWriteFixtureType::writeFiles(const QByteArray &text)
 {
     if (usbExport && !writeXMLData02SetExportLocation())
         return false;
@@ -236,7 +236,9 @@ bool XmlWriteFixtureType::writeFiles(const XmlElement &document)
             return false;
     }
 
-    const QByteArray text = document.toDocument(true);
+    // The plain text goes before the written one is made from the bytes: a large fixture's
+    // text would otherwise be held twice over.
+    xmlDataToExport.clear();
     xmlDataToExport = QString::fromUtf8(text);
 
     // Each file is written in full beside its target and only then put in its place, so a
