@@ -135,6 +135,13 @@ bool XmlReadFixtureTypes::parse(QIODevice *device)
 
 void XmlReadFixtureTypes::finishRead()
 {
+    // The last function and channel are complete when their elements ended; one cut off by an
+    // error is left as far as it was read.
+    storeFunctionWithoutSets();
+    if (m_channelEnded) {
+        clearChannelFunction();
+        storeChannelWithoutFunctions();
+    }
     // A channel added after the import must not take the UID of an imported one.
     Module1::actualUID = std::max(Module1::actualUID, actualUIDCounter);
     showChannelBeingRead();
@@ -166,20 +173,14 @@ void XmlReadFixtureTypes::Event_EndElement(const QString &name)
 {
     if (isElement(name, QLatin1String("ChannelFunction"))) {
         storeFunction();
-        if (!zChannelSetExists)
-            storeChannelRow(
-                QStringLiteral("0"), QStringLiteral("none defined"), QStringLiteral("-"));
+        m_functionEnded = true;
     } else if (isElement(name, QLatin1String("ChannelSet"))) {
         storeChannelRow(CHANNELSET_INDEX, CHANNELSET_NAME, CHANNELSET_SLOT_INDEX);
         clearChannelSet();
     } else if (isElement(name, QLatin1String("Slot"))) {
         storeWheelSlot();
-    } else if (isElement(name, QLatin1String("ChannelType")) && !m_channelHasFunction) {
-        // A channel without functions still needs a record: without one it would vanish from
-        // the working tables, from the next export and from the DMX break count of the
-        // channels after it. The record carries the channel and no function.
-        clearChannelFunction();
-        storeChannelRow(QStringLiteral("0"), QStringLiteral("none defined"), QStringLiteral("-"));
+    } else if (isElement(name, QLatin1String("ChannelType"))) {
+        m_channelEnded = true;
     }
     m_uidAtLastEnd = ACTUAL_UID;
     m_anyElementEnded = true;
@@ -201,7 +202,7 @@ void XmlReadFixtureTypes::Event_StartElement(
     } else if (isElement(name, QLatin1String("ChannelType"))) {
         startChannelType(attributes);
     } else if (isElement(name, QLatin1String("ChannelFunction"))) {
-        m_channelHasFunction = true;
+        storeFunctionWithoutSets();
         CHANNELFUNCTION_INDEX = value("index");
         CHANNELFUNCTION_FROM = value("from");
         CHANNELFUNCTION_TO = value("to");
@@ -269,9 +270,15 @@ void XmlReadFixtureTypes::startChannelType(const QXmlStreamAttributes &attribute
         return attribute(attributes, QLatin1String(attributeName));
     };
 
+    // The function and the channel before are complete, even when this channel starts inside
+    // them; a new channel has no function yet.
+    storeFunctionWithoutSets();
+    clearChannelFunction();
+    storeChannelWithoutFunctions();
     ++actualUIDCounter;
     ACTUAL_UID = QString::number(actualUIDCounter);
-    m_channelHasFunction = false;
+    m_channelHasRecords = false;
+    m_channelEnded = false;
     // The file's index is not read: channels take the order in which they appear.
     CHANNELTYPE_COARSE_VALUE = value("coarse");
     CHANNELTYPE_FINE_VALUE = value("fine");
@@ -321,6 +328,31 @@ void XmlReadFixtureTypes::storeChannelRow(
     record.CHANNELSET_SLOT_INDEX = slotIndex;
     // The list position is left to the next stamping.
     record.insert(ChannelRecord::ListPosition::Leave);
+    m_channelHasRecords = true;
+}
+
+void XmlReadFixtureTypes::storeFunctionWithoutSets()
+{
+    // A function without sets has one record, the "none defined" placeholder. It waits, as the
+    // record of a channel without functions does, until no set can come for the function any
+    // more (the next function or channel starts, or the file ends): a placeholder beside sets
+    // would take a set number that no set in the export carries.
+    if (m_functionEnded && !zChannelSetExists)
+        storeChannelRow(QStringLiteral("0"), QStringLiteral("none defined"), QStringLiteral("-"));
+    m_functionEnded = false;
+}
+
+void XmlReadFixtureTypes::storeChannelWithoutFunctions()
+{
+    // A channel without functions still needs a record: without one it would vanish from the
+    // working tables, from the next export and from the DMX break count of the channels after
+    // it. The record carries the channel and no function. It waits until no function or set
+    // can come for the channel any more (the next channel starts, or the file ends): a file may
+    // bring them after the channel's end tag, and this record beside records of the channel's
+    // own would export a function that is not there.
+    if (ACTUAL_UID.isEmpty() || m_channelHasRecords)
+        return;
+    storeChannelRow(QStringLiteral("0"), QStringLiteral("none defined"), QStringLiteral("-"));
 }
 
 void XmlReadFixtureTypes::storeWheelSlot()
