@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the tests, the benchmarks and the format check need.
+# Installs the Debian 12 packages the build, the tests, the benchmarks, the format check and the
+# fuzz build (clang with its libFuzzer runtime, llvm-symbolizer for readable reports) need.
 # Set RIGWRIGHT_SKIP_DEPS=1 to skip this step on a machine that already has them.
 set -euo pipefail
 
@@ -18,6 +19,9 @@ packages=(
     libbenchmark-dev
     fonts-dejavu-core
     clang-format
+    clang
+    libclang-rt-dev
+    llvm
 )
 
 sudo=""
