@@ -5,6 +5,7 @@
 #include <QString>
 #include <QXmlStreamAttributes>
 
+#include <array>
 #include <functional>
 
 class FixtureDocument;
@@ -91,6 +92,8 @@ private:
     void storeWheelSlot();
     void clearChannelSet();
     void clearChannelFunction();
+    // The function fields of the inherited record.
+    std::array<QString *, 11> functionValues();
     void finishRead();
 
     FixtureDocument &m_document;

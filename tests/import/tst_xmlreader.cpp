@@ -920,6 +920,11 @@ void TestXmlReader::exportReadsBackUnchanged_data()
           <ChannelSet name="Open"/>
           <ChannelSet name="Dots" from_dmx="10" to_dmx="19"/>
         </ChannelType>)"_s;
+    QTest::newRow("a function without values or sets before another") << uR"(
+        <ChannelType attribute="PAN" coarse="1">
+          <ChannelFunction/>
+          <ChannelFunction subattribute="PAN" attribute="PAN"/>
+        </ChannelType>)"_s;
 }
 
 void TestXmlReader::exportReadsBackUnchanged()
