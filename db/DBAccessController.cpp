@@ -10,6 +10,8 @@
 namespace {
 
 const QString kYes = QStringLiteral("yes");
+// The set name of the record that stands for a function without sets.
+const QString kNoneDefined = QStringLiteral("none defined");
 
 // A column name from the fixed lists, or a message in the engine's words and the empty text.
 QString checkedColumn(const QString &column)
@@ -160,7 +162,7 @@ void DBAccessController::UpdateIndex01Type()
     const SqlRows records = guardedRead(QStringLiteral(
         "SELECT t.rowid, t.ACTUAL_UID, c.flag, t.CHANNELFUNCTION_SUBATTRIBUTE, "
         "t.CHANNELFUNCTION_MIN_DMX_24, t.CHANNELTYPE_INDEX, t.CHANNELTYPE_PART, "
-        "t.CHANNELFUNCTION_INDEX, t.CHANNELSET_INDEX "
+        "t.CHANNELFUNCTION_INDEX, t.CHANNELSET_INDEX, t.CHANNELSET_NAME "
         "FROM channeltype_table t "
         "JOIN (SELECT ACTUAL_UID AS uid, MIN(LISTBOX_INDEX) AS position, "
         "      MAX(DMX_BREAK_FLAG) AS flag FROM channeltype_table WHERE ACTUAL_UID > 0 "
@@ -170,10 +172,14 @@ void DBAccessController::UpdateIndex01Type()
     if (!records.ok)
         return;
 
-    enum { RowId, Uid, Flag, Sub, MinDmx, TypeIndex, Part, FunctionIndex, SetIndex };
+    enum { RowId, Uid, Flag, Sub, MinDmx, TypeIndex, Part, FunctionIndex, SetIndex, SetName };
     int channel = -1;
     int part = 0;
     int function = 0;
+    // The number the function's next set takes. The placeholder of a function without sets
+    // takes none: the export does not write it, and where it stands beside sets (two functions
+    // of one channel at one sub-attribute and minimum are one function here) the sets after it
+    // would otherwise be written with a gap in their numbers.
     int set = 0;
     const QStringList *previous = nullptr;
     for (const QStringList &record : records.rows) {
@@ -187,14 +193,15 @@ void DBAccessController::UpdateIndex01Type()
             || record.at(MinDmx) != previous->at(MinDmx)) {
             ++function;
             set = 0;
-        } else {
-            ++set;
         }
         previous = &record;
+        const int setNumber = set;
+        if (record.at(SetName).compare(kNoneDefined, Qt::CaseInsensitive) != 0)
+            ++set;
         const QString typeText = QString::number(channel);
         const QString partText = QString::number(part);
         const QString functionText = QString::number(function);
-        const QString setText = QString::number(set);
+        const QString setText = QString::number(setNumber);
         // Records that already carry their numbers are left as they are: a renumbering after
         // a small change writes only what moved.
         if (record.at(TypeIndex) == typeText && record.at(Part) == partText
@@ -203,7 +210,7 @@ void DBAccessController::UpdateIndex01Type()
         guardedWrite(QStringLiteral("UPDATE channeltype_table SET CHANNELTYPE_INDEX = ?, "
                                     "CHANNELTYPE_PART = ?, CHANNELFUNCTION_INDEX = ?, "
                                     "CHANNELSET_INDEX = ? WHERE rowid = ?"),
-            {typeText, partText, functionText, set, numberFromText(record.at(RowId))});
+            {typeText, partText, functionText, setNumber, numberFromText(record.at(RowId))});
     }
     transaction.commit();
 }

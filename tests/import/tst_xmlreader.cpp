@@ -925,6 +925,13 @@ void TestXmlReader::exportReadsBackUnchanged_data()
           <ChannelFunction/>
           <ChannelFunction subattribute="PAN" attribute="PAN"/>
         </ChannelType>)"_s;
+    QTest::newRow("two functions of a channel at one sub-attribute and minimum") << uR"(
+        <ChannelType attribute="SHUTTER" coarse="1">
+          <ChannelFunction min_dmx_24="100" attribute="SHUTTER">
+            <ChannelSet name="Open" from_dmx="W20"/>
+          </ChannelFunction>
+          <ChannelFunction min_dmx_24="100" attribute="DUMMY"/>
+        </ChannelType>)"_s;
 }
 
 void TestXmlReader::exportReadsBackUnchanged()
