@@ -336,10 +336,17 @@ void XmlReadFixtureTypes::storeFunctionWithoutSets()
     // A function without sets has one record, the "none defined" placeholder. It waits, as the
     // record of a channel without functions does, until no set can come for the function any
     // more (the next function or channel starts, or the file ends): a placeholder beside sets
-    // would take a set number that no set in the export carries. A function without a single
-    // value gets none: its record would be the one of a channel without functions, which the
-    // export does not write as a function, though it takes a function number there.
-    const std::array<QString *, 11> values = functionValues();
+    // would take a set number that no set in the export carries.
+    //
+    // A function that brings neither a range, a sub-attribute nor an attribute of its own gets
+    // none: the export writes it without a value (its feature and preset go with an attribute,
+    // and without one it is named after its channel), and read back that is the record of a
+    // channel without functions, which the export does not write as a function. The file's
+    // function index says nothing: functions are numbered afresh.
+    const std::array<const QString *, 8> values
+        = {&CHANNELFUNCTION_FROM, &CHANNELFUNCTION_TO, &CHANNELFUNCTION_PHYSFROM,
+            &CHANNELFUNCTION_PHYSTO, &CHANNELFUNCTION_MIN_DMX_24, &CHANNELFUNCTION_MAX_DMX_24,
+            &CHANNELFUNCTION_SUBATTRIBUTE, &CHANNELFUNCTION_ATTRIBUTE_NAME};
     const bool hasValues = std::any_of(
         values.cbegin(), values.cend(), [](const QString *value) { return !value->isEmpty(); });
     if (m_functionEnded && !zChannelSetExists && hasValues)
@@ -369,17 +376,13 @@ void XmlReadFixtureTypes::storeWheelSlot()
             WHEELSLOT_INDEX, WHEELSLOT_R, WHEELSLOT_G, WHEELSLOT_B, WHEELSLOT_MEDIA_NAME});
 }
 
-std::array<QString *, 11> XmlReadFixtureTypes::functionValues()
-{
-    return {&CHANNELFUNCTION_INDEX, &CHANNELFUNCTION_FROM, &CHANNELFUNCTION_TO,
-        &CHANNELFUNCTION_PHYSFROM, &CHANNELFUNCTION_PHYSTO, &CHANNELFUNCTION_MIN_DMX_24,
-        &CHANNELFUNCTION_MAX_DMX_24, &CHANNELFUNCTION_SUBATTRIBUTE, &CHANNELFUNCTION_ATTRIBUTE_NAME,
-        &CHANNELFUNCTION_FEATURE_NAME, &CHANNELFUNCTION_PRESETTYPE_NAME};
-}
-
 void XmlReadFixtureTypes::clearChannelFunction()
 {
-    for (QString *value : functionValues())
+    for (QString *value : {&CHANNELFUNCTION_INDEX, &CHANNELFUNCTION_FROM, &CHANNELFUNCTION_TO,
+             &CHANNELFUNCTION_PHYSFROM, &CHANNELFUNCTION_PHYSTO, &CHANNELFUNCTION_MIN_DMX_24,
+             &CHANNELFUNCTION_MAX_DMX_24, &CHANNELFUNCTION_SUBATTRIBUTE,
+             &CHANNELFUNCTION_ATTRIBUTE_NAME, &CHANNELFUNCTION_FEATURE_NAME,
+             &CHANNELFUNCTION_PRESETTYPE_NAME})
         value->clear();
 }
 

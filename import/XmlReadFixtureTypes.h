@@ -5,7 +5,6 @@
 #include <QString>
 #include <QXmlStreamAttributes>
 
-#include <array>
 #include <functional>
 
 class FixtureDocument;
@@ -92,8 +91,6 @@ private:
     void storeWheelSlot();
     void clearChannelSet();
     void clearChannelFunction();
-    // The function fields of the inherited record.
-    std::array<QString *, 11> functionValues();
     void finishRead();
 
     FixtureDocument &m_document;

@@ -932,6 +932,13 @@ void TestXmlReader::exportReadsBackUnchanged_data()
           </ChannelFunction>
           <ChannelFunction min_dmx_24="100" attribute="DUMMY"/>
         </ChannelType>)"_s;
+    QTest::newRow("a function with a feature and preset only, after another") << uR"(
+        <ChannelType coarse="5">
+          <ChannelFunction subattribute="COLOR1_SEL" attribute="COLOR1">
+            <ChannelSet name="Red" from_dmx="0" to_dmx="9"/>
+          </ChannelFunction>
+          <ChannelFunction feature="COLOR" preset="COLOR"/>
+        </ChannelType>)"_s;
 }
 
 void TestXmlReader::exportReadsBackUnchanged()
