@@ -29,6 +29,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -202,6 +204,7 @@ public:
 private:
     void startLikeTheTool();
     Outcome run(const QString &file, const QString &folder);
+    void checkExportFolder(const QString &folder, Outcome *outcome);
 
     QTemporaryDir m_dir;
     FuzzPlatform m_platform;
@@ -252,9 +255,14 @@ Session::~Session()
     setPlatform(nullptr);
 }
 
-// The state a fresh run of the tool starts in, on the connection already open.
+// The state a fresh run of the tool starts in, on the connection already open. Each run leaves
+// it behind, so that every input frees what it allocated: a run whose allocations outnumber its
+// frees makes libFuzzer look for a leak.
 void Session::startLikeTheTool()
 {
+    // The program's own command empties its lists and tables and lets go of what it keeps about
+    // them; the tables named as working tables are emptied after it in any case.
+    fixtureEdits().discardFixture();
     {
         SqlTransaction transaction;
         for (const char *table : Schema::kWorkingTables)
@@ -270,7 +278,6 @@ void Session::startLikeTheTool()
 
 Outcome Session::run(const QString &file, const QString &folder)
 {
-    startLikeTheTool();
     Outcome outcome;
     FixtureDocument &document = fixtureDocument();
 
@@ -311,22 +318,40 @@ Outcome Session::run(const QString &file, const QString &folder)
             + QStringLiteral(".xml");
     }
     outcome.messages = m_platform.messages;
-
-    // The folder holds the file the export reports, or nothing when it reports a failure.
-    QDir dir(folder);
-    const QStringList left = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    if (outcome.written) {
-        QFile exported(dir.filePath(outcome.fileName));
-        if (left != QStringList {outcome.fileName} || !exported.open(QIODevice::ReadOnly)) {
-            outcome.messages << QStringLiteral("export folder holds: ") + left.join(u'|');
-            fail("the export folder does not hold exactly the file reported", m_current, outcome);
-        }
-        outcome.file = exported.readAll();
-    } else if (!left.isEmpty()) {
-        outcome.messages << QStringLiteral("export folder holds: ") + left.join(u'|');
-        fail("a failed export left files behind", m_current, outcome);
-    }
+    startLikeTheTool();
+    checkExportFolder(folder, &outcome);
     return outcome;
+}
+
+// The folder holds the file the export reports, or nothing when it reports a failure.
+void Session::checkExportFolder(const QString &folder, Outcome *outcome)
+{
+    // Read with the system's calls: a QDir listing sorts and stats, and cost more than the
+    // export it checks.
+    QByteArrayList left;
+    {
+        const std::unique_ptr<DIR, int (*)(DIR *)> dir(
+            opendir(QFile::encodeName(folder).constData()), &closedir);
+        while (dirent *entry = dir ? readdir(dir.get()) : nullptr) {
+            const QByteArray name(entry->d_name);
+            if (name != "." && name != "..")
+                left << name;
+        }
+    }
+    const QByteArray expected = QFile::encodeName(outcome->fileName);
+    if (outcome->written) {
+        QFile exported(QDir(folder).filePath(outcome->fileName));
+        if (left != QByteArrayList {expected} || !exported.open(QIODevice::ReadOnly)) {
+            outcome->messages << QStringLiteral("export folder holds: ")
+                    + QFile::decodeName(left.join('|'));
+            fail("the export folder does not hold exactly the file reported", m_current, *outcome);
+        }
+        outcome->file = exported.readAll();
+    } else if (!left.isEmpty()) {
+        outcome->messages << QStringLiteral("export folder holds: ")
+                + QFile::decodeName(left.join('|'));
+        fail("a failed export left files behind", m_current, *outcome);
+    }
 }
 
 void Session::check(const QByteArray &input)
@@ -341,8 +366,10 @@ void Session::check(const QByteArray &input)
         }
     }
     const Outcome first = run(m_input, m_firstFolder);
-    if (!first.written)
+    if (!first.written) {
+        m_current.clear();
         return; // refused or failed: nothing went out, so there is nothing to read back
+    }
 
     const QString exported = QDir(m_firstFolder).filePath(first.fileName);
     const Outcome second = run(exported, m_secondFolder);
@@ -359,6 +386,7 @@ void Session::check(const QByteArray &input)
         fail("the export read back exports under another name", input, first, &second);
     if (second.file != first.file)
         fail("the export read back exports different bytes", input, first, &second);
+    m_current.clear();
 }
 
 Session *session = nullptr;
