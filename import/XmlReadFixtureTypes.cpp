@@ -137,7 +137,7 @@ void XmlReadFixtureTypes::finishRead()
 {
     // The last function and channel are complete when their elements ended; one cut off by an
     // error is left as far as it was read.
-    storeFunctionWithoutSets();
+    finishFunction();
     if (m_channelEnded) {
         clearChannelFunction();
         storeChannelWithoutFunctions();
@@ -172,7 +172,6 @@ void XmlReadFixtureTypes::Event_Characters(const QString &text)
 void XmlReadFixtureTypes::Event_EndElement(const QString &name)
 {
     if (isElement(name, QLatin1String("ChannelFunction"))) {
-        storeFunction();
         m_functionEnded = true;
     } else if (isElement(name, QLatin1String("ChannelSet"))) {
         storeChannelRow(CHANNELSET_INDEX, CHANNELSET_NAME, CHANNELSET_SLOT_INDEX);
@@ -202,7 +201,7 @@ void XmlReadFixtureTypes::Event_StartElement(
     } else if (isElement(name, QLatin1String("ChannelType"))) {
         startChannelType(attributes);
     } else if (isElement(name, QLatin1String("ChannelFunction"))) {
-        storeFunctionWithoutSets();
+        finishFunction();
         CHANNELFUNCTION_INDEX = value("index");
         CHANNELFUNCTION_FROM = value("from");
         CHANNELFUNCTION_TO = value("to");
@@ -272,7 +271,7 @@ void XmlReadFixtureTypes::startChannelType(const QXmlStreamAttributes &attribute
 
     // The function and the channel before are complete, even when this channel starts inside
     // them; a new channel has no function yet.
-    storeFunctionWithoutSets();
+    finishFunction();
     clearChannelFunction();
     storeChannelWithoutFunctions();
     ++actualUIDCounter;
@@ -331,27 +330,35 @@ void XmlReadFixtureTypes::storeChannelRow(
     m_channelHasRecords = true;
 }
 
-void XmlReadFixtureTypes::storeFunctionWithoutSets()
+void XmlReadFixtureTypes::finishFunction()
 {
-    // A function without sets has one record, the "none defined" placeholder. It waits, as the
-    // record of a channel without functions does, until no set can come for the function any
-    // more (the next function or channel starts, or the file ends): a placeholder beside sets
-    // would take a set number that no set in the export carries.
+    // A function is stored once no set can come for it any more (the next function or channel
+    // starts, or the file ends): a file may bring sets after the function's end tag. Without
+    // sets it has one record, the "none defined" placeholder; stored at the end tag, that
+    // placeholder would stand beside the late sets and take a set number that no set in the
+    // export carries.
     //
-    // A function that brings neither a range, a sub-attribute nor an attribute of its own gets
-    // none: the export writes it without a value (its feature and preset go with an attribute,
-    // and without one it is named after its channel), and read back that is the record of a
-    // channel without functions, which the export does not write as a function. The file's
-    // function index says nothing: functions are numbered afresh.
+    // A function without sets that brings neither a range, a sub-attribute nor an attribute of
+    // its own is no function and leaves no trace, not even saved ranges that would stand in for
+    // another function's of the same sub-attribute and attribute. The export would write it
+    // without a value (its feature and preset go with an attribute, and without one it is named
+    // after its channel), and read back that is the record of a channel without functions,
+    // which the export does not write as a function. The file's function index says nothing:
+    // functions are numbered afresh.
+    if (!m_functionEnded)
+        return;
+    m_functionEnded = false;
     const std::array<const QString *, 8> values
         = {&CHANNELFUNCTION_FROM, &CHANNELFUNCTION_TO, &CHANNELFUNCTION_PHYSFROM,
             &CHANNELFUNCTION_PHYSTO, &CHANNELFUNCTION_MIN_DMX_24, &CHANNELFUNCTION_MAX_DMX_24,
             &CHANNELFUNCTION_SUBATTRIBUTE, &CHANNELFUNCTION_ATTRIBUTE_NAME};
     const bool hasValues = std::any_of(
         values.cbegin(), values.cend(), [](const QString *value) { return !value->isEmpty(); });
-    if (m_functionEnded && !zChannelSetExists && hasValues)
+    if (!zChannelSetExists && !hasValues)
+        return;
+    storeFunction();
+    if (!zChannelSetExists)
         storeChannelRow(QStringLiteral("0"), QStringLiteral("none defined"), QStringLiteral("-"));
-    m_functionEnded = false;
 }
 
 void XmlReadFixtureTypes::storeChannelWithoutFunctions()

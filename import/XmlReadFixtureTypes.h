@@ -86,7 +86,7 @@ private:
     void startModule(const QXmlStreamAttributes &attributes);
     void storeFunction();
     void storeChannelRow(const QString &setIndex, const QString &setName, const QString &slotIndex);
-    void storeFunctionWithoutSets();
+    void finishFunction();
     void storeChannelWithoutFunctions();
     void storeWheelSlot();
     void clearChannelSet();
@@ -104,6 +104,6 @@ private:
     // element has ended.
     bool m_channelHasRecords = false;
     bool m_channelEnded = false;
-    // The element of the current function has ended, and its sets may still follow.
+    // The element of the current function has ended; it is stored when it is complete.
     bool m_functionEnded = false;
 };

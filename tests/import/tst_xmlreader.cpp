@@ -939,6 +939,11 @@ void TestXmlReader::exportReadsBackUnchanged_data()
           </ChannelFunction>
           <ChannelFunction feature="COLOR" preset="COLOR"/>
         </ChannelType>)"_s;
+    QTest::newRow("a function with a minimum only, before one without values") << uR"(
+        <ChannelType feature="BEAM" coarse="1">
+          <ChannelFunction min_dmx_24="100"/>
+          <ChannelFunction/>
+        </ChannelType>)"_s;
 }
 
 void TestXmlReader::exportReadsBackUnchanged()
