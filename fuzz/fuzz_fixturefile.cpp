@@ -16,6 +16,7 @@
 #include "db/GuardedSql.h"
 #include "db/Schema.h"
 #include "db/SqlConnection.h"
+#include "db/TextNumber.h"
 #include "editor/FixtureDocument.h"
 #include "editor/FixtureEdits.h"
 #include "editor/Validation.h"
@@ -70,8 +71,10 @@ struct Outcome
 {
     // The file was read without a message: `check` would give a verdict and `import` export.
     bool imported = false;
-    // `check`'s lines without the file name, then the two warnings that keep the editor from
-    // exporting.
+    // `check`'s lines without the file name, each channel and DMX break as the number it
+    // stands for, then the two warnings that keep the editor from exporting. The list shows a
+    // channel number as the file spells it ("01", "+1"); the tables, and so the export, hold
+    // the number.
     QStringList verdict;
     // The export wrote its file, with this name and these bytes.
     bool written = false;
@@ -299,7 +302,8 @@ Outcome Session::run(const QString &file, const QString &folder)
                                    .arg(c.attribute,
                                        c.column == DmxColumn::Coarse ? QStringLiteral("coarse")
                                                                      : QStringLiteral("fine"),
-                                       c.channel, c.part);
+                                       QString::number(numberFromText(c.channel)),
+                                       QString::number(numberFromText(c.part)));
         }
         if (document.WarningDuplicateChannel())
             outcome.verdict << QStringLiteral("warning: channel collision");
