@@ -321,6 +321,10 @@ void XmlReadFixtureTypes::storeFunction()
 void XmlReadFixtureTypes::storeChannelRow(
     const QString &setIndex, const QString &setName, const QString &slotIndex)
 {
+    // Functions and sets before the first channel belong to no channel: records without a UID
+    // would reach the export as a channel of their own that the DMX list does not show.
+    if (ACTUAL_UID.isEmpty())
+        return;
     ChannelRecord record = *this;
     record.CHANNELSET_INDEX = setIndex;
     record.CHANNELSET_NAME = setName;
@@ -354,7 +358,7 @@ void XmlReadFixtureTypes::finishFunction()
             &CHANNELFUNCTION_SUBATTRIBUTE, &CHANNELFUNCTION_ATTRIBUTE_NAME};
     const bool hasValues = std::any_of(
         values.cbegin(), values.cend(), [](const QString *value) { return !value->isEmpty(); });
-    if (!zChannelSetExists && !hasValues)
+    if (ACTUAL_UID.isEmpty() || (!zChannelSetExists && !hasValues))
         return;
     storeFunction();
     if (!zChannelSetExists)

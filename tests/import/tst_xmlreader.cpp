@@ -944,6 +944,9 @@ void TestXmlReader::exportReadsBackUnchanged_data()
           <ChannelFunction min_dmx_24="100"/>
           <ChannelFunction/>
         </ChannelType>)"_s;
+    QTest::newRow("a set before the first channel") << uR"(
+        <ChannelSet name="min" from_dmx="0" to_dmx="0"/>
+        <ChannelType attribute="DIM" coarse="1"/>)"_s;
 }
 
 void TestXmlReader::exportReadsBackUnchanged()
