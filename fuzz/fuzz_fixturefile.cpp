@@ -105,7 +105,7 @@ QByteArray local(const QString &text)
         print("its export read back", *second);
     std::fprintf(stderr, "--- input (%lld bytes):\n%s\n", static_cast<long long>(input.size()),
         input.left(4000).constData());
-    if (second && first.file != second->file) {
+    if (second && !first.file.isEmpty() && first.file != second->file) {
         const QList<QByteArray> a = first.file.split('\n');
         const QList<QByteArray> b = second->file.split('\n');
         for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
@@ -118,8 +118,9 @@ QByteArray local(const QString &text)
                 break;
             }
         }
-        std::fprintf(stderr, "--- first export:\n%s\n", first.file.left(8000).constData());
     }
+    if (second)
+        std::fprintf(stderr, "--- first export:\n%s\n", first.file.left(8000).constData());
     std::fflush(stderr);
     std::abort();
 }
