@@ -1,12 +1,15 @@
 # The three commands of the README: `make run`, `make test` and `make package`; CI adds the
-# format check and the sanitizer suite.
+# format check, the sanitizer suite and a short fuzzing run.
 BUILD_DIR ?= build
 ASAN_BUILD_DIR ?= build-asan
 PACKAGE_DIR ?= $(BUILD_DIR)/package
+FUZZ_BUILD_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= 2
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: deps build run test deb package bench check-format build-asan test-asan clean
+.PHONY: deps build run test deb package bench check-format build-asan test-asan build-fuzz fuzz \
+    clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -43,5 +46,16 @@ build-asan: deps
 test-asan: build-asan
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(ASAN_BUILD_DIR) --output-on-failure
 
+# The fuzz target needs clang and its libFuzzer; the rest of the fuzz build is left unbuilt.
+build-fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_CXX_COMPILER=clang++ -DRIGWRIGHT_FUZZ=ON -DRIGWRIGHT_BUILD_BENCH=OFF
+	cmake --build $(FUZZ_BUILD_DIR) -j$(JOBS) --target rigwright_fuzz
+
+# FUZZ_SECONDS of fuzzing from the tests' fixture files; the inputs it finds are kept in
+# $(FUZZ_BUILD_DIR)/fuzz-corpus for the next run, a failing one in $(FUZZ_BUILD_DIR)/fuzz-artifacts.
+fuzz: build-fuzz
+	bash fuzz/run.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR)

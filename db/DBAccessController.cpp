@@ -165,7 +165,19 @@ void DBAccessController::UpdateIndex01Type()
     //
     // The walk keeps only the records whose numbers change, as numbers, and writes them once
     // the walk is over: a large fixture's records never sit in memory as text.
-    enum { RowId, Uid, Flag, Sub, MinDmx, TypeIndex, Part, FunctionIndex, SetIndex };
+    enum {
+        RowId,
+        Uid,
+        Flag,
+        Sub,
+        MinDmx,
+        TypeIndex,
+        Part,
+        FunctionIndex,
+        SetIndex,
+        SetFrom,
+        SetTo
+    };
     struct Renumbered
     {
         qint64 rowId;
@@ -178,7 +190,11 @@ void DBAccessController::UpdateIndex01Type()
     int channel = -1;
     int part = 0;
     int function = 0;
-    int set = 0;
+    // The number the function's next set takes. The placeholder of a function without sets (a
+    // record without a range) takes none: the export does not write it, and where it stands
+    // beside sets (two functions of one channel at one sub-attribute and minimum are one
+    // function here) the sets after it would otherwise be written with a gap in their numbers.
+    int nextSet = 0;
     bool first = true;
     QString previousUid;
     QString previousSub;
@@ -187,7 +203,8 @@ void DBAccessController::UpdateIndex01Type()
         QStringLiteral(
             "SELECT t.rowid, t.ACTUAL_UID, c.flag, t.CHANNELFUNCTION_SUBATTRIBUTE, "
             "t.CHANNELFUNCTION_MIN_DMX_24, t.CHANNELTYPE_INDEX, t.CHANNELTYPE_PART, "
-            "t.CHANNELFUNCTION_INDEX, t.CHANNELSET_INDEX "
+            "t.CHANNELFUNCTION_INDEX, t.CHANNELSET_INDEX, t.CHANNELSET_FROM_DMX, "
+            "t.CHANNELSET_TO_DMX "
             "FROM channeltype_table t "
             "JOIN (SELECT ACTUAL_UID AS uid, MIN(LISTBOX_INDEX) AS position, "
             "      MAX(DMX_BREAK_FLAG) AS flag FROM channeltype_table WHERE ACTUAL_UID > 0 "
@@ -201,15 +218,16 @@ void DBAccessController::UpdateIndex01Type()
             if (first || uid != previousUid) {
                 ++channel;
                 function = 0;
-                set = 0;
+                nextSet = 0;
                 if (record.text(Flag).compare(kYes, Qt::CaseInsensitive) == 0)
                     ++part;
             } else if (sub != previousSub || minDmx != previousMinDmx) {
                 ++function;
-                set = 0;
-            } else {
-                ++set;
+                nextSet = 0;
             }
+            const int set = nextSet;
+            if (!record.text(SetFrom).isEmpty() || !record.text(SetTo).isEmpty())
+                ++nextSet;
             first = false;
             previousUid = std::move(uid);
             previousSub = std::move(sub);

@@ -136,6 +136,13 @@ bool XmlReadFixtureTypes::parse(QIODevice *device)
 
 void XmlReadFixtureTypes::finishRead()
 {
+    // The last function and channel are complete when their elements ended; one cut off by an
+    // error is left as far as it was read.
+    finishFunction();
+    if (m_channelEnded) {
+        clearChannelFunction();
+        storeChannelWithoutFunctions();
+    }
     // A channel added after the import must not take the UID of an imported one.
     Module1::actualUID = std::max(Module1::actualUID, actualUIDCounter);
     showChannelBeingRead();
@@ -166,21 +173,14 @@ void XmlReadFixtureTypes::Event_Characters(const QString &text)
 void XmlReadFixtureTypes::Event_EndElement(const QString &name)
 {
     if (isElement(name, QLatin1String("ChannelFunction"))) {
-        storeFunction();
-        if (!zChannelSetExists)
-            storeChannelRow(
-                QStringLiteral("0"), QStringLiteral("none defined"), QStringLiteral("-"));
+        m_functionEnded = true;
     } else if (isElement(name, QLatin1String("ChannelSet"))) {
         storeChannelRow(CHANNELSET_INDEX, CHANNELSET_NAME, CHANNELSET_SLOT_INDEX);
         clearChannelSet();
     } else if (isElement(name, QLatin1String("Slot"))) {
         storeWheelSlot();
-    } else if (isElement(name, QLatin1String("ChannelType")) && !m_channelHasFunction) {
-        // A channel without functions still needs a record: without one it would vanish from
-        // the working tables, from the next export and from the DMX break count of the
-        // channels after it. The record carries the channel and no function.
-        clearChannelFunction();
-        storeChannelRow(QStringLiteral("0"), QStringLiteral("none defined"), QStringLiteral("-"));
+    } else if (isElement(name, QLatin1String("ChannelType"))) {
+        m_channelEnded = true;
     }
     m_uidAtLastEnd = ACTUAL_UID;
     m_anyElementEnded = true;
@@ -202,7 +202,7 @@ void XmlReadFixtureTypes::Event_StartElement(
     } else if (isElement(name, QLatin1String("ChannelType"))) {
         startChannelType(attributes);
     } else if (isElement(name, QLatin1String("ChannelFunction"))) {
-        m_channelHasFunction = true;
+        finishFunction();
         CHANNELFUNCTION_INDEX = value("index");
         CHANNELFUNCTION_FROM = value("from");
         CHANNELFUNCTION_TO = value("to");
@@ -270,9 +270,15 @@ void XmlReadFixtureTypes::startChannelType(const QXmlStreamAttributes &attribute
         return attribute(attributes, QLatin1String(attributeName));
     };
 
+    // The function and the channel before are complete, even when this channel starts inside
+    // them; a new channel has no function yet.
+    finishFunction();
+    clearChannelFunction();
+    storeChannelWithoutFunctions();
     ++actualUIDCounter;
     ACTUAL_UID = QString::number(actualUIDCounter);
-    m_channelHasFunction = false;
+    m_channelHasRecords = false;
+    m_channelEnded = false;
     // The file's index is not read: channels take the order in which they appear.
     CHANNELTYPE_COARSE_VALUE = value("coarse");
     CHANNELTYPE_FINE_VALUE = value("fine");
@@ -316,12 +322,61 @@ void XmlReadFixtureTypes::storeFunction()
 void XmlReadFixtureTypes::storeChannelRow(
     const QString &setIndex, const QString &setName, const QString &slotIndex)
 {
+    // Functions and sets before the first channel belong to no channel: records without a UID
+    // would reach the export as a channel of their own that the DMX list does not show.
+    if (ACTUAL_UID.isEmpty())
+        return;
     ChannelRecord record = *this;
     record.CHANNELSET_INDEX = setIndex;
     record.CHANNELSET_NAME = setName;
     record.CHANNELSET_SLOT_INDEX = slotIndex;
     // The list position is left to the next stamping.
     record.insert(ChannelRecord::ListPosition::Leave);
+    m_channelHasRecords = true;
+}
+
+void XmlReadFixtureTypes::finishFunction()
+{
+    // A function is stored once no set can come for it any more (the next function or channel
+    // starts, or the file ends): a file may bring sets after the function's end tag. Without
+    // sets it has one record, the "none defined" placeholder; stored at the end tag, that
+    // placeholder would stand beside the late sets and take a set number that no set in the
+    // export carries.
+    //
+    // A function without sets that brings neither a range, a sub-attribute nor an attribute of
+    // its own is no function and leaves no trace, not even saved ranges that would stand in for
+    // another function's of the same sub-attribute and attribute. The export would write it
+    // without a value (its feature and preset go with an attribute, and without one it is named
+    // after its channel), and read back that is the record of a channel without functions,
+    // which the export does not write as a function. The file's function index says nothing:
+    // functions are numbered afresh.
+    if (!m_functionEnded)
+        return;
+    m_functionEnded = false;
+    const std::array<const QString *, 8> values
+        = {&CHANNELFUNCTION_FROM, &CHANNELFUNCTION_TO, &CHANNELFUNCTION_PHYSFROM,
+            &CHANNELFUNCTION_PHYSTO, &CHANNELFUNCTION_MIN_DMX_24, &CHANNELFUNCTION_MAX_DMX_24,
+            &CHANNELFUNCTION_SUBATTRIBUTE, &CHANNELFUNCTION_ATTRIBUTE_NAME};
+    const bool hasValues = std::any_of(
+        values.cbegin(), values.cend(), [](const QString *value) { return !value->isEmpty(); });
+    if (ACTUAL_UID.isEmpty() || (!zChannelSetExists && !hasValues))
+        return;
+    storeFunction();
+    if (!zChannelSetExists)
+        storeChannelRow(QStringLiteral("0"), QStringLiteral("none defined"), QStringLiteral("-"));
+}
+
+void XmlReadFixtureTypes::storeChannelWithoutFunctions()
+{
+    // A channel without functions still needs a record: without one it would vanish from the
+    // working tables, from the next export and from the DMX break count of the channels after
+    // it. The record carries the channel and no function. It waits until no function or set
+    // can come for the channel any more (the next channel starts, or the file ends): a file may
+    // bring them after the channel's end tag, and this record beside records of the channel's
+    // own would export a function that is not there.
+    if (ACTUAL_UID.isEmpty() || m_channelHasRecords)
+        return;
+    storeChannelRow(QStringLiteral("0"), QStringLiteral("none defined"), QStringLiteral("-"));
 }
 
 void XmlReadFixtureTypes::storeWheelSlot()

@@ -86,6 +86,8 @@ private:
     void startModule(const QXmlStreamAttributes &attributes);
     void storeFunction();
     void storeChannelRow(const QString &setIndex, const QString &setName, const QString &slotIndex);
+    void finishFunction();
+    void storeChannelWithoutFunctions();
     void storeWheelSlot();
     void clearChannelSet();
     void clearChannelFunction();
@@ -98,6 +100,10 @@ private:
     // The channel the screen shows after the latest end element, and whether one has ended.
     QString m_uidAtLastEnd;
     bool m_anyElementEnded = false;
-    // Whether the channel type being read has had a function yet.
-    bool m_channelHasFunction = false;
+    // Whether the channel being read (the one started last) has a record yet, and whether its
+    // element has ended.
+    bool m_channelHasRecords = false;
+    bool m_channelEnded = false;
+    // The element of the current function has ended; it is stored when it is complete.
+    bool m_functionEnded = false;
 };

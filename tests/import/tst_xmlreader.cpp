@@ -5,6 +5,8 @@
 #include "db/SqlConnection.h"
 #include "editor/FixtureDocument.h"
 #include "editor/FixtureEdits.h"
+#include "editor/Validation.h"
+#include "export/XmlWriteFixtureType.h"
 #include "import/ImportCommand.h"
 #include "import/XmlReadFixtureTypes.h"
 
@@ -174,6 +176,8 @@ private slots:
     void screenShowsTheLastChannel();
     void progressIsReportedWhileReading();
     void errorWhileReadingKeepsWhatWasRead();
+    void exportReadsBackUnchanged_data();
+    void exportReadsBackUnchanged();
 
 private:
     FixtureDocument &doc() { return fixtureDocument(); }
@@ -182,6 +186,10 @@ private:
     QString writeFile(const QByteArray &content);
     // The whole visible and stored state of the fixture type.
     QStringList snapshot();
+    // The fixture being edited exported into `folder`, as File > Export to Folder... writes it.
+    QByteArray exported(const QString &folder);
+    // The collision marks and both warnings of the fixture being edited.
+    QStringList verdict();
 
     std::unique_ptr<EditorFixture> m_editor;
     ScriptedPlatform *m_platform = nullptr;
@@ -863,6 +871,99 @@ void TestXmlReader::errorWhileReadingKeepsWhatWasRead()
     QCOMPARE(doc().ListBoxChannelSets().rowCount(), 1);
     QCOMPARE(Module1::actualUID, 1002);
     QVERIFY(!Module1::myDB->inTransaction());
+}
+
+QByteArray TestXmlReader::exported(const QString &folder)
+{
+    XmlWriteFixtureType writer(doc());
+    writer.exportLocationTrn2 = m_editor->filePath(folder);
+    writer.exportLocationPyx2 = writer.exportLocationTrn2;
+    writer.writeXMLData01();
+    if (!writer.written)
+        return QByteArray();
+    return writer.xmlDataToExport.toUtf8();
+}
+
+QStringList TestXmlReader::verdict()
+{
+    QStringList marks;
+    for (const ChannelCollision &c : markedCollisions(doc()))
+        marks << u"%1 %2 %3 %4"_s.arg(c.row).arg(c.column).arg(c.channel, c.part);
+    marks << QString::number(doc().WarningDuplicateChannel())
+          << QString::number(doc().WarningDuplicateAttribute());
+    return marks;
+}
+
+void TestXmlReader::exportReadsBackUnchanged_data()
+{
+    QTest::addColumn<QString>("channelTypes");
+
+    // Channels and sets in places the format does not put them. Whatever they come to, the
+    // export is the fixture: it keeps every channel of the list, and reading it back and
+    // exporting again gives the same file.
+    QTest::newRow("a channel without functions inside another channel") << uR"(
+        <ChannelType attribute="COLORRGB1" coarse="5">
+          <ChannelType attribute="DIM" part="2" coarse="1"/>
+          <ChannelFunction subattribute="TILT" attribute="TILT"/>
+        </ChannelType>)"_s;
+    QTest::newRow("sets after a channel without functions has ended") << uR"(
+        <ChannelType attribute="PAN" coarse="1">
+          <ChannelFunction subattribute="PAN" attribute="PAN">
+            <ChannelType attribute="ZOOM" coarse="2"/>
+            <ChannelSet name="min" from_dmx="0" to_dmx="0"/>
+            <ChannelSet name="max" from_dmx="25&gt;" to_dmx="255"/>
+          </ChannelFunction>
+        </ChannelType>)"_s;
+    QTest::newRow("sets after their function has ended") << uR"(
+        <ChannelType attribute="TILT" coarse="1">
+          <ChannelFunction attribute="TILT"/>
+          <ChannelSet name="Open"/>
+          <ChannelSet name="Dots" from_dmx="10" to_dmx="19"/>
+        </ChannelType>)"_s;
+    QTest::newRow("a function without values or sets before another") << uR"(
+        <ChannelType attribute="PAN" coarse="1">
+          <ChannelFunction/>
+          <ChannelFunction subattribute="PAN" attribute="PAN"/>
+        </ChannelType>)"_s;
+    QTest::newRow("two functions of a channel at one sub-attribute and minimum") << uR"(
+        <ChannelType attribute="SHUTTER" coarse="1">
+          <ChannelFunction min_dmx_24="100" attribute="SHUTTER">
+            <ChannelSet name="Open" from_dmx="W20"/>
+          </ChannelFunction>
+          <ChannelFunction min_dmx_24="100" attribute="DUMMY"/>
+        </ChannelType>)"_s;
+    QTest::newRow("a function with a feature and preset only, after another") << uR"(
+        <ChannelType coarse="5">
+          <ChannelFunction subattribute="COLOR1_SEL" attribute="COLOR1">
+            <ChannelSet name="Red" from_dmx="0" to_dmx="9"/>
+          </ChannelFunction>
+          <ChannelFunction feature="COLOR" preset="COLOR"/>
+        </ChannelType>)"_s;
+    QTest::newRow("a function with a minimum only, before one without values") << uR"(
+        <ChannelType feature="BEAM" coarse="1">
+          <ChannelFunction min_dmx_24="100"/>
+          <ChannelFunction/>
+        </ChannelType>)"_s;
+    QTest::newRow("a set before the first channel") << uR"(
+        <ChannelSet name="min" from_dmx="0" to_dmx="0"/>
+        <ChannelType attribute="DIM" coarse="1"/>)"_s;
+}
+
+void TestXmlReader::exportReadsBackUnchanged()
+{
+    QFETCH(QString, channelTypes);
+    QCOMPARE(importBytes(fixtureFile(channelTypes)), ImportResult::Imported);
+    const int channels = dmx().rowCount();
+    const QStringList marks = verdict();
+    const QByteArray first = exported(u"first"_s);
+    QVERIFY(!first.isEmpty());
+    QCOMPARE(first.count("<ChannelType "), channels);
+
+    doc().reset();
+    QCOMPARE(importBytes(first), ImportResult::Imported);
+    QCOMPARE(dmx().rowCount(), channels);
+    QCOMPARE(verdict(), marks);
+    QCOMPARE(QString::fromUtf8(exported(u"second"_s)), QString::fromUtf8(first));
 }
 
 QTEST_GUILESS_MAIN(TestXmlReader)

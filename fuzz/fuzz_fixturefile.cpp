@@ -1,0 +1,417 @@
+// Coverage-guided fuzzing of the fixture-file round trip. Every input goes through what
+// `rigwright-cli import` and `rigwright-cli check` do: read as File > Import... reads it, the
+// collision check, the export to a folder. One working copy, connected once and held in
+// memory, serves the whole run; before every run of the tool its working tables are emptied, as
+// a fresh copy of the shipped database has them, and the document and the program's globals go
+// back to their state at start. Files (the input, the exports) live on tmpfs.
+//
+// An input that is exported is read back and exported again. The second file must be the
+// first byte for byte, under the same name, and the check must give the same verdict on the
+// input and on its export: an export is the normal form of a fixture, so reading it changes
+// nothing. Any other outcome ends the run with abort() and a report on standard error.
+
+#include "app/Module1.h"
+#include "app/Platform.h"
+#include "app/StartUp.h"
+#include "db/GuardedSql.h"
+#include "db/Schema.h"
+#include "db/SqlConnection.h"
+#include "db/TextNumber.h"
+#include "editor/FixtureDocument.h"
+#include "editor/FixtureEdits.h"
+#include "editor/Validation.h"
+#include "export/FileNames.h"
+#include "export/XmlWriteFixtureType.h"
+#include "import/ImportCommand.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+namespace {
+
+// The command-line tool's platform without its output: most inputs are refused on purpose,
+// and printing every message would cost more than reading the file. The messages are printed
+// when the round trip fails. The replace question does not arise (every export goes into an
+// emptied folder); should it, the answer is the tool's --overwrite.
+class FuzzPlatform final : public Platform
+{
+public:
+    QStringList messages;
+
+    void showMessage(const QString &text) override { messages << text; }
+    QString askQuestion(
+        const QString &message, const QString &, const QString &, const QString &, bool) override
+    {
+        messages << message;
+        return QStringLiteral("actionPressed");
+    }
+    QString chooseFolder(const QString &, const QString &) override { return QString(); }
+    QString chooseOpenFile(const QString &, const QString &) override { return QString(); }
+    bool chooseColour(const QString &, RgbColour *) override { return false; }
+    QList<Volume> mountedVolumes() override { return {}; }
+    QString applicationDataFolder() override { return QString(); }
+    QString executablePath() override { return QCoreApplication::applicationFilePath(); }
+    void quit(int) override { }
+};
+
+// What one run of the tool on one file came to.
+struct Outcome
+{
+    // The file was read without a message: `check` would give a verdict and `import` export.
+    bool imported = false;
+    // `check`'s lines without the file name, each channel and DMX break as the number it
+    // stands for, then the two warnings that keep the editor from exporting. The list shows a
+    // channel number as the file spells it ("01", "+1"); the tables, and so the export, hold
+    // the number.
+    QStringList verdict;
+    // The export wrote its file, with this name and these bytes.
+    bool written = false;
+    QString fileName;
+    QByteArray file;
+    QStringList messages;
+};
+
+QByteArray local(const QString &text)
+{
+    return text.toLocal8Bit();
+}
+
+[[noreturn]] void fail(const char *what, const QByteArray &input, const Outcome &first,
+    const Outcome *second = nullptr)
+{
+    std::fprintf(stderr, "\n*** round trip failed: %s\n", what);
+    const auto print = [](const char *title, const Outcome &outcome) {
+        std::fprintf(stderr, "--- %s: imported %d, written %d, file name %s\n", title,
+            outcome.imported, outcome.written, local(outcome.fileName).constData());
+        for (const QString &line : outcome.verdict)
+            std::fprintf(stderr, "    check: %s\n", local(line).constData());
+        for (const QString &message : outcome.messages)
+            std::fprintf(stderr, "    message: %s\n", local(message).constData());
+    };
+    print("input", first);
+    if (second)
+        print("its export read back", *second);
+    std::fprintf(stderr, "--- input (%lld bytes):\n%s\n", static_cast<long long>(input.size()),
+        input.left(4000).constData());
+    if (second && !first.file.isEmpty() && first.file != second->file) {
+        const QList<QByteArray> a = first.file.split('\n');
+        const QList<QByteArray> b = second->file.split('\n');
+        for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+            const QByteArray lineA = a.value(i);
+            const QByteArray lineB = b.value(i);
+            if (lineA != lineB) {
+                std::fprintf(stderr,
+                    "--- first difference, line %lld:\n  first : %s\n  second: %s\n",
+                    static_cast<long long>(i + 1), lineA.constData(), lineB.constData());
+                break;
+            }
+        }
+    }
+    if (second)
+        std::fprintf(stderr, "--- first export:\n%s\n", first.file.left(8000).constData());
+    std::fflush(stderr);
+    std::abort();
+}
+
+// The tool's working copy of the shipped database, connected once and held in memory: the
+// shipped file is read once with its key, and the program's statements run on the same tables,
+// indexes and rows. A copy on disk would have every write encrypt and sign each changed page
+// (SQLCipher's AES and HMAC, a third of the work of an input) and every connect derive the key
+// again; neither concerns what the program does with a fixture file.
+std::unique_ptr<SqlConnection> connectWorkingCopyInMemory(const QString &shipped, QString *error)
+{
+    auto memory = SqlConnection::connect(QStringLiteral(":memory:"), shippedDatabaseKey(), error);
+    if (!memory)
+        return nullptr;
+    const auto engineError = [&memory, error]() -> std::unique_ptr<SqlConnection> {
+        if (memory->lastError().isEmpty())
+            memory->setLastErrorFromEngine();
+        *error = memory->lastError();
+        return nullptr;
+    };
+    {
+        SqlStatement attach = memory->prepare(QStringLiteral("ATTACH DATABASE ? AS shipped KEY ?"));
+        if (!attach.isValid())
+            return engineError();
+        attach.bindText(1, shipped);
+        attach.bindText(2, shippedDatabaseKey());
+        if (attach.step() != SqlStatement::Step::Done)
+            return engineError();
+    }
+    // Tables first, then their indexes; the engine's own tables are made by the engine.
+    QStringList tables;
+    QStringList definitions;
+    {
+        SqlStatement objects = memory->prepare(
+            QStringLiteral("SELECT type, name, sql FROM shipped.sqlite_master WHERE sql IS NOT "
+                           "NULL AND name NOT LIKE 'sqlite!_%' ESCAPE '!' "
+                           "ORDER BY type <> 'table', rowid"));
+        SqlStatement::Step step = SqlStatement::Step::Error;
+        while (objects.isValid() && (step = objects.step()) == SqlStatement::Step::Row) {
+            definitions << objects.text(2);
+            if (objects.text(0) == QLatin1String("table"))
+                tables << objects.text(1);
+        }
+        if (step != SqlStatement::Step::Done || tables.isEmpty())
+            return engineError();
+    }
+    const bool counters = !memory
+                               ->column(QStringLiteral("SELECT name FROM shipped.sqlite_master "
+                                                       "WHERE name = 'sqlite_sequence'"))
+                               .isEmpty();
+    bool copied = memory->exec(QStringLiteral("BEGIN"));
+    for (const QString &definition : definitions)
+        copied = copied && memory->exec(definition);
+    for (const QString &table : tables) {
+        copied = copied
+            && memory->exec(
+                QStringLiteral("INSERT INTO main.\"%1\" SELECT * FROM shipped.\"%1\"").arg(table));
+    }
+    if (counters) {
+        copied = copied
+            && memory->exec(QStringLiteral(
+                "INSERT INTO main.sqlite_sequence SELECT * FROM shipped.sqlite_sequence"));
+    }
+    copied = copied && memory->exec(QStringLiteral("COMMIT"))
+        && memory->exec(QStringLiteral("DETACH DATABASE shipped"));
+    if (!copied)
+        return engineError();
+    // As the tool opens its working copy.
+    memory->exec(QStringLiteral("PRAGMA journal_mode=MEMORY"));
+    memory->exec(QStringLiteral("PRAGMA synchronous=OFF"));
+    return memory;
+}
+
+class Session
+{
+public:
+    Session();
+    ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    // Checks one input; returns only when the round trip holds.
+    void check(const QByteArray &input);
+
+private:
+    void startLikeTheTool();
+    Outcome run(const QString &file, const QString &folder);
+    void checkExportFolder(const QString &folder, Outcome *outcome);
+
+    QTemporaryDir m_dir;
+    FuzzPlatform m_platform;
+    QByteArray m_current;
+    QString m_input;
+    QString m_firstFolder;
+    QString m_secondFolder;
+};
+
+// tmpfs, where the exports' file replacement costs no disk flush.
+QString temporaryTemplate()
+{
+    const QString shm = QStringLiteral("/dev/shm");
+    const QString base
+        = QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm : QDir::tempPath();
+    return base + QStringLiteral("/rigwright-fuzz-XXXXXX");
+}
+
+Session::Session()
+    : m_dir(temporaryTemplate())
+{
+    if (!m_dir.isValid()) {
+        std::fprintf(
+            stderr, "cannot make a temporary folder: %s\n", local(m_dir.errorString()).constData());
+        std::exit(1);
+    }
+    m_input = m_dir.filePath(QStringLiteral("input.xml"));
+    m_firstFolder = m_dir.filePath(QStringLiteral("first"));
+    m_secondFolder = m_dir.filePath(QStringLiteral("second"));
+    QDir().mkpath(m_firstFolder);
+    QDir().mkpath(m_secondFolder);
+    setPlatform(&m_platform);
+    // As in the command-line tool: nothing is undone, so no history is kept.
+    fixtureEdits().setHistoryKept(false);
+
+    QString error;
+    const QString shipped = shippedDatabasePath(QCoreApplication::applicationFilePath());
+    Module1::myDB = connectWorkingCopyInMemory(shipped, &error);
+    if (!Module1::myDB) {
+        std::fprintf(stderr, "Connection error: %s (shipped database %s)\n",
+            local(error).constData(), local(shipped).constData());
+        m_dir.remove();
+        std::exit(1);
+    }
+}
+
+Session::~Session()
+{
+    Module1::resetGlobals();
+    setPlatform(nullptr);
+}
+
+// The state a fresh run of the tool starts in, on the connection already open. Each run leaves
+// it behind, so that every input frees what it allocated: a run whose allocations outnumber its
+// frees makes libFuzzer look for a leak.
+void Session::startLikeTheTool()
+{
+    // The program's own command empties its lists and tables and lets go of what it keeps about
+    // them; the tables named as working tables are emptied after it in any case.
+    fixtureEdits().discardFixture();
+    {
+        SqlTransaction transaction;
+        for (const char *table : Schema::kWorkingTables)
+            Module1::myDB->exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        transaction.commit();
+    }
+    std::unique_ptr<SqlConnection> connection = std::move(Module1::myDB);
+    Module1::resetGlobals();
+    Module1::myDB = std::move(connection);
+    fixtureDocument().reset();
+    m_platform.messages.clear();
+}
+
+Outcome Session::run(const QString &file, const QString &folder)
+{
+    Outcome outcome;
+    FixtureDocument &document = fixtureDocument();
+
+    // Read as the tool reads: the file's bytes, checked for well-formedness first.
+    const CheckedFixtureFile checked = readFixtureFile(file);
+    if (checked.result != ImportResult::Imported) {
+        m_platform.showMessage(checked.message);
+    } else {
+        const EditResult result = fixtureEdits().importFixture(checked.data);
+        result.report();
+        outcome.imported = result.ok;
+    }
+
+    if (outcome.imported) {
+        const QList<ChannelCollision> collisions = markedCollisions(document);
+        for (const ChannelCollision &c : collisions) {
+            outcome.verdict << QStringLiteral("row %1 (%2): %3 channel %4 collides in DMX break %5")
+                                   .arg(c.row + 1)
+                                   .arg(c.attribute,
+                                       c.column == DmxColumn::Coarse ? QStringLiteral("coarse")
+                                                                     : QStringLiteral("fine"),
+                                       QString::number(numberFromText(c.channel)),
+                                       QString::number(numberFromText(c.part)));
+        }
+        if (document.WarningDuplicateChannel())
+            outcome.verdict << QStringLiteral("warning: channel collision");
+        if (document.WarningDuplicateAttribute())
+            outcome.verdict << QStringLiteral("warning: shared attribute");
+
+        // `import` exports whatever the check says, into the folder it was given.
+        XmlWriteFixtureType writer(document);
+        writer.exportLocationTrn2 = folder;
+        writer.exportLocationPyx2 = folder;
+        writer.writeXMLData01();
+        outcome.written = writer.written;
+        outcome.fileName
+            = GenerateFileName(document.headerText(HeaderField::Manufacturer),
+                  document.headerText(HeaderField::Name), document.headerText(HeaderField::Mode))
+            + QStringLiteral(".xml");
+    }
+    outcome.messages = m_platform.messages;
+    startLikeTheTool();
+    checkExportFolder(folder, &outcome);
+    return outcome;
+}
+
+// The folder holds the file the export reports, or nothing when it reports a failure.
+void Session::checkExportFolder(const QString &folder, Outcome *outcome)
+{
+    // Read with the system's calls: a QDir listing sorts and stats, and cost more than the
+    // export it checks.
+    QByteArrayList left;
+    {
+        const std::unique_ptr<DIR, int (*)(DIR *)> dir(
+            opendir(QFile::encodeName(folder).constData()), &closedir);
+        while (dirent *entry = dir ? readdir(dir.get()) : nullptr) {
+            const QByteArray name(entry->d_name);
+            if (name != "." && name != "..")
+                left << name;
+        }
+    }
+    const QByteArray expected = QFile::encodeName(outcome->fileName);
+    if (outcome->written) {
+        QFile exported(QDir(folder).filePath(outcome->fileName));
+        if (left != QByteArrayList {expected} || !exported.open(QIODevice::ReadOnly)) {
+            outcome->messages << QStringLiteral("export folder holds: ")
+                    + QFile::decodeName(left.join('|'));
+            fail("the export folder does not hold exactly the file reported", m_current, *outcome);
+        }
+        outcome->file = exported.readAll();
+    } else if (!left.isEmpty()) {
+        outcome->messages << QStringLiteral("export folder holds: ")
+                + QFile::decodeName(left.join('|'));
+        fail("a failed export left files behind", m_current, *outcome);
+    }
+}
+
+void Session::check(const QByteArray &input)
+{
+    m_current = input;
+    {
+        QFile file(m_input);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || file.write(input) != input.size()) {
+            std::fprintf(stderr, "cannot write %s\n", local(m_input).constData());
+            std::exit(1);
+        }
+    }
+    const Outcome first = run(m_input, m_firstFolder);
+    if (!first.written) {
+        m_current.clear();
+        return; // refused or failed: nothing went out, so there is nothing to read back
+    }
+
+    const QString exported = QDir(m_firstFolder).filePath(first.fileName);
+    const Outcome second = run(exported, m_secondFolder);
+    QFile::remove(exported);
+    if (second.written)
+        QFile::remove(QDir(m_secondFolder).filePath(second.fileName));
+    if (!second.imported)
+        fail("the export does not read back", input, first, &second);
+    if (second.verdict != first.verdict)
+        fail("the check judges the export differently from the input", input, first, &second);
+    if (!second.written)
+        fail("the export read back does not export", input, first, &second);
+    if (second.fileName != first.fileName)
+        fail("the export read back exports under another name", input, first, &second);
+    if (second.file != first.file)
+        fail("the export read back exports different bytes", input, first, &second);
+    m_current.clear();
+}
+
+Session *session = nullptr;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    // The tool's application object: the shipped database is found beside the executable.
+    // Both live until the process ends; the session's destructor empties its folder.
+    static QCoreApplication application(*argc, *argv);
+    static Session theSession;
+    session = &theSession;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    session->check(QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
+    return 0;
+}
