@@ -10,12 +10,18 @@
 #include "export/WindowExportChooser.h"
 #include "import/ImportCommand.h"
 #include "modules/WindowModuleManager.h"
+#include "wizard/WindowScollerWizard.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QUndoStack>
+
+using namespace Qt::StringLiterals;
 
 App *App::instance()
 {
@@ -50,12 +56,50 @@ App::App()
     quit->setMenuRole(QAction::QuitRole);
     connect(quit, &QAction::triggered, this, [] { QApplication::quit(); });
 
-    addAction("EditUndo", QStringLiteral("&Undo"), keys(Qt::CTRL | Qt::Key_Z));
-    addAction("EditCut", QStringLiteral("Cu&t"), keys(Qt::CTRL | Qt::Key_X));
-    addAction("EditCopy", QStringLiteral("&Copy"), keys(Qt::CTRL | Qt::Key_C));
-    addAction("EditPaste", QStringLiteral("&Paste"), keys(Qt::CTRL | Qt::Key_V));
-    addAction("EditClear", QStringLiteral("&Delete"), {});
-    addAction("EditSelectAll", QStringLiteral("Select &All"), keys(Qt::CTRL | Qt::Key_A));
+    // Undo and redo name the step they act on, and are greyed out when there is none.
+    QUndoStack &history = fixtureEdits().history();
+    QAction *undo = addAction("EditUndo", QStringLiteral("&Undo"), keys(Qt::CTRL | Qt::Key_Z));
+    connect(undo, &QAction::triggered, this, &App::EditUndo);
+    QAction *redo
+        = addAction("EditRedo", QStringLiteral("&Redo"), keys(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    redo->setShortcuts({keys(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), keys(Qt::CTRL | Qt::Key_Y)});
+    connect(redo, &QAction::triggered, this, &App::EditRedo);
+    const auto follow = [&history, undo, redo] {
+        // A step's name may hold an ampersand (a set named "R&D"); it is no mnemonic.
+        const auto caption = [](const QString &verb, const QString &step) {
+            return step.isEmpty() ? verb : verb + u' ' + QString(step).replace(u'&', u"&&"_s);
+        };
+        undo->setText(caption(QStringLiteral("&Undo"), history.undoText()));
+        undo->setEnabled(history.canUndo());
+        redo->setText(caption(QStringLiteral("&Redo"), history.redoText()));
+        redo->setEnabled(history.canRedo());
+    };
+    follow();
+    connect(&history, &QUndoStack::indexChanged, this, follow);
+    connect(&history, &QUndoStack::cleanChanged, this, follow);
+
+    // The editing items act on the focused text field, as its own keys do.
+    using FieldEdit = void (*)(QLineEdit &);
+    const auto onFocusedField = [this](const char *name, const QString &caption,
+                                    const QKeySequence &shortcut, FieldEdit edit) {
+        connect(addAction(name, caption, shortcut), &QAction::triggered, this, [edit] {
+            QWidget *focused = QApplication::focusWidget();
+            if (auto *spin = qobject_cast<QAbstractSpinBox *>(focused))
+                focused = spin->findChild<QLineEdit *>();
+            if (auto *field = qobject_cast<QLineEdit *>(focused))
+                edit(*field);
+        });
+    };
+    onFocusedField("EditCut", QStringLiteral("Cu&t"), keys(Qt::CTRL | Qt::Key_X),
+        [](QLineEdit &field) { field.cut(); });
+    onFocusedField("EditCopy", QStringLiteral("&Copy"), keys(Qt::CTRL | Qt::Key_C),
+        [](QLineEdit &field) { field.copy(); });
+    onFocusedField("EditPaste", QStringLiteral("&Paste"), keys(Qt::CTRL | Qt::Key_V),
+        [](QLineEdit &field) { field.paste(); });
+    onFocusedField(
+        "EditClear", QStringLiteral("&Delete"), {}, [](QLineEdit &field) { field.del(); });
+    onFocusedField("EditSelectAll", QStringLiteral("Select &All"), keys(Qt::CTRL | Qt::Key_A),
+        [](QLineEdit &field) { field.selectAll(); });
     // Its menu stays hidden; the command is there for whoever triggers the action.
     connect(addAction("ModuleManager", QStringLiteral("Module Manager"), {}), &QAction::triggered,
         this, &App::ModuleManager);
@@ -98,16 +142,15 @@ QMenuBar *App::createMainMenuBar(QWidget *parent)
     file->addSeparator()->setObjectName(QStringLiteral("UntitledSeparator0"));
     file->addAction(action(QStringLiteral("FileQuit")));
 
-    // The Edit items act through the focused text field's own editing; the menu stays hidden.
     QMenu *edit = bar->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("EditMenu"));
     edit->addAction(action(QStringLiteral("EditUndo")));
+    edit->addAction(action(QStringLiteral("EditRedo")));
     edit->addSeparator()->setObjectName(QStringLiteral("EditSeparator1"));
     for (const char *name : {"EditCut", "EditCopy", "EditPaste", "EditClear"})
         edit->addAction(action(QLatin1String(name)));
     edit->addSeparator()->setObjectName(QStringLiteral("EditSeparator2"));
     edit->addAction(action(QStringLiteral("EditSelectAll")));
-    edit->menuAction()->setVisible(false);
 
     QMenu *window = bar->addMenu(QStringLiteral("Window"));
     window->setObjectName(QStringLiteral("WindowMenu"));
@@ -174,6 +217,32 @@ bool App::FileNewFixtureType()
     WindowChannelsetAdd::cancelIfOpen();
     fixtureEdits().newFixtureType().report();
     return true;
+}
+
+namespace {
+
+// Undo and redo act on the fixture as the main window shows it: a dialog editing part of it is
+// closed first, as its Cancel would close it.
+void closeOpenDialogs()
+{
+    WindowDmxAdd::cancelIfOpen();
+    WindowChannelsetAdd::cancelIfOpen();
+    if (WindowScollerWizard *wizard = WindowScollerWizard::existingInstance())
+        wizard->close();
+}
+
+} // namespace
+
+void App::EditUndo()
+{
+    closeOpenDialogs();
+    fixtureEdits().history().undo();
+}
+
+void App::EditRedo()
+{
+    closeOpenDialogs();
+    fixtureEdits().history().redo();
 }
 
 bool App::ModuleManager()

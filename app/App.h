@@ -17,7 +17,7 @@ class App : public QObject
 public:
     static App *instance();
 
-    // The menu bar "MainMenuBar": File, then the hidden Edit and Window menus.
+    // The menu bar "MainMenuBar": File, Edit, then the hidden Window menu.
     QMenuBar *createMainMenuBar(QWidget *parent);
 
     QAction *action(const QString &name) const;
@@ -28,6 +28,9 @@ public:
     bool FileImport();
     bool FileNewFixtureType();
     bool ModuleManager();
+    // Undo and redo of the last step; an open dialog is cancelled first.
+    void EditUndo();
+    void EditRedo();
 
 private:
     App();

@@ -407,8 +407,11 @@ void WindowDmxAdd::cancel()
     const QString uid = m_uid->text();
     const bool added = m_addedNewRow;
     m_addedNewRow = false;
+    // The dialog closes before its Cancel undoes the add: both belong to the visit's step.
+    fixtureEdits().beginStep();
     QDialog::reject();
     fixtureEdits().cancelChannel(uid, added).report();
+    fixtureEdits().endStep();
 }
 
 void WindowDmxAdd::reject()

@@ -417,8 +417,11 @@ void WindowChannelsetAdd::cancel()
     const OpenedSet opened = m_opened;
     m_opened = OpenedSet();
     m_addedNewChanSet = false;
+    // The dialog closes before its Cancel undoes the add: both belong to the visit's step.
+    fixtureEdits().beginStep();
     QDialog::reject();
     fixtureEdits().cancelChannelSet(opened).report();
+    fixtureEdits().endStep();
 }
 
 void WindowChannelsetAdd::reject()

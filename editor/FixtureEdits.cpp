@@ -238,6 +238,9 @@ EditResult FixtureEdits::importFixture(
         result.ok = false;
         result.messages.append(QStringLiteral("XML error: ") + error);
     }
+    // The fixture is the file's: closing now loses nothing.
+    if (result.ok)
+        markSaved();
     if (readError)
         *readError = error;
     return result;

@@ -154,6 +154,9 @@ public:
     // The next header edit starts a step of its own instead of joining the run of typing in
     // the same field (the field lost the focus, say).
     void endTypingRun() { ++m_typingRun; }
+    // The fixture as it stands has been exported (or imported): closing loses nothing until
+    // the next step, or an undo or redo.
+    void markSaved() { m_history.setClean(); }
     // Whether steps are kept. The command-line tool keeps none: nothing is ever undone there.
     void setHistoryKept(bool kept);
 

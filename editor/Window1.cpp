@@ -239,6 +239,8 @@ void Window1::bindHeaderField(QLineEdit *field, int headerField)
     field->setText(m_document->headerText(key));
     connect(field, &QLineEdit::textChanged, this,
         [key](const QString &text) { fixtureEdits().setHeaderText(key, text); });
+    // Typing in the field is one step until the field is left.
+    connect(field, &QLineEdit::editingFinished, this, [] { fixtureEdits().endTypingRun(); });
     connect(m_document, &FixtureDocument::headerTextChanged, field,
         [field, key](HeaderField changed, const QString &text) {
             if (changed == key && field->text() != text)
@@ -420,12 +422,15 @@ void Window1::buildLists(QWidget *content)
 
 void Window1::PushButtonAddRowChannelsetAction()
 {
+    // The add and the dialog it opens are one step, which the dialog's close ends.
+    fixtureEdits().beginStep();
     OpenedSet added;
     fixtureEdits().addChannelSet(&added).report();
-    if (added.row < 0)
-        return;
-    WindowChannelsetAdd::instance()->populateChannelsetPopup(
-        *m_document, QStringLiteral("AddButtonPressed"), added);
+    if (added.row >= 0) {
+        WindowChannelsetAdd::instance()->populateChannelsetPopup(
+            *m_document, QStringLiteral("AddButtonPressed"), added);
+    }
+    fixtureEdits().endStep();
 }
 
 void Window1::PushButtonEditRowChannelsetAction()
@@ -440,22 +445,28 @@ void Window1::PushButtonEditRowChannelsetAction()
 void Window1::PushButtonDeleteRowChannelsetAction()
 {
     WindowChannelsetAdd::cancelIfOpen();
+    // The delete and the replacement the dialog then adds are one step.
+    fixtureEdits().beginStep();
     bool lastSetDeleted = false;
     fixtureEdits().deleteChannelSet(&lastSetDeleted).report();
     // The channel needs a set: the dialog opens to add one, and its Cancel restores the
     // attribute's starting sets.
     if (lastSetDeleted)
         PushButtonAddRowChannelsetAction();
+    fixtureEdits().endStep();
 }
 
 void Window1::PushButtonAddRowAction()
 {
+    // The add and the dialog it opens are one step, which the dialog's close ends.
+    fixtureEdits().beginStep();
     AddedChannel added;
     fixtureEdits().addChannel(&added).report();
-    if (added.row < 0)
-        return;
-    WindowDmxAdd::instance()->populateWindowEditPopup(
-        *m_document, added.suggestedCoarse, added.uid);
+    if (added.row >= 0) {
+        WindowDmxAdd::instance()->populateWindowEditPopup(
+            *m_document, added.suggestedCoarse, added.uid);
+    }
+    fixtureEdits().endStep();
 }
 
 void Window1::PushButtonEditRowAction()
@@ -483,8 +494,18 @@ void Window1::startAgain()
     fixtureEdits().startAgain().report();
 }
 
+namespace {
+// Whether the channel or channel set dialog's visit is one open step of the history.
+bool s_dialogStepOpen = false;
+} // namespace
+
 void Window1::otherWindowShown()
 {
+    // Whatever the dialog stores, from its add to its save or cancel, is one step.
+    if (!s_dialogStepOpen) {
+        s_dialogStepOpen = true;
+        fixtureEdits().beginStep();
+    }
     fixtureDocument().isOpenOtherWindow = true;
     if (Window1 *window = existingInstance())
         window->WarningTimerAction();
@@ -496,6 +517,10 @@ void Window1::otherWindowHidden(const QWidget &dialog)
     Module1::DmxMapWindowLocationLeft = dialog.x();
     Module1::DmxMapWindowLocationTop = dialog.y();
     fixtureDocument().isOpenOtherWindow = false;
+    if (s_dialogStepOpen) {
+        s_dialogStepOpen = false;
+        fixtureEdits().endStep();
+    }
     if (Window1 *window = existingInstance())
         window->WarningTimerAction();
 }
@@ -598,6 +623,12 @@ void Window1::showEvent(QShowEvent *event)
 
 void Window1::closeEvent(QCloseEvent *event)
 {
+    // Nothing to lose when nothing changed since the last export or import.
+    if (fixtureEdits().history().isClean()) {
+        fixtureEdits().discardFixture().report();
+        event->accept();
+        return;
+    }
     const QString answer = Module1::displayDialogBox(
         QStringLiteral("Any changes made since the last export will be lost."),
         QStringLiteral("Close"), QStringLiteral("Cancel"), QStringLiteral("NOT VISIBLE--->"),

@@ -9,6 +9,7 @@
 #include "db/DBAccessController.h"
 #include "db/GuardedSql.h"
 #include "editor/FixtureDocument.h"
+#include "editor/FixtureEdits.h"
 #include "editor/Validation.h"
 
 #include <QDir>
@@ -139,6 +140,9 @@ void XmlWriteFixtureType::writeXMLData01()
     }
     xmlDataToExport = QString::fromUtf8(document.takePlain());
     written = writeXMLData03ExportXMLFiles(document.takeIndented());
+    // What was exported is safe: closing loses nothing until the next change.
+    if (written)
+        fixtureEdits().markSaved();
 }
 
 bool XmlWriteFixtureType::writeXMLData02SetExportLocation()

@@ -1,17 +1,21 @@
 #include "EditorFixture.h"
 #include "app/App.h"
 #include "app/Module1.h"
+#include "channel/WindowDmxAdd.h"
 #include "db/DBAccessController.h"
 #include "db/SqlConnection.h"
 #include "editor/FixtureDocument.h"
+#include "editor/FixtureEdits.h"
 #include "editor/ListBoxView.h"
 #include "editor/Window1.h"
 #include "export/WindowExportChooser.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -33,6 +37,7 @@ private slots:
     void importProgressNeverCoversADialog_data();
     void importProgressNeverCoversADialog();
     void shortcutsWorkFromAnyWindow();
+    void undoAndRedoFromTheMenu();
 
 private:
     QAction *action(const char *name) { return App::instance()->action(QLatin1String(name)); }
@@ -74,6 +79,10 @@ void TestMenus::menuStructure_data()
                                    << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E) << true;
     QTest::newRow("quit") << u"FileQuit"_s << u"&Quit"_s << QKeySequence(Qt::CTRL | Qt::Key_Q)
                           << true;
+    QTest::newRow("undo") << u"EditUndo"_s << u"&Undo"_s << QKeySequence(Qt::CTRL | Qt::Key_Z)
+                          << true;
+    QTest::newRow("redo") << u"EditRedo"_s << u"&Redo"_s
+                          << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) << true;
 }
 
 void TestMenus::menuStructure()
@@ -88,7 +97,7 @@ void TestMenus::menuStructure()
     QCOMPARE(item->shortcut(), shortcut);
     QCOMPARE(item->isVisible(), visible);
 
-    // Only the File menu shows; Edit and Window exist hidden.
+    // File and Edit show; Window exists hidden.
     auto *bar = m_window->findChild<QMenuBar *>(QStringLiteral("MainMenuBar"));
     QVERIFY(bar);
     QStringList shown;
@@ -99,7 +108,7 @@ void TestMenus::menuStructure()
             shown << menu->text();
     }
     QCOMPARE(all, (QStringList {u"&File"_s, u"&Edit"_s, u"Window"_s}));
-    QCOMPARE(shown, QStringList {u"&File"_s});
+    QCOMPARE(shown, (QStringList {u"&File"_s, u"&Edit"_s}));
 }
 
 void TestMenus::exportGate_data()
@@ -253,4 +262,31 @@ void TestMenus::shortcutsWorkFromAnyWindow()
 }
 
 QTEST_MAIN(TestMenus)
+void TestMenus::undoAndRedoFromTheMenu()
+{
+    QAction *undo = action("EditUndo");
+    QAction *redo = action("EditRedo");
+    // Nothing done yet: both greyed out.
+    QVERIFY(!undo->isEnabled() && !redo->isEnabled());
+    FixtureDocument &doc = m_window->document();
+    fixtureEdits().setHeaderText(HeaderField::Name, u"R&D Spot"_s);
+    QVERIFY(undo->isEnabled());
+    QCOMPARE(undo->text(), u"&Undo Edit FixtureType Name"_s);
+
+    // An open dialog is closed as its Cancel would close it, and its add is no step.
+    m_window->findChild<QPushButton *>(u"PushButtonAddRow"_s)->click();
+    QTRY_VERIFY(WindowDmxAdd::instance()->isVisible());
+    QCOMPARE(doc.ListBoxDMXChannels().rowCount(), 1);
+    undo->trigger();
+    QVERIFY(!WindowDmxAdd::instance()->isVisible());
+    QCOMPARE(doc.ListBoxDMXChannels().rowCount(), 0);
+    QVERIFY(doc.headerText(HeaderField::Name).isEmpty());
+    QVERIFY(!undo->isEnabled());
+    QCOMPARE(redo->text(), u"&Redo Edit FixtureType Name"_s);
+
+    redo->trigger();
+    QCOMPARE(doc.headerText(HeaderField::Name), u"R&D Spot"_s);
+    QCOMPARE(m_window->findChild<QLineEdit *>(u"TextFieldFixTypeName"_s)->text(), u"R&D Spot"_s);
+}
+
 #include "tst_menus.moc"

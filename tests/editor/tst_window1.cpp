@@ -339,20 +339,32 @@ void TestWindow1::placementOnScreens()
 
 void TestWindow1::closeQuestion_data()
 {
+    QTest::addColumn<bool>("changed");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("closes");
-    QTest::newRow("Cancel keeps everything") << "cancelPressed" << false;
-    QTest::newRow("Close empties the working tables") << "actionPressed" << true;
+    QTest::newRow("Cancel keeps everything") << true << "cancelPressed" << false;
+    QTest::newRow("Close empties the working tables") << true << "actionPressed" << true;
+    // Nothing changed since the last export or import: nothing to lose, nothing asked.
+    QTest::newRow("unchanged closes at once") << false << QString() << true;
 }
 
 void TestWindow1::closeQuestion()
 {
+    QFETCH(bool, changed);
     QFETCH(QString, answer);
     QFETCH(bool, closes);
     commitChannel(QStringLiteral("1001"), QStringLiteral("DIM"), {QStringLiteral("Open")});
     m_window->document().ListBoxDMXChannels().addRow(QStringLiteral("1"));
-    m_platform->answers = {answer};
+    if (changed)
+        fixtureEdits().setHeaderText(HeaderField::Mode, QStringLiteral("2"));
+    if (!answer.isEmpty())
+        m_platform->answers = {answer};
     m_window->close();
+    if (!changed) {
+        QVERIFY(m_platform->questions.isEmpty());
+        QTRY_VERIFY(m_window.isNull());
+        return;
+    }
     QCOMPARE(m_platform->questions.size(), 1);
     const ScriptedPlatform::Question question = m_platform->questions.first();
     QCOMPARE(
