@@ -1,12 +1,15 @@
-# The two commands of the README: `make run` and `make test`; CI adds the format check, the
-# sanitizer suite and a short fuzzing run.
+# The three commands of the README: `make run`, `make test` and `make package`; CI adds the
+# format check, the sanitizer suite and a short fuzzing run.
 BUILD_DIR ?= build
 ASAN_BUILD_DIR ?= build-asan
+PACKAGE_DIR ?= $(BUILD_DIR)/package
 FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= 2
+SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: deps build run test bench check-format build-asan test-asan build-fuzz fuzz clean
+.PHONY: deps build run test deb package bench check-format build-asan test-asan build-fuzz fuzz \
+    clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -20,6 +23,16 @@ run: build
 
 test: build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD_DIR) --output-on-failure
+
+# The Debian package of the build, $(PACKAGE_DIR)/rigwright_<version>_<architecture>.deb. An
+# older version's file is removed first, so that `package` installs exactly one.
+deb: build
+	rm -f $(PACKAGE_DIR)/rigwright_*.deb
+	cpack -G DEB --config $(BUILD_DIR)/CPackConfig.cmake -B $(PACKAGE_DIR)
+
+# apt installs the Qt 6 and SQLCipher runtime packages the package depends on along with it.
+package: deb
+	$(SUDO) apt-get install -y $(abspath $(PACKAGE_DIR))/rigwright_*.deb
 
 check-format: deps
 	bash scripts/check-format.sh

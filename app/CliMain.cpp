@@ -3,6 +3,7 @@
 //
 //   rigwright-cli import FILE.xml --export-folder DIR [--overwrite]
 //   rigwright-cli check FILE.xml
+//   rigwright-cli --help | --version
 //
 // Exit status: 0 done, 1 refused (collisions found, overwrite declined), 2 failed (missing
 // file, XML error, database or file error).
@@ -13,6 +14,7 @@
 #include "editor/FixtureEdits.h"
 #include "editor/Validation.h"
 #include "export/FileNames.h"
+#include "export/FileReplacement.h"
 #include "export/XmlWriteFixtureType.h"
 #include "import/ImportCommand.h"
 
@@ -28,12 +30,35 @@ namespace {
 
 enum Exit { Done = 0, Refused = 1, Failed = 2 };
 
+const char kUsage[] = "usage: rigwright-cli import FILE.xml --export-folder DIR [--overwrite]\n"
+                      "       rigwright-cli check FILE.xml\n"
+                      "       rigwright-cli --help | --version\n";
+
 int usage()
 {
-    std::fprintf(stderr,
-        "usage: rigwright-cli import FILE.xml --export-folder DIR [--overwrite]\n"
-        "       rigwright-cli check FILE.xml\n");
+    std::fputs(kUsage, stderr);
     return Failed;
+}
+
+int help()
+{
+    std::fputs(kUsage, stdout);
+    std::fputs("\n"
+               "Imports, checks and re-exports fixture-type files as the Rigwright editor does,\n"
+               "on a working copy of the reference database of its own.\n"
+               "\n"
+               "  import FILE.xml --export-folder DIR  read FILE and export it into DIR\n"
+               "                                       (created when missing); prints the\n"
+               "                                       written file's path\n"
+               "    --overwrite                        replace an existing file of that name\n"
+               "  check FILE.xml                       list the DMX channel collisions of FILE\n"
+               "  -h, --help                           show this text\n"
+               "  --version                            show the version\n"
+               "\n"
+               "Exit status: 0 done, 1 refused (collisions found, overwrite declined),\n"
+               "2 failed (wrong arguments, missing file, XML error, database or file error).\n",
+        stdout);
+    return Done;
 }
 
 // A working copy of the shipped database in a folder of the tool's own, so that a running
@@ -69,7 +94,10 @@ int runImport(const QString &file, const QString &folder, CliPlatform &platform)
     FixtureDocument &document = fixtureDocument();
     if (!importFile(file))
         return Failed;
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+    // A failed export leaves no trace: the folders made for it go again.
+    CreatedFolders created;
+    if (!QFileInfo(folder).isDir() && !created.make(folder)) {
+        created.removeAll();
         platform.showMessage(QStringLiteral("Cannot create the folder ") + folder);
         return Failed;
     }
@@ -77,6 +105,8 @@ int runImport(const QString &file, const QString &folder, CliPlatform &platform)
     writer.exportLocationTrn2 = QDir(folder).absolutePath();
     writer.exportLocationPyx2 = writer.exportLocationTrn2;
     writer.writeXMLData01();
+    if (!writer.written)
+        created.removeAll();
     if (platform.declined())
         return Refused;
     if (!writer.written)
@@ -116,6 +146,12 @@ int main(int argc, char *argv[])
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty())
         return usage();
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h")))
+        return help();
+    if (args.contains(QLatin1String("--version"))) {
+        std::printf("rigwright-cli %s\n", RIGWRIGHT_VERSION);
+        return Done;
+    }
     const QString command = args.takeFirst();
 
     QString file;
@@ -144,6 +180,8 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     CliPlatform platform(dir.path(), overwrite);
     setPlatform(&platform);
+    // One command per run: nothing is ever undone, so no history is kept.
+    fixtureEdits().setHistoryKept(false);
     int status = Failed;
     if (dir.isValid() && connectOwnWorkingCopy(dir, platform))
         status = importCommand ? runImport(file, folder, platform) : runCheck(file);

@@ -17,12 +17,54 @@ QString shippedDatabasePath(const QString &executablePath)
 {
     QDir dir = QFileInfo(executablePath).dir();
     dir.cdUp();
-    return dir.filePath(QStringLiteral("Resources/") + kDatabaseFileName);
+    const QString built = dir.filePath(QStringLiteral("Resources/") + kDatabaseFileName);
+    const QString installed = dir.filePath(QStringLiteral("share/rigwright/") + kDatabaseFileName);
+    // When neither holds the file, the build-tree path is the one the connection error names.
+    return !QFileInfo::exists(built) && QFileInfo::exists(installed) ? installed : built;
 }
 
 QString workingDatabasePath(const QString &applicationDataFolder)
 {
     return QDir(applicationDataFolder).filePath(QStringLiteral("Rigwright/") + kDatabaseFileName);
+}
+
+QString checkShippedTables(SqlConnection &db)
+{
+    const auto columnList = [](const auto &columns) {
+        QStringList names;
+        for (const char *column : columns)
+            names << QLatin1String(column);
+        return names.join(QStringLiteral(", "));
+    };
+    // The working tables with every column the program writes: a copy from another version of
+    // the program fails here rather than at the first save.
+    const QList<QPair<const char *, QString>> working {
+        {Schema::kChannelTypeTable, columnList(Schema::kChannelTypeColumns)},
+        {Schema::kChannelFunctionTable, columnList(Schema::kChannelFunctionColumns)},
+        {Schema::kWheelTable, columnList(Schema::kWheelColumns)}};
+    for (const auto &[table, columns] : working) {
+        if (!db.prepare(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ")
+                   + QLatin1String(table) + QStringLiteral(" LIMIT 0"))
+                 .isValid())
+            return QStringLiteral("the table ") + QLatin1String(table)
+                + QStringLiteral(" is missing or incomplete (") + db.lastError() + u')';
+    }
+    // The reference tables: the attribute picker, the catalogue names of the export and the
+    // gel swatch books all read them, and an empty one would only show as empty lists.
+    for (const char *table : Schema::kReferenceTables) {
+        SqlStatement count
+            = db.prepare(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table));
+        if (!count.isValid())
+            return QStringLiteral("the table ") + QLatin1String(table)
+                + QStringLiteral(" is missing (") + db.lastError() + u')';
+        if (count.step() != SqlStatement::Step::Row)
+            return QStringLiteral("the table ") + QLatin1String(table)
+                + QStringLiteral(" cannot be read");
+        if (count.integer(0) <= 0)
+            return QStringLiteral("the table ") + QLatin1String(table)
+                + QStringLiteral(" is empty");
+    }
+    return QString();
 }
 
 QString connectWorkingDatabase(const QString &path)
@@ -31,11 +73,44 @@ QString connectWorkingDatabase(const QString &path)
     auto connection = SqlConnection::connect(path, shippedDatabaseKey(), &error);
     if (!connection)
         return error.isEmpty() ? QStringLiteral("unable to open database file") : error;
+    // Opening only proves the file is a database with the shipped key; a file of zero bytes or
+    // another program's database passes that too, so the program's tables are looked at.
+    error = checkShippedTables(*connection);
+    if (!error.isEmpty())
+        return error;
     connection->exec(QStringLiteral("PRAGMA journal_mode=MEMORY"));
     connection->exec(QStringLiteral("PRAGMA synchronous=OFF"));
     Module1::myDB = std::move(connection);
     return QString();
 }
+
+namespace {
+
+// Replaces the working copy with the shipped database; the reason on failure. An old copy left
+// in place would be opened instead, read-only where the folder cannot be written, and every
+// later edit would fail: the user hears of it now.
+QString replaceWorkingCopy(const QString &shipped, const QString &working)
+{
+    const QString folder = QFileInfo(working).absolutePath();
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("cannot create the folder ") + QDir::toNativeSeparators(folder);
+    QFile old(working);
+    if ((old.exists() || QFileInfo(working).isSymLink()) && !old.remove())
+        return QStringLiteral("cannot replace the working copy ")
+            + QDir::toNativeSeparators(working) + QStringLiteral(" (") + old.errorString() + u')';
+    QFile source(shipped);
+    if (!source.copy(working))
+        return QStringLiteral("cannot copy ") + QDir::toNativeSeparators(shipped)
+            + QStringLiteral(" to ") + QDir::toNativeSeparators(working) + QStringLiteral(" (")
+            + source.errorString() + u')';
+    // A copied file keeps the shipped file's permissions, which may be read-only.
+    if (!QFile::setPermissions(working, QFile::permissions(working) | QFileDevice::WriteOwner))
+        return QStringLiteral("cannot make the working copy ") + QDir::toNativeSeparators(working)
+            + QStringLiteral(" writable");
+    return QString();
+}
+
+} // namespace
 
 bool initialiseDB()
 {
@@ -43,17 +118,10 @@ bool initialiseDB()
     const QString shipped = shippedDatabasePath(p.executablePath());
     const QString working = workingDatabasePath(p.applicationDataFolder());
 
-    // The outcome of these steps is not examined on purpose: a copy that could not be replaced
-    // shows up as a connection error below, which is the one failure the user is told about.
-    QDir().mkpath(QFileInfo(working).absolutePath());
-    if (QFileInfo::exists(working))
-        QFile::remove(working);
-    QFile::copy(shipped, working);
-    // A copied file keeps the shipped file's permissions, which may be read-only.
-    QFile::setPermissions(working, QFile::permissions(working) | QFileDevice::WriteOwner);
-
     Module1::myDB.reset();
-    const QString error = connectWorkingDatabase(working);
+    QString error = replaceWorkingCopy(shipped, working);
+    if (error.isEmpty())
+        error = connectWorkingDatabase(working);
     if (!error.isEmpty()) {
         p.showMessage(QStringLiteral("Connection error: ") + error);
         p.quit(1);

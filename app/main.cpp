@@ -3,12 +3,16 @@
 #include "QtPlatform.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Rigwright"));
     QApplication::setApplicationVersion(QStringLiteral("1.1"));
+    // The launcher entry and icon the package installs: desktops match the window to them.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.rigwright.Rigwright"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.rigwright.Rigwright")));
 
     QtPlatform desktop;
     setPlatform(&desktop);

@@ -4,9 +4,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
+
+class QIODevice;
+
+// The generated fixture: `channels` 16-bit channels in four DMX breaks, two functions each,
+// `totalSets` channel sets spread evenly over the functions, and four wheels of twenty slots.
+constexpr int kBenchWheels = 4;
+constexpr int kBenchSlotsPerWheel = 20;
+void writeFixtureFile(QIODevice *device, int channels, int totalSets);
+QByteArray generateFixtureFile(int channels, int totalSets);
 
 // Runs the registered benchmarks and then prints, for every (operation, floor) pair, both mean
 // real times and the operation's ratio to its floor.

@@ -31,108 +31,9 @@ namespace {
 
 int channels = 512;
 int totalSets = 20000;
-constexpr int kWheels = 4;
-constexpr int kSlotsPerWheel = 20;
 
 QByteArray fixtureFile;
 QTemporaryDir *workDir = nullptr;
-
-// A fixture of `channels` 16-bit channels in four DMX breaks, two functions each, the sets
-// spread evenly, and four wheels.
-QByteArray generateFixture()
-{
-    QByteArray data;
-    QXmlStreamWriter xml(&data);
-    xml.setAutoFormatting(true);
-    xml.writeStartDocument();
-    xml.writeStartElement(QStringLiteral("ORVO"));
-    xml.writeStartElement(QStringLiteral("FixtureType"));
-    xml.writeAttribute(QStringLiteral("index"), QStringLiteral("1"));
-    xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Bench Spot"));
-    xml.writeAttribute(QStringLiteral("mode"), QStringLiteral("Extended"));
-    xml.writeTextElement(QStringLiteral("short_name"), QStringLiteral("BenchSpo"));
-    xml.writeTextElement(QStringLiteral("manufacturer"), QStringLiteral("Bench Lights"));
-    xml.writeTextElement(QStringLiteral("short_manufacturer"), QStringLiteral("BenchLig"));
-    xml.writeStartElement(QStringLiteral("Modules"));
-    xml.writeStartElement(QStringLiteral("Module"));
-    xml.writeAttribute(QStringLiteral("class"), QStringLiteral("Headmover"));
-    xml.writeAttribute(QStringLiteral("beamtype"), QStringLiteral("Spot"));
-    xml.writeAttribute(QStringLiteral("beam_intensity"), QStringLiteral("12000"));
-    int setsWritten = 0;
-    for (int c = 0; c < channels; ++c) {
-        const int setsHere = (totalSets - setsWritten) / (channels - c);
-        xml.writeStartElement(QStringLiteral("ChannelType"));
-        xml.writeAttribute(QStringLiteral("attribute"), QStringLiteral("ATTR%1").arg(c));
-        xml.writeAttribute(QStringLiteral("feature"), QStringLiteral("FEATURE"));
-        xml.writeAttribute(QStringLiteral("preset"), QStringLiteral("CONTROL"));
-        if (c / 128 > 0)
-            xml.writeAttribute(QStringLiteral("part"), QString::number(c / 128 + 1));
-        xml.writeAttribute(QStringLiteral("coarse"), QString::number(2 * (c % 128) + 1));
-        xml.writeAttribute(QStringLiteral("fine"), QString::number(2 * (c % 128) + 2));
-        for (int f = 0; f < 2; ++f) {
-            xml.writeStartElement(QStringLiteral("ChannelFunction"));
-            xml.writeAttribute(QStringLiteral("index"), QString::number(f));
-            xml.writeAttribute(QStringLiteral("from"), QStringLiteral("0"));
-            xml.writeAttribute(QStringLiteral("to"), QStringLiteral("100"));
-            xml.writeAttribute(QStringLiteral("physfrom"), QStringLiteral("0"));
-            xml.writeAttribute(QStringLiteral("physto"), QStringLiteral("100"));
-            xml.writeAttribute(QStringLiteral("min_dmx_24"), QString::number(f * 8388608));
-            xml.writeAttribute(
-                QStringLiteral("max_dmx_24"), QString::number(f * 8388608 + 8388607));
-            xml.writeAttribute(
-                QStringLiteral("subattribute"), QStringLiteral("SUB%1_%2").arg(c).arg(f));
-            xml.writeAttribute(QStringLiteral("attribute"), QStringLiteral("ATTR%1").arg(c));
-            xml.writeAttribute(QStringLiteral("feature"), QStringLiteral("FEATURE"));
-            xml.writeAttribute(QStringLiteral("preset"), QStringLiteral("CONTROL"));
-            const int setsOfFunction = f == 0 ? setsHere / 2 : setsHere - setsHere / 2;
-            for (int s = 0; s < setsOfFunction; ++s) {
-                xml.writeStartElement(QStringLiteral("ChannelSet"));
-                xml.writeAttribute(QStringLiteral("index"), QString::number(s));
-                xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Set %1").arg(s));
-                xml.writeAttribute(
-                    QStringLiteral("from_dmx"), QString::number(f * 32768 + s * 100));
-                xml.writeAttribute(
-                    QStringLiteral("to_dmx"), QString::number(f * 32768 + s * 100 + 99));
-                if (s < kSlotsPerWheel) {
-                    xml.writeAttribute(QStringLiteral("slot_index"), QString::number(s));
-                    xml.writeAttribute(QStringLiteral("slot_from"), QStringLiteral("0"));
-                    xml.writeAttribute(QStringLiteral("slot_to"), QStringLiteral("0"));
-                    xml.writeAttribute(QStringLiteral("auto_create"), QString());
-                }
-                xml.writeEndElement();
-            }
-            xml.writeEndElement();
-        }
-        xml.writeEndElement();
-        setsWritten += setsHere;
-    }
-    xml.writeEndElement(); // Module
-    xml.writeEndElement(); // Modules
-    xml.writeStartElement(QStringLiteral("Wheels"));
-    for (int w = 0; w < kWheels; ++w) {
-        xml.writeStartElement(QStringLiteral("Wheel"));
-        xml.writeAttribute(QStringLiteral("index"), QString::number(w));
-        xml.writeAttribute(QStringLiteral("subattribute"), QStringLiteral("SUB%1_0").arg(w));
-        xml.writeAttribute(QStringLiteral("attribute"), QStringLiteral("ATTR%1").arg(w));
-        xml.writeAttribute(QStringLiteral("feature"), QStringLiteral("FEATURE"));
-        xml.writeAttribute(QStringLiteral("preset"), QStringLiteral("CONTROL"));
-        for (int s = 0; s < kSlotsPerWheel; ++s) {
-            xml.writeStartElement(QStringLiteral("Slot"));
-            xml.writeAttribute(QStringLiteral("index"), QString::number(s));
-            xml.writeAttribute(QStringLiteral("media_name"), QStringLiteral("Gel %1").arg(s));
-            xml.writeAttribute(QStringLiteral("r"), QString::number(s * 10));
-            xml.writeAttribute(QStringLiteral("g"), QString::number(255 - s * 10));
-            xml.writeAttribute(QStringLiteral("b"), QStringLiteral("128"));
-            xml.writeEndElement();
-        }
-        xml.writeEndElement();
-    }
-    xml.writeEndElement(); // Wheels
-    xml.writeEndElement(); // FixtureType
-    xml.writeEndElement(); // ORVO
-    xml.writeEndDocument();
-    return data;
-}
 
 void emptyWorkingTables()
 {
@@ -296,12 +197,70 @@ void BM_Export(benchmark::State &state)
     }
 }
 
+// One channel with `functions` functions that all share one sub-attribute and attribute, each
+// with DMX ranges of its own, as a step-by-step effect channel has them. Every function has a
+// saved version of its ranges, and the export finds each function's own among them.
+QByteArray generateSharedFunctions(int functions)
+{
+    QByteArray data;
+    QXmlStreamWriter xml(&data);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("ORVO"));
+    xml.writeStartElement(QStringLiteral("FixtureType"));
+    xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Bench Steps"));
+    xml.writeAttribute(QStringLiteral("mode"), QStringLiteral("1"));
+    xml.writeStartElement(QStringLiteral("Modules"));
+    xml.writeStartElement(QStringLiteral("Module"));
+    xml.writeStartElement(QStringLiteral("ChannelType"));
+    xml.writeAttribute(QStringLiteral("attribute"), QStringLiteral("EFFECT1"));
+    xml.writeAttribute(QStringLiteral("coarse"), QStringLiteral("1"));
+    const qint64 step = 16777216 / functions;
+    for (int f = 0; f < functions; ++f) {
+        xml.writeStartElement(QStringLiteral("ChannelFunction"));
+        xml.writeAttribute(QStringLiteral("index"), QString::number(f));
+        xml.writeAttribute(QStringLiteral("from"), QString::number(f));
+        xml.writeAttribute(QStringLiteral("to"), QString::number(f + 1));
+        xml.writeAttribute(QStringLiteral("min_dmx_24"), QString::number(f * step));
+        xml.writeAttribute(QStringLiteral("max_dmx_24"), QString::number((f + 1) * step - 1));
+        xml.writeAttribute(QStringLiteral("subattribute"), QStringLiteral("EFFECT1_STEP"));
+        xml.writeAttribute(QStringLiteral("attribute"), QStringLiteral("EFFECT1"));
+        xml.writeEndElement();
+    }
+    xml.writeEndDocument();
+    return data;
+}
+
+void BM_ExportSharedFunctions(benchmark::State &state)
+{
+    emptyWorkingTables();
+    if (!fixtureEdits().importFixture(generateSharedFunctions(int(state.range(0)))).ok) {
+        std::fprintf(stderr, "the generated file did not import\n");
+        std::abort();
+    }
+    const QString folder = workDir->filePath(QStringLiteral("shared"));
+    QDir().mkpath(folder);
+    for (auto _ : state) {
+        XmlWriteFixtureType writer(fixtureDocument());
+        writer.exportLocationTrn2 = folder;
+        writer.exportLocationPyx2 = folder;
+        writer.writeXMLData01();
+    }
+    state.SetComplexityN(state.range(0));
+}
+
 } // namespace
 
 BENCHMARK(BM_ImportFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ExportFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Linear in the number of functions: doubling them doubles the time.
+BENCHMARK(BM_ExportSharedFunctions)
+    ->Arg(12500)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 int main(int argc, char **argv)
 {
@@ -316,9 +275,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot open the working copy\n");
         return 2;
     }
-    fixtureFile = generateFixture();
+    fixtureFile = generateFixtureFile(channels, totalSets);
     std::printf("%d channels, %d sets, %d wheel slots: %lld bytes\n", channels, totalSets,
-        kWheels * kSlotsPerWheel, static_cast<long long>(fixtureFile.size()));
+        kBenchWheels * kBenchSlotsPerWheel, static_cast<long long>(fixtureFile.size()));
     const int status = runWithRatios(argc, argv,
         {{QStringLiteral("BM_Import"), QStringLiteral("BM_ImportFloor")},
             {QStringLiteral("BM_Export"), QStringLiteral("BM_ExportFloor")}});

@@ -1,6 +1,7 @@
 #include "ChannelRecord.h"
 
 #include "Schema.h"
+#include "SqlConnection.h"
 
 #include <string_view>
 
@@ -81,4 +82,25 @@ QList<ChannelRecord> ChannelRecord::fromRows(const SqlRows &rows)
         records.append(std::move(record));
     }
     return records;
+}
+
+ChannelRecord ChannelRecord::Reader::read(const SqlStatement &row)
+{
+    if (m_columns.empty()) {
+        QHash<QString, int> columnOf;
+        // As in a guarded read, the first column of a name wins.
+        for (int c = row.columnCount() - 1; c >= 0; --c)
+            columnOf.insert(row.columnName(c), c);
+        for (const char *column : Schema::kChannelTypeColumns)
+            m_columns.push_back(columnOf.value(QLatin1String(column), -1));
+        m_columns.push_back(columnOf.value(QStringLiteral("CHANNELFUNCTION_WHEEL_NUMBER"), -1));
+    }
+    ChannelRecord record;
+    for (std::size_t i = 0; i < std::size(kFields); ++i) {
+        if (m_columns[i] >= 0)
+            record.*kFields[i] = row.text(m_columns[i]);
+    }
+    if (m_columns.back() >= 0)
+        record.CHANNELFUNCTION_WHEEL_NUMBER = row.text(m_columns.back());
+    return record;
 }

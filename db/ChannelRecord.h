@@ -5,6 +5,10 @@
 #include <QList>
 #include <QString>
 
+#include <vector>
+
+class SqlStatement;
+
 // One channel-set record of channeltype_table: the channel, one of its functions and one set of
 // that function. The store, the file reader and the file writer all pass records in this shape.
 struct ChannelRecord
@@ -54,4 +58,17 @@ struct ChannelRecord
 
     // The records a query selects, by column name; columns the query lacks stay empty.
     static QList<ChannelRecord> fromRows(const SqlRows &rows);
+
+    // Reads records one at a time from the rows of a query walked with guardedReadEach(), by
+    // column name as fromRows() does. The columns are found at the first row; one reader
+    // serves one query.
+    class Reader
+    {
+    public:
+        ChannelRecord read(const SqlStatement &row);
+
+    private:
+        // The column of each field, then of the wheel number; -1 where the query has none.
+        std::vector<int> m_columns;
+    };
 };

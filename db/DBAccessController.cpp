@@ -2,16 +2,17 @@
 
 #include "GuardedSql.h"
 #include "Schema.h"
+#include "SqlConnection.h"
 #include "TextNumber.h"
 #include "app/Platform.h"
 
 #include <QRegularExpression>
 
+#include <vector>
+
 namespace {
 
 const QString kYes = QStringLiteral("yes");
-// The set name of the record that stands for a function without sets.
-const QString kNoneDefined = QStringLiteral("none defined");
 
 // A column name from the fixed lists, or a message in the engine's words and the empty text.
 QString checkedColumn(const QString &column)
@@ -120,7 +121,8 @@ void DBAccessController::UpdateAllDmxRows(const QList<DmxRowStamp> &rows)
 {
     if (rows.isEmpty())
         return;
-    SqlTransaction transaction;
+    // Every stamp is kept, whatever happens to the others.
+    SqlTransaction transaction(SqlTransaction::Nesting::Join);
     for (int row = 0; row < rows.size(); ++row) {
         const QString &uid = rows.at(row).uid;
         UpdateRecords(uid, QStringLiteral("LISTBOX_INDEX"), QString::number(row));
@@ -151,7 +153,8 @@ void DBAccessController::DeleteAllDBRows()
 
 void DBAccessController::UpdateIndex01Type()
 {
-    SqlTransaction transaction;
+    // Every number is kept, whatever happens to the others.
+    SqlTransaction transaction(SqlTransaction::Nesting::Join);
     // Every record of a channel (UID) with its channel's list position and break flag, in the
     // order the numbers count: channels in list order, functions by DMX minimum, sets by first
     // DMX value. Each record of a channel carries the same list position and break flag once
@@ -159,58 +162,93 @@ void DBAccessController::UpdateIndex01Type()
     // its DMX minimum, so a channel that uses one sub-attribute for two ranges (a shutter's
     // "open" before and after its strobe) keeps both functions. All four numbers then come
     // from one pass.
-    const SqlRows records = guardedRead(QStringLiteral(
-        "SELECT t.rowid, t.ACTUAL_UID, c.flag, t.CHANNELFUNCTION_SUBATTRIBUTE, "
-        "t.CHANNELFUNCTION_MIN_DMX_24, t.CHANNELTYPE_INDEX, t.CHANNELTYPE_PART, "
-        "t.CHANNELFUNCTION_INDEX, t.CHANNELSET_INDEX, t.CHANNELSET_NAME "
-        "FROM channeltype_table t "
-        "JOIN (SELECT ACTUAL_UID AS uid, MIN(LISTBOX_INDEX) AS position, "
-        "      MAX(DMX_BREAK_FLAG) AS flag FROM channeltype_table WHERE ACTUAL_UID > 0 "
-        "      GROUP BY ACTUAL_UID) c ON c.uid = t.ACTUAL_UID "
-        "ORDER BY c.position, t.ACTUAL_UID, t.CHANNELFUNCTION_MIN_DMX_24, "
-        "t.CHANNELFUNCTION_SUBATTRIBUTE, t.CHANNELSET_FROM_DMX, t.rowid"));
-    if (!records.ok)
-        return;
-
-    enum { RowId, Uid, Flag, Sub, MinDmx, TypeIndex, Part, FunctionIndex, SetIndex, SetName };
+    //
+    // The walk keeps only the records whose numbers change, as numbers, and writes them once
+    // the walk is over: a large fixture's records never sit in memory as text.
+    enum {
+        RowId,
+        Uid,
+        Flag,
+        Sub,
+        MinDmx,
+        TypeIndex,
+        Part,
+        FunctionIndex,
+        SetIndex,
+        SetFrom,
+        SetTo
+    };
+    struct Renumbered
+    {
+        qint64 rowId;
+        int channel;
+        int part;
+        int function;
+        int set;
+    };
+    std::vector<Renumbered> changes;
     int channel = -1;
     int part = 0;
     int function = 0;
-    // The number the function's next set takes. The placeholder of a function without sets
-    // takes none: the export does not write it, and where it stands beside sets (two functions
-    // of one channel at one sub-attribute and minimum are one function here) the sets after it
-    // would otherwise be written with a gap in their numbers.
-    int set = 0;
-    const QStringList *previous = nullptr;
-    for (const QStringList &record : records.rows) {
-        if (!previous || record.at(Uid) != previous->at(Uid)) {
-            ++channel;
-            function = 0;
-            set = 0;
-            if (record.at(Flag).compare(kYes, Qt::CaseInsensitive) == 0)
-                ++part;
-        } else if (record.at(Sub) != previous->at(Sub)
-            || record.at(MinDmx) != previous->at(MinDmx)) {
-            ++function;
-            set = 0;
-        }
-        previous = &record;
-        const int setNumber = set;
-        if (record.at(SetName).compare(kNoneDefined, Qt::CaseInsensitive) != 0)
-            ++set;
-        const QString typeText = QString::number(channel);
-        const QString partText = QString::number(part);
-        const QString functionText = QString::number(function);
-        const QString setText = QString::number(setNumber);
-        // Records that already carry their numbers are left as they are: a renumbering after
-        // a small change writes only what moved.
-        if (record.at(TypeIndex) == typeText && record.at(Part) == partText
-            && record.at(FunctionIndex) == functionText && record.at(SetIndex) == setText)
-            continue;
+    // The number the function's next set takes. The placeholder of a function without sets (a
+    // record without a range) takes none: the export does not write it, and where it stands
+    // beside sets (two functions of one channel at one sub-attribute and minimum are one
+    // function here) the sets after it would otherwise be written with a gap in their numbers.
+    int nextSet = 0;
+    bool first = true;
+    QString previousUid;
+    QString previousSub;
+    QString previousMinDmx;
+    const SqlResult walked = guardedReadEach(
+        QStringLiteral(
+            "SELECT t.rowid, t.ACTUAL_UID, c.flag, t.CHANNELFUNCTION_SUBATTRIBUTE, "
+            "t.CHANNELFUNCTION_MIN_DMX_24, t.CHANNELTYPE_INDEX, t.CHANNELTYPE_PART, "
+            "t.CHANNELFUNCTION_INDEX, t.CHANNELSET_INDEX, t.CHANNELSET_FROM_DMX, "
+            "t.CHANNELSET_TO_DMX "
+            "FROM channeltype_table t "
+            "JOIN (SELECT ACTUAL_UID AS uid, MIN(LISTBOX_INDEX) AS position, "
+            "      MAX(DMX_BREAK_FLAG) AS flag FROM channeltype_table WHERE ACTUAL_UID > 0 "
+            "      GROUP BY ACTUAL_UID) c ON c.uid = t.ACTUAL_UID "
+            "ORDER BY c.position, t.ACTUAL_UID, t.CHANNELFUNCTION_MIN_DMX_24, "
+            "t.CHANNELFUNCTION_SUBATTRIBUTE, t.CHANNELSET_FROM_DMX, t.rowid"),
+        {}, [&](const SqlStatement &record) {
+            QString uid = record.text(Uid);
+            QString sub = record.text(Sub);
+            QString minDmx = record.text(MinDmx);
+            if (first || uid != previousUid) {
+                ++channel;
+                function = 0;
+                nextSet = 0;
+                if (record.text(Flag).compare(kYes, Qt::CaseInsensitive) == 0)
+                    ++part;
+            } else if (sub != previousSub || minDmx != previousMinDmx) {
+                ++function;
+                nextSet = 0;
+            }
+            const int set = nextSet;
+            if (!record.text(SetFrom).isEmpty() || !record.text(SetTo).isEmpty())
+                ++nextSet;
+            first = false;
+            previousUid = std::move(uid);
+            previousSub = std::move(sub);
+            previousMinDmx = std::move(minDmx);
+            // Records that already carry their numbers are left as they are: a renumbering
+            // after a small change writes only what moved.
+            if (record.text(TypeIndex) != QString::number(channel)
+                || record.text(Part) != QString::number(part)
+                || record.text(FunctionIndex) != QString::number(function)
+                || record.text(SetIndex) != QString::number(set))
+                changes.push_back({record.integer(RowId), channel, part, function, set});
+            return true;
+        });
+    if (!walked.ok)
+        return;
+    for (const Renumbered &change : changes) {
         guardedWrite(QStringLiteral("UPDATE channeltype_table SET CHANNELTYPE_INDEX = ?, "
                                     "CHANNELTYPE_PART = ?, CHANNELFUNCTION_INDEX = ?, "
                                     "CHANNELSET_INDEX = ? WHERE rowid = ?"),
-            {typeText, partText, functionText, setNumber, numberFromText(record.at(RowId))});
+            {QString::number(change.channel), QString::number(change.part),
+                QString::number(change.function), change.set, change.rowId});
     }
     transaction.commit();
 }

@@ -15,6 +15,17 @@ QString functionAttribute(const ChannelRecord &record)
                                                            : record.CHANNELFUNCTION_ATTRIBUTE_NAME;
 }
 
+namespace {
+
+QString sixRangesKey(const FunctionRanges &r)
+{
+    const QChar separator(0x1f);
+    return r.from + separator + r.to + separator + r.physFrom + separator + r.physTo + separator
+        + r.minDmx24 + separator + r.maxDmx24;
+}
+
+} // namespace
+
 FunctionRanges effectiveRanges(
     const FunctionRanges &own, const QList<FunctionRanges> &versions, bool sharedKey)
 {
@@ -27,4 +38,22 @@ FunctionRanges effectiveRanges(
             return *it;
     }
     return own;
+}
+
+void SavedFunctionVersions::append(const FunctionKey &key, const FunctionRanges &ranges)
+{
+    Versions &versions = m_versions[key];
+    versions.newest = ranges;
+    versions.newestWithRanges.insert(sixRangesKey(ranges), ranges);
+}
+
+FunctionRanges SavedFunctionVersions::effective(
+    const FunctionKey &key, const FunctionRanges &own, bool sharedKey) const
+{
+    const auto versions = m_versions.constFind(key);
+    if (versions == m_versions.constEnd())
+        return own;
+    if (!sharedKey)
+        return versions->newest;
+    return versions->newestWithRanges.value(sixRangesKey(own), own);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -44,3 +45,25 @@ QString functionAttribute(const ChannelRecord &record);
 // it was given, and no function takes another's ranges.
 FunctionRanges effectiveRanges(
     const FunctionRanges &own, const QList<FunctionRanges> &versions, bool sharedKey);
+
+// Every saved version of every function, indexed once, so that finding a function's effective
+// ranges costs the same however many functions share its key (thousands of DUMMY channels, a
+// channel with a function per step): the file's export stays linear in its functions.
+class SavedFunctionVersions
+{
+public:
+    // Adds the next newer version of the function `key`.
+    void append(const FunctionKey &key, const FunctionRanges &ranges);
+    // What effectiveRanges() gives for the versions of `key`.
+    FunctionRanges effective(
+        const FunctionKey &key, const FunctionRanges &own, bool sharedKey) const;
+
+private:
+    struct Versions
+    {
+        FunctionRanges newest;
+        // The newest version with each set of six ranges, by those ranges.
+        QHash<QString, FunctionRanges> newestWithRanges;
+    };
+    QHash<FunctionKey, Versions> m_versions;
+};

@@ -86,6 +86,16 @@ void SqlErrorScope::report()
         platform().showMessage(message);
 }
 
+bool SqlErrorScope::passOn()
+{
+    const QStringList messages = std::exchange(m_messages, {});
+    SqlErrorScope *const innermost = std::exchange(s_innermostScope, m_outer);
+    for (const QString &message : messages)
+        reportSqlFailure(message);
+    s_innermostScope = innermost;
+    return !messages.isEmpty();
+}
+
 void reportSqlFailure(const QString &message)
 {
     if (!s_innermostScope) {
@@ -121,49 +131,85 @@ SqlResult guardedWrite(const QString &sql, const SqlValues &values)
     return result;
 }
 
-SqlRows guardedRead(const QString &sql, const SqlValues &values)
+namespace {
+
+// The walk behind both guarded reads: `columns` sees the prepared statement once before the
+// first row, `row` every row. Returns the "DB Error: " message, or the empty text.
+QString readRows(const QString &sql, const SqlValues &values,
+    const std::function<void(const SqlStatement &)> &columns, const SqlRowHandler &row)
 {
-    SqlRows result;
-    const auto fail = [](const QString &error) {
-        SqlRows failed;
-        failed.message = QStringLiteral("DB Error: ") + error;
-        reportSqlFailure(failed.message);
-        return failed;
-    };
     SqlConnection *db = Module1::myDB.get();
     if (!db)
-        return fail(kNoConnection);
+        return QStringLiteral("DB Error: ") + kNoConnection;
     SqlStatement *statement = db->cached(sql);
     if (!statement)
-        return fail(db->lastError());
+        return QStringLiteral("DB Error: ") + db->lastError();
     bindAll(*statement, values);
-    const int columns = statement->columnCount();
-    for (int c = 0; c < columns; ++c) {
-        const QString name = statement->columnName(c);
-        result.columns << name;
-        // With SELECT * over a join the first column of a name wins.
-        if (!result.m_index.contains(name))
-            result.m_index.insert(name, c);
-    }
+    if (columns)
+        columns(*statement);
     SqlStatement::Step step;
     while ((step = statement->step()) == SqlStatement::Step::Row) {
-        QStringList row;
-        row.reserve(columns);
-        for (int c = 0; c < columns; ++c)
-            row << statement->text(c);
-        result.rows << row;
+        if (!row(*statement)) {
+            step = SqlStatement::Step::Done;
+            break;
+        }
     }
     if (step == SqlStatement::Step::Error) {
         db->setLastErrorFromEngine();
         statement->reset();
-        return fail(db->lastError());
+        return QStringLiteral("DB Error: ") + db->lastError();
     }
     statement->reset();
+    return QString();
+}
+
+} // namespace
+
+SqlRows guardedRead(const QString &sql, const SqlValues &values)
+{
+    SqlRows result;
+    int columnCount = 0;
+    const QString error = readRows(
+        sql, values,
+        [&](const SqlStatement &statement) {
+            columnCount = statement.columnCount();
+            for (int c = 0; c < columnCount; ++c) {
+                const QString name = statement.columnName(c);
+                result.columns << name;
+                // With SELECT * over a join the first column of a name wins.
+                if (!result.m_index.contains(name))
+                    result.m_index.insert(name, c);
+            }
+        },
+        [&](const SqlStatement &statement) {
+            QStringList row;
+            row.reserve(columnCount);
+            for (int c = 0; c < columnCount; ++c)
+                row << statement.text(c);
+            result.rows << row;
+            return true;
+        });
+    if (!error.isEmpty()) {
+        SqlRows failed;
+        failed.message = error;
+        reportSqlFailure(failed.message);
+        return failed;
+    }
     result.ok = true;
     return result;
 }
 
-SqlTransaction::SqlTransaction()
+SqlResult guardedReadEach(const QString &sql, const SqlValues &values, const SqlRowHandler &row)
+{
+    SqlResult result;
+    result.message = readRows(sql, values, {}, row);
+    result.ok = result.message.isEmpty();
+    if (!result.ok)
+        reportSqlFailure(result.message);
+    return result;
+}
+
+SqlTransaction::SqlTransaction(Nesting nesting)
 {
     SqlConnection *db = Module1::myDB.get();
     if (!db)
@@ -171,6 +217,10 @@ SqlTransaction::SqlTransaction()
     if (!db->inTransaction()) {
         if (db->exec(QStringLiteral("BEGIN")))
             m_state = State::Open;
+        return;
+    }
+    if (nesting == Nesting::Join) {
+        m_state = State::Joined;
         return;
     }
     const QString name = QStringLiteral("command_") + QString::number(++s_savepointCounter);
@@ -197,6 +247,11 @@ SqlTransaction::~SqlTransaction()
 bool SqlTransaction::commit()
 {
     SqlConnection *db = Module1::myDB.get();
+    if (m_state == State::Joined) {
+        // The outer transaction decides.
+        m_state = State::Done;
+        return true;
+    }
     if (m_state != State::Open || !db)
         return m_state == State::Done;
     m_state = State::Done;

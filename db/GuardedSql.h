@@ -6,6 +6,10 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
+class SqlStatement;
+
 // Values of a statement's placeholders, in order. A QString binds as text, an integer as an
 // integer and a double as a real; nothing is ever spliced into the statement text.
 using SqlValues = QList<QVariant>;
@@ -50,6 +54,15 @@ SqlResult guardedWrite(const QString &sql, const SqlValues &values = {});
 // result carries "DB Error: " with the engine's message.
 SqlRows guardedRead(const QString &sql, const SqlValues &values = {});
 
+// Runs one query and hands each row to `row` as the engine produces it, keeping none, so that
+// a walk over every record of a large fixture holds one row at a time instead of the table.
+// `row` reads the row's values with SqlStatement::text() and friends, and returns false to
+// stop the walk early. It may run other statements, but not this query's own text: that would
+// restart it. A failure is reported as with guardedRead; the rows handed over before it have
+// been handed over.
+using SqlRowHandler = std::function<bool(const SqlStatement &row)>;
+SqlResult guardedReadEach(const QString &sql, const SqlValues &values, const SqlRowHandler &row);
+
 // Where the failures of guarded statements go. While a scope is open, failures are collected
 // there and the code that opened it shows them once, when its command is over; with none open
 // each failure is shown as it happens. Scopes nest; the innermost collects.
@@ -66,6 +79,10 @@ public:
     bool failed() const { return !m_messages.isEmpty(); }
     // Shows each collected message once and forgets them.
     void report();
+    // Hands the collected messages on to the enclosing scope (shown when there is none) and
+    // forgets them; true when there were any. For work that must know whether it failed but
+    // leaves telling the user to its caller.
+    bool passOn();
 
 private:
     friend void reportSqlFailure(const QString &message);
@@ -82,17 +99,28 @@ void reportSqlFailure(const QString &message);
 class SqlTransaction
 {
 public:
-    SqlTransaction();
+    // How a transaction opened inside another behaves.
+    enum class Nesting {
+        // A savepoint of the outer transaction: an inner failure undoes the inner work only.
+        Savepoint,
+        // Part of the outer transaction, adding nothing to it: for work that keeps what it
+        // wrote whatever happens (a renumbering, the inserts of a file being read). A
+        // savepoint would have the engine keep a copy of every page the work changes, which
+        // for a whole-table pass over a large fixture is the size of the table, in memory.
+        Join,
+    };
+
+    explicit SqlTransaction(Nesting nesting = Nesting::Savepoint);
     ~SqlTransaction();
     SqlTransaction(const SqlTransaction &) = delete;
     SqlTransaction &operator=(const SqlTransaction &) = delete;
 
     // Keeps the work; false when the engine refused (the work is then rolled back).
     bool commit();
-    bool isActive() const { return m_state == State::Open; }
+    bool isActive() const { return m_state == State::Open || m_state == State::Joined; }
 
 private:
-    enum class State { Inactive, Open, Done };
+    enum class State { Inactive, Open, Joined, Done };
     State m_state = State::Inactive;
     QString m_savepoint;
 };

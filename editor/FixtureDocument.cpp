@@ -49,6 +49,8 @@ FixtureDocument::FixtureDocument(QObject *parent)
 
 void FixtureDocument::followDmxSelection()
 {
+    if (m_restoring)
+        return;
     const int row = m_dmxChannels.listIndex();
     if (row < 0)
         return;
@@ -218,6 +220,87 @@ void FixtureDocument::reset()
     m_fileNamePreview.clear();
     m_fileNamePreviewShown = false;
     emit fileNamePreviewChanged();
+}
+
+FixtureDocument::Snapshot FixtureDocument::snapshot() const
+{
+    Snapshot s;
+    s.dmxChannels = m_dmxChannels.contents();
+    s.channelSets = m_channelSets.contents();
+    s.header = m_header;
+    s.beamIntensity = m_beamIntensity;
+    s.panel = m_panel;
+    s.subAttributeCurrent = m_subAttributeCurrent;
+    s.panelBitSize = m_panelBitSize;
+    s.panelPhysicalUnits = m_panelPhysicalUnits;
+    s.fileNamePreview = m_fileNamePreview;
+    s.fileNamePreviewShown = m_fileNamePreviewShown;
+    s.warningDuplicateChannel = m_warningDuplicateChannel;
+    s.warningDuplicateAttribute = m_warningDuplicateAttribute;
+    s.mRowDmxChannels = mRowDmxChannels;
+    s.mColumnDmxChannels = mColumnDmxChannels;
+    s.mUIDCurrent = mUIDCurrent;
+    s.mAttributeNameDmxChannels = mAttributeNameDmxChannels;
+    s.mAttributeCoarseDmxChannels = mAttributeCoarseDmxChannels;
+    s.mAttributeFineDmxChannels = mAttributeFineDmxChannels;
+    s.mAttributeHighlightValue = mAttributeHighlightValue;
+    s.mIsDmxBreak = mIsDmxBreak;
+    s.mUID = mUID;
+    s.mSubAttributeChannelSets = mSubAttributeChannelSets;
+    s.mRowChannelset = mRowChannelset;
+    s.mColumnChannelset = mColumnChannelset;
+    s.BiggestBreakNumber = BiggestBreakNumber;
+    s.userHasDeletedLastChannelSet = userHasDeletedLastChannelSet;
+    return s;
+}
+
+void FixtureDocument::restore(const Snapshot &s)
+{
+    m_restoring = true;
+    m_dmxChannels.restore(s.dmxChannels);
+    m_channelSets.restore(s.channelSets);
+    m_restoring = false;
+
+    for (std::size_t i = 0; i < m_header.size(); ++i) {
+        if (m_header[i] == s.header[i])
+            continue;
+        m_header[i] = s.header[i];
+        emit headerTextChanged(static_cast<HeaderField>(i), m_header[i]);
+    }
+    setBeamIntensity(s.beamIntensity);
+    for (std::size_t i = 0; i < m_panel.size(); ++i)
+        setPanelText(static_cast<PanelField>(i), s.panel[i]);
+    setSubAttributeCurrent(s.subAttributeCurrent);
+    setPanelLoaded(s.panelBitSize, s.panelPhysicalUnits);
+    if (m_fileNamePreview != s.fileNamePreview
+        || m_fileNamePreviewShown != s.fileNamePreviewShown) {
+        m_fileNamePreview = s.fileNamePreview;
+        m_fileNamePreviewShown = s.fileNamePreviewShown;
+        emit fileNamePreviewChanged();
+    }
+    mRowDmxChannels = s.mRowDmxChannels;
+    mColumnDmxChannels = s.mColumnDmxChannels;
+    mUIDCurrent = s.mUIDCurrent;
+    mAttributeNameDmxChannels = s.mAttributeNameDmxChannels;
+    mAttributeCoarseDmxChannels = s.mAttributeCoarseDmxChannels;
+    mAttributeFineDmxChannels = s.mAttributeFineDmxChannels;
+    mAttributeHighlightValue = s.mAttributeHighlightValue;
+    mIsDmxBreak = s.mIsDmxBreak;
+    mUID = s.mUID;
+    mSubAttributeChannelSets = s.mSubAttributeChannelSets;
+    mRowChannelset = s.mRowChannelset;
+    mColumnChannelset = s.mColumnChannelset;
+    BiggestBreakNumber = s.BiggestBreakNumber;
+    userHasDeletedLastChannelSet = s.userHasDeletedLastChannelSet;
+    setWarningDuplicateChannel(s.warningDuplicateChannel);
+    setWarningDuplicateAttribute(s.warningDuplicateAttribute);
+    emit currentChannelChanged();
+}
+
+bool FixtureDocument::sameFixture(const Snapshot &a, const Snapshot &b)
+{
+    return a.dmxChannels.rows == b.dmxChannels.rows && a.channelSets.rows == b.channelSets.rows
+        && a.header == b.header && a.beamIntensity == b.beamIntensity;
 }
 
 FixtureDocument &fixtureDocument()

@@ -109,6 +109,47 @@ public:
     // Both lists empty, header values and properties as when the window opens.
     void reset();
 
+    // The whole document as one value, as undo keeps it: both lists with their selections,
+    // the header, the panel, the current channel's properties and the warnings. Taking one is
+    // cheap: the lists are shared until either side changes.
+    struct Snapshot
+    {
+        ListTable::Contents dmxChannels;
+        ListTable::Contents channelSets;
+        std::array<QString, 8> header;
+        int beamIntensity = kBeamIntensityDefault;
+        std::array<QString, 6> panel;
+        QString subAttributeCurrent;
+        int panelBitSize = 0;
+        QString panelPhysicalUnits;
+        QString fileNamePreview;
+        bool fileNamePreviewShown = false;
+        bool warningDuplicateChannel = false;
+        bool warningDuplicateAttribute = false;
+        int mRowDmxChannels = 0;
+        int mColumnDmxChannels = 0;
+        QString mUIDCurrent;
+        QString mAttributeNameDmxChannels;
+        QString mAttributeCoarseDmxChannels;
+        QString mAttributeFineDmxChannels;
+        QString mAttributeHighlightValue;
+        QString mIsDmxBreak;
+        int mUID = 0;
+        QString mSubAttributeChannelSets;
+        int mRowChannelset = 0;
+        int mColumnChannelset = 0;
+        int BiggestBreakNumber = 0;
+        bool userHasDeletedLastChannelSet = false;
+    };
+    Snapshot snapshot() const;
+    // Puts the document back as `snapshot` holds it, without the reactions a user's change
+    // would set off (no short name is proposed, no channel set list is read again), and tells
+    // the windows what changed.
+    void restore(const Snapshot &snapshot);
+    // Whether two snapshots hold the same fixture type: the rows of both lists and the header.
+    // Selections and the panel's state are no change of the fixture.
+    static bool sameFixture(const Snapshot &a, const Snapshot &b);
+
     // Properties of the current channel and the warning flags.
     int mRowDmxChannels = 0;
     int mColumnDmxChannels = 0;
@@ -151,6 +192,10 @@ signals:
 
 private:
     void resetProperties();
+
+    // While a snapshot is put back, the selection it restores must not load the channel set
+    // list from the tables: the snapshot holds the list as it was.
+    bool m_restoring = false;
 
     ListTable m_dmxChannels;
     ListTable m_channelSets;

@@ -10,6 +10,7 @@
 #include "db/DBAccessController.h"
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
+#include "db/TableChangeLog.h"
 #include "db/TextNumber.h"
 #include "db/ValueConverter.h"
 #include "import/XmlReadFixtureTypes.h"
@@ -84,48 +85,97 @@ void EditResult::report() const
         platform().showMessage(message);
 }
 
-FixtureEdits::FixtureEdits(FixtureDocument &document, QObject *parent)
-    : QObject(parent)
-    , m_document(document)
-{ }
-
 EditResult FixtureEdits::run(const std::function<void()> &work, Reach reach)
 {
-    SqlErrorScope errors;
-    if (!Module1::myDB || Module1::myDB->serial() != m_passConnection
-        || Module1::myDB->totalChanges() != m_passChanges)
-        m_stored.forget();
+    // A command outside a dialog's visit is a step of its own.
+    const bool ownStep = m_stepDepth == 0;
+    if (ownStep)
+        beginStep();
+    EditResult result;
     {
-        SqlTransaction transaction;
-        work();
-        derivedPass(reach);
-        if (!transaction.commit())
+        SqlErrorScope errors;
+        if (!Module1::myDB || Module1::myDB->serial() != m_passConnection
+            || Module1::myDB->totalChanges() != m_passChanges)
+            m_stored.forget();
+        {
+            SqlTransaction transaction;
+            recordInStep();
+            work();
+            derivedPass(reach);
+            if (m_step && Module1::myDB)
+                TableChangeLog::stopRecording(*Module1::myDB);
+            if (!transaction.commit())
+                m_stored.forget();
+        }
+        m_passConnection = Module1::myDB ? Module1::myDB->serial() : 0;
+        m_passChanges = Module1::myDB ? Module1::myDB->totalChanges() : -1;
+        result.messages = errors.messages();
+        result.ok = result.messages.isEmpty();
+        // After a failure the tables may not hold what the mirror says.
+        if (!result.ok)
             m_stored.forget();
     }
-    m_passConnection = Module1::myDB ? Module1::myDB->serial() : 0;
-    m_passChanges = Module1::myDB ? Module1::myDB->totalChanges() : -1;
-    EditResult result;
-    result.messages = errors.messages();
-    result.ok = result.messages.isEmpty();
-    // After a failure the tables may not hold what the mirror says.
-    if (!result.ok)
-        m_stored.forget();
+    if (ownStep)
+        endStep();
     emit fixtureChanged();
     return result;
 }
+
+namespace {
+
+QString headerFieldCaption(HeaderField field)
+{
+    switch (field) {
+    case HeaderField::Name: return QStringLiteral("FixtureType Name");
+    case HeaderField::ShortName: return QStringLiteral("Short Name");
+    case HeaderField::Manufacturer: return QStringLiteral("Manufacturer");
+    case HeaderField::ShortManufacturer: return QStringLiteral("Short Manufacturer");
+    case HeaderField::Mode: return QStringLiteral("Mode");
+    case HeaderField::FixtureClass: return QStringLiteral("Type");
+    case HeaderField::BeamType: return QStringLiteral("Beam");
+    case HeaderField::BeamAngle: return QStringLiteral("Beam Angle");
+    }
+    return QString();
+}
+
+// The merge key of the intensity slider's run, after those of the header fields.
+constexpr int kBeamIntensityKey = 8;
+
+QString panelFieldCaption(PanelField field)
+{
+    switch (field) {
+    case PanelField::EncoderFrom:
+    case PanelField::EncoderTo: return QStringLiteral("Encoder Readout");
+    case PanelField::PhysicalFrom:
+    case PanelField::PhysicalTo: return QStringLiteral("Physical");
+    case PanelField::DmxRangeFrom:
+    case PanelField::DmxRangeTo: return QStringLiteral("Dmx Range");
+    }
+    return QString();
+}
+
+} // namespace
 
 void FixtureEdits::setHeaderText(HeaderField field, const QString &text)
 {
     if (m_document.headerText(field) == text)
         return;
+    beginStep();
+    nameStep(QStringLiteral("Edit ") + headerFieldCaption(field));
+    mergeStepAs(static_cast<int>(field));
     m_document.setHeaderText(field, text);
+    endStep();
     emit fixtureChanged();
 }
 
 void FixtureEdits::setBeamIntensity(int value)
 {
     const int before = m_document.beamIntensity();
+    beginStep();
+    nameStep(QStringLiteral("Edit Vizora Intensity"));
+    mergeStepAs(kBeamIntensityKey);
     m_document.setBeamIntensity(value);
+    endStep();
     if (m_document.beamIntensity() != before)
         emit fixtureChanged();
 }
@@ -146,6 +196,7 @@ void FixtureEdits::clearFixture()
 EditResult FixtureEdits::newFixtureType()
 {
     return run([this] {
+        nameStep(QStringLiteral("New FixtureType"));
         clearFixture();
         // The name, manufacturer and mode are emptied in this order; the short names their
         // changes would propose are put back, as the command keeps them.
@@ -164,6 +215,7 @@ EditResult FixtureEdits::importFixture(
 {
     QString error;
     EditResult result = run([&] {
+        nameStep(QStringLiteral("Import"));
         clearFixture();
         XmlReadFixtureTypes reader(m_document);
         if (progress)
@@ -193,12 +245,16 @@ EditResult FixtureEdits::importFixture(
 
 EditResult FixtureEdits::discardFixture()
 {
-    return run([this] { clearFixture(); });
+    const EditResult result = run([this] { clearFixture(); });
+    // The fixture is gone, and with it everything that could be undone.
+    m_history.clear();
+    return result;
 }
 
 EditResult FixtureEdits::newScrollerFixtureType()
 {
     return run([this] {
+        nameStep(QStringLiteral("New Scroller"));
         m_document.setHeaderText(HeaderField::Name, QStringLiteral("Great Scroller"));
         m_document.setHeaderText(HeaderField::Manufacturer, QStringLiteral("I Made It"));
         m_document.setHeaderText(HeaderField::ShortManufacturer, QStringLiteral("me"));
@@ -228,6 +284,7 @@ EditResult FixtureEdits::deleteChannel()
             ListTable &dmx = m_document.ListBoxDMXChannels();
             DBAccessController records;
             if (dmx.rowCount() == 1) {
+                nameStep(QStringLiteral("Delete Channel ") + dmx.cellText(0, DmxColumn::Attribute));
                 touch(dmx.cellText(0, DmxColumn::UID));
                 records.PreFlushDelete(dmx.cellText(0, DmxColumn::UID));
                 m_document.ListBoxChannelSets().removeAllRows();
@@ -239,6 +296,8 @@ EditResult FixtureEdits::deleteChannel()
                 int row = selected >= 0 ? selected : m_document.mRowDmxChannels;
                 if (row < 0 || row >= dmx.rowCount())
                     return;
+                nameStep(
+                    QStringLiteral("Delete Channel ") + dmx.cellText(row, DmxColumn::Attribute));
                 touch(dmx.cellText(row, DmxColumn::UID));
                 records.PreFlushDelete(dmx.cellText(row, DmxColumn::UID));
                 dmx.removeRow(row);
@@ -259,7 +318,10 @@ EditResult FixtureEdits::deleteChannel()
 
 EditResult FixtureEdits::startAgain()
 {
-    return run([this] { clearFixture(); });
+    return run([this] {
+        nameStep(QStringLiteral("Start Again"));
+        clearFixture();
+    });
 }
 
 EditResult FixtureEdits::toggleStartAddress(int row, bool ticked)
@@ -284,6 +346,9 @@ EditResult FixtureEdits::toggleStartAddress(int row, bool ticked)
     }
     return run(
         [&] {
+            nameStep((ticked ? QStringLiteral("Tick Start Address ")
+                             : QStringLiteral("Clear Start Address "))
+                + dmx.cellText(row, DmxColumn::Attribute));
             dmx.setCellType(row, DmxColumn::StartAddr, ListTable::CellType::CheckBox);
             dmx.setCellCheck(row, DmxColumn::StartAddr, ticked);
             dmx.setListIndex(row);
@@ -298,6 +363,7 @@ EditResult FixtureEdits::moveChannel(int from, int to)
         return {};
     return run(
         [&] {
+            nameStep(QStringLiteral("Move Channel ") + dmx.cellText(from, DmxColumn::Attribute));
             dmx.moveRow(from, to);
             dmx.setListIndex(qBound(0, to, dmx.rowCount() - 1));
         },
@@ -321,6 +387,7 @@ EditResult FixtureEdits::addChannel(AddedChannel *added)
     AddedChannel made;
     EditResult result = run(
         [&] {
+            nameStep(QStringLiteral("Add Channel"));
             ListTable &dmx = m_document.ListBoxDMXChannels();
             m_document.ListBoxChannelSets().removeAllRows();
             const int current = m_document.mRowDmxChannels;
@@ -415,6 +482,10 @@ EditResult FixtureEdits::saveChannel(const ChannelInput &input, ChannelField *fo
 
     return run(
         [&] {
+            nameStep((input.newChannel ? QStringLiteral("Add Channel ")
+                                       : QStringLiteral("Edit Channel "))
+                    + attribute,
+                true);
             // The channel saved becomes the current one, so its own sets are those flushed.
             if (dmx.listIndex() == row)
                 m_document.followDmxSelection();
@@ -498,6 +569,7 @@ EditResult FixtureEdits::setChannelDefault(int setRow)
         return {};
     return run(
         [&] {
+            nameStep(QStringLiteral("Set Default ") + sets.cellText(setRow, SetColumn::Label));
             touch(m_document.mUIDCurrent);
             const qint64 value = DefaultValueSet(m_document.mUIDCurrent,
                 numberFromText(sets.cellText(setRow, SetColumn::DmxFrom)),
@@ -545,6 +617,7 @@ EditResult FixtureEdits::setFunctionRange(PanelField field, const QString &typed
     const QLatin1String savedColumn(columns.at(field).second);
     return run(
         [&] {
+            nameStep(QStringLiteral("Edit ") + panelFieldCaption(field));
             touch(uid);
             // The channel's own records carry the whole function from now on, so that it keeps
             // what it was given whatever the other functions of its pair hold.
@@ -652,6 +725,7 @@ ChannelDefaultsInput defaultsOfChannel(const FixtureDocument &document, const QS
 EditResult FixtureEdits::addChannelSet(OpenedSet *added)
 {
     OpenedSet made;
+    nameStep(QStringLiteral("Add Set"));
     if (rowOfChannel(m_document.mUIDCurrent) >= 0) {
         ListTable &sets = m_document.ListBoxChannelSets();
         const int current = m_document.mRowChannelset;
@@ -721,6 +795,9 @@ EditResult FixtureEdits::saveChannelSet(const SetInput &input, SetField *refused
     ListTable::Row saved;
     const EditResult result = run(
         [&] {
+            nameStep((input.opened.added ? QStringLiteral("Add Set ") : QStringLiteral("Edit Set "))
+                    + input.name,
+                true);
             // The set goes into the channel the dialog was opened for, shown again when the
             // user has clicked another one meanwhile.
             showChannel(m_document, channelRow);
@@ -840,6 +917,7 @@ EditResult FixtureEdits::deleteChannelSet(bool *lastSetDeleted)
     if (sets.rowCount() == 1) {
         return run(
             [&] {
+                nameStep(QStringLiteral("Delete Set ") + sets.cellText(0, SetColumn::Label));
                 touch(uid);
                 DBAccessController().PreFlushDelete(uid);
                 sets.removeAllRows();
@@ -854,6 +932,7 @@ EditResult FixtureEdits::deleteChannelSet(bool *lastSetDeleted)
         return {};
     return run(
         [&] {
+            nameStep(QStringLiteral("Delete Set ") + sets.cellText(row, SetColumn::Label));
             m_document.userHasDeletedLastChannelSet = false;
             sets.removeRow(row);
             const int selected = row > 0 ? row - 1 : 0;
@@ -876,7 +955,7 @@ void FixtureEdits::replaceCurrentChannelRecords()
 
 EditResult FixtureEdits::refresh()
 {
-    return run([] {});
+    return run([this] { nameStep(QStringLiteral("Update Channels")); });
 }
 
 void FixtureEdits::derivedPass(Reach reach)
@@ -941,6 +1020,7 @@ EditResult FixtureEdits::storeGelString(
     }
     return run(
         [&] {
+            nameStep(QStringLiteral("Make Gel String"));
             // The gel string goes to its own channel: that one becomes current, so the sets,
             // the resolution of their ranges and the records replaced are its own.
             if (dmx.listIndex() == row)

@@ -10,8 +10,12 @@
 #include <QObject>
 #include <QSet>
 #include <QStringList>
+#include <QUndoStack>
 
 #include <functional>
+#include <memory>
+
+class FixtureStep;
 
 // How one command ended: the failures the user is to be told of, each text once, in order.
 struct EditResult
@@ -35,6 +39,7 @@ class FixtureEdits : public QObject
 
 public:
     explicit FixtureEdits(FixtureDocument &document, QObject *parent = nullptr);
+    ~FixtureEdits() override;
 
     FixtureDocument &document() const { return m_document; }
 
@@ -136,11 +141,41 @@ public:
     // Whether the last pass worked on the edited channels only (the whole pass otherwise).
     bool lastPassFollowedTheEdit() const { return m_followedTheEdit; }
 
+    // --- Undo ---
+    // Every command is one step of the history, named for the Edit menu. Undo puts back the
+    // tables, both lists, the header, the warnings and the selections as they were before the
+    // step; redo as they were after it.
+    QUndoStack &history() { return m_history; }
+    // Makes the commands until the matching endStep() one step: a dialog's whole visit (the
+    // add command, then the save or the cancel) is one. Steps nest; the outermost ends it.
+    // A step that leaves the fixture as it found it (an add the user cancelled) is no step.
+    void beginStep();
+    void endStep();
+    // The next header edit starts a step of its own instead of joining the run of typing in
+    // the same field (the field lost the focus, say).
+    void endTypingRun() { ++m_typingRun; }
+    // Whether steps are kept. The command-line tool keeps none: nothing is ever undone there.
+    void setHistoryKept(bool kept);
+
 signals:
     // After every command, once.
     void fixtureChanged();
 
 private:
+    friend class FixtureStep;
+    struct OpenStep;
+    // Names the open step for the menu. The first name stays, unless `refine` and the new name
+    // only adds to it ("Add Channel" becomes "Add Channel PAN" when the dialog saves).
+    void nameStep(const QString &name, bool refine = false);
+    // Lets the open step join the step before it when both edit the field `key` in one run
+    // of typing.
+    void mergeStepAs(int key);
+    // The open step's batch of recorded table changes, begun when its first command runs.
+    void recordInStep();
+    // Puts the fixture back as `step` holds it before (undo) or after it.
+    void applyStep(FixtureStep &step, bool before);
+    // The mirror as it is when it agrees with the tables, a forgotten one otherwise.
+    StoredChannels trustedMirror() const;
     // What a command's work may have changed. A command that names the channels whose records
     // it writes (touch()) lets the pass follow the edit; any other gets the whole pass.
     enum class Reach { WholeFixture, TouchedChannels };
@@ -158,6 +193,12 @@ private:
     quint64 m_passConnection = 0;
     qint64 m_passChanges = -1;
     bool m_followedTheEdit = false;
+
+    QUndoStack m_history;
+    std::unique_ptr<OpenStep> m_step;
+    int m_stepDepth = 0;
+    quint64 m_typingRun = 0;
+    bool m_historyKept = true;
 
     // --- Scroller wizard ---
 public:

@@ -219,6 +219,29 @@ void ListTable::appendRows(const QList<Row> &rows)
     endInsertRows();
 }
 
+ListTable::Contents ListTable::contents() const
+{
+    const QModelIndex current = m_selection->currentIndex();
+    return {m_rows, m_lastAdded, selectedRows(), current.isValid() ? current.row() : -1};
+}
+
+void ListTable::restore(const Contents &contents)
+{
+    m_selection->clear();
+    beginResetModel();
+    m_rows = contents.rows;
+    m_lastAdded = contents.lastAdded;
+    endResetModel();
+    QItemSelection selection;
+    for (const int row : contents.selected) {
+        if (row >= 0 && row < m_rows.size())
+            selection.select(index(row, 0), index(row, columnCount() - 1));
+    }
+    if (contents.current >= 0 && contents.current < m_rows.size())
+        m_selection->setCurrentIndex(index(contents.current, 0), QItemSelectionModel::NoUpdate);
+    m_selection->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
 void ListTable::removeRow(int row)
 {
     if (row < 0 || row >= m_rows.size())

@@ -48,8 +48,25 @@ public:
         bool checked = false;
         CellType type = CellType::Plain;
         int borderTop = BorderNone;
+
+        bool operator==(const Cell &other) const
+        {
+            return text == other.text && tag == other.tag && checked == other.checked
+                && type == other.type && borderTop == other.borderTop;
+        }
+        bool operator!=(const Cell &other) const { return !(*this == other); }
     };
     using Row = QList<Cell>;
+
+    // Everything the list holds, as one value: its rows, which are selected and which is
+    // current. Taking one is cheap (the rows are shared until either side changes).
+    struct Contents
+    {
+        QList<Row> rows;
+        int lastAdded = -1;
+        QList<int> selected;
+        int current = -1;
+    };
 
     // `widths` are the relative column widths ("1.5*"); a width of 0 hides the column.
     // `tagRoles` names, per column, the role under which that column's tag is shown.
@@ -78,6 +95,11 @@ public:
     QMimeData *mimeData(const QModelIndexList &indexes) const override;
     bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
         const QModelIndex &parent) override;
+
+    Contents contents() const;
+    // Puts the list back as `contents` holds it; the views are told once.
+    void restore(const Contents &contents);
+    const QList<Row> &rows() const { return m_rows; }
 
     // Index of the row added or inserted last; -1 before any.
     int lastAddedRowIndex() const { return m_lastAdded; }

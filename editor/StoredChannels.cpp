@@ -16,7 +16,7 @@ const QString kChannelRecords = QStringLiteral(
     "DMX_BREAK_FLAG, CHANNELTYPE_INDEX, CHANNELTYPE_PART, CHANNELFUNCTION_INDEX, "
     "CHANNELSET_INDEX, CHANNELTYPE_ATTRIBUTE_NAME, typeof(CHANNELTYPE_COARSE_VALUE), "
     "CHANNELTYPE_COARSE_VALUE, typeof(CHANNELTYPE_FINE_VALUE), CHANNELTYPE_FINE_VALUE, "
-    "DMX_BREAK_FLAG IS NULL "
+    "DMX_BREAK_FLAG IS NULL, CHANNELSET_FROM_DMX, CHANNELSET_TO_DMX "
     "FROM channeltype_table WHERE ACTUAL_UID = ? "
     "ORDER BY CHANNELFUNCTION_MIN_DMX_24, CHANNELFUNCTION_SUBATTRIBUTE, CHANNELSET_FROM_DMX, "
     "rowid");
@@ -35,7 +35,9 @@ enum RecordColumn {
     Coarse,
     FineType,
     Fine,
-    FlagIsNull
+    FlagIsNull,
+    SetFrom,
+    SetTo
 };
 
 std::optional<qint64> integerValue(const QString &type, const QString &value)
@@ -220,18 +222,20 @@ void StoredChannels::renumberChannel(
 {
     Channel mirrored {numbers, {}};
     int function = 0;
-    int set = 0;
+    // As the whole renumbering counts them: the placeholder of a function without sets (a
+    // record without a range) takes no set number.
+    int nextSet = 0;
     const QStringList *previous = nullptr;
     for (const QStringList &record : records) {
-        if (previous) {
-            if (record.at(Sub) != previous->at(Sub) || record.at(MinDmx) != previous->at(MinDmx)) {
-                ++function;
-                set = 0;
-            } else {
-                ++set;
-            }
+        if (previous
+            && (record.at(Sub) != previous->at(Sub) || record.at(MinDmx) != previous->at(MinDmx))) {
+            ++function;
+            nextSet = 0;
         }
         previous = &record;
+        const int set = nextSet;
+        if (!record.at(SetFrom).isEmpty() || !record.at(SetTo).isEmpty())
+            ++nextSet;
         const QString functionText = QString::number(function);
         const QString setText = QString::number(set);
         if (record.at(ListIndex) != numbers.listIndex || record.at(Flag) != numbers.flag

@@ -1,5 +1,7 @@
 #include "Window1.h"
 
+#include "app/WindowPlacement.h"
+
 #include "ChannelSetList.h"
 #include "DmxChannelList.h"
 #include "FixtureEdits.h"
@@ -10,6 +12,7 @@
 #include "app/KeyFilters.h"
 #include "app/Module1.h"
 #include "app/Platform.h"
+#include "app/WindowPlacement.h"
 #include "channel/ContainerControlSubAtts.h"
 #include "channel/WindowDmxAdd.h"
 #include "channelset/WindowChannelsetAdd.h"
@@ -582,10 +585,9 @@ void Window1::showEvent(QShowEvent *event)
     if (m_opened)
         return;
     m_opened = true;
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QSize size = screen->size();
-        move(size.width() / 4, size.height() / 4);
-    }
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(mainWindowPosition(
+            screen->size(), screen->availableGeometry(), frameGeometry().size()));
     setWindowTitle(QStringLiteral("Rigwright [v1.1]"));
     m_document->reset();
     refreshWarnings();

@@ -1,10 +1,11 @@
 #include "FixtureTypeBuilder.h"
 
-#include "XmlElement.h"
+#include "XmlDocumentWriter.h"
 #include "db/ChannelRecord.h"
 #include "db/DBAccessController.h"
 #include "db/FunctionRanges.h"
 #include "db/GuardedSql.h"
+#include "db/SqlConnection.h"
 #include "db/TextNumber.h"
 
 #include <QHash>
@@ -31,6 +32,19 @@ const QString kChannelWalk = QStringLiteral(
     "FROM channeltype_table WHERE ACTUAL_UID > 0 "
     "ORDER BY CHANNELTYPE_INDEX, ACTUAL_UID, CHANNELFUNCTION_INDEX, CHANNELFUNCTION_SUBATTRIBUTE, "
     "CHANNELSET_INDEX, rowid");
+
+// What tells the functions apart, for every record the walk writes, in any order.
+const QString kFunctionsOfRecords
+    = QStringLiteral("SELECT ACTUAL_UID, CHANNELFUNCTION_INDEX, CHANNELFUNCTION_SUBATTRIBUTE, "
+                     "CHANNELFUNCTION_ATTRIBUTE_NAME, CHANNELTYPE_ATTRIBUTE_NAME "
+                     "FROM channeltype_table WHERE ACTUAL_UID > 0");
+enum FunctionOfRecordColumn : int {
+    RecordUid,
+    RecordFunction,
+    RecordSub,
+    RecordOwnAttribute,
+    RecordChannelAttribute
+};
 
 // Columns of the saved function ranges, in the order the statement selects them.
 enum SavedColumn : int {
@@ -79,7 +93,13 @@ struct CatalogueNames
     QString preset;
 };
 
-const QLatin1String kNoneDefined("none defined");
+// The record the reader makes for a function without sets, or for a channel without
+// functions, carries no DMX range of a set. Every real set has one, whatever it is called: a
+// set may well be named like the placeholder.
+bool isPlaceholderSet(const ChannelRecord &r)
+{
+    return r.CHANNELSET_FROM_DMX.isEmpty() && r.CHANNELSET_TO_DMX.isEmpty();
+}
 
 bool isChannelWithoutFunctions(const ChannelRecord &r)
 {
@@ -91,10 +111,10 @@ bool isChannelWithoutFunctions(const ChannelRecord &r)
         if (!value->isEmpty())
             return false;
     }
-    return r.CHANNELSET_NAME.compare(kNoneDefined, Qt::CaseInsensitive) == 0;
+    return isPlaceholderSet(r);
 }
 
-void setIfPositive(XmlElement &element, const QString &name, const QString &value)
+void setIfPositive(XmlDocumentWriter &element, const QString &name, const QString &value)
 {
     if (numberFromText(value) > 0)
         element.setAttribute(name, value);
@@ -110,7 +130,7 @@ CatalogueNames storedNames(const ChannelRecord &r)
         r.CHANNELFUNCTION_PRESETTYPE_NAME};
 }
 
-bool appendChannelTree(XmlElement &module)
+bool writeChannelTree(XmlDocumentWriter &document)
 {
     // The saved ranges of every function, oldest first. A function is known by its
     // sub-attribute and its own attribute, so a function whose attribute differs from its
@@ -118,32 +138,35 @@ bool appendChannelTree(XmlElement &module)
     const SqlRows saved = guardedRead(kSavedRanges);
     if (!saved.ok)
         return false;
-    QHash<FunctionKey, QList<FunctionRanges>> savedRanges;
-    savedRanges.reserve(saved.rowCount());
+    SavedFunctionVersions savedRanges;
     for (const QStringList &row : saved.rows) {
-        savedRanges[{row.at(SavedSubattribute), row.at(SavedAttribute)}].append(
+        savedRanges.append({row.at(SavedSubattribute), row.at(SavedAttribute)},
             {row.at(SavedFrom), row.at(SavedTo), row.at(SavedPhysFrom), row.at(SavedPhysTo),
                 row.at(SavedMinDmx24), row.at(SavedMaxDmx24), row.at(SavedWheel)});
     }
 
-    const SqlRows rows = guardedRead(kChannelWalk);
-    if (!rows.ok)
-        return false;
-    const QList<ChannelRecord> records = ChannelRecord::fromRows(rows);
-
     // The (sub-attribute, attribute) pairs that more than one function uses: several DUMMY
-    // channels, or a shutter that opens before and after its strobe.
+    // channels, or a shutter that opens before and after its strobe. Which pairs those are
+    // does not depend on the order of the records, so this walk needs no sorting.
     QHash<FunctionKey, QString> firstFunctionOfKey;
     QSet<FunctionKey> sharedKeys;
-    for (const ChannelRecord &r : records) {
-        const QString function = r.ACTUAL_UID + u'/' + r.CHANNELFUNCTION_INDEX;
-        const FunctionKey key {r.CHANNELFUNCTION_SUBATTRIBUTE, storedNames(r).attribute};
-        const auto first = firstFunctionOfKey.constFind(key);
-        if (first == firstFunctionOfKey.constEnd())
-            firstFunctionOfKey.insert(key, function);
-        else if (*first != function)
-            sharedKeys.insert(key);
-    }
+    const SqlResult functionsRead
+        = guardedReadEach(kFunctionsOfRecords, {}, [&](const SqlStatement &row) {
+              const QString function = row.text(RecordUid) + u'/' + row.text(RecordFunction);
+              // A function's own attribute; records that never had one take the channel's.
+              QString attribute = row.text(RecordOwnAttribute);
+              if (attribute.isEmpty())
+                  attribute = row.text(RecordChannelAttribute);
+              const FunctionKey key {row.text(RecordSub), attribute};
+              const auto first = firstFunctionOfKey.constFind(key);
+              if (first == firstFunctionOfKey.constEnd())
+                  firstFunctionOfKey.insert(key, function);
+              else if (*first != function)
+                  sharedKeys.insert(key);
+              return true;
+          });
+    if (!functionsRead.ok)
+        return false;
 
     // The catalogue is reference data: one look-up per sub-attribute is enough. A look-up
     // that fails fails the whole document, so no file goes out with names missing.
@@ -160,22 +183,23 @@ bool appendChannelTree(XmlElement &module)
                 names.feature = catalogue.FindFeatureName(names.attribute);
                 names.preset = catalogue.FindPresetTypeName(names.attribute);
             }
-            catalogueFailed = catalogueFailed || lookups.failed();
-            const QStringList messages = lookups.messages();
-            for (const QString &message : messages)
-                reportSqlFailure(message);
+            catalogueFailed = lookups.passOn() || catalogueFailed;
             it = catalogueNames.insert(subattribute, names);
         }
         return *it;
     };
 
-    XmlElement *channelType = nullptr;
-    XmlElement *channelFunction = nullptr;
+    // The records stream past in file order and each element is written as it comes: a
+    // channel or function stays open until a record of another one arrives.
+    bool channelOpen = false;
+    bool functionOpen = false;
     qint32 channelIndex = 0;
     qint32 functionIndex = 0;
     QString channelUid;
     QString functionSubattribute;
-    for (const ChannelRecord &r : records) {
+    ChannelRecord::Reader reader;
+    const SqlResult walked = guardedReadEach(kChannelWalk, {}, [&](const SqlStatement &row) {
+        const ChannelRecord r = reader.read(row);
         const qint32 typeIndex = intFromText(r.CHANNELTYPE_INDEX);
         const qint32 recordFunctionIndex = intFromText(r.CHANNELFUNCTION_INDEX);
         const qint32 setIndex = intFromText(r.CHANNELSET_INDEX);
@@ -184,31 +208,37 @@ bool appendChannelTree(XmlElement &module)
         // channel, whatever their set numbers: a function whose sets were all deleted, or
         // whose first set is a placeholder, must still appear in its own channel.
         const bool opensChannel
-            = !channelType || typeIndex != channelIndex || r.ACTUAL_UID != channelUid;
+            = !channelOpen || typeIndex != channelIndex || r.ACTUAL_UID != channelUid;
         if (opensChannel) {
+            if (functionOpen)
+                document.endElement();
+            if (channelOpen)
+                document.endElement();
+            functionOpen = false;
+            channelOpen = true;
             channelIndex = typeIndex;
             channelUid = r.ACTUAL_UID;
-            channelType = &module.appendChild(QStringLiteral("ChannelType"));
-            channelType->setAttribute(QStringLiteral("index"), r.CHANNELTYPE_INDEX)
+            document.startElement(QStringLiteral("ChannelType"))
+                .setAttribute(QStringLiteral("index"), r.CHANNELTYPE_INDEX)
                 .setAttribute(QStringLiteral("attribute"), r.CHANNELTYPE_ATTRIBUTE_NAME)
                 .setAttribute(QStringLiteral("feature"), r.CHANNELTYPE_FEATURE_NAME)
                 .setAttribute(QStringLiteral("preset"), r.CHANNELTYPE_PRESETTYPE_NAME);
             // Break 1 is where every fixture starts; only later breaks are named.
             if (numberFromText(r.CHANNELTYPE_DMX_BREAK) > 1)
-                channelType->setAttribute(QStringLiteral("part"), r.CHANNELTYPE_DMX_BREAK);
-            channelType->setAttribute(QStringLiteral("coarse"), r.CHANNELTYPE_COARSE_VALUE);
-            setIfPositive(*channelType, QStringLiteral("fine"), r.CHANNELTYPE_FINE_VALUE);
-            setIfPositive(*channelType, QStringLiteral("default"), r.CHANNELTYPE_DEFAULT);
+                document.setAttribute(QStringLiteral("part"), r.CHANNELTYPE_DMX_BREAK);
+            document.setAttribute(QStringLiteral("coarse"), r.CHANNELTYPE_COARSE_VALUE);
+            setIfPositive(document, QStringLiteral("fine"), r.CHANNELTYPE_FINE_VALUE);
+            setIfPositive(document, QStringLiteral("default"), r.CHANNELTYPE_DEFAULT);
             setIfPositive(
-                *channelType, QStringLiteral("highlight_value"), r.CHANNELTYPE_HIGHLIGHT_VALUE);
+                document, QStringLiteral("highlight_value"), r.CHANNELTYPE_HIGHLIGHT_VALUE);
         }
 
         // A channel read from a file without any function is one record that carries the
         // channel only: the channel is written, without functions.
         if (opensChannel && isChannelWithoutFunctions(r))
-            continue;
+            return true;
 
-        const bool opensFunction = opensChannel || recordFunctionIndex != functionIndex
+        const bool opensFunction = !functionOpen || recordFunctionIndex != functionIndex
             || r.CHANNELFUNCTION_SUBATTRIBUTE != functionSubattribute;
         if (opensFunction) {
             functionIndex = recordFunctionIndex;
@@ -216,8 +246,8 @@ bool appendChannelTree(XmlElement &module)
             const CatalogueNames stored = storedNames(r);
 
             const FunctionKey key {functionSubattribute, stored.attribute};
-            const FunctionRanges ranges = effectiveRanges(
-                FunctionRanges::ofRecord(r), savedRanges.value(key), sharedKeys.contains(key));
+            const FunctionRanges ranges
+                = savedRanges.effective(key, FunctionRanges::ofRecord(r), sharedKeys.contains(key));
 
             // A sub-attribute the catalogue does not know (from an imported file) keeps the
             // names it was stored with rather than losing them.
@@ -226,16 +256,19 @@ bool appendChannelTree(XmlElement &module)
                 return false;
             const CatalogueNames &names = known.attribute.isEmpty() ? stored : known;
 
-            channelFunction = &channelType->appendChild(QStringLiteral("ChannelFunction"));
-            channelFunction->setAttribute(QStringLiteral("index"), r.CHANNELFUNCTION_INDEX)
+            if (functionOpen)
+                document.endElement();
+            functionOpen = true;
+            document.startElement(QStringLiteral("ChannelFunction"))
+                .setAttribute(QStringLiteral("index"), r.CHANNELFUNCTION_INDEX)
                 .setAttribute(QStringLiteral("from"), ranges.from)
                 .setAttribute(QStringLiteral("to"), ranges.to)
                 .setAttribute(QStringLiteral("physfrom"), ranges.physFrom)
                 .setAttribute(QStringLiteral("physto"), ranges.physTo)
                 .setAttribute(QStringLiteral("min_dmx_24"), ranges.minDmx24)
                 .setAttribute(QStringLiteral("max_dmx_24"), ranges.maxDmx24);
-            setIfPositive(*channelFunction, QStringLiteral("wheel"), ranges.wheel);
-            channelFunction->setAttribute(QStringLiteral("subattribute"), functionSubattribute)
+            setIfPositive(document, QStringLiteral("wheel"), ranges.wheel);
+            document.setAttribute(QStringLiteral("subattribute"), functionSubattribute)
                 .setAttribute(QStringLiteral("attribute"), names.attribute)
                 .setAttribute(QStringLiteral("feature"), names.feature)
                 .setAttribute(QStringLiteral("preset"), names.preset);
@@ -243,87 +276,102 @@ bool appendChannelTree(XmlElement &module)
 
         // The placeholder record of a function without sets, and records not numbered as a
         // set, are no sets.
-        if (setIndex < 0 || r.CHANNELSET_NAME.compare(kNoneDefined, Qt::CaseInsensitive) == 0)
-            continue;
-        XmlElement &set = channelFunction->appendChild(QStringLiteral("ChannelSet"));
-        set.setAttribute(QStringLiteral("index"), r.CHANNELSET_INDEX)
+        if (setIndex < 0 || isPlaceholderSet(r))
+            return true;
+        document.startElement(QStringLiteral("ChannelSet"))
+            .setAttribute(QStringLiteral("index"), r.CHANNELSET_INDEX)
             .setAttribute(QStringLiteral("name"), r.CHANNELSET_NAME)
             .setAttribute(QStringLiteral("from_dmx"), r.CHANNELSET_FROM_DMX)
             .setAttribute(QStringLiteral("to_dmx"), r.CHANNELSET_TO_DMX);
         // The table counts wheel slots from 1, the file from 0.
         const qint64 slot = numberFromText(r.CHANNELSET_SLOT_INDEX);
         if (slot > 0) {
-            set.setAttribute(QStringLiteral("slot_index"), QString::number(slot - 1))
+            document.setAttribute(QStringLiteral("slot_index"), QString::number(slot - 1))
                 .setAttribute(QStringLiteral("slot_from"), r.CHANNELSET_SLOT_FROM)
                 .setAttribute(QStringLiteral("slot_to"), r.CHANNELSET_SLOT_TO)
                 .setAttribute(QStringLiteral("auto_create"), r.CHANNELSET_AUTO_CREATE);
         }
-    }
+        document.endElement();
+        return true;
+    });
+    if (!walked.ok || catalogueFailed)
+        return false;
+    if (functionOpen)
+        document.endElement();
+    if (channelOpen)
+        document.endElement();
     return true;
 }
 
-bool appendWheels(XmlElement &wheels)
+bool writeWheels(XmlDocumentWriter &document)
 {
     const SqlRows slotRows = guardedRead(kWheelSlots);
     if (!slotRows.ok)
         return false;
-    XmlElement *wheel = nullptr;
     const QStringList *previous = nullptr;
     for (const QStringList &row : slotRows.rows) {
         // A wheel is the run of slots stored under one wheel index and sub-attribute. Slot
         // numbers say nothing about where a wheel begins: a file may number its slots from 1,
         // or not at all.
-        if (!wheel || row.at(WheelIndex) != previous->at(WheelIndex)
+        if (!previous || row.at(WheelIndex) != previous->at(WheelIndex)
             || row.at(WheelSubattribute) != previous->at(WheelSubattribute)) {
-            wheel = &wheels.appendChild(QStringLiteral("Wheel"));
-            wheel->setAttribute(QStringLiteral("index"), row.at(WheelIndex))
+            if (previous)
+                document.endElement();
+            document.startElement(QStringLiteral("Wheel"))
+                .setAttribute(QStringLiteral("index"), row.at(WheelIndex))
                 .setAttribute(QStringLiteral("subattribute"), row.at(WheelSubattribute))
                 .setAttribute(QStringLiteral("attribute"), row.at(WheelAttribute))
                 .setAttribute(QStringLiteral("feature"), row.at(WheelFeature))
                 .setAttribute(QStringLiteral("preset"), row.at(WheelPreset));
         }
         previous = &row;
-        wheel->appendChild(QStringLiteral("Slot"))
+        document.startElement(QStringLiteral("Slot"))
             .setAttribute(QStringLiteral("index"), row.at(WheelSlotIndex))
             .setAttribute(QStringLiteral("media_name"), row.at(WheelMediaName))
             .setAttribute(QStringLiteral("r"), row.at(WheelRed))
             .setAttribute(QStringLiteral("g"), row.at(WheelGreen))
-            .setAttribute(QStringLiteral("b"), row.at(WheelBlue));
+            .setAttribute(QStringLiteral("b"), row.at(WheelBlue))
+            .endElement();
     }
+    if (previous)
+        document.endElement();
     return true;
 }
 
 } // namespace
 
-bool buildFixtureTypeDocument(const FixtureHeaderValues &header, XmlElement &root)
+bool buildFixtureTypeDocument(const FixtureHeaderValues &header, XmlDocumentWriter &document)
 {
-    root.setAttribute(QStringLiteral("major_vers"), QStringLiteral("3"))
+    document.startElement(QStringLiteral("ORVO"))
+        .setAttribute(QStringLiteral("major_vers"), QStringLiteral("3"))
         .setAttribute(QStringLiteral("minor_vers"), QStringLiteral("0"))
         .setAttribute(QStringLiteral("stream_vers"), QStringLiteral("0"));
-    root.appendChild(QStringLiteral("Info"))
+    document.startElement(QStringLiteral("Info"))
         .setAttribute(QStringLiteral("datetime"), QStringLiteral("2014-04-05T22:30:00"))
-        .setAttribute(QStringLiteral("showfile"), QStringLiteral("rigwright"));
+        .setAttribute(QStringLiteral("showfile"), QStringLiteral("rigwright"))
+        .endElement();
 
-    XmlElement &fixtureType = root.appendChild(QStringLiteral("FixtureType"));
-    fixtureType.setAttribute(QStringLiteral("index"), QStringLiteral("1"))
+    document.startElement(QStringLiteral("FixtureType"))
+        .setAttribute(QStringLiteral("index"), QStringLiteral("1"))
         .setAttribute(QStringLiteral("name"), header.name)
         .setAttribute(QStringLiteral("mode"), header.mode);
-    fixtureType.appendChild(QStringLiteral("InfoItems"))
-        .appendChild(QStringLiteral("Info"))
-        .setText(QStringLiteral("Created using Rigwright version v1.1"));
-    fixtureType.appendChild(QStringLiteral("short_name")).setText(header.shortName);
-    fixtureType.appendChild(QStringLiteral("manufacturer")).setText(header.manufacturer);
-    fixtureType.appendChild(QStringLiteral("short_manufacturer")).setText(header.shortManufacturer);
+    document.startElement(QStringLiteral("InfoItems"))
+        .startElement(QStringLiteral("Info"))
+        .setText(QStringLiteral("Created using Rigwright version v1.1"))
+        .endElement()
+        .endElement();
+    document.startElement(QStringLiteral("short_name")).setText(header.shortName).endElement();
+    document.startElement(QStringLiteral("manufacturer")).setText(header.manufacturer).endElement();
+    document.startElement(QStringLiteral("short_manufacturer"))
+        .setText(header.shortManufacturer)
+        .endElement();
 
     // A zoom channel tells the visualiser the beam angle itself.
     QString beamAngle = header.beamAngle;
     {
         SqlErrorScope lookup;
         const bool zoom = DBAccessController().LookupZoomExists();
-        const QStringList messages = lookup.messages();
-        for (const QString &message : messages)
-            reportSqlFailure(message);
-        if (!messages.isEmpty())
+        if (lookup.passOn())
             return false;
         if (zoom)
             beamAngle = QStringLiteral("1");
@@ -331,30 +379,41 @@ bool buildFixtureTypeDocument(const FixtureHeaderValues &header, XmlElement &roo
             beamAngle = QStringLiteral("19");
     }
 
-    XmlElement &modules = fixtureType.appendChild(QStringLiteral("Modules"));
-    modules.setAttribute(QStringLiteral("index"), QStringLiteral("0"));
-    XmlElement &module = modules.appendChild(QStringLiteral("Module"));
-    module.setAttribute(QStringLiteral("index"), QStringLiteral("0"))
+    document.startElement(QStringLiteral("Modules"))
+        .setAttribute(QStringLiteral("index"), QStringLiteral("0"));
+    document.startElement(QStringLiteral("Module"))
+        .setAttribute(QStringLiteral("index"), QStringLiteral("0"))
         .setAttribute(QStringLiteral("name"), QStringLiteral("Main Module"))
         .setAttribute(QStringLiteral("class"), header.fixtureClass)
         .setAttribute(QStringLiteral("beamtype"), header.beamType)
         .setAttribute(QStringLiteral("beam_angle"), beamAngle)
         .setAttribute(QStringLiteral("beam_intensity"), QString::number(header.beamIntensity));
-    module.appendChild(QStringLiteral("Body"))
-        .appendChild(QStringLiteral("Size"))
+    document.startElement(QStringLiteral("Body"))
+        .startElement(QStringLiteral("Size"))
         .setAttribute(QStringLiteral("x"), QStringLiteral("0.5"))
         .setAttribute(QStringLiteral("y"), QStringLiteral("0.5"))
-        .setAttribute(QStringLiteral("z"), QStringLiteral("0.5"));
-    if (!appendChannelTree(module))
+        .setAttribute(QStringLiteral("z"), QStringLiteral("0.5"))
+        .endElement()
+        .endElement();
+    if (!writeChannelTree(document))
         return false;
+    document.endElement(); // Module
+    document.endElement(); // Modules
 
-    XmlElement &instances = fixtureType.appendChild(QStringLiteral("Instances"));
-    instances.setAttribute(QStringLiteral("index"), QStringLiteral("1"));
-    instances.appendChild(QStringLiteral("Instance"))
+    document.startElement(QStringLiteral("Instances"))
+        .setAttribute(QStringLiteral("index"), QStringLiteral("1"));
+    document.startElement(QStringLiteral("Instance"))
         .setAttribute(QStringLiteral("index"), QStringLiteral("0"))
-        .setAttribute(QStringLiteral("module_index"), QStringLiteral("0"));
+        .setAttribute(QStringLiteral("module_index"), QStringLiteral("0"))
+        .endElement()
+        .endElement();
 
-    XmlElement &wheels = fixtureType.appendChild(QStringLiteral("Wheels"));
-    wheels.setAttribute(QStringLiteral("index"), QStringLiteral("2"));
-    return appendWheels(wheels);
+    document.startElement(QStringLiteral("Wheels"))
+        .setAttribute(QStringLiteral("index"), QStringLiteral("2"));
+    if (!writeWheels(document))
+        return false;
+    document.endElement(); // Wheels
+    document.endElement(); // FixtureType
+    document.endElement(); // ORVO
+    return true;
 }

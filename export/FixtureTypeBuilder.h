@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class XmlElement;
+class XmlDocumentWriter;
 
 // The whole-fixture values of the file, as the header shows them.
 struct FixtureHeaderValues
@@ -18,7 +18,8 @@ struct FixtureHeaderValues
     int beamIntensity = 0;
 };
 
-// Builds the fixture-type document from the header values and the numbered records of the
-// working tables into `root` (an empty "ORVO" element). False when a query failed; the failure
-// has been reported and `root` must not be written.
-bool buildFixtureTypeDocument(const FixtureHeaderValues &header, XmlElement &root);
+// Writes the fixture-type document (its "ORVO" root and everything in it) from the header
+// values and the numbered records of the working tables into `document`, which has nothing
+// written yet. The records are read as they are written, never all at once. False when a
+// query failed; the failure has been reported and the document must not be used.
+bool buildFixtureTypeDocument(const FixtureHeaderValues &header, XmlDocumentWriter &document);

@@ -1,20 +1,18 @@
 #include "XmlWriteFixtureType.h"
 
 #include "FileNames.h"
+#include "FileReplacement.h"
 #include "FixtureTypeBuilder.h"
-#include "XmlElement.h"
+#include "XmlDocumentWriter.h"
 #include "app/Module1.h"
 #include "app/Platform.h"
 #include "db/DBAccessController.h"
+#include "db/GuardedSql.h"
 #include "editor/FixtureDocument.h"
 #include "editor/Validation.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
-
-#include <memory>
-#include <vector>
 
 namespace {
 
@@ -59,9 +57,9 @@ QString folderFailureReason(const QString &path)
 }
 
 // Makes sure `path` is a folder, creating it and any missing folders above it.
-bool ensureFolder(const QString &path, const QString &fileName)
+bool ensureFolder(const QString &path, const QString &fileName, CreatedFolders &created)
 {
-    if (QFileInfo(path).isDir() || QDir().mkpath(path))
+    if (QFileInfo(path).isDir() || created.make(path))
         return true;
     reportExportFailure(fileName,
         QStringLiteral("the folder ") + QDir::toNativeSeparators(path)
@@ -72,7 +70,8 @@ bool ensureFolder(const QString &path, const QString &fileName)
 // The child folder `name` of `parent`. A folder of that name in any letter case counts, as it
 // does on the consoles' own volumes; a missing one is created in lower case. The empty text
 // when it cannot be created (the user has been told).
-QString consoleChildFolder(const QString &parent, const QString &name, const QString &fileName)
+QString consoleChildFolder(
+    const QString &parent, const QString &name, const QString &fileName, CreatedFolders &created)
 {
     const QDir dir(parent);
     const QString exact = dir.filePath(name);
@@ -84,7 +83,7 @@ QString consoleChildFolder(const QString &parent, const QString &name, const QSt
         if (folder.compare(name, Qt::CaseInsensitive) == 0)
             return dir.filePath(folder);
     }
-    return ensureFolder(exact, fileName) ? exact : QString();
+    return ensureFolder(exact, fileName, created) ? exact : QString();
 }
 
 } // namespace
@@ -111,22 +110,35 @@ QString XmlWriteFixtureType::fileName() const
 void XmlWriteFixtureType::writeXMLData01()
 {
     written = false;
-    {
-        DBAccessController records;
-        records.UpdateAllDmxRows(dmxRowStamps(m_document));
-        records.UpdateIndex01Type();
-    }
     const FixtureDocument &doc = m_document;
     const FixtureHeaderValues header {doc.headerText(HeaderField::Name),
         doc.headerText(HeaderField::ShortName), doc.headerText(HeaderField::Manufacturer),
         doc.headerText(HeaderField::ShortManufacturer), doc.headerText(HeaderField::Mode),
         doc.headerText(HeaderField::FixtureClass), doc.headerText(HeaderField::BeamType),
         doc.headerText(HeaderField::BeamAngle), doc.beamIntensity()};
-    XmlElement root(QStringLiteral("ORVO"));
-    if (!buildFixtureTypeDocument(header, root))
+    XmlDocumentWriter document;
+
+    // Any statement that fails while the file is put together (the stamping writes, the walk,
+    // a catalogue look-up) would leave a name, a number or a whole channel missing from it:
+    // then nothing is written. Each failure is reported once, after the build.
+    QStringList failures;
+    bool built = false;
+    {
+        SqlErrorScope build;
+        DBAccessController records;
+        records.UpdateAllDmxRows(dmxRowStamps(m_document));
+        records.UpdateIndex01Type();
+        built = buildFixtureTypeDocument(header, document) && !build.failed();
+        failures = build.messages();
+    }
+    for (const QString &failure : std::as_const(failures))
+        reportSqlFailure(failure);
+    if (!built) {
+        m_createdFolders.removeAll();
         return;
-    xmlDataToExport = QString::fromUtf8(root.toDocument(false));
-    written = writeXMLData03ExportXMLFiles(root);
+    }
+    xmlDataToExport = QString::fromUtf8(document.takePlain());
+    written = writeXMLData03ExportXMLFiles(document.takeIndented());
 }
 
 bool XmlWriteFixtureType::writeXMLData02SetExportLocation()
@@ -153,16 +165,20 @@ bool XmlWriteFixtureType::writeXMLData02SetExportLocation()
     while (!QDir(base).isRoot() && isConsoleFolderName(folderName(base)))
         base = parentFolder(base);
 
-    const QString trn2 = consoleChildFolder(base, kTrn2, file);
+    const QString trn2 = consoleChildFolder(base, kTrn2, file, m_createdFolders);
     const QString trn2Library
-        = trn2.isEmpty() ? QString() : consoleChildFolder(trn2, kLibrary, file);
-    if (trn2Library.isEmpty())
+        = trn2.isEmpty() ? QString() : consoleChildFolder(trn2, kLibrary, file, m_createdFolders);
+    if (trn2Library.isEmpty()) {
+        m_createdFolders.removeAll();
         return false;
-    const QString pyx2 = consoleChildFolder(base, kPyx2, file);
+    }
+    const QString pyx2 = consoleChildFolder(base, kPyx2, file, m_createdFolders);
     const QString pyx2Library
-        = pyx2.isEmpty() ? QString() : consoleChildFolder(pyx2, kLibrary, file);
-    if (pyx2Library.isEmpty())
+        = pyx2.isEmpty() ? QString() : consoleChildFolder(pyx2, kLibrary, file, m_createdFolders);
+    if (pyx2Library.isEmpty()) {
+        m_createdFolders.removeAll();
         return false;
+    }
 
     exportLocationTrn2 = trn2Library;
     exportLocationPyx2 = pyx2Library;
@@ -170,7 +186,17 @@ bool XmlWriteFixtureType::writeXMLData02SetExportLocation()
     return true;
 }
 
-bool XmlWriteFixtureType::writeXMLData03ExportXMLFiles(const XmlElement &document)
+bool XmlWriteFixtureType::writeXMLData03ExportXMLFiles(const QByteArray &document)
+{
+    const bool ok = writeFiles(document);
+    if (ok)
+        m_createdFolders.keep();
+    else
+        m_createdFolders.removeAll();
+    return ok;
+}
+
+bool XmlWriteFixtureType::writeFiles(const QByteArray &text)
 {
     if (usbExport && !writeXMLData02SetExportLocation())
         return false;
@@ -180,7 +206,27 @@ bool XmlWriteFixtureType::writeXMLData03ExportXMLFiles(const XmlElement &documen
     const QString name = baseName();
     const QString file = name + QStringLiteral(".xml");
     const QString mainTarget = QDir(exportLocationTrn2).filePath(file);
-    if (QFileInfo::exists(mainTarget)) {
+
+    // A folder export names the same file twice; it is written once.
+    QStringList targets {mainTarget};
+    const QString secondTarget = QDir(exportLocationPyx2).filePath(file);
+    if (QDir::cleanPath(QFileInfo(secondTarget).absoluteFilePath())
+        != QDir::cleanPath(QFileInfo(mainTarget).absoluteFilePath()))
+        targets << secondTarget;
+
+    // A folder of the file's name cannot be replaced by a file: no question is worth asking.
+    for (const QString &target : std::as_const(targets)) {
+        const QFileInfo info(target);
+        if (info.isDir() && !info.isSymLink()) {
+            reportExportFailure(
+                file, QDir::toNativeSeparators(target) + QStringLiteral(" is a folder"));
+            return false;
+        }
+    }
+    // A symbolic link of the file's name counts as a file there, even one that leads nowhere:
+    // the export replaces the link, so the user is asked first.
+    const QFileInfo main(mainTarget);
+    if (main.exists() || main.isSymLink()) {
         // Only an explicit "Overwrite" replaces the file; a box closed any other way keeps it.
         const QString answer = Module1::displayDialogBox(
             QStringLiteral("FixtureType file: ") + file + QStringLiteral(" already exists"),
@@ -190,38 +236,33 @@ bool XmlWriteFixtureType::writeXMLData03ExportXMLFiles(const XmlElement &documen
             return false;
     }
 
-    const QByteArray text = document.toDocument(true);
+    // The plain text goes before the written one is made from the bytes: a large fixture's
+    // text would otherwise be held twice over.
+    xmlDataToExport.clear();
     xmlDataToExport = QString::fromUtf8(text);
 
-    // A folder export names the same file twice; it is written once.
-    QStringList targets {mainTarget};
-    const QString secondTarget = QDir(exportLocationPyx2).filePath(file);
-    if (QDir::cleanPath(QFileInfo(secondTarget).absoluteFilePath())
-        != QDir::cleanPath(QFileInfo(mainTarget).absoluteFilePath()))
-        targets << secondTarget;
-
-    // Each file is written beside its target and only then put in its place, so a failure
-    // never leaves a cut-off file, and no file is replaced until every one has been written.
-    std::vector<std::unique_ptr<QSaveFile>> files;
-    for (const QString &target : targets) {
-        if (!ensureFolder(QFileInfo(target).absolutePath(), file))
+    // Each file is written in full beside its target and only then put in its place, so a
+    // failure never leaves a cut-off file, and no file is replaced until every one has been
+    // written.
+    FileReplacement replacement;
+    for (const QString &target : std::as_const(targets)) {
+        if (!ensureFolder(QFileInfo(target).absolutePath(), file, m_createdFolders))
             return false;
-        auto saveFile = std::make_unique<QSaveFile>(target);
-        if (!saveFile->open(QIODevice::WriteOnly) || saveFile->write(text) != text.size()) {
+        QString reason;
+        if (!replacement.stage(target, text, &reason)) {
             reportExportFailure(file,
                 QStringLiteral("cannot write ") + QDir::toNativeSeparators(target)
-                    + QStringLiteral(" (") + saveFile->errorString() + u')');
+                    + QStringLiteral(" (") + reason + u')');
             return false;
         }
-        files.push_back(std::move(saveFile));
     }
-    for (const auto &saveFile : files) {
-        if (!saveFile->commit()) {
-            reportExportFailure(file,
-                QStringLiteral("cannot write ") + QDir::toNativeSeparators(saveFile->fileName())
-                    + QStringLiteral(" (") + saveFile->errorString() + u')');
-            return false;
-        }
+    QString failedTarget;
+    QString reason;
+    if (!replacement.commit(&failedTarget, &reason)) {
+        reportExportFailure(file,
+            QStringLiteral("cannot write ") + QDir::toNativeSeparators(failedTarget)
+                + QStringLiteral(" (") + reason + u')');
+        return false;
     }
 
     platform().showMessage(

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "FileReplacement.h"
+
+#include <QByteArray>
 #include <QString>
 
 class FixtureDocument;
-class XmlElement;
 
 // Writes the fixture type being edited as the consoles' fixture-type XML file. A new writer is
 // made for every export: the caller sets the destination (both library folders for an export
@@ -37,13 +39,18 @@ public:
     // missing folders, and leaves the export volume on the "pyx2" console folder. False when no
     // export volume is set or a folder could not be created (the user has been told).
     virtual bool writeXMLData02SetExportLocation();
-    // Names the file, asks before replacing the main console family's file, writes the indented
-    // document into both library folders and reports success. True when the files were written.
-    virtual bool writeXMLData03ExportXMLFiles(const XmlElement &document);
+    // Names the file, asks before replacing the main console family's file, writes `document`
+    // (the indented document's bytes) into both library folders and reports success. True when
+    // the files were written.
+    virtual bool writeXMLData03ExportXMLFiles(const QByteArray &document);
 
 private:
+    bool writeFiles(const QByteArray &text);
     QString baseName() const;
     QString fileName() const;
 
     FixtureDocument &m_document;
+    // What this export created on its way to the library folders, taken away again when the
+    // export fails.
+    CreatedFolders m_createdFolders;
 };

@@ -247,6 +247,8 @@ Session::Session()
     QDir().mkpath(m_firstFolder);
     QDir().mkpath(m_secondFolder);
     setPlatform(&m_platform);
+    // As in the command-line tool: nothing is undone, so no history is kept.
+    fixtureEdits().setHistoryKept(false);
 
     QString error;
     const QString shipped = shippedDatabasePath(QCoreApplication::applicationFilePath());

@@ -3,6 +3,7 @@
 #include "app/Platform.h"
 #include "editor/FixtureEdits.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
@@ -13,7 +14,12 @@ namespace {
 // when the whole file parses.
 QString wellFormednessError(const QByteArray &data)
 {
-    QXmlStreamReader xml(data);
+    // Read through a device, the parser decodes the bytes a piece at a time; handed the bytes
+    // themselves, it would decode the whole file into text at once.
+    QBuffer device;
+    device.setData(data);
+    device.open(QIODevice::ReadOnly);
+    QXmlStreamReader xml(&device);
     while (!xml.atEnd())
         xml.readNext();
     if (!xml.hasError())

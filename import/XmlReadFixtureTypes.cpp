@@ -79,8 +79,9 @@ bool XmlReadFixtureTypes::parse(QIODevice *device)
     QXmlStreamReader xml(device);
     const qint64 totalBytes = device ? device->size() : 0;
     // One transaction for the whole file: a failing insert is still undone on its own and
-    // reported, the others stay.
-    SqlTransaction transaction;
+    // reported, the others stay. Inside the import command's transaction it is part of that
+    // one.
+    SqlTransaction transaction(SqlTransaction::Nesting::Join);
 
     // Character data can arrive in pieces (CDATA sections, comments, entity references); the
     // handler gets the joined text of each run between two tags.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the tests, the benchmarks, the format check and the
-# fuzz build (clang with its libFuzzer runtime, llvm-symbolizer for readable reports) need.
+# Debian package (cpack, dpkg-shlibdeps and the validators of its desktop files) and the fuzz
+# build (clang with its libFuzzer runtime, llvm-symbolizer for readable reports) need.
 # Set RIGWRIGHT_SKIP_DEPS=1 to skip this step on a machine that already has them.
 set -euo pipefail
 
@@ -19,6 +20,11 @@ packages=(
     libbenchmark-dev
     fonts-dejavu-core
     clang-format
+    dpkg-dev
+    file
+    desktop-file-utils
+    appstream
+    man-db
     clang
     libclang-rt-dev
     llvm

@@ -1,3 +1,5 @@
+#include "TmpfsMount.h"
+
 #include <QProcess>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -78,12 +80,17 @@ private slots:
     void initTestCase();
     void exitStatus_data();
     void exitStatus();
+    void informationOnStandardOutput_data();
+    void informationOnStandardOutput();
     void importWritesTheExportFile();
     void overwriteOnlyWhenAsked();
     void checkListsEveryCollision();
     void checkJudgesWhatTheExportWrites();
     void repeatedFunctionsSurviveTwoRoundTrips();
     void channelWithoutFunctionsSurvives();
+    void setsNamedLikeThePlaceholderSurvive();
+    void fullDiskKeepsTheOldFile();
+    void failuresLeaveNoTrace();
 
 private:
     Run run(const QStringList &arguments);
@@ -153,6 +160,30 @@ void TestCli::exitStatus()
         QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
     else
         QVERIFY2(result.err.startsWith(stderrStart), qPrintable(result.err));
+}
+
+void TestCli::informationOnStandardOutput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("stdoutStart");
+
+    const QString usage = u"usage: rigwright-cli import"_s;
+    QTest::newRow("--help") << QStringList {u"--help"_s} << usage;
+    QTest::newRow("-h") << QStringList {u"-h"_s} << usage;
+    QTest::newRow("--help after a command") << QStringList {u"check"_s, u"--help"_s} << usage;
+    QTest::newRow("--version") << QStringList {u"--version"_s}
+                               << u"rigwright-cli " RIGWRIGHT_VERSION "\n"_s;
+}
+
+// Asked-for help and version go to standard output and end with success, unlike a usage error.
+void TestCli::informationOnStandardOutput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, stdoutStart);
+    const Run result = run(arguments);
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.out.startsWith(stdoutStart), qPrintable(result.out));
+    QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
 }
 
 void TestCli::importWritesTheExportFile()
@@ -274,6 +305,100 @@ void TestCli::channelWithoutFunctionsSurvives()
         R"(<ChannelType index="2" attribute="FOCUS" feature="" preset="" part="2" coarse="1">)"));
     QVERIFY(text.contains(R"(beam_angle="1")")); // the fixture has a zoom
     QCOMPARE(text.count("<ChannelFunction "), 2);
+}
+
+void TestCli::setsNamedLikeThePlaceholderSurvive()
+{
+    // Only the record the reader makes for a function without sets is no set; a set a user
+    // called "none defined" is a set like any other.
+    write(QStringLiteral("named.xml"), R"(<ORVO><FixtureType name="Named" mode="1"><Modules><Module>
+   <ChannelType attribute="GOBO1" coarse="1">
+    <ChannelFunction index="0" subattribute="GOBO1" attribute="GOBO1" min_dmx_24="0" max_dmx_24="16777215">
+     <ChannelSet index="0" name="Open" from_dmx="0" to_dmx="9"/>
+     <ChannelSet index="1" name="None Defined" from_dmx="10" to_dmx="19"/>
+     <ChannelSet index="2" name="none defined" from_dmx="20" to_dmx="29"/>
+     <ChannelSet index="3" name="Stars" from_dmx="30" to_dmx="39"/>
+    </ChannelFunction>
+    <ChannelFunction index="1" subattribute="GOBO1_SPIN" attribute="GOBO1"/>
+   </ChannelType>
+</Module></Modules></FixtureType></ORVO>)");
+    QCOMPARE(run({u"import"_s, u"named.xml"_s, u"--export-folder"_s, u"named1"_s}).exitCode, 0);
+    const QString first = m_dir.filePath(QStringLiteral("named1/manufacturer@Named@1.xml"));
+    QCOMPARE(run({u"import"_s, first, u"--export-folder"_s, u"named2"_s}).exitCode, 0);
+    QFile firstFile(first);
+    QFile secondFile(m_dir.filePath(QStringLiteral("named2/manufacturer@Named@1.xml")));
+    QVERIFY(firstFile.open(QIODevice::ReadOnly) && secondFile.open(QIODevice::ReadOnly));
+    const QByteArray text = firstFile.readAll();
+    QCOMPARE(secondFile.readAll(), text);
+    QVERIFY2(
+        text.contains(R"(<ChannelSet index="1" name="None Defined" from_dmx="10" to_dmx="19"/>)")
+            && text.contains(
+                R"(<ChannelSet index="2" name="none defined" from_dmx="20" to_dmx="29"/>)")
+            && text.contains(R"(<ChannelSet index="3" name="Stars" from_dmx="30" to_dmx="39"/>)"),
+        text.constData());
+    // The function without sets is written without any.
+    QCOMPARE(text.count("<ChannelSet "), 4);
+}
+
+void TestCli::fullDiskKeepsTheOldFile()
+{
+    const QString disk = m_dir.filePath(QStringLiteral("disk"));
+    TmpfsMount mount(disk, 64 * 1024);
+    if (!mount.isMounted())
+        QSKIP(qPrintable(QStringLiteral("cannot mount a small disk here: ") + mount.reason()));
+    write(QStringLiteral("clean.xml"), kClean);
+    const QString name = QStringLiteral("Acme_Lights@Spot_575@Mode_1.xml");
+    const QStringList arguments {u"import"_s, u"clean.xml"_s, u"--export-folder"_s, disk};
+    QCOMPARE(run(arguments).exitCode, 0);
+    QFile good(QDir(disk).filePath(name));
+    QVERIFY(good.open(QIODevice::ReadOnly));
+    const QByteArray before = good.readAll();
+    good.close();
+    QVERIFY(mount.fill(QStringLiteral("filler")));
+
+    const QString expected = QStringLiteral("Could not export ") + name + QStringLiteral(": ");
+    for (const bool overwrite : {false, true}) {
+        const Run result = run(overwrite ? arguments + QStringList {u"--overwrite"_s}
+                                         : QStringList {u"import"_s, u"clean.xml"_s,
+                                             u"--export-folder"_s, disk + u"/new"_s});
+        QCOMPARE(result.exitCode, 2);
+        // With --overwrite the question comes first, answered from the flag.
+        const QString last = result.err.trimmed().split(u'\n').last();
+        QVERIFY2(
+            last.startsWith(expected) && last.contains(QLatin1String("No space left on device")),
+            qPrintable(result.err));
+        QVERIFY2(!result.err.contains(QLatin1String("has been exported")), qPrintable(result.err));
+    }
+    // The good file is untouched, and no half-written file is left beside it.
+    QVERIFY(good.open(QIODevice::ReadOnly));
+    QCOMPARE(good.readAll(), before);
+    QCOMPARE(QDir(disk).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        (QStringList {name, u"filler"_s}));
+}
+
+void TestCli::failuresLeaveNoTrace()
+{
+    // A name longer than the file system allows: the folders made for the export go again.
+    QByteArray longName = kClean;
+    const QByteArray longValue = "name=\"" + QByteArray(300, 'S') + '"';
+    longName.replace(QByteArray("name=\"Spot 575\""), longValue);
+    write(QStringLiteral("long.xml"), longName);
+    const Run tooLong = run({u"import"_s, u"long.xml"_s, u"--export-folder"_s, u"made/for/it"_s});
+    QCOMPARE(tooLong.exitCode, 2);
+    QVERIFY2(tooLong.err.startsWith(QLatin1String("Could not export Acme_Lights@")),
+        qPrintable(tooLong.err));
+    QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("made"))));
+
+    // A folder of the file's name is a failure, not a question, and it is named.
+    write(QStringLiteral("clean.xml"), kClean);
+    const QString folder = m_dir.filePath(QStringLiteral("taken/Acme_Lights@Spot_575@Mode_1.xml"));
+    QVERIFY(QDir().mkpath(folder));
+    const Run taken
+        = run({u"import"_s, u"clean.xml"_s, u"--export-folder"_s, u"taken"_s, u"--overwrite"_s});
+    QCOMPARE(taken.exitCode, 2);
+    QVERIFY2(taken.err.contains(QDir::toNativeSeparators(folder) + QStringLiteral(" is a folder")),
+        qPrintable(taken.err));
+    QVERIFY(QFileInfo(folder).isDir());
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -1,9 +1,11 @@
 #include "ScriptedPlatform.h"
 #include "TestDatabase.h"
+#include "TmpfsMount.h"
 #include "app/InstanceLock.h"
 #include "app/Module1.h"
 #include "app/ProgressWindow.h"
 #include "app/StartUp.h"
+#include "db/Schema.h"
 #include "db/SqlConnection.h"
 #include "editor/FixtureDocument.h"
 #include "editor/Window1.h"
@@ -14,6 +16,8 @@
 #include <QProgressBar>
 #include <QSysInfo>
 #include <QtTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -98,6 +102,8 @@ private slots:
     void secondStartReplacesWorkingCopy();
     void connectionErrors_data();
     void connectionErrors();
+    void unreplaceableWorkingCopy_data();
+    void unreplaceableWorkingCopy();
     void editorProcessStaysOpen();
 
     void refusedWhileAnotherEditorHoldsTheLock_data();
@@ -239,20 +245,39 @@ void TestStartUp::secondStartReplacesWorkingCopy()
 void TestStartUp::connectionErrors_data()
 {
     QTest::addColumn<int>("damage");
-    QTest::newRow("garbage file") << 0;
-    QTest::newRow("wrong key") << 1;
-    QTest::newRow("missing shipped file") << 2;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("garbage file") << 0 << u""_s;
+    QTest::newRow("wrong key") << 1 << u""_s;
+    QTest::newRow("missing shipped file") << 2 << u"cannot copy"_s;
+    // These open with the shipped key; only their tables give them away.
+    QTest::newRow("zero-length file") << 3 << u"channeltype_table is missing"_s;
+    QTest::newRow("foreign database") << 4 << u"channeltype_table is missing"_s;
+    QTest::newRow("working table lacks a column") << 5 << u"wheel_table is missing or incomplete"_s;
+    QTest::newRow("empty reference table") << 6 << u"swatchbook_table is empty"_s;
 }
 
 void TestStartUp::connectionErrors()
 {
     QFETCH(int, damage);
+    QFETCH(QString, reason);
+    // Runs statements on the shipped file with the shipped key.
+    const auto alterShipped = [this](const QString &sql) {
+        QString error;
+        auto db = SqlConnection::connect(m_install->shippedFile(), shippedDatabaseKey(), &error);
+        return db && db->exec(sql);
+    };
     switch (damage) {
     case 0: m_install->replaceShippedFile(QByteArray(8192, '\x5a')); break;
     case 1:
         m_install->replaceShippedFileWithKey(QStringLiteral("another-key-of-34-characters-00000"));
         break;
     case 2: QFile::remove(m_install->shippedFile()); break;
+    case 3: m_install->replaceShippedFile(QByteArray()); break;
+    case 4: m_install->replaceShippedFileWithKey(shippedDatabaseKey()); break;
+    case 5:
+        QVERIFY(alterShipped(u"DROP TABLE wheel_table; CREATE TABLE wheel_table (WHEEL_INDEX)"_s));
+        break;
+    case 6: QVERIFY(alterShipped(u"DELETE FROM swatchbook_table"_s)); break;
     }
 
     QVERIFY(!initialiseDB());
@@ -261,8 +286,42 @@ void TestStartUp::connectionErrors()
     const QString message = m_platform->messages.first();
     QVERIFY2(message.startsWith(QStringLiteral("Connection error: ")), qPrintable(message));
     QVERIFY2(message.size() > QStringLiteral("Connection error: ").size(), qPrintable(message));
-    QCOMPARE(m_platform->quitCodes.size(), 1);
-    QVERIFY(m_platform->quitCodes.first() != 0);
+    QVERIFY2(message.contains(reason), qPrintable(message));
+    QCOMPARE(m_platform->quitCodes, QList<int> {1});
+}
+
+void TestStartUp::unreplaceableWorkingCopy_data()
+{
+    QTest::addColumn<bool>("readOnlyDisk");
+    QTest::newRow("a folder where the copy goes") << false;
+    QTest::newRow("read-only data folder with an old copy") << true;
+}
+
+void TestStartUp::unreplaceableWorkingCopy()
+{
+    // The old copy must not be opened in its place: every edit would fail later.
+    QFETCH(bool, readOnlyDisk);
+    const QString working = workingDatabasePath(m_install->dataFolder());
+    const QString folder = QFileInfo(working).absolutePath();
+    std::unique_ptr<TmpfsMount> disk;
+    if (readOnlyDisk) {
+        disk = std::make_unique<TmpfsMount>(folder, 4 * 1024 * 1024);
+        if (!disk->isMounted())
+            QSKIP(qPrintable(u"cannot mount a small disk here: "_s + disk->reason()));
+        QVERIFY(QFile::copy(builtShippedDatabase(), working));
+        QVERIFY(disk->makeReadOnly());
+    } else {
+        QVERIFY(QDir().mkpath(working + u"/inside"_s));
+    }
+
+    QVERIFY(!initialiseDB());
+    QVERIFY(!Module1::myDB);
+    QCOMPARE(m_platform->messages.size(), 1);
+    const QString message = m_platform->messages.first();
+    QVERIFY2(message.startsWith(u"Connection error: cannot replace the working copy "_s
+                 + QDir::toNativeSeparators(working)),
+        qPrintable(message));
+    QCOMPARE(m_platform->quitCodes, QList<int> {1});
 }
 
 // The real editor, started offscreen with an empty home folder, makes its working copy and

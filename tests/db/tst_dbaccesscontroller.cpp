@@ -93,6 +93,7 @@ private slots:
     void deleteAllDBRows();
     void attributesAlreadyUsed();
     void transactionsKeepOnlyWhatIsCommitted();
+    void walkedReadHandsOverTheRowsInOrder();
     void failuresAreValuesAndShownOnce();
 
 private:
@@ -676,11 +677,55 @@ void TestDBAccessController::transactionsKeepOnlyWhatIsCommitted()
             commit({u"1003"_s, u"TILT"_s, u"TILT"_s});
             QVERIFY(inner.commit());
         }
+        {
+            // A joined one is the outer transaction's: its work stays until the outer ends.
+            SqlTransaction joined(SqlTransaction::Nesting::Join);
+            commit({u"1004"_s, u"ZOOM"_s, u"ZOOM"_s});
+        }
         QVERIFY(outer.commit());
     }
+    {
+        SqlTransaction outer;
+        {
+            SqlTransaction joined(SqlTransaction::Nesting::Join);
+            commit({u"1005"_s, u"IRIS"_s, u"IRIS"_s});
+            QVERIFY(joined.commit());
+        }
+        QVERIFY(Module1::myDB->inTransaction());
+        // Left uncommitted, the outer takes the joined work with it.
+    }
+    {
+        // With no transaction open, a joined one is a transaction of its own.
+        SqlTransaction alone(SqlTransaction::Nesting::Join);
+        QVERIFY(Module1::myDB->inTransaction());
+        commit({u"1006"_s, u"FOCUS"_s, u"FOCUS"_s});
+    }
     QCOMPARE(query(u"SELECT ACTUAL_UID FROM channeltype_table ORDER BY ACTUAL_UID"_s),
-        (QStringList {u"1001"_s, u"1003"_s}));
+        (QStringList {u"1001"_s, u"1003"_s, u"1004"_s}));
     QVERIFY(!Module1::myDB->inTransaction());
+    QVERIFY(m_platform->messages.isEmpty());
+}
+
+void TestDBAccessController::walkedReadHandsOverTheRowsInOrder()
+{
+    for (const QString &uid : {u"1003"_s, u"1001"_s, u"1002"_s})
+        commit({uid, u"DIM"_s + uid, u"DIM"_s});
+    const QString sql = u"SELECT ACTUAL_UID, CHANNELTYPE_ATTRIBUTE_NAME, CHANNELTYPE_FINE_VALUE "
+                        "FROM channeltype_table WHERE ACTUAL_UID > ? ORDER BY ACTUAL_UID"_s;
+    QList<QStringList> walked;
+    const SqlResult all = guardedReadEach(sql, {1000}, [&](const SqlStatement &row) {
+        walked << QStringList {row.text(0), row.text(1), row.text(2)};
+        return true;
+    });
+    QVERIFY(all.ok);
+    QCOMPARE(walked, guardedRead(sql, {1000}).rows);
+    QCOMPARE(walked.value(0), (QStringList {u"1001"_s, u"DIM1001"_s, QString()}));
+
+    // Stopped early, the walk ends without a failure, and the query runs in full next time.
+    int seen = 0;
+    QVERIFY(guardedReadEach(sql, {1000}, [&](const SqlStatement &) { return ++seen < 2; }).ok);
+    QCOMPARE(seen, 2);
+    QCOMPARE(guardedRead(sql, {1000}).rowCount(), 3);
     QVERIFY(m_platform->messages.isEmpty());
 }
 
@@ -700,6 +745,10 @@ void TestDBAccessController::failuresAreValuesAndShownOnce()
             QCOMPARE(rows.message, QStringLiteral("DB Error: no such table: nowhere"));
         }
         guardedWrite(QStringLiteral("DELETE FROM nowhere"));
+        const SqlResult walk = guardedReadEach(
+            QStringLiteral("SELECT * FROM nowhere"), {}, [](const SqlStatement &) { return true; });
+        QVERIFY(!walk.ok);
+        QCOMPARE(walk.message, QStringLiteral("DB Error: no such table: nowhere"));
         QVERIFY(m_platform->messages.isEmpty()); // collected, not shown
         QCOMPARE(scope.messages(),
             (QStringList {

@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 #include "app/Module1.h"
+#include "app/WindowPlacement.h"
 #include "db/DBAccessController.h"
 #include "db/SqlConnection.h"
 #include "editor/FixtureEdits.h"
@@ -77,6 +78,8 @@ private slots:
     void zoomMessage_data();
     void zoomMessage();
     void moveSetsDialogPosition();
+    void placementOnScreens_data();
+    void placementOnScreens();
     void closeQuestion_data();
     void closeQuestion();
     void selectingAChannelShowsItsSets();
@@ -306,6 +309,32 @@ void TestWindow1::moveSetsDialogPosition()
     m_window->move(120, 80);
     QTRY_COMPARE(Module1::DmxMapWindowLocationLeft, m_window->x() + 300);
     QCOMPARE(Module1::DmxMapWindowLocationTop, m_window->y() - 10);
+}
+
+void TestWindow1::placementOnScreens_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QPoint>("position");
+    const QSize window(1000, 700);
+    QTest::newRow("fits at a quarter")
+        << QSize(1920, 1080) << QRect(0, 0, 1920, 1040) << window << QPoint(480, 270);
+    QTest::newRow("1024 x 768: moved back as far as needed")
+        << QSize(1024, 768) << QRect(0, 0, 1024, 768) << window << QPoint(24, 68);
+    QTest::newRow("panel on the left and at the bottom")
+        << QSize(1280, 800) << QRect(60, 0, 1220, 760) << window << QPoint(280, 60);
+    QTest::newRow("screen smaller than the window")
+        << QSize(800, 600) << QRect(0, 24, 800, 576) << window << QPoint(0, 24);
+}
+
+void TestWindow1::placementOnScreens()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QRect, available);
+    QFETCH(QSize, frame);
+    QFETCH(QPoint, position);
+    QCOMPARE(mainWindowPosition(screen, available, frame), position);
 }
 
 void TestWindow1::closeQuestion_data()

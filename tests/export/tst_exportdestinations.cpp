@@ -24,7 +24,9 @@ QStringList entriesBelow(const QString &root)
 {
     QStringList entries;
     QDirIterator it(
-        root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        // System lists links that lead nowhere too.
+        root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+        QDirIterator::Subdirectories);
     const QDir base(root);
     while (it.hasNext()) {
         it.next();
@@ -68,6 +70,9 @@ private slots:
     void folderCannotBeCreated();
     void consoleFolderCannotBeCreated();
     void targetIsAFolder();
+    void linkIsReplacedNotFollowed_data();
+    void linkIsReplacedNotFollowed();
+    void failedExportRemovesTheFoldersItMade();
     void failureReplacesNoFile();
     void windowLayoutAndListing();
     void windowWithoutChoice();
@@ -334,15 +339,78 @@ void TestExportDestinations::targetIsAFolder()
     QTemporaryDir folder;
     QVERIFY(QDir(folder.path()).mkdir(kFile));
     m_platform->folderAnswers << folder.path();
-    m_platform->answers << u"actionPressed"_s;
     ChooseExportFile();
-    QCOMPARE(m_platform->questions.size(), 1);
-    QCOMPARE(m_platform->messages.size(), 1);
-    const QString message = m_platform->messages.first();
-    QVERIFY2(
-        message.contains(QDir::toNativeSeparators(folder.filePath(kFile))), qPrintable(message));
-    QVERIFY(message != kSuccess);
+    // A folder cannot be overwritten by the export: nothing to ask, a failure that names it.
+    QVERIFY(m_platform->questions.isEmpty());
+    QCOMPARE(m_platform->messages,
+        QStringList {u"Could not export "_s + kFile + u": "_s
+            + QDir::toNativeSeparators(folder.filePath(kFile)) + u" is a folder."_s});
     QVERIFY(QFileInfo(folder.filePath(kFile)).isDir());
+}
+
+void TestExportDestinations::linkIsReplacedNotFollowed_data()
+{
+    QTest::addColumn<bool>("targetExists");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("dangling link, overwrite") << false << u"actionPressed"_s;
+    QTest::newRow("live link, overwrite") << true << u"actionPressed"_s;
+    QTest::newRow("dangling link, cancel") << false << u"cancelPressed"_s;
+    QTest::newRow("live link, cancel") << true << u"cancelPressed"_s;
+}
+
+void TestExportDestinations::linkIsReplacedNotFollowed()
+{
+    QFETCH(bool, targetExists);
+    QFETCH(QString, answer);
+    QTemporaryDir folder;
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(u"outside.xml"_s);
+    if (targetExists)
+        QVERIFY(writeFile(outside, "outside"));
+    const QString link = folder.filePath(kFile);
+    QVERIFY(QFile::link(outside, link));
+    m_platform->folderAnswers << folder.path();
+    m_platform->answers << answer;
+    ChooseExportFile();
+
+    // A link of the file's name counts as a file there, even one leading nowhere.
+    QCOMPARE(m_platform->questions.size(), 1);
+    // Nothing is ever written through the link.
+    QCOMPARE(QFileInfo::exists(outside), targetExists);
+    if (targetExists)
+        QCOMPARE(readAll(outside), QByteArray("outside"));
+    const QFileInfo written(link);
+    if (answer == u"actionPressed"_s) {
+        QCOMPARE(m_platform->messages, QStringList {kSuccess});
+        QVERIFY(!written.isSymLink());
+        QVERIFY(readAll(link).startsWith("<?xml"));
+    } else {
+        QVERIFY(m_platform->messages.isEmpty());
+        QCOMPARE(written.symLinkTarget(), outside);
+    }
+    QCOMPARE(entriesBelow(folder.path()), QStringList {kFile});
+}
+
+void TestExportDestinations::failedExportRemovesTheFoldersItMade()
+{
+    // A name too long for the file system: the console folders the export made on an empty
+    // volume go again, and the volume looks as it did.
+    fixtureDocument().setHeaderText(HeaderField::Name, QString(300, u'S'));
+    Module1::chosenFolder = volume();
+    DoExport();
+    QCOMPARE(m_platform->messages.size(), 1);
+    QVERIFY2(m_platform->messages.first().startsWith(u"Could not export Acme_Lights@"_s)
+            && m_platform->messages.first().contains(u"File name too long"_s),
+        qPrintable(m_platform->messages.first()));
+    QCOMPARE(entriesBelow(volume()), QStringList {});
+
+    // Folders that were there before stay.
+    QVERIFY(QDir().mkpath(volume() + u"/trn2/library"_s));
+    m_platform->messages.clear();
+    Module1::chosenFolder = volume();
+    DoExport();
+    QCOMPARE(m_platform->messages.size(), 1);
+    QCOMPARE(entriesBelow(volume()), (QStringList {u"trn2/"_s, u"trn2/library/"_s}));
 }
 
 void TestExportDestinations::failureReplacesNoFile()

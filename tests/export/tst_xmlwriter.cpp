@@ -368,9 +368,12 @@ void TestXmlWriter::channelSets_data()
         << plain + u" slot_index=\"0\" slot_from=\"-0.50\" slot_to=\"0\" auto_create=\"false\""_s;
     QTest::newRow("no slot") << u"Gobo"_s << u"-"_s << plain;
     QTest::newRow("slot 0") << u"Gobo"_s << u"0"_s << plain;
+    // The reader's record for a function without sets has no DMX range; its name is not what
+    // makes it one.
     QTest::newRow("placeholder") << u"none defined"_s << u"-"_s << u""_s;
-    QTest::newRow("placeholder in capitals") << u"NONE DEFINED"_s << u"-"_s << u""_s;
-    QTest::newRow("placeholder in mixed case") << u"None Defined"_s << u"3"_s << u""_s;
+    QTest::newRow("unnamed placeholder") << u""_s << u"-"_s << u""_s;
+    QTest::newRow("set named like the placeholder")
+        << u"None Defined"_s << u"-"_s << QString(plain).replace(u"Gobo"_s, u"None Defined"_s);
 }
 
 void TestXmlWriter::channelSets()
@@ -380,8 +383,9 @@ void TestXmlWriter::channelSets()
     QFETCH(QString, line);
     Record gobo(u"1001"_s, u"GOBO1"_s, u"GOBO1"_s);
     gobo.setName = name;
-    gobo.setFrom = u"10"_s;
-    gobo.setTo = u"20"_s;
+    const bool placeholder = line.isEmpty();
+    gobo.setFrom = placeholder ? QString() : u"10"_s;
+    gobo.setTo = placeholder ? QString() : u"20"_s;
     gobo.slot = slot;
     gobo.slotFrom = u"-0.50"_s;
     gobo.slotTo = u"0"_s;
@@ -400,6 +404,8 @@ void TestXmlWriter::functionsInOrderAndWithoutSets()
     Record spin(u"1001"_s, u"GOBO1"_s, u"GOBO1_SPIN"_s);
     spin.minDmx = u"8388608"_s;
     spin.setName = u"none defined"_s;
+    spin.setFrom.clear();
+    spin.setTo.clear();
     Record shake(u"1001"_s, u"GOBO1"_s, u"GOBO1_SHAKE"_s);
     shake.minDmx = u"4194304"_s;
     shake.setName = u"Shake"_s;
@@ -676,23 +682,35 @@ void TestXmlWriter::wheelsNeitherMergeNorSplit()
 void TestXmlWriter::databaseErrorWritesNothing_data()
 {
     QTest::addColumn<QString>("table");
-    QTest::newRow("saved ranges") << u"channelfunction_table"_s;
-    QTest::newRow("wheels") << u"wheel_table"_s;
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("saved ranges") << u"channelfunction_table"_s
+                                  << QStringList {
+                                         u"DB Error: no such table: channelfunction_table"_s};
+    QTest::newRow("wheels") << u"wheel_table"_s
+                            << QStringList {u"DB Error: no such table: wheel_table"_s};
+    // Every catalogue look-up fails; the names would be missing from the file.
+    QTest::newRow("catalogue") << u"presettypes_table"_s
+                               << QStringList {u"DB Error: no such table: presettypes_table"_s};
+    // The stamping writes fail before the walk does.
+    QTest::newRow("records") << u"channeltype_table"_s
+                             << QStringList {u"Error: no such table: channeltype_table"_s,
+                                    u"DB Error: no such table: channeltype_table"_s};
 }
 
 void TestXmlWriter::databaseErrorWritesNothing()
 {
     QFETCH(QString, table);
+    QFETCH(QStringList, messages);
     commit(Record(u"1001"_s, u"DIM"_s, u"DIM"_s));
     addDmxRow(u"1001"_s, true);
     QVERIFY(Module1::myDB->exec(QStringLiteral("DROP TABLE ") + table));
     XmlWriteFixtureType writer;
     writer.exportLocationTrn2 = writer.exportLocationPyx2 = m_out->path();
     writer.writeXMLData01();
-    QCOMPARE(
-        m_platform->messages, QStringList {QStringLiteral("DB Error: no such table: ") + table});
+    QCOMPARE(m_platform->messages, messages);
     QVERIFY(QDir(m_out->path()).isEmpty());
     QVERIFY(writer.xmlDataToExport.isEmpty());
+    QVERIFY(!writer.written);
 }
 
 void TestXmlWriter::exportKeepsTheFileItWorksIn()

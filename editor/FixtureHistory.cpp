@@ -1,0 +1,214 @@
+// The undo history of the edit path: how commands become steps, and how a step is undone and
+// redone.
+
+#include "FixtureEdits.h"
+
+#include "app/Module1.h"
+#include "db/GuardedSql.h"
+#include "db/SqlConnection.h"
+#include "db/TableChangeLog.h"
+
+#include <QScopeGuard>
+#include <QUndoCommand>
+
+// A step being recorded: the fixture before it, and what its commands did so far.
+struct FixtureEdits::OpenStep
+{
+    FixtureDocument::Snapshot before;
+    StoredChannels storedBefore;
+    // The batch of table changes; 0 until a command writes.
+    qint64 batch = 0;
+    QString name;
+    // A header field's run of typing merges into one step: the field and the run.
+    int mergeKey = -1;
+    quint64 typingRun = 0;
+};
+
+// One step of the history. The document is kept whole before and after (cheap: the lists are
+// shared until they change); the tables only as the rows the step touched, in the change log.
+class FixtureStep : public QUndoCommand
+{
+public:
+    FixtureStep(FixtureEdits &edits, FixtureEdits::OpenStep &&open, FixtureDocument::Snapshot after,
+        StoredChannels storedAfter)
+        : m_edits(edits)
+        , m_before(std::move(open.before))
+        , m_after(std::move(after))
+        , m_storedBefore(std::move(open.storedBefore))
+        , m_storedAfter(std::move(storedAfter))
+        , m_batch(open.batch)
+        , m_connection(Module1::myDB ? Module1::myDB->serial() : 0)
+        , m_mergeKey(open.mergeKey)
+        , m_typingRun(open.typingRun)
+    {
+        setText(open.name);
+    }
+
+    ~FixtureStep() override
+    {
+        if (m_batch > 0 && sameConnection())
+            TableChangeLog::forget(*Module1::myDB, m_batch);
+    }
+
+    void undo() override { m_edits.applyStep(*this, true); }
+    void redo() override
+    {
+        // Pushed once the command has run: the first redo has nothing to do.
+        if (m_pushed)
+            m_edits.applyStep(*this, false);
+        m_pushed = true;
+    }
+    int id() const override { return m_mergeKey; }
+    bool mergeWith(const QUndoCommand *command) override
+    {
+        const auto *next = static_cast<const FixtureStep *>(command);
+        if (next->m_typingRun != m_typingRun || m_batch != 0 || next->m_batch != 0)
+            return false;
+        m_after = next->m_after;
+        m_storedAfter = next->m_storedAfter;
+        return true;
+    }
+
+    bool sameConnection() const { return Module1::myDB && Module1::myDB->serial() == m_connection; }
+
+    FixtureEdits &m_edits;
+    FixtureDocument::Snapshot m_before;
+    FixtureDocument::Snapshot m_after;
+    StoredChannels m_storedBefore;
+    StoredChannels m_storedAfter;
+    // The recorded changes that lead the other way: back to before while the step is done,
+    // forward to after once it has been undone.
+    qint64 m_batch;
+    quint64 m_connection;
+    int m_mergeKey;
+    quint64 m_typingRun;
+    bool m_pushed = false;
+};
+
+FixtureEdits::FixtureEdits(FixtureDocument &document, QObject *parent)
+    : QObject(parent)
+    , m_document(document)
+{ }
+
+FixtureEdits::~FixtureEdits()
+{
+    // The steps forget their batches while the connection is still there.
+    m_history.clear();
+}
+
+void FixtureEdits::setHistoryKept(bool kept)
+{
+    m_historyKept = kept;
+    if (!kept)
+        m_history.clear();
+}
+
+StoredChannels FixtureEdits::trustedMirror() const
+{
+    StoredChannels mirror = m_stored;
+    if (!Module1::myDB || Module1::myDB->serial() != m_passConnection
+        || Module1::myDB->totalChanges() != m_passChanges)
+        mirror.forget();
+    return mirror;
+}
+
+void FixtureEdits::beginStep()
+{
+    if (m_stepDepth++ > 0 || !m_historyKept)
+        return;
+    m_step = std::make_unique<OpenStep>();
+    m_step->before = m_document.snapshot();
+    m_step->storedBefore = trustedMirror();
+}
+
+void FixtureEdits::nameStep(const QString &name, bool refine)
+{
+    if (!m_step)
+        return;
+    if (m_step->name.isEmpty() || (refine && name.startsWith(m_step->name)))
+        m_step->name = name;
+}
+
+void FixtureEdits::mergeStepAs(int key)
+{
+    if (!m_step)
+        return;
+    m_step->mergeKey = key;
+    m_step->typingRun = m_typingRun;
+}
+
+void FixtureEdits::recordInStep()
+{
+    if (!m_step || !Module1::myDB)
+        return;
+    SqlConnection &db = *Module1::myDB;
+    if (m_step->batch == 0) {
+        QString error;
+        // Without the log (a table is missing) no step can be undone faithfully: the
+        // command still runs and reports its own failures, but the history ends here.
+        if (!TableChangeLog::install(db, &error)) {
+            m_step.reset();
+            m_history.clear();
+            return;
+        }
+        m_step->batch = TableChangeLog::newBatch(db);
+    }
+    TableChangeLog::record(db, m_step->batch);
+}
+
+void FixtureEdits::endStep()
+{
+    if (m_stepDepth == 0 || --m_stepDepth > 0 || !m_step)
+        return;
+    // Forgetting batches writes to the log, never to the working tables: a mirror that agreed
+    // with the tables before still does after.
+    const bool mirrorAgreed = trustedMirror().usable();
+    const auto keepMirror = qScopeGuard([this, mirrorAgreed] {
+        if (mirrorAgreed && Module1::myDB)
+            m_passChanges = Module1::myDB->totalChanges();
+    });
+    const std::unique_ptr<OpenStep> step = std::move(m_step);
+    FixtureDocument::Snapshot after = m_document.snapshot();
+    const bool tablesChanged = step->batch > 0 && Module1::myDB
+        && TableChangeLog::batchSize(*Module1::myDB, step->batch) > 0;
+    if (!tablesChanged && FixtureDocument::sameFixture(step->before, after)) {
+        if (step->batch > 0 && Module1::myDB)
+            TableChangeLog::forget(*Module1::myDB, step->batch);
+        return;
+    }
+    if (!tablesChanged && step->batch > 0 && Module1::myDB) {
+        TableChangeLog::forget(*Module1::myDB, step->batch);
+        step->batch = 0;
+    }
+    m_history.push(new FixtureStep(*this, std::move(*step), std::move(after), trustedMirror()));
+}
+
+void FixtureEdits::applyStep(FixtureStep &step, bool before)
+{
+    SqlErrorScope errors;
+    if (step.m_batch > 0) {
+        if (!step.sameConnection()) {
+            reportSqlFailure(QStringLiteral("Error: the working tables were replaced"));
+        } else {
+            SqlConnection &db = *Module1::myDB;
+            SqlTransaction transaction;
+            QString error;
+            const qint64 reverse = TableChangeLog::revert(db, step.m_batch, &error);
+            if (reverse == 0)
+                reportSqlFailure(QStringLiteral("Error: ") + error);
+            else if (transaction.commit())
+                step.m_batch = reverse;
+        }
+    }
+    // The tables could not be put back: the document stays with them.
+    if (!errors.failed()) {
+        m_document.restore(before ? step.m_before : step.m_after);
+        m_stored = before ? step.m_storedBefore : step.m_storedAfter;
+    }
+    m_passConnection = Module1::myDB ? Module1::myDB->serial() : 0;
+    m_passChanges = Module1::myDB ? Module1::myDB->totalChanges() : -1;
+    if (errors.failed())
+        m_stored.forget();
+    errors.report();
+    emit fixtureChanged();
+}
