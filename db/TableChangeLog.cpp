@@ -52,8 +52,6 @@ QString prefixed(const QStringList &columns, const QString &prefix)
     return out.join(QStringLiteral(", "));
 }
 
-constexpr const char *kState = "temp.rw_log_state";
-
 bool execCached(SqlConnection &db, const QString &sql, qint64 value)
 {
     SqlStatement *statement = db.cached(sql);

@@ -83,6 +83,9 @@ struct Outcome
     QStringList messages;
 };
 
+// The session's folder on tmpfs, removed also when a failed round trip ends the run.
+QTemporaryDir *sessionFolder = nullptr;
+
 QByteArray local(const QString &text)
 {
     return text.toLocal8Bit();
@@ -122,6 +125,8 @@ QByteArray local(const QString &text)
     if (second)
         std::fprintf(stderr, "--- first export:\n%s\n", first.file.left(8000).constData());
     std::fflush(stderr);
+    if (sessionFolder)
+        sessionFolder->remove();
     std::abort();
 }
 
@@ -235,6 +240,7 @@ Session::Session()
             stderr, "cannot make a temporary folder: %s\n", local(m_dir.errorString()).constData());
         std::exit(1);
     }
+    sessionFolder = &m_dir;
     m_input = m_dir.filePath(QStringLiteral("input.xml"));
     m_firstFolder = m_dir.filePath(QStringLiteral("first"));
     m_secondFolder = m_dir.filePath(QStringLiteral("second"));
@@ -257,6 +263,7 @@ Session::Session()
 
 Session::~Session()
 {
+    sessionFolder = nullptr;
     Module1::resetGlobals();
     setPlatform(nullptr);
 }
