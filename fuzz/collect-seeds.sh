@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Collects the seed inputs of the fuzz target into DIR (emptied first): every XML file under
-# tests/, and every fixture file the tests spell out in their sources (raw string literals
-# holding an <ORVO> document or a piece of one). Nothing is stored twice in the repository;
+# Gathers the starting inputs of the fuzz target into DIR (emptied first): each fixture file
+# kept with the tests, and each fixture the test sources hold as a raw string literal (an
+# <ORVO> document or a piece of one). Nothing is stored twice in the repository;
 # the seeds are made afresh from the tests at every run.
 #
 #   fuzz/collect-seeds.sh DIR
