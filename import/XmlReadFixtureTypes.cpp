@@ -175,7 +175,11 @@ void XmlReadFixtureTypes::Event_EndElement(const QString &name)
     if (isElement(name, QLatin1String("ChannelFunction"))) {
         m_functionEnded = true;
     } else if (isElement(name, QLatin1String("ChannelSet"))) {
-        storeChannelRow(CHANNELSET_INDEX, CHANNELSET_NAME, CHANNELSET_SLOT_INDEX);
+        // A set without a DMX range, which the export does not write, is kept only for a
+        // function that is one without it: in a function without values (or outside any
+        // function) it would make a function the export writes without a single value.
+        if (!CHANNELSET_FROM_DMX.isEmpty() || !CHANNELSET_TO_DMX.isEmpty() || functionHasValues())
+            storeChannelRow(CHANNELSET_INDEX, CHANNELSET_NAME, CHANNELSET_SLOT_INDEX);
         clearChannelSet();
     } else if (isElement(name, QLatin1String("Slot"))) {
         storeWheelSlot();
@@ -335,6 +339,18 @@ void XmlReadFixtureTypes::storeChannelRow(
     m_channelHasRecords = true;
 }
 
+bool XmlReadFixtureTypes::functionHasValues() const
+{
+    // What the export writes of a function besides its sets. Its feature and preset go with an
+    // attribute: without one the function is named after its channel.
+    const std::array<const QString *, 8> values
+        = {&CHANNELFUNCTION_FROM, &CHANNELFUNCTION_TO, &CHANNELFUNCTION_PHYSFROM,
+            &CHANNELFUNCTION_PHYSTO, &CHANNELFUNCTION_MIN_DMX_24, &CHANNELFUNCTION_MAX_DMX_24,
+            &CHANNELFUNCTION_SUBATTRIBUTE, &CHANNELFUNCTION_ATTRIBUTE_NAME};
+    return std::any_of(
+        values.cbegin(), values.cend(), [](const QString *value) { return !value->isEmpty(); });
+}
+
 void XmlReadFixtureTypes::finishFunction()
 {
     // A function is stored once no set can come for it any more (the next function or channel
@@ -346,20 +362,13 @@ void XmlReadFixtureTypes::finishFunction()
     // A function without sets that brings neither a range, a sub-attribute nor an attribute of
     // its own is no function and leaves no trace, not even saved ranges that would stand in for
     // another function's of the same sub-attribute and attribute. The export would write it
-    // without a value (its feature and preset go with an attribute, and without one it is named
-    // after its channel), and read back that is the record of a channel without functions,
-    // which the export does not write as a function. The file's function index says nothing:
+    // without a value, and read back that is the record of a channel without functions, which
+    // the export does not write as a function. The file's function index says nothing:
     // functions are numbered afresh.
     if (!m_functionEnded)
         return;
     m_functionEnded = false;
-    const std::array<const QString *, 8> values
-        = {&CHANNELFUNCTION_FROM, &CHANNELFUNCTION_TO, &CHANNELFUNCTION_PHYSFROM,
-            &CHANNELFUNCTION_PHYSTO, &CHANNELFUNCTION_MIN_DMX_24, &CHANNELFUNCTION_MAX_DMX_24,
-            &CHANNELFUNCTION_SUBATTRIBUTE, &CHANNELFUNCTION_ATTRIBUTE_NAME};
-    const bool hasValues = std::any_of(
-        values.cbegin(), values.cend(), [](const QString *value) { return !value->isEmpty(); });
-    if (ACTUAL_UID.isEmpty() || (!zChannelSetExists && !hasValues))
+    if (ACTUAL_UID.isEmpty() || (!zChannelSetExists && !functionHasValues()))
         return;
     storeFunction();
     if (!zChannelSetExists)

@@ -86,6 +86,7 @@ private:
     void startModule(const QXmlStreamAttributes &attributes);
     void storeFunction();
     void storeChannelRow(const QString &setIndex, const QString &setName, const QString &slotIndex);
+    bool functionHasValues() const;
     void finishFunction();
     void storeChannelWithoutFunctions();
     void storeWheelSlot();

@@ -947,6 +947,11 @@ void TestXmlReader::exportReadsBackUnchanged_data()
     QTest::newRow("a set before the first channel") << uR"(
         <ChannelSet name="min" from_dmx="0" to_dmx="0"/>
         <ChannelType attribute="DIM" coarse="1"/>)"_s;
+    QTest::newRow("sets without a range in a channel without functions or attribute") << uR"(
+        <ChannelType coarse="1">
+          <ChannelSet name="Open"/>
+          <ChannelSet name="Dots" to="19"/>
+        </ChannelType>)"_s;
 }
 
 void TestXmlReader::exportReadsBackUnchanged()
