@@ -1,5 +1,7 @@
 #include "SqlConnection.h"
 
+#include <QStringDecoder>
+
 #include <sqlite3.h>
 
 void SqlStatement::Finalizer::operator()(sqlite3_stmt *stmt) const
@@ -58,7 +60,11 @@ QString SqlStatement::text(int column) const
     const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt.get(), column));
     if (!data)
         return QString();
-    return QString::fromUtf8(data, sqlite3_column_bytes(m_stmt.get(), column));
+    // A value is handed back exactly as it was stored: plain decoding would drop a leading
+    // U+FEFF as a byte-order mark, so an attribute spelled with one would be written back
+    // without it.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(data, sqlite3_column_bytes(m_stmt.get(), column)));
 }
 
 qint64 SqlStatement::integer(int column) const

@@ -952,6 +952,11 @@ void TestXmlReader::exportReadsBackUnchanged_data()
           <ChannelSet name="Open"/>
           <ChannelSet name="Dots" to="19"/>
         </ChannelType>)"_s;
+    // A byte-order mark is a character like any other inside an attribute value.
+    QTest::newRow("an attribute that starts with an invisible character") << uR"(
+        <ChannelType attribute="&#xFEFF;GOBO1" coarse="1">
+          <ChannelFunction subattribute="&#xFEFF;GOBO1" attribute="GOBO1" min_dmx_24="0"/>
+        </ChannelType>)"_s;
 }
 
 void TestXmlReader::exportReadsBackUnchanged()
@@ -960,6 +965,13 @@ void TestXmlReader::exportReadsBackUnchanged()
     QCOMPARE(importBytes(fixtureFile(channelTypes)), ImportResult::Imported);
     const int channels = dmx().rowCount();
     const QStringList marks = verdict();
+    const auto attributes = [this] {
+        QStringList texts;
+        for (int row = 0; row < dmx().rowCount(); ++row)
+            texts << dmx().cellText(row, DmxColumn::Attribute);
+        return texts;
+    };
+    const QStringList listed = attributes();
     const QByteArray first = exported(u"first"_s);
     QVERIFY(!first.isEmpty());
     QCOMPARE(first.count("<ChannelType "), channels);
@@ -968,6 +980,7 @@ void TestXmlReader::exportReadsBackUnchanged()
     QCOMPARE(importBytes(first), ImportResult::Imported);
     QCOMPARE(dmx().rowCount(), channels);
     QCOMPARE(verdict(), marks);
+    QCOMPARE(attributes(), listed);
     QCOMPARE(QString::fromUtf8(exported(u"second"_s)), QString::fromUtf8(first));
 }
 
