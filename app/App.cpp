@@ -1,6 +1,7 @@
 #include "App.h"
 
 #include "Platform.h"
+#include "Recovery.h"
 #include "channel/WindowDmxAdd.h"
 #include "channelset/WindowChannelsetAdd.h"
 #include "editor/FixtureEdits.h"
@@ -30,6 +31,8 @@ App *App::instance()
         app = new App;
     return app;
 }
+
+App::~App() = default;
 
 App::App()
     : QObject(qApp)
@@ -185,10 +188,15 @@ bool App::FileImport()
     const QString path = chooseFixtureFile();
     if (path.isEmpty())
         return true;
-    const CheckedFixtureFile file = readFixtureFile(path);
+    importCheckedFile(readFixtureFile(path));
+    return true;
+}
+
+void App::importCheckedFile(const CheckedFixtureFile &file)
+{
     if (file.result != ImportResult::Imported) {
         platform().showMessage(file.message);
-        return true;
+        return;
     }
     EditResult result;
     {
@@ -208,7 +216,26 @@ bool App::FileImport()
         progress.close();
     }
     result.report();
-    return true;
+}
+
+void App::restoreFixture(const QString &recoveryPath)
+{
+    const CheckedFixtureFile file = readFixtureFile(recoveryPath);
+    importCheckedFile(file);
+    if (file.result == ImportResult::Imported)
+        fixtureEdits().markChanged();
+}
+
+void App::startRecovery(const QString &recoveryPath)
+{
+    m_recovery = std::make_unique<RecoveryFile>(fixtureEdits(), recoveryPath);
+}
+
+void App::endRecovery()
+{
+    if (m_recovery)
+        m_recovery->remove();
+    m_recovery.reset();
 }
 
 bool App::FileNewFixtureType()

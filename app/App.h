@@ -3,7 +3,11 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+
 class QAction;
+class RecoveryFile;
+struct CheckedFixtureFile;
 class QMenuBar;
 class QWidget;
 
@@ -16,6 +20,7 @@ class App : public QObject
 
 public:
     static App *instance();
+    ~App() override;
 
     // The menu bar "MainMenuBar": File, Edit, then the hidden Window menu.
     QMenuBar *createMainMenuBar(QWidget *parent);
@@ -32,9 +37,24 @@ public:
     void EditUndo();
     void EditRedo();
 
+    // Imports a chosen, checked file as File > Import... does, with its progress box; the
+    // result is reported by the caller.
+    void importCheckedFile(const CheckedFixtureFile &file);
+    // The start-up's "Restore": the recovery file imported as File > Import... imports a file,
+    // and the fixture marked as changed (it is in no exported file).
+    void restoreFixture(const QString &recoveryPath);
+
+    // From the end of the start-up on, the fixture is copied to `recoveryPath` after each
+    // change.
+    void startRecovery(const QString &recoveryPath);
+    // The editor closed as the user asked: the copy is removed and no longer kept.
+    void endRecovery();
+    RecoveryFile *recovery() const { return m_recovery.get(); }
+
 private:
     App();
     QAction *addAction(const char *name, const QString &caption, const QKeySequence &shortcut);
 
     QList<QAction *> m_actions;
+    std::unique_ptr<RecoveryFile> m_recovery;
 };

@@ -1,6 +1,8 @@
 #include "ProgressWindow.h"
 
+#include "App.h"
 #include "Platform.h"
+#include "Recovery.h"
 #include "StartUp.h"
 #include "editor/Window1.h"
 
@@ -87,12 +89,21 @@ void ProgressWindow::ProgressTimer_Action()
         // The main window opens before the splash closes, so that the application never
         // finds itself without a window in between.
         Window1::instance()->show();
+        const QString recovery = recoveryFilePath(platform().applicationDataFolder());
+        App::instance()->startRecovery(recovery);
+        // The splash is gone before the import's progress box and messages appear.
+        const bool restore = m_restore;
         close();
+        if (restore)
+            App::instance()->restoreFixture(recovery);
         return;
     }
     if (value == 60) {
         m_label->setText(QStringLiteral("Loading database with attributes and swatchbook..."));
     } else if (value == 80) {
+        // Asked before the working copy is replaced, and answered before anything of the
+        // fixture is loaded.
+        m_restore = askToRestore(platform(), recoveryFilePath(platform().applicationDataFolder()));
         if (!initialiseDB()) {
             // The program is ending; nothing further of the start-up runs.
             m_timer->stop();

@@ -33,4 +33,6 @@ private:
     QTimer *m_timer;
     QPixmap m_backdrop;
     bool m_opened = false;
+    // The user chose to restore the fixture left by a run that did not close.
+    bool m_restore = false;
 };

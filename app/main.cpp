@@ -1,3 +1,4 @@
+#include "App.h"
 #include "InstanceLock.h"
 #include "ProgressWindow.h"
 #include "QtPlatform.h"
@@ -28,6 +29,10 @@ int main(int argc, char *argv[])
     auto *splash = new ProgressWindow;
     splash->show();
     const int status = app.exec();
+    // The user closed the editor: nothing is left to recover. A start that failed keeps the
+    // copy for the next one.
+    if (status == 0)
+        App::instance()->endRecovery();
     setPlatform(nullptr);
     return status;
 }

@@ -157,12 +157,24 @@ public:
     // The fixture as it stands has been exported (or imported): closing loses nothing until
     // the next step, or an undo or redo.
     void markSaved() { m_history.setClean(); }
+    // The fixture as it stands has been written to an export file: as markSaved(), and
+    // exported() tells those who keep a copy of their own.
+    void markExported()
+    {
+        markSaved();
+        emit exported();
+    }
+    // The fixture differs from every file on disk (it was restored after a crash): closing asks
+    // even before the first step.
+    void markChanged() { m_history.resetClean(); }
     // Whether steps are kept. The command-line tool keeps none: nothing is ever undone there.
     void setHistoryKept(bool kept);
 
 signals:
     // After every command, once.
     void fixtureChanged();
+    // After markExported().
+    void exported();
 
 private:
     friend class FixtureStep;

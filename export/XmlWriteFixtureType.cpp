@@ -108,15 +108,32 @@ QString XmlWriteFixtureType::fileName() const
     return baseName() + QStringLiteral(".xml");
 }
 
+namespace {
+
+FixtureHeaderValues headerValues(const FixtureDocument &doc)
+{
+    return {doc.headerText(HeaderField::Name), doc.headerText(HeaderField::ShortName),
+        doc.headerText(HeaderField::Manufacturer), doc.headerText(HeaderField::ShortManufacturer),
+        doc.headerText(HeaderField::Mode), doc.headerText(HeaderField::FixtureClass),
+        doc.headerText(HeaderField::BeamType), doc.headerText(HeaderField::BeamAngle),
+        doc.beamIntensity()};
+}
+
+} // namespace
+
+QByteArray fixtureFileText(const FixtureDocument &document, QStringList *failures)
+{
+    XmlDocumentWriter writer;
+    SqlErrorScope build;
+    const bool built = buildFixtureTypeDocument(headerValues(document), writer) && !build.failed();
+    if (failures)
+        *failures = build.messages();
+    return built ? writer.takeIndented() : QByteArray();
+}
+
 void XmlWriteFixtureType::writeXMLData01()
 {
     written = false;
-    const FixtureDocument &doc = m_document;
-    const FixtureHeaderValues header {doc.headerText(HeaderField::Name),
-        doc.headerText(HeaderField::ShortName), doc.headerText(HeaderField::Manufacturer),
-        doc.headerText(HeaderField::ShortManufacturer), doc.headerText(HeaderField::Mode),
-        doc.headerText(HeaderField::FixtureClass), doc.headerText(HeaderField::BeamType),
-        doc.headerText(HeaderField::BeamAngle), doc.beamIntensity()};
     XmlDocumentWriter document;
 
     // Any statement that fails while the file is put together (the stamping writes, the walk,
@@ -129,7 +146,7 @@ void XmlWriteFixtureType::writeXMLData01()
         DBAccessController records;
         records.UpdateAllDmxRows(dmxRowStamps(m_document));
         records.UpdateIndex01Type();
-        built = buildFixtureTypeDocument(header, document) && !build.failed();
+        built = buildFixtureTypeDocument(headerValues(m_document), document) && !build.failed();
         failures = build.messages();
     }
     for (const QString &failure : std::as_const(failures))
@@ -140,9 +157,10 @@ void XmlWriteFixtureType::writeXMLData01()
     }
     xmlDataToExport = QString::fromUtf8(document.takePlain());
     written = writeXMLData03ExportXMLFiles(document.takeIndented());
-    // What was exported is safe: closing loses nothing until the next change.
+    // What was exported is safe: closing loses nothing until the next change, and the
+    // recovery copy has done its work.
     if (written)
-        fixtureEdits().markSaved();
+        fixtureEdits().markExported();
 }
 
 bool XmlWriteFixtureType::writeXMLData02SetExportLocation()

@@ -4,8 +4,14 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class FixtureDocument;
+
+// The fixture type as an export writes its file (the indented document), built from the header
+// and the working tables as they stand: nothing is stamped or renumbered and the user is told
+// nothing. Empty, with the database's messages in `failures`, when a read failed.
+QByteArray fixtureFileText(const FixtureDocument &document, QStringList *failures = nullptr);
 
 // Writes the fixture type being edited as the consoles' fixture-type XML file. A new writer is
 // made for every export: the caller sets the destination (both library folders for an export

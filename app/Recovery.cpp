@@ -1,0 +1,101 @@
+#include "Recovery.h"
+
+#include "Platform.h"
+#include "editor/FixtureEdits.h"
+#include "export/FileReplacement.h"
+#include "export/XmlWriteFixtureType.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+QString recoveryFilePath(const QString &applicationDataFolder)
+{
+    return QDir(applicationDataFolder).filePath(QStringLiteral("Rigwright/recovery.xml"));
+}
+
+bool askToRestore(Platform &platform, const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    const QString answer = platform.askQuestion(
+        QStringLiteral(
+            "Rigwright did not close properly. Restore the fixture type you were editing?"),
+        QStringLiteral("Restore"), QStringLiteral("Discard"), QString(), false);
+    if (answer == QLatin1String("cancelPressed")) {
+        QFile::remove(path);
+        return false;
+    }
+    return true;
+}
+
+RecoveryFile::RecoveryFile(FixtureEdits &edits, const QString &path, QObject *parent)
+    : QObject(parent)
+    , m_edits(edits)
+    , m_path(path)
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &RecoveryFile::writeNow);
+    // fixtureChanged() comes after every command, undo and redo, also when a run of typing
+    // joins the step before it; a dialog's visit ends its step after its last command, so the
+    // step's end is followed too.
+    connect(&edits, &FixtureEdits::fixtureChanged, this, &RecoveryFile::schedule);
+    connect(&edits.history(), &QUndoStack::indexChanged, this, &RecoveryFile::schedule);
+    connect(&edits, &FixtureEdits::exported, this, &RecoveryFile::discard);
+}
+
+void RecoveryFile::schedule()
+{
+    if (m_stopped || m_timer.isActive())
+        return;
+    // The first change after a quiet second is written at once (once the command is over);
+    // the changes that follow it wait for the second to pass and are written together.
+    const qint64 since = m_sinceWrite.isValid() ? m_sinceWrite.elapsed() : kIntervalMs;
+    m_timer.start(int(qMax<qint64>(0, kIntervalMs - since)));
+}
+
+bool RecoveryFile::writeNow()
+{
+    m_timer.stop();
+    if (m_stopped)
+        return false;
+    m_sinceWrite.start();
+    QStringList failures;
+    const QByteArray text = fixtureFileText(m_edits.document(), &failures);
+    QString error;
+    bool ok = !text.isEmpty();
+    if (!ok) {
+        error = failures.isEmpty() ? QStringLiteral("the fixture type could not be read")
+                                   : failures.join(QStringLiteral("; "));
+    } else {
+        FileReplacement replacement;
+        QString failedTarget;
+        ok = QDir().mkpath(QFileInfo(m_path).absolutePath())
+            && replacement.stage(m_path, text, &error) && replacement.commit(&failedTarget, &error);
+        if (!ok && error.isEmpty())
+            error = QStringLiteral("the folder cannot be created");
+    }
+    // One message while the copy cannot be kept, not one after every command; the old copy,
+    // if any, stays as it was.
+    if (!ok && !m_failureShown) {
+        m_failureShown = true;
+        platform().showMessage(QStringLiteral("Rigwright cannot keep a recovery copy in ")
+            + QDir::toNativeSeparators(m_path) + QStringLiteral(": ") + error + u'.');
+    }
+    if (ok)
+        m_failureShown = false;
+    emit written(ok);
+    return ok;
+}
+
+void RecoveryFile::discard()
+{
+    m_timer.stop();
+    QFile::remove(m_path);
+}
+
+void RecoveryFile::remove()
+{
+    m_stopped = true;
+    discard();
+}

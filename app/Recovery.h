@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class FixtureEdits;
+class Platform;
+
+// "Rigwright/recovery.xml" in the per-user application-data folder, beside the working copy.
+QString recoveryFilePath(const QString &applicationDataFolder);
+
+// The start-up question about a recovery file left behind. The editor asks only while it holds
+// its InstanceLock, so a file that is there was left by a run that ended without closing: a
+// clean exit removes it. True when the user chose "Restore" (or closed the box without
+// choosing: the work is kept rather than lost); "Discard" removes the file. False without a
+// question when there is no file.
+bool askToRestore(Platform &platform, const QString &path);
+
+// Keeps a copy of the fixture type being edited in the recovery file, as an export would write
+// it: after every command, undo and redo, at most once a second, replaced in one step so that a
+// crash in the middle of a write leaves the copy before it. A successful export or remove()
+// takes the file away.
+class RecoveryFile : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The least time between two writes.
+    static constexpr int kIntervalMs = 1000;
+
+    RecoveryFile(FixtureEdits &edits, const QString &path, QObject *parent = nullptr);
+
+    QString path() const { return m_path; }
+    // Whether a write is waiting for its turn.
+    bool isPending() const { return m_timer.isActive(); }
+
+    // Writes the copy now. False when the fixture could not be read or the file not written;
+    // the user is told once, until a write works again.
+    bool writeNow();
+    // The editor closed as the user asked: nothing is left to recover. No further writes.
+    void remove();
+
+signals:
+    // After each write, whether it worked.
+    void written(bool ok);
+
+private:
+    void schedule();
+    void discard();
+
+    FixtureEdits &m_edits;
+    QString m_path;
+    QTimer m_timer;
+    QElapsedTimer m_sinceWrite;
+    bool m_stopped = false;
+    bool m_failureShown = false;
+};

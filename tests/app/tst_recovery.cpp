@@ -1,0 +1,388 @@
+#include "EditorFixture.h"
+#include "ScriptedPlatform.h"
+#include "TestDatabase.h"
+#include "app/App.h"
+#include "app/InstanceLock.h"
+#include "app/Module1.h"
+#include "app/ProgressWindow.h"
+#include "app/Recovery.h"
+#include "editor/FixtureDocument.h"
+#include "editor/FixtureEdits.h"
+#include "editor/Window1.h"
+#include "export/XmlWriteFixtureType.h"
+#include "import/ImportCommand.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QThread>
+#include <QtTest>
+
+#include <cstdio>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray kFixture
+    = R"(<ORVO><FixtureType name="Spot" short_name="Spot" manufacturer="Acme" mode="1"><Modules><Module>
+   <ChannelType attribute="DIM" coarse="1" default="0"><ChannelFunction subattribute="DIM" attribute="DIM"
+     min_dmx_24="0" max_dmx_24="16777215"><ChannelSet index="0" name="Closed" from_dmx="0" to_dmx="0"/>
+     <ChannelSet index="1" name="Open" from_dmx="1" to_dmx="255"/></ChannelFunction></ChannelType>
+   <ChannelType attribute="PAN" coarse="2" fine="3"><ChannelFunction subattribute="PAN" attribute="PAN"
+     from="-270" to="270" physfrom="-270" physto="270"/></ChannelType>
+   <ChannelType attribute="GOBO1" coarse="4"><ChannelFunction subattribute="GOBO1" attribute="GOBO1"
+     min_dmx_24="0" max_dmx_24="16777215"><ChannelSet index="0" name="Open" from_dmx="0" to_dmx="9"/>
+     <ChannelSet index="1" name="Dots" from_dmx="10" to_dmx="19"/></ChannelFunction></ChannelType>
+</Module></Modules></FixtureType></ORVO>)";
+
+// The environment that makes this program the editor that is killed (see main()).
+const char *const kChildDataFolder = "RIGWRIGHT_RECOVERY_CHILD_DATA";
+const char *const kChildExecutable = "RIGWRIGHT_RECOVERY_CHILD_EXECUTABLE";
+
+const QString kQuestion
+    = u"Rigwright did not close properly. Restore the fixture type you were editing?"_s;
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(bytes) == bytes.size();
+}
+
+// Runs the event loop until `done` or ten seconds have passed.
+bool waitFor(const std::function<bool()> &done)
+{
+    QDeadlineTimer deadline(10000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// The editor's start as main() runs it: the splash, the recovery question, the working copy,
+// the main window.
+bool startEditor()
+{
+    auto *splash = new ProgressWindow;
+    splash->show();
+    return waitFor(
+        [] { return Window1::existingInstance() && Window1::existingInstance()->isVisible(); });
+}
+
+// What the technician did before the crash: an import, then a header field, a start address,
+// a drag, a deleted channel, and an undo of the drag.
+void editAsBeforeTheCrash(const QString &fixturePath)
+{
+    FixtureEdits &edits = fixtureEdits();
+    App::instance()->importCheckedFile(readFixtureFile(fixturePath));
+    edits.setHeaderText(HeaderField::Name, u"Rescued Spot"_s);
+    edits.toggleStartAddress(1, true);
+    edits.moveChannel(0, 2);
+    fixtureDocument().ListBoxDMXChannels().setListIndex(1);
+    edits.deleteChannel();
+    edits.history().undo();
+}
+
+// The file a plain export writes now, into a folder of its own.
+QByteArray exported(const QString &folder)
+{
+    QDir().mkpath(folder);
+    XmlWriteFixtureType writer;
+    writer.exportLocationTrn2 = folder;
+    writer.exportLocationPyx2 = folder;
+    writer.writeXMLData01();
+    return writer.written ? writer.xmlDataToExport.toUtf8() : QByteArray();
+}
+
+// The indented file itself, as the export left it in `folder`.
+QByteArray exportedFile(const QString &folder)
+{
+    const QStringList files = QDir(folder).entryList({u"*.xml"_s}, QDir::Files);
+    return files.size() == 1 ? fileBytes(QDir(folder).filePath(files.first())) : QByteArray();
+}
+
+// The editor that is killed: it starts as the editor does, holding the lock, edits, waits
+// until its recovery copy has caught up, says so and waits to be killed.
+int runKilledEditor()
+{
+    ScriptedPlatform platform;
+    platform.dataFolder = qEnvironmentVariable(kChildDataFolder);
+    platform.executable = qEnvironmentVariable(kChildExecutable);
+    InstanceLock lock(platform.dataFolder);
+    if (lock.acquire() != InstanceLock::Result::Acquired)
+        return 3;
+    if (!startEditor())
+        return 4;
+    const QString fixture = QDir(platform.dataFolder).filePath(u"spot.xml"_s);
+    if (!writeFile(fixture, kFixture))
+        return 5;
+    editAsBeforeTheCrash(fixture);
+    RecoveryFile *recovery = App::instance()->recovery();
+    if (!recovery || !waitFor([recovery] { return !recovery->isPending(); })
+        || !QFileInfo::exists(recovery->path()))
+        return 6;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (;;)
+        QThread::sleep(1);
+}
+
+} // namespace
+
+class TestRecovery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void copyIsWhatAnExportWrites_data();
+    void copyIsWhatAnExportWrites();
+    void changesWithinASecondAreWrittenTogether();
+    void unwritableCopyIsReportedOnce();
+    void startUpAsks_data();
+    void startUpAsks();
+    void killedEditorIsRestored();
+
+private:
+    void startInstall();
+
+    std::unique_ptr<EditorFixture> m_editor;
+    std::unique_ptr<TestInstall> m_install;
+    std::unique_ptr<ScriptedPlatform> m_platform;
+};
+
+void TestRecovery::cleanup()
+{
+    App::instance()->endRecovery();
+    m_editor.reset();
+    delete Window1::existingInstance();
+    Module1::resetGlobals();
+    fixtureEdits().history().clear();
+    m_platform.reset();
+    m_install.reset();
+}
+
+void TestRecovery::startInstall()
+{
+    Module1::resetGlobals();
+    m_install = std::make_unique<TestInstall>();
+    QVERIFY(m_install->isValid());
+    m_platform = std::make_unique<ScriptedPlatform>();
+    m_platform->executable = m_install->executable();
+    m_platform->dataFolder = m_install->dataFolder();
+}
+
+using Command = std::function<void(FixtureEdits &)>;
+
+void TestRecovery::copyIsWhatAnExportWrites_data()
+{
+    QTest::addColumn<Command>("command");
+    QTest::newRow("import") << Command([](FixtureEdits &) {});
+    QTest::newRow("header field") << Command([](FixtureEdits &edits) {
+        edits.setHeaderText(HeaderField::Manufacturer, u"Other Lights"_s);
+    });
+    QTest::newRow("drag") << Command([](FixtureEdits &edits) { edits.moveChannel(2, 0); });
+    QTest::newRow("delete channel") << Command([](FixtureEdits &edits) {
+        fixtureDocument().ListBoxDMXChannels().setListIndex(0);
+        edits.deleteChannel();
+    });
+    QTest::newRow("undo") << Command([](FixtureEdits &edits) {
+        edits.toggleStartAddress(2, true);
+        edits.history().undo();
+    });
+    QTest::newRow("redo") << Command([](FixtureEdits &edits) {
+        edits.moveChannel(0, 1);
+        edits.history().undo();
+        edits.history().redo();
+    });
+}
+
+// After each command, once the copy has caught up, it holds the bytes an export writes; the
+// export then takes it away.
+void TestRecovery::copyIsWhatAnExportWrites()
+{
+    QFETCH(Command, command);
+    m_editor = std::make_unique<EditorFixture>();
+    QVERIFY(m_editor->isValid());
+    const QString path = m_editor->filePath(u"Rigwright/recovery.xml"_s);
+    RecoveryFile recovery(fixtureEdits(), path);
+
+    QVERIFY(fixtureEdits().importFixture(kFixture).ok);
+    command(fixtureEdits());
+    QVERIFY(recovery.isPending());
+    QTRY_VERIFY(!recovery.isPending());
+    const QByteArray copy = fileBytes(path);
+    QVERIFY(copy.contains("<ChannelType "));
+
+    const QString folder = m_editor->filePath(u"export"_s);
+    QVERIFY(!exported(folder).isEmpty());
+    QCOMPARE(QString::fromUtf8(copy), QString::fromUtf8(exportedFile(folder)));
+    QVERIFY(!QFileInfo::exists(path));
+    QVERIFY(!recovery.isPending());
+}
+
+// The first change after a quiet second is written as soon as its command is over; a change
+// right after it waits for the second to pass, and the old copy stays until then.
+void TestRecovery::changesWithinASecondAreWrittenTogether()
+{
+    m_editor = std::make_unique<EditorFixture>();
+    QVERIFY(m_editor->isValid());
+    const QString path = m_editor->filePath(u"Rigwright/recovery.xml"_s);
+    RecoveryFile recovery(fixtureEdits(), path);
+    QSignalSpy writes(&recovery, &RecoveryFile::written);
+
+    QVERIFY(fixtureEdits().importFixture(kFixture).ok);
+    QTRY_COMPARE(writes.count(), 1);
+    const QByteArray first = fileBytes(path);
+    fixtureEdits().setHeaderText(HeaderField::Name, u"Second"_s);
+    fixtureEdits().setHeaderText(HeaderField::Mode, u"2"_s);
+    QVERIFY(recovery.isPending());
+    QTest::qWait(100);
+    QCOMPARE(writes.count(), 1);
+    QCOMPARE(fileBytes(path), first);
+    QTRY_COMPARE(writes.count(), 2);
+    QVERIFY(writes.at(1).at(0).toBool());
+    const QByteArray second = fileBytes(path);
+    QVERIFY(second.contains(R"(name="Second" mode="2")"));
+
+    // Closing as the user asked leaves nothing, and nothing is written after it.
+    recovery.remove();
+    fixtureEdits().setHeaderText(HeaderField::Name, u"Third"_s);
+    QVERIFY(!recovery.isPending());
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+// A copy that cannot be written (its folder is a file) is reported once, not after every
+// command, and the commands go on working.
+void TestRecovery::unwritableCopyIsReportedOnce()
+{
+    m_editor = std::make_unique<EditorFixture>();
+    QVERIFY(m_editor->isValid());
+    QVERIFY(writeFile(m_editor->filePath(u"Rigwright"_s), "in the way"));
+    const QString path = m_editor->filePath(u"Rigwright/recovery.xml"_s);
+    RecoveryFile recovery(fixtureEdits(), path);
+    QSignalSpy writes(&recovery, &RecoveryFile::written);
+
+    QVERIFY(fixtureEdits().importFixture(kFixture).ok);
+    QVERIFY(!recovery.writeNow());
+    QVERIFY(fixtureEdits().moveChannel(0, 1).ok);
+    QVERIFY(!recovery.writeNow());
+    QCOMPARE(m_editor->platform().messages.size(), 1);
+    QVERIFY2(m_editor->platform().messages.first().startsWith(
+                 u"Rigwright cannot keep a recovery copy in "_s + QDir::toNativeSeparators(path)),
+        qPrintable(m_editor->platform().messages.first()));
+    QCOMPARE(fixtureDocument().ListBoxDMXChannels().cellText(1, DmxColumn::Attribute), u"DIM"_s);
+}
+
+void TestRecovery::startUpAsks_data()
+{
+    QTest::addColumn<bool>("leftBehind");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("channels");
+
+    QTest::newRow("restore") << true << u"actionPressed"_s << 3;
+    // Closed without choosing: the work is kept rather than lost.
+    QTest::newRow("box closed") << true << QString() << 3;
+    QTest::newRow("discard") << true << u"cancelPressed"_s << 0;
+    QTest::newRow("nothing left behind") << false << QString() << 0;
+}
+
+void TestRecovery::startUpAsks()
+{
+    QFETCH(bool, leftBehind);
+    QFETCH(QString, answer);
+    QFETCH(int, channels);
+    startInstall();
+    const QString path = recoveryFilePath(m_install->dataFolder());
+    if (leftBehind)
+        QVERIFY(writeFile(path, kFixture));
+    // The working copy is still the old run's when the question comes.
+    const QByteArray oldWorkingCopy("the working tables of the run that did not close");
+    QVERIFY(writeFile(m_install->workingFile(), oldWorkingCopy));
+    QByteArray workingCopyWhenAsked;
+    m_platform->onDialog = [&](const QString &kind) {
+        if (kind == u"question"_s)
+            workingCopyWhenAsked = fileBytes(m_install->workingFile());
+    };
+    m_platform->answers << answer;
+
+    QVERIFY(startEditor());
+    QCOMPARE(m_platform->questions.size(), leftBehind ? 1 : 0);
+    if (leftBehind) {
+        const ScriptedPlatform::Question &question = m_platform->questions.first();
+        QCOMPARE(question.message, kQuestion);
+        QCOMPARE(question.actionCaption, u"Restore"_s);
+        QCOMPARE(question.cancelCaption, u"Discard"_s);
+        QVERIFY(!question.showAlternate);
+        QCOMPARE(workingCopyWhenAsked, oldWorkingCopy);
+    }
+    QCOMPARE(m_platform->messages, QStringList());
+    QCOMPARE(fixtureDocument().ListBoxDMXChannels().rowCount(), channels);
+    const bool restored = channels > 0;
+    if (restored) {
+        QCOMPARE(fixtureDocument().headerText(HeaderField::Name), u"Spot"_s);
+        // Restored work is in no exported file: closing asks.
+        QVERIFY(!fixtureEdits().history().isClean());
+        QVERIFY(QFileInfo::exists(path));
+    } else {
+        QVERIFY(!QFileInfo::exists(path));
+    }
+}
+
+// An editor killed in the middle of its work is started again; "Restore" brings back the
+// fixture as it was at the kill, down to the exported bytes.
+void TestRecovery::killedEditorIsRestored()
+{
+    startInstall();
+    QProcess editor;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kChildDataFolder), m_install->dataFolder());
+    env.insert(QString::fromLatin1(kChildExecutable), m_install->executable());
+    editor.setProcessEnvironment(env);
+    editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    editor.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(editor.waitForStarted());
+    QVERIFY2(editor.waitForReadyRead(30000) && editor.readAll().contains("ready"),
+        qPrintable(u"the editor stopped with %1"_s.arg(editor.exitCode())));
+    editor.kill(); // SIGKILL: nothing of the program runs any more
+    QVERIFY(editor.waitForFinished());
+    QCOMPARE(editor.exitStatus(), QProcess::CrashExit);
+
+    m_platform->answers << u"actionPressed"_s;
+    QVERIFY(startEditor());
+    QCOMPARE(m_platform->questions.size(), 1);
+    QCOMPARE(m_platform->questions.first().message, kQuestion);
+    const QByteArray restored = exported(m_install->dataFolder() + u"/restored"_s);
+    QVERIFY(!restored.isEmpty());
+
+    // The same work in an editor that was never killed.
+    cleanup();
+    startInstall();
+    QVERIFY(startEditor());
+    const QString fixture = QDir(m_install->dataFolder()).filePath(u"spot.xml"_s);
+    QVERIFY(writeFile(fixture, kFixture));
+    editAsBeforeTheCrash(fixture);
+    QCOMPARE(fixtureDocument().headerText(HeaderField::Name), u"Rescued Spot"_s);
+    const QByteArray expected = exported(m_install->dataFolder() + u"/expected"_s);
+    QCOMPARE(QString::fromUtf8(restored), QString::fromUtf8(expected));
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet(kChildDataFolder))
+        return runKilledEditor();
+    TestRecovery test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_recovery.moc"
