@@ -1,14 +1,16 @@
 // Import and export of a large fixture file, each against its floor measured in the same run:
 // import against a bare QXmlStreamReader pass over the same file plus one bulk insert of the
 // same rows; export against one query over the rows plus one QXmlStreamWriter pass of the same
-// tree.
+// tree. The recovery copy the editor writes after its commands is set against the export.
 //
 //   build/bench/bench_fixturefile [--channels=512] [--sets=20000] [benchmark flags]
+//   build/bench/bench_fixturefile --sets=20480 --benchmark_filter='BM_Export/|Recovery'
 
 #include "BenchSupport.h"
 #include "TestDatabase.h"
 #include "app/Module1.h"
 #include "app/Platform.h"
+#include "app/Recovery.h"
 #include "db/DBAccessController.h"
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
@@ -197,6 +199,21 @@ void BM_Export(benchmark::State &state)
     }
 }
 
+// The copy the editor keeps for crash recovery, written as after a command: the same document
+// as the export's, into one file instead of two, without stamping the records first.
+void BM_RecoveryWrite(benchmark::State &state)
+{
+    emptyWorkingTables();
+    importFixture();
+    RecoveryFile recovery(fixtureEdits(), workDir->filePath(QStringLiteral("recovery.xml")));
+    for (auto _ : state) {
+        if (!recovery.writeNow()) {
+            std::fprintf(stderr, "the recovery copy was not written\n");
+            std::abort();
+        }
+    }
+}
+
 // One channel with `functions` functions that all share one sub-attribute and attribute, each
 // with DMX ranges of its own, as a step-by-step effect channel has them. Every function has a
 // saved version of its ranges, and the export finds each function's own among them.
@@ -254,6 +271,7 @@ BENCHMARK(BM_ImportFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ExportFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RecoveryWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // Linear in the number of functions: doubling them doubles the time.
 BENCHMARK(BM_ExportSharedFunctions)
     ->Arg(12500)
@@ -280,7 +298,8 @@ int main(int argc, char **argv)
         kBenchWheels * kBenchSlotsPerWheel, static_cast<long long>(fixtureFile.size()));
     const int status = runWithRatios(argc, argv,
         {{QStringLiteral("BM_Import"), QStringLiteral("BM_ImportFloor")},
-            {QStringLiteral("BM_Export"), QStringLiteral("BM_ExportFloor")}});
+            {QStringLiteral("BM_Export"), QStringLiteral("BM_ExportFloor")},
+            {QStringLiteral("BM_RecoveryWrite"), QStringLiteral("BM_Export")}});
     Module1::resetGlobals();
     return status;
 }

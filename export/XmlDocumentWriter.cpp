@@ -4,14 +4,18 @@
 
 #include <utility>
 
-XmlDocumentWriter::XmlDocumentWriter()
+XmlDocumentWriter::XmlDocumentWriter(Forms forms)
     : m_indentedWriter(std::make_unique<QXmlStreamWriter>(&m_indented))
-    , m_plainWriter(std::make_unique<QXmlStreamWriter>(&m_plain))
 {
     m_indentedWriter->setAutoFormatting(true);
     m_indentedWriter->setAutoFormattingIndent(2);
-    m_plainWriter->setAutoFormatting(false);
-    for (QXmlStreamWriter *writer : {m_indentedWriter.get(), m_plainWriter.get()})
+    m_writers.push_back(m_indentedWriter.get());
+    if (forms == Forms::IndentedAndPlain) {
+        m_plainWriter = std::make_unique<QXmlStreamWriter>(&m_plain);
+        m_plainWriter->setAutoFormatting(false);
+        m_writers.push_back(m_plainWriter.get());
+    }
+    for (QXmlStreamWriter *writer : m_writers)
         writer->writeStartDocument();
 }
 
@@ -57,8 +61,8 @@ XmlDocumentWriter &XmlDocumentWriter::endElement()
         writePending(true);
         return *this;
     }
-    m_indentedWriter->writeEndElement();
-    m_plainWriter->writeEndElement();
+    for (QXmlStreamWriter *writer : m_writers)
+        writer->writeEndElement();
     return *this;
 }
 
@@ -68,7 +72,7 @@ void XmlDocumentWriter::writePending(bool endsHere)
     // An element with neither text nor children is an empty-element tag; any other is a start
     // tag, its text and (when it ends here) its end tag.
     const bool empty = endsHere && m_pending.text.isEmpty();
-    for (QXmlStreamWriter *writer : {m_indentedWriter.get(), m_plainWriter.get()}) {
+    for (QXmlStreamWriter *writer : m_writers) {
         if (empty)
             writer->writeEmptyElement(m_pending.name);
         else
@@ -91,8 +95,8 @@ void XmlDocumentWriter::finish()
         return;
     while (m_depth > 0)
         endElement();
-    m_indentedWriter->writeEndDocument();
-    m_plainWriter->writeEndDocument();
+    for (QXmlStreamWriter *writer : m_writers)
+        writer->writeEndDocument();
     m_finished = true;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QXmlStreamWriter;
 
@@ -20,7 +21,9 @@ class QXmlStreamWriter;
 class XmlDocumentWriter
 {
 public:
-    XmlDocumentWriter();
+    // Both forms, or the indented one alone where nobody reads the other.
+    enum class Forms { IndentedAndPlain, IndentedOnly };
+    explicit XmlDocumentWriter(Forms forms = Forms::IndentedAndPlain);
     ~XmlDocumentWriter();
     XmlDocumentWriter(const XmlDocumentWriter &) = delete;
     XmlDocumentWriter &operator=(const XmlDocumentWriter &) = delete;
@@ -38,6 +41,7 @@ public:
     // Ends every open element and both documents, and hands over their text; the writer is
     // done after either call.
     QByteArray takeIndented();
+    // Empty when the writer was made for the indented form only.
     QByteArray takePlain();
 
 private:
@@ -57,6 +61,7 @@ private:
     QByteArray m_plain;
     std::unique_ptr<QXmlStreamWriter> m_indentedWriter;
     std::unique_ptr<QXmlStreamWriter> m_plainWriter;
+    std::vector<QXmlStreamWriter *> m_writers;
     Pending m_pending;
     bool m_hasPending = false;
     int m_depth = 0;

@@ -123,7 +123,7 @@ FixtureHeaderValues headerValues(const FixtureDocument &doc)
 
 QByteArray fixtureFileText(const FixtureDocument &document, QStringList *failures)
 {
-    XmlDocumentWriter writer;
+    XmlDocumentWriter writer(XmlDocumentWriter::Forms::IndentedOnly);
     SqlErrorScope build;
     const bool built = buildFixtureTypeDocument(headerValues(document), writer) && !build.failed();
     if (failures)
