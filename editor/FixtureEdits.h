@@ -210,6 +210,8 @@ private:
     bool m_followedTheEdit = false;
 
     QUndoStack m_history;
+    // The connection the steps of the history were recorded on.
+    quint64 m_historyConnection = 0;
     std::unique_ptr<OpenStep> m_step;
     int m_stepDepth = 0;
     quint64 m_typingRun = 0;

@@ -116,6 +116,13 @@ void FixtureEdits::beginStep()
 {
     if (m_stepDepth++ > 0 || !m_historyKept)
         return;
+    // Steps hold rows of the tables they were recorded on: once the working copy has been
+    // connected anew, none of them can be undone.
+    const quint64 connection = Module1::myDB ? Module1::myDB->serial() : 0;
+    if (connection != m_historyConnection) {
+        m_history.clear();
+        m_historyConnection = connection;
+    }
     m_step = std::make_unique<OpenStep>();
     m_step->before = m_document.snapshot();
     m_step->storedBefore = trustedMirror();

@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "TestDatabase.h"
 #include "app/Module1.h"
 #include "db/SqlConnection.h"
 #include "editor/FixtureEdits.h"
@@ -99,6 +100,7 @@ private slots:
     void typingInOneFieldIsOneStep();
     void cancelledDialogIsNoStep();
     void newCommandDropsTheRedoBranch();
+    void newConnectionDropsTheHistory();
 
 private:
     FixtureDocument &doc() { return m_editor->document(); }
@@ -323,6 +325,25 @@ void TestUndo::newCommandDropsTheRedoBranch()
         u"1"_s);
     edits.history().undo();
     QCOMPARE(exported(), original);
+}
+
+// The steps before a new connection to the working copy cannot be undone on it: the history
+// starts again with the next step, which undoes without a word.
+void TestUndo::newConnectionDropsTheHistory()
+{
+    FixtureEdits &edits = fixtureEdits();
+    QVERIFY(edits.moveChannel(0, 2).ok);
+    QTemporaryDir other;
+    QVERIFY(connectFreshWorkingCopy(other));
+    QVERIFY(edits.importFixture(kOther).ok);
+    const QByteArray imported = exported();
+    edits.setHeaderText(HeaderField::Mode, u"3"_s);
+    QCOMPARE(edits.history().count(), 2);
+    edits.history().undo();
+    QCOMPARE(exported(), imported);
+    edits.history().undo();
+    QVERIFY(!edits.history().canUndo());
+    QCOMPARE(m_editor->platform().messages, QStringList());
 }
 
 QTEST_MAIN(TestUndo)
