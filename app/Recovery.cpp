@@ -59,6 +59,12 @@ bool RecoveryFile::writeNow()
     m_timer.stop();
     if (m_stopped)
         return false;
+    // Half-way through a command (its progress box lets the timer run) the tables hold half
+    // of it: the copy waits for its end.
+    if (m_edits.commandRunning()) {
+        m_timer.start(kIntervalMs / 10);
+        return false;
+    }
     m_sinceWrite.start();
     QStringList failures;
     const QByteArray text = fixtureFileText(m_edits.document(), &failures);

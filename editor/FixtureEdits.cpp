@@ -15,6 +15,8 @@
 #include "db/ValueConverter.h"
 #include "import/XmlReadFixtureTypes.h"
 
+#include <QScopeGuard>
+
 #include <map>
 #include <optional>
 
@@ -87,6 +89,10 @@ void EditResult::report() const
 
 EditResult FixtureEdits::run(const std::function<void()> &work, Reach reach)
 {
+    // A progress box or a message inside the command lets other work run meanwhile; it is to
+    // see the fixture between commands only.
+    ++m_commandsRunning;
+    const auto running = qScopeGuard([this] { --m_commandsRunning; });
     // A command outside a dialog's visit is a step of its own.
     const bool ownStep = m_stepDepth == 0;
     if (ownStep)

@@ -138,6 +138,8 @@ public:
     // The derived pass on its own, over the whole fixture, for a caller that changed the lists
     // outside a command.
     EditResult refresh();
+    // Whether a command is under way (its progress box or a message may let other work run).
+    bool commandRunning() const { return m_commandsRunning > 0; }
     // Whether the last pass worked on the edited channels only (the whole pass otherwise).
     bool lastPassFollowedTheEdit() const { return m_followedTheEdit; }
 
@@ -208,6 +210,7 @@ private:
     quint64 m_passConnection = 0;
     qint64 m_passChanges = -1;
     bool m_followedTheEdit = false;
+    int m_commandsRunning = 0;
 
     QUndoStack m_history;
     // The connection the steps of the history were recorded on.

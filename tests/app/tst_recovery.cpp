@@ -147,6 +147,7 @@ private slots:
     void copyIsWhatAnExportWrites();
     void changesWithinASecondAreWrittenTogether();
     void unwritableCopyIsReportedOnce();
+    void noCopyHalfWayThroughACommand();
     void startUpAsks_data();
     void startUpAsks();
     void killedEditorIsRestored();
@@ -280,6 +281,39 @@ void TestRecovery::unwritableCopyIsReportedOnce()
                  u"Rigwright cannot keep a recovery copy in "_s + QDir::toNativeSeparators(path)),
         qPrintable(m_editor->platform().messages.first()));
     QCOMPARE(fixtureDocument().ListBoxDMXChannels().cellText(1, DmxColumn::Attribute), u"DIM"_s);
+}
+
+// An import's progress box lets the event loop run: the copy due meanwhile waits for the end of
+// the import instead of catching the tables half-way.
+void TestRecovery::noCopyHalfWayThroughACommand()
+{
+    m_editor = std::make_unique<EditorFixture>();
+    QVERIFY(m_editor->isValid());
+    const QString path = m_editor->filePath(u"Rigwright/recovery.xml"_s);
+    RecoveryFile recovery(fixtureEdits(), path);
+    QVERIFY(fixtureEdits().importFixture(kFixture).ok);
+    QTRY_VERIFY(!recovery.isPending());
+    QSignalSpy writes(&recovery, &RecoveryFile::written);
+
+    fixtureEdits().setHeaderText(HeaderField::Name, u"Before the import"_s);
+    QVERIFY(recovery.isPending());
+    bool waited = false;
+    const QByteArray other
+        = R"(<ORVO><FixtureType name="Wash" manufacturer="Other" mode="2"><Modules>
+      <Module><ChannelType attribute="TILT" coarse="1"/></Module></Modules></FixtureType></ORVO>)";
+    QVERIFY(fixtureEdits()
+                .importFixture(other,
+                    [&waited](qint64, qint64) {
+                        if (!waited) {
+                            waited = true;
+                            QTest::qWait(RecoveryFile::kIntervalMs + 300);
+                        }
+                    })
+                .ok);
+    QVERIFY(waited);
+    QCOMPARE(writes.count(), 0);
+    QTRY_COMPARE(writes.count(), 1);
+    QVERIFY(fileBytes(path).contains(R"(name="Wash")"));
 }
 
 void TestRecovery::startUpAsks_data()
