@@ -7,6 +7,7 @@
 #include "editor/FixtureDocument.h"
 #include "editor/ListBoxView.h"
 #include "editor/Window1.h"
+#include "export/XmlWriteFixtureType.h"
 #include "wizard/ColourRowList.h"
 #include "wizard/WindowScollerWizard.h"
 #include "wizard/genericSearch.h"
@@ -408,6 +409,10 @@ void TestEndToEnd::fromEmptyWindowToExportedFile()
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
         view->visualRect(view->model()->index(1, DmxColumn::Attribute)).center());
     QCOMPARE(doc().mUIDCurrent, dmx.cellText(1, DmxColumn::UID));
+    // The fixture five steps before the end: this set, two panel fields (the encoder's -100 is
+    // what the function had), DIM's set and its default follow.
+    const QByteArray fiveStepsBefore = fixtureFileText(doc());
+    QVERIFY(!fiveStepsBefore.isEmpty());
     WindowChannelsetAdd *sets = pressAddSet();
     QVERIFY(sets);
     QVERIFY(inSetDialog<QRadioButton>("RadioButtonFeature16Bit")->isChecked());
@@ -475,6 +480,43 @@ void TestEndToEnd::fromEmptyWindowToExportedFile()
     QFile functions(QDir(out).filePath(u"Testworks@Endtoend_Spot@Std.xml"_s));
     QVERIFY(functions.open(QIODevice::ReadOnly));
     compareWithKept(functions.readAll(), u"endtoend_functions_expected.xml"_s);
+    functions.close();
+
+    // --- Undo and redo ---
+    // The last five steps undone from the Edit menu, newest first, then redone.
+    QAction *undo = App::instance()->action(u"EditUndo"_s);
+    QAction *redo = App::instance()->action(u"EditRedo"_s);
+    const QByteArray atTheEnd = fixtureFileText(doc());
+    const QStringList lastFive {u"Set Default Half"_s, u"Add Set Half"_s, u"Edit Dmx Range"_s,
+        u"Edit Encoder Readout"_s, u"Add Set Spin"_s};
+    QStringList undone;
+    for (int step = 0; step < 5; ++step) {
+        QVERIFY(undo->isEnabled());
+        undone << undo->text().remove(u"&Undo "_s);
+        undo->trigger();
+    }
+    QCOMPARE(undone, lastFive);
+    QCOMPARE(QString::fromUtf8(fixtureFileText(doc())), QString::fromUtf8(fiveStepsBefore));
+    QCOMPARE(doc().mUIDCurrent, dmx.cellText(1, DmxColumn::UID));
+    QCOMPARE(rowLabelled(u"Spin"_s), -1);
+
+    QStringList redone;
+    for (int step = 0; step < 5; ++step) {
+        QVERIFY(redo->isEnabled());
+        redone << redo->text().remove(u"&Redo "_s);
+        redo->trigger();
+    }
+    QVERIFY(!redo->isEnabled());
+    std::reverse(redone.begin(), redone.end());
+    QCOMPARE(redone, undone);
+    QCOMPARE(QString::fromUtf8(fixtureFileText(doc())), QString::fromUtf8(atTheEnd));
+    QVERIFY(QDir(out).removeRecursively() && QDir().mkpath(out));
+    m_platform->folderAnswers = {out};
+    App::instance()->action(u"FileExportToFolder"_s)->trigger();
+    QFile redoneFile(QDir(out).filePath(u"Testworks@Endtoend_Spot@Std.xml"_s));
+    QVERIFY(redoneFile.open(QIODevice::ReadOnly));
+    compareWithKept(redoneFile.readAll(), u"endtoend_functions_expected.xml"_s);
+    QVERIFY(m_platform->messages.filter(u"rror"_s).isEmpty());
 }
 
 void TestEndToEnd::colourWheelFromAFile()
