@@ -245,9 +245,14 @@ bool writeChannelTree(XmlDocumentWriter &document)
             functionSubattribute = r.CHANNELFUNCTION_SUBATTRIBUTE;
             const CatalogueNames stored = storedNames(r);
 
+            // A function without a sub-attribute (from a file that names none) has no saved
+            // version of its own: the versions saved without names belong to other functions,
+            // whichever channel they are in, so it keeps the values its records carry.
             const FunctionKey key {functionSubattribute, stored.attribute};
-            const FunctionRanges ranges
-                = savedRanges.effective(key, FunctionRanges::ofRecord(r), sharedKeys.contains(key));
+            const FunctionRanges own = FunctionRanges::ofRecord(r);
+            const FunctionRanges ranges = functionSubattribute.isEmpty()
+                ? own
+                : savedRanges.effective(key, own, sharedKeys.contains(key));
 
             // A sub-attribute the catalogue does not know (from an imported file) keeps the
             // names it was stored with rather than losing them.

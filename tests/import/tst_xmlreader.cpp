@@ -952,6 +952,19 @@ void TestXmlReader::exportReadsBackUnchanged_data()
           <ChannelSet name="Open"/>
           <ChannelSet name="Dots" to="19"/>
         </ChannelType>)"_s;
+    // Functions without names keep their own values, whatever another nameless function saved.
+    QTest::newRow("functions without names in two channels") << uR"(
+        <ChannelType coarse="1">
+          <ChannelFunction min_dmx_24="0" max_dmx_24="8388607">
+            <ChannelSet name="Open" from_dmx="0" to_dmx="9"/>
+          </ChannelFunction>
+          <ChannelFunction subattribute="GOBO1_SPIN" attribute="GOBO1" min_dmx_24="8388608"
+            max_dmx_24="16777215"/>
+        </ChannelType>
+        <ChannelType attribute="TILT" coarse="2">
+          <ChannelFunction feature="BEAM" preset="BEAM" min_dmx_24="60000215"/>
+          <ChannelFunction feature="COLOR" preset="COLOR"/>
+        </ChannelType>)"_s;
     // A byte-order mark is a character like any other inside an attribute value.
     QTest::newRow("an attribute that starts with an invisible character") << uR"(
         <ChannelType attribute="&#xFEFF;GOBO1" coarse="1">
