@@ -36,3 +36,22 @@ int intFromText(const QString &text)
         return std::numeric_limits<int>::min();
     return static_cast<int>(value);
 }
+
+QString storableIntegerText(const QString &text)
+{
+    // Only an integer literal (blanks, a sign and digits, blanks) is converted by the database;
+    // up to 18 digits always fit.
+    const QString trimmed = text.trimmed();
+    int digits = 0;
+    for (int i = 0; i < trimmed.size(); ++i) {
+        const QChar c = trimmed.at(i);
+        if (i == 0 && (c == u'-' || c == u'+'))
+            continue;
+        if (c < u'0' || c > u'9')
+            return text;
+        ++digits;
+    }
+    if (digits <= 18)
+        return text;
+    return QString::number(numberFromText(trimmed));
+}

@@ -9,3 +9,9 @@ qint64 numberFromText(const QString &text);
 
 // The same, saturated to the 32-bit range that channel values, UIDs and indexes use.
 int intFromText(const QString &text);
+
+// `text` as a whole-number column stores it. The database keeps an integer too long for 64
+// bits as a floating-point number, whose text ("2.1e+68") reads as another number; such an
+// integer becomes the saturated value numberFromText() reads from it. Any other text is
+// returned unchanged.
+QString storableIntegerText(const QString &text);

@@ -284,18 +284,20 @@ void XmlReadFixtureTypes::startChannelType(const QXmlStreamAttributes &attribute
     m_channelHasRecords = false;
     m_channelEnded = false;
     // The file's index is not read: channels take the order in which they appear.
-    CHANNELTYPE_COARSE_VALUE = value("coarse");
-    CHANNELTYPE_FINE_VALUE = value("fine");
+    // Channel numbers as the tables will hold them, so that the list, the check and the export
+    // read the same number.
+    CHANNELTYPE_COARSE_VALUE = storableIntegerText(value("coarse"));
+    CHANNELTYPE_FINE_VALUE = storableIntegerText(value("fine"));
     CHANNELTYPE_ATTRIBUTE_NAME = value("attribute");
     CHANNELTYPE_FEATURE_NAME = value("feature");
     CHANNELTYPE_PRESETTYPE_NAME = value("preset");
 
     // A channel starts a DMX break where its break number differs from the channel before.
     const QString previousBreak = CHANNELTYPE_DMX_BREAK;
-    const QString part = value("part");
+    const QString part = storableIntegerText(value("part"));
     CHANNELTYPE_DMX_BREAK = part.isEmpty() ? QStringLiteral("1") : part;
-    CHANNELTYPE_HIGHLIGHT_VALUE = value("highlight_value");
-    CHANNELTYPE_DEFAULT = value("default");
+    CHANNELTYPE_HIGHLIGHT_VALUE = storableIntegerText(value("highlight_value"));
+    CHANNELTYPE_DEFAULT = storableIntegerText(value("default"));
 
     if (!Output)
         return;

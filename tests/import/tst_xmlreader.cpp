@@ -965,6 +965,10 @@ void TestXmlReader::exportReadsBackUnchanged_data()
           <ChannelFunction feature="BEAM" preset="BEAM" min_dmx_24="60000215"/>
           <ChannelFunction feature="COLOR" preset="COLOR"/>
         </ChannelType>)"_s;
+    // A channel number too long for 64 bits is the largest one, in the list as in the export.
+    QTest::newRow("a fine channel beyond every number") << uR"(
+        <ChannelType attribute="DIM" coarse="5" fine="2"/>
+        <ChannelType attribute="PAN" coarse="2" fine="21474839999999999999999999999"/>)"_s;
     // A byte-order mark is a character like any other inside an attribute value.
     QTest::newRow("an attribute that starts with an invisible character") << uR"(
         <ChannelType attribute="&#xFEFF;GOBO1" coarse="1">
