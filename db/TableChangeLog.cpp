@@ -40,7 +40,7 @@ const QList<LoggedTable> &loggedTables()
 
 QString logName(const LoggedTable &table)
 {
-    return QStringLiteral("temp.rw_log_") + QLatin1String(table.name);
+    return QStringLiteral("main.rw_log_") + QLatin1String(table.name);
 }
 
 QString prefixed(const QStringList &columns, const QString &prefix)
@@ -58,7 +58,12 @@ bool execCached(SqlConnection &db, const QString &sql, qint64 value)
     if (!statement)
         return false;
     statement->bindInt(1, value);
-    return statement->step() == SqlStatement::Step::Done;
+    const bool done = statement->step() == SqlStatement::Step::Done;
+    if (!done)
+        db.setLastErrorFromEngine();
+    // A statement left running holds its tables: the log could not be dropped.
+    statement->reset();
+    return done;
 }
 
 } // namespace
@@ -71,28 +76,33 @@ bool TableChangeLog::install(SqlConnection &db, QString *error)
                                  "INSERT INTO temp.rw_log_state VALUES (0, 0);");
     for (const LoggedTable &table : loggedTables()) {
         const QString name = QLatin1String(table.name);
-        const QString log = QStringLiteral("rw_log_") + name;
+        const QString log = logName(table);
         const QString columns = table.columns.join(QStringLiteral(", "));
+        // A log another connection left behind speaks of batches this one never made.
+        sql += QStringLiteral("DROP TABLE IF EXISTS ") + log + u';';
         // op: 0 the row was inserted, 1 it was there before (deleted or changed).
-        sql += QStringLiteral("CREATE TEMP TABLE ") + log
+        sql += QStringLiteral("CREATE TABLE ") + log
             + QStringLiteral(" (seq INTEGER PRIMARY KEY, batch INTEGER, op INTEGER, rid INTEGER, ")
             + columns + QStringLiteral(");");
-        sql += QStringLiteral("CREATE INDEX temp.") + log + QStringLiteral("_batch ON ") + log
+        // Statements inside a trigger name their table without its database (a temporary
+        // trigger finds the log in the working copy); so does an index.
+        const QString unqualified = QStringLiteral("rw_log_") + name;
+        sql += QStringLiteral("CREATE INDEX ") + log + QStringLiteral("_batch ON ") + unqualified
             + QStringLiteral(" (batch, rid, seq);");
         const QString batch = QStringLiteral("(SELECT batch FROM temp.rw_log_state)");
         const QString recording = QStringLiteral(" WHEN ") + batch + QStringLiteral(" > 0 ");
-        sql += QStringLiteral("CREATE TEMP TRIGGER ") + log
+        sql += QStringLiteral("CREATE TEMP TRIGGER ") + unqualified
             + QStringLiteral("_insert AFTER INSERT ON main.") + name + recording
-            + QStringLiteral("BEGIN INSERT INTO ") + log
+            + QStringLiteral("BEGIN INSERT INTO ") + unqualified
             + QStringLiteral(" (batch, op, rid) VALUES (") + batch
             + QStringLiteral(", 0, new.rowid); END;");
         for (const char *event : {"DELETE", "UPDATE"}) {
-            sql += QStringLiteral("CREATE TEMP TRIGGER ") + log + u'_'
+            sql += QStringLiteral("CREATE TEMP TRIGGER ") + unqualified + u'_'
                 + QLatin1String(event).toString().toLower() + QStringLiteral(" AFTER ")
                 + QLatin1String(event) + QStringLiteral(" ON main.") + name + recording
-                + QStringLiteral("BEGIN INSERT INTO ") + log + QStringLiteral(" (batch, op, rid, ")
-                + columns + QStringLiteral(") VALUES (") + batch
-                + QStringLiteral(", 1, old.rowid, ")
+                + QStringLiteral("BEGIN INSERT INTO ") + unqualified
+                + QStringLiteral(" (batch, op, rid, ") + columns + QStringLiteral(") VALUES (")
+                + batch + QStringLiteral(", 1, old.rowid, ")
                 + prefixed(table.columns, QStringLiteral("old.")) + QStringLiteral("); END;");
         }
     }
@@ -103,6 +113,22 @@ bool TableChangeLog::install(SqlConnection &db, QString *error)
         return false;
     }
     return db.exec(QStringLiteral("RELEASE rw_log_install"));
+}
+
+void TableChangeLog::uninstall(SqlConnection &db)
+{
+    if (!isInstalled(db))
+        return;
+    // The triggers belong to the working tables they watch: dropping the log leaves them, so
+    // each goes by name.
+    QString sql = QStringLiteral("DROP TABLE temp.rw_log_state;");
+    for (const LoggedTable &table : loggedTables()) {
+        for (const char *event : {"insert", "delete", "update"})
+            sql += QStringLiteral("DROP TRIGGER IF EXISTS temp.rw_log_") + QLatin1String(table.name)
+                + u'_' + QLatin1String(event) + u';';
+        sql += QStringLiteral("DROP TABLE IF EXISTS ") + logName(table) + u';';
+    }
+    db.exec(sql);
 }
 
 bool TableChangeLog::isInstalled(SqlConnection &db)
@@ -185,6 +211,7 @@ qint64 TableChangeLog::batchSize(SqlConnection &db, qint64 batch)
         count->bindInt(1, batch);
         if (count->step() == SqlStatement::Step::Row)
             total += count->integer(0);
+        count->reset();
     }
     return total;
 }

@@ -10,8 +10,11 @@ class SqlConnection;
 // the batch; the reverting itself is recorded as a new batch, which reverted in turn puts the
 // rows back as they stood after it. Undo and redo of a command are the two directions of that.
 //
-// The log lives in the connection's temporary tables, so the working copy's own tables are not
-// changed by it and a new connection starts without one.
+// The rows the log keeps live in the working copy, beside the tables they come from: the
+// connection's temporary database lives in memory, where every commit walks all its pages, so a
+// long history there would slow every command down. The triggers and the batch being recorded
+// are the connection's own (temporary): a new connection starts without a log, and its install()
+// drops what an earlier connection left.
 class TableChangeLog
 {
 public:
@@ -20,6 +23,9 @@ public:
     static bool install(SqlConnection &db, QString *error);
     // Whether `db` has the log.
     static bool isInstalled(SqlConnection &db);
+    // Removes the log and its triggers from `db`, so that writes to the tables no longer pay
+    // for it.
+    static void uninstall(SqlConnection &db);
 
     // A new batch number (greater than 0), or 0 when the log is not there.
     static qint64 newBatch(SqlConnection &db);

@@ -99,8 +99,13 @@ FixtureEdits::~FixtureEdits()
 void FixtureEdits::setHistoryKept(bool kept)
 {
     m_historyKept = kept;
-    if (!kept)
-        m_history.clear();
+    if (kept)
+        return;
+    m_history.clear();
+    m_step.reset();
+    // Without steps the log's triggers would only slow every write down.
+    if (Module1::myDB)
+        TableChangeLog::uninstall(*Module1::myDB);
 }
 
 StoredChannels FixtureEdits::trustedMirror() const
