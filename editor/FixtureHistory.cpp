@@ -8,7 +8,6 @@
 #include "db/SqlConnection.h"
 #include "db/TableChangeLog.h"
 
-#include <QScopeGuard>
 #include <QUndoCommand>
 
 // A step being recorded: the fixture before it, and what its commands did so far.
@@ -47,7 +46,7 @@ public:
     ~FixtureStep() override
     {
         if (m_batch > 0 && sameConnection())
-            TableChangeLog::forget(*Module1::myDB, m_batch);
+            forgetBatch(m_edits, m_batch);
     }
 
     void undo() override { m_edits.applyStep(*this, true); }
@@ -67,6 +66,18 @@ public:
         m_after = next->m_after;
         m_storedAfter = next->m_storedAfter;
         return true;
+    }
+
+    // Forgetting writes to the log, never to the working tables: a mirror that agreed with the
+    // tables before still does after, and the next command may still follow its edit.
+    static void forgetBatch(FixtureEdits &edits, qint64 batch)
+    {
+        if (!Module1::myDB)
+            return;
+        const bool mirrorAgreed = edits.trustedMirror().usable();
+        TableChangeLog::forget(*Module1::myDB, batch);
+        if (mirrorAgreed)
+            edits.m_passChanges = Module1::myDB->totalChanges();
     }
 
     bool sameConnection() const { return Module1::myDB && Module1::myDB->serial() == m_connection; }
@@ -165,24 +176,17 @@ void FixtureEdits::endStep()
 {
     if (m_stepDepth == 0 || --m_stepDepth > 0 || !m_step)
         return;
-    // Forgetting batches writes to the log, never to the working tables: a mirror that agreed
-    // with the tables before still does after.
-    const bool mirrorAgreed = trustedMirror().usable();
-    const auto keepMirror = qScopeGuard([this, mirrorAgreed] {
-        if (mirrorAgreed && Module1::myDB)
-            m_passChanges = Module1::myDB->totalChanges();
-    });
     const std::unique_ptr<OpenStep> step = std::move(m_step);
     FixtureDocument::Snapshot after = m_document.snapshot();
     const bool tablesChanged = step->batch > 0 && Module1::myDB
         && TableChangeLog::batchSize(*Module1::myDB, step->batch) > 0;
     if (!tablesChanged && FixtureDocument::sameFixture(step->before, after)) {
-        if (step->batch > 0 && Module1::myDB)
-            TableChangeLog::forget(*Module1::myDB, step->batch);
+        if (step->batch > 0)
+            FixtureStep::forgetBatch(*this, step->batch);
         return;
     }
-    if (!tablesChanged && step->batch > 0 && Module1::myDB) {
-        TableChangeLog::forget(*Module1::myDB, step->batch);
+    if (!tablesChanged && step->batch > 0) {
+        FixtureStep::forgetBatch(*this, step->batch);
         step->batch = 0;
     }
     m_history.push(new FixtureStep(*this, std::move(*step), std::move(after), trustedMirror()));
