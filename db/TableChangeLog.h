@@ -7,8 +7,9 @@ class SqlConnection;
 // Keeps, for every change a command makes to the working tables, the row as it stood before:
 // triggers copy each replaced or deleted row, and note each inserted one, under the number of
 // the batch being recorded. Reverting a batch puts back every row it touched as it stood before
-// the batch; the reverting itself is recorded as a new batch, which reverted in turn puts the
-// rows back as they stood after it. Undo and redo of a command are the two directions of that.
+// the batch; the reverting itself can be recorded as a new batch, which reverted in turn puts
+// the rows back as they stood after it. Undo and redo of a command are the two directions of
+// that.
 //
 // The rows the log keeps live in the working copy, beside the tables they come from: the
 // connection's temporary database lives in memory, where every commit walks all its pages, so a
@@ -32,10 +33,12 @@ public:
     // Changes from now on belong to `batch`, until stopRecording().
     static bool record(SqlConnection &db, qint64 batch);
     static void stopRecording(SqlConnection &db);
-    // Puts back every row `batch` touched as it stood before the batch, records that as a new
-    // batch and forgets `batch`. The new batch's number, or 0 (with the engine's message in
-    // `error`) when a statement failed: the caller's transaction is then to be rolled back.
-    static qint64 revert(SqlConnection &db, qint64 batch, QString *error);
+    // Puts back every row `batch` touched as it stood before the batch. With `recordInto` (a
+    // new batch, not 0) the reverting is recorded there, so that reverting that batch in turn
+    // leads forward again; both batches are kept until forgotten, so the way back and forth
+    // is recorded once and replayed after. False, with the engine's message in `error`, when a
+    // statement failed: the caller's transaction is then to be rolled back.
+    static bool revert(SqlConnection &db, qint64 batch, qint64 recordInto, QString *error);
     // Forgets what `batch` recorded.
     static void forget(SqlConnection &db, qint64 batch);
     // Rows `batch` recorded.

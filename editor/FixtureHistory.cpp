@@ -35,7 +35,7 @@ public:
         , m_after(std::move(after))
         , m_storedBefore(std::move(open.storedBefore))
         , m_storedAfter(std::move(storedAfter))
-        , m_batch(open.batch)
+        , m_toBefore(open.batch)
         , m_connection(Module1::myDB ? Module1::myDB->serial() : 0)
         , m_mergeKey(open.mergeKey)
         , m_typingRun(open.typingRun)
@@ -45,8 +45,12 @@ public:
 
     ~FixtureStep() override
     {
-        if (m_batch > 0 && sameConnection())
-            forgetBatch(m_edits, m_batch);
+        if (!sameConnection())
+            return;
+        for (const qint64 batch : {m_toBefore, m_toAfter}) {
+            if (batch > 0)
+                forgetBatch(m_edits, batch);
+        }
     }
 
     void undo() override { m_edits.applyStep(*this, true); }
@@ -61,7 +65,7 @@ public:
     bool mergeWith(const QUndoCommand *command) override
     {
         const auto *next = static_cast<const FixtureStep *>(command);
-        if (next->m_typingRun != m_typingRun || m_batch != 0 || next->m_batch != 0)
+        if (next->m_typingRun != m_typingRun || m_toBefore != 0 || next->m_toBefore != 0)
             return false;
         m_after = next->m_after;
         m_storedAfter = next->m_storedAfter;
@@ -87,9 +91,10 @@ public:
     FixtureDocument::Snapshot m_after;
     StoredChannels m_storedBefore;
     StoredChannels m_storedAfter;
-    // The recorded changes that lead the other way: back to before while the step is done,
-    // forward to after once it has been undone.
-    qint64 m_batch;
+    // The recorded table changes that lead back to before the step (recorded by its commands;
+    // 0 when they changed no table) and forward to after it (recorded by its first undo).
+    qint64 m_toBefore;
+    qint64 m_toAfter = 0;
     quint64 m_connection;
     int m_mergeKey;
     quint64 m_typingRun;
@@ -195,18 +200,25 @@ void FixtureEdits::endStep()
 void FixtureEdits::applyStep(FixtureStep &step, bool before)
 {
     SqlErrorScope errors;
-    if (step.m_batch > 0) {
+    // The batch that leads where the step is going; none for a redo after an undo that failed
+    // and left the tables as after the step.
+    const qint64 batch = before ? step.m_toBefore : step.m_toAfter;
+    if (batch > 0) {
         if (!step.sameConnection()) {
             reportSqlFailure(QStringLiteral("Error: the working tables were replaced"));
         } else {
             SqlConnection &db = *Module1::myDB;
             SqlTransaction transaction;
             QString error;
-            const qint64 reverse = TableChangeLog::revert(db, step.m_batch, &error);
-            if (reverse == 0)
+            // The first undo records the way forward; later ones replay what is recorded.
+            const bool firstUndo = before && step.m_toAfter == 0;
+            const qint64 recordInto = firstUndo ? TableChangeLog::newBatch(db) : 0;
+            if (firstUndo && recordInto == 0)
+                reportSqlFailure(QStringLiteral("Error: ") + db.lastError());
+            else if (!TableChangeLog::revert(db, batch, recordInto, &error))
                 reportSqlFailure(QStringLiteral("Error: ") + error);
-            else if (transaction.commit())
-                step.m_batch = reverse;
+            else if (transaction.commit() && firstUndo)
+                step.m_toAfter = recordInto;
         }
     }
     // The tables could not be put back: the document stays with them.
