@@ -30,7 +30,8 @@ public:
 
 } // namespace
 
-int runWithRatios(int argc, char **argv, const QList<QPair<QString, QString>> &pairs)
+int runWithRatios(int argc, char **argv, const QList<QPair<QString, QString>> &pairs,
+    QMap<QString, double> *seconds)
 {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
@@ -45,6 +46,8 @@ int runWithRatios(int argc, char **argv, const QList<QPair<QString, QString>> &p
         std::printf("%-30s %10.4f   %-16s %10.4f   %.2fx\n", qPrintable(operation), time,
             qPrintable(floorName), floor, time / floor);
     }
+    if (seconds)
+        *seconds = reporter.seconds;
     return 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QString>
 
@@ -19,8 +20,10 @@ void writeFixtureFile(QIODevice *device, int channels, int totalSets);
 QByteArray generateFixtureFile(int channels, int totalSets);
 
 // Runs the registered benchmarks and then prints, for every (operation, floor) pair, both mean
-// real times and the operation's ratio to its floor.
-int runWithRatios(int argc, char **argv, const QList<QPair<QString, QString>> &pairs);
+// real times and the operation's ratio to its floor. `seconds`, when given, receives every
+// benchmark's mean real time by name, for tables of the caller's own.
+int runWithRatios(int argc, char **argv, const QList<QPair<QString, QString>> &pairs,
+    QMap<QString, double> *seconds = nullptr);
 
 // Reads "--name=value" for a whole number from the command line, leaving the other arguments
 // to Google Benchmark.

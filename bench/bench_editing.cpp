@@ -11,6 +11,10 @@
 // File > Import...: rows in the DMX list with their UIDs and start-address boxes, records in
 // the working tables. Every benchmark leaves it as it found it.
 //
+// The commands run as in the editor, with the history kept: a command's time includes recording
+// its step. Each command is also timed without the history (what recording costs), and its
+// undo and redo are timed against it; a table at the end puts those side by side.
+//
 // The commands' pass follows the edit: it reads and writes the touched channels and the numbers
 // that moved. The BM_Pass* group times the whole pass (import, File > Import and refresh() run
 // it) and its parts on their own, with nothing changed since the last pass.
@@ -33,10 +37,13 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QTemporaryDir>
+#include <QUndoStack>
 #include <QXmlStreamWriter>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -172,9 +179,154 @@ void BM_RecordsFloor(benchmark::State &state)
     state.counters["records"] = records.size();
 }
 
+// --- The commands: each with its undo, its redo, and without the history ---
+//
+// Every command is measured four ways, always from the fixture as the benchmarks find it:
+//   BM_<command>            the command as the editor runs it, recording its step of the
+//                           history (the log's triggers, the document before and after);
+//   BM_<command>Unrecorded  the same command with the history off, as the command-line tool
+//                           runs it: the difference is what recording the step costs;
+//   BM_<command>Undo        Edit > Undo of the step the command made;
+//   BM_<command>Redo        Edit > Redo of that step once undone.
+// Outside the timing the step is undone (the history is then emptied, so every iteration
+// starts from the same, empty history), or without a history the command's inverse puts the
+// fixture back.
+
+struct EditCommand
+{
+    const char *name;
+    // What the user does before the command (a click on the channel, say); never timed.
+    std::function<void()> prepare;
+    std::function<void()> run;
+    // Puts the fixture back as it was before run() without the history; never timed.
+    std::function<void()> putBack;
+};
+
+// The mirror of the stored channels made to agree with the tables, as it does between commands
+// in the editor. A benchmark before may have written to the tables itself: a command would then
+// run the whole pass, and its undo would bring back the mirror that did not agree, again and
+// again.
+void settle()
+{
+    expectOk(fixtureEdits().refresh(), "pass");
+    fixtureEdits().history().clear();
+}
+
+// The history on. When it was off, the first command makes the log again: Google Benchmark's
+// first, discarded run of a benchmark pays for that.
+void keepHistory()
+{
+    fixtureEdits().setHistoryKept(true);
+    settle();
+}
+
+QUndoStack &history()
+{
+    return fixtureEdits().history();
+}
+
+// After an undo the history holds the undone step for a redo; the next iteration starts with
+// none.
+void undoAndForget()
+{
+    history().undo();
+    history().clear();
+}
+
+void runCommand(benchmark::State &state, const EditCommand &command)
+{
+    keepHistory();
+    for (auto _ : state) {
+        state.PauseTiming();
+        command.prepare();
+        state.ResumeTiming();
+        command.run();
+        state.PauseTiming();
+        undoAndForget();
+        state.ResumeTiming();
+    }
+}
+
+void runUnrecorded(benchmark::State &state, const EditCommand &command)
+{
+    fixtureEdits().setHistoryKept(false);
+    settle();
+    for (auto _ : state) {
+        state.PauseTiming();
+        command.prepare();
+        state.ResumeTiming();
+        command.run();
+        state.PauseTiming();
+        command.putBack();
+        state.ResumeTiming();
+    }
+    keepHistory();
+}
+
+void runUndo(benchmark::State &state, const EditCommand &command)
+{
+    keepHistory();
+    for (auto _ : state) {
+        state.PauseTiming();
+        command.prepare();
+        command.run();
+        if (history().count() != 1) {
+            std::fprintf(stderr, "%s made no step to undo\n", command.name);
+            std::abort();
+        }
+        state.ResumeTiming();
+        history().undo();
+        state.PauseTiming();
+        history().clear();
+        state.ResumeTiming();
+    }
+}
+
+void runRedo(benchmark::State &state, const EditCommand &command)
+{
+    keepHistory();
+    for (auto _ : state) {
+        state.PauseTiming();
+        command.prepare();
+        command.run();
+        history().undo();
+        state.ResumeTiming();
+        history().redo();
+        state.PauseTiming();
+        undoAndForget();
+        state.ResumeTiming();
+    }
+}
+
+// Puts the channel `uid` back at `row` with its records and the cells it had, and runs the
+// pass again: a deleted channel's return without the history.
+void restoreChannel(int row, const QString &uid, const QList<ChannelRecord> &records,
+    const QList<ListTable::Cell> &cells)
+{
+    {
+        SqlTransaction transaction;
+        guardedWrite(QStringLiteral("DELETE FROM channeltype_table WHERE ACTUAL_UID = ?"),
+            {numberFromText(uid)});
+        insertRecords(records);
+        transaction.commit();
+    }
+    ListTable &dmx = dmxList();
+    if (dmx.cellText(row, DmxColumn::UID) != uid) {
+        dmx.insertRow(row);
+        for (int column = 0; column < cells.size(); ++column) {
+            const ListTable::Cell &cell = cells.at(column);
+            dmx.setCellType(row, column, cell.type);
+            dmx.setCellText(row, column, cell.text);
+            dmx.setCellTag(row, column, cell.tag);
+            dmx.setCellCheck(row, column, cell.checked);
+        }
+    }
+    expectOk(fixtureEdits().refresh(), "putting the channel back");
+}
+
 // The channel dialog's Save of the edited channel with nothing changed: its row written, its
 // records replaced by its set list.
-void BM_ChannelSave(benchmark::State &state)
+EditCommand channelSave()
 {
     const int row = editedRow();
     ChannelInput input;
@@ -185,14 +337,12 @@ void BM_ChannelSave(benchmark::State &state)
     input.highlight = dmxList().cellText(row, DmxColumn::Highlight);
     input.sixteenBit = input.wasSixteenBit = !input.fine.isEmpty();
     input.startAddress = dmxList().cellCheck(row, DmxColumn::StartAddr);
-    selectChannel(row);
-    for (auto _ : state)
-        expectOk(fixtureEdits().saveChannel(input), "channel save");
+    return {"channel save", [row] { selectChannel(row); },
+        [input] { expectOk(fixtureEdits().saveChannel(input), "channel save"); }, [] {}};
 }
 
-// The edited channel is deleted; outside the timing it is put back where it stood, with its
-// records and its row, and the pass runs again.
-void BM_DeleteChannel(benchmark::State &state)
+// The edited channel deleted; without the history it comes back with its records and row.
+EditCommand deleteChannel()
 {
     const int row = editedRow();
     const QString uid = dmxList().cellText(row, DmxColumn::UID);
@@ -200,91 +350,59 @@ void BM_DeleteChannel(benchmark::State &state)
     QList<ListTable::Cell> cells;
     for (int column = 0; column < dmxList().columnCount(); ++column)
         cells << dmxList().cell(row, column);
-    for (auto _ : state) {
-        state.PauseTiming();
-        selectChannel(row);
-        state.ResumeTiming();
-        expectOk(fixtureEdits().deleteChannel(), "delete");
-        state.PauseTiming();
-        {
-            SqlTransaction transaction;
-            insertRecords(records);
-            transaction.commit();
-        }
-        ListTable &dmx = dmxList();
-        dmx.insertRow(row);
-        for (int column = 0; column < cells.size(); ++column) {
-            const ListTable::Cell &cell = cells.at(column);
-            dmx.setCellType(row, column, cell.type);
-            dmx.setCellText(row, column, cell.text);
-            dmx.setCellTag(row, column, cell.tag);
-            dmx.setCellCheck(row, column, cell.checked);
-        }
-        expectOk(fixtureEdits().refresh(), "putting the channel back");
-        state.ResumeTiming();
-    }
+    return {"delete channel", [row] { selectChannel(row); },
+        [] { expectOk(fixtureEdits().deleteChannel(), "delete channel"); },
+        [=] { restoreChannel(row, uid, records, cells); }};
 }
 
-// The middle channel's start-address box, ticked in one iteration and cleared in the next (in
-// the generated stress fixture it starts the third DMX break, so there it is cleared first:
-// a fifth start address would be refused). Every iteration is one command.
-void BM_StartAddressToggle(benchmark::State &state)
+// The middle channel's start-address box changed (in the generated stress fixture it starts
+// the third DMX break, so there it is cleared: a fifth start address would be refused).
+EditCommand startAddressToggle()
 {
     const int row = channels / 2;
     const bool wasTicked = dmxList().cellCheck(row, DmxColumn::StartAddr);
-    for (auto _ : state) {
-        const bool ticked = dmxList().cellCheck(row, DmxColumn::StartAddr);
-        expectOk(fixtureEdits().toggleStartAddress(row, !ticked), "start-address toggle");
-    }
-    if (dmxList().cellCheck(row, DmxColumn::StartAddr) != wasTicked)
-        expectOk(fixtureEdits().toggleStartAddress(row, wasTicked), "start-address toggle");
+    return {"start-address toggle", [] {},
+        [=] {
+            expectOk(fixtureEdits().toggleStartAddress(row, !wasTicked), "start-address toggle");
+        },
+        [=] {
+            expectOk(fixtureEdits().toggleStartAddress(row, wasTicked), "start-address toggle");
+        }};
 }
 
-// The edited channel dragged one row down in one iteration and back up in the next.
-void BM_DragReorder(benchmark::State &state)
+// The edited channel dragged one row down.
+EditCommand dragReorder()
 {
     const int row = editedRow();
-    const QString uid = dmxList().cellText(row, DmxColumn::UID);
-    for (auto _ : state) {
-        const bool home = dmxList().cellText(row, DmxColumn::UID) == uid;
-        expectOk(home ? fixtureEdits().moveChannel(row, row + 1)
-                      : fixtureEdits().moveChannel(row + 1, row),
-            "drag reorder");
-    }
-    if (dmxList().cellText(row, DmxColumn::UID) != uid)
-        expectOk(fixtureEdits().moveChannel(row + 1, row), "drag reorder");
+    return {"drag reorder", [] {},
+        [row] { expectOk(fixtureEdits().moveChannel(row, row + 1), "drag reorder"); },
+        [row] { expectOk(fixtureEdits().moveChannel(row + 1, row), "drag reorder"); }};
 }
 
-// The edited channel's default, taken from its first set in one iteration and from its last
-// in the next.
-void BM_DefaultToggle(benchmark::State &state)
+// The edited channel's default taken from its first set (main() has given it its last set's).
+EditCommand defaultToggle()
 {
-    selectChannel(editedRow());
     const int lastSet = fixtureDocument().ListBoxChannelSets().rowCount() - 1;
-    bool first = true;
-    for (auto _ : state) {
-        expectOk(fixtureEdits().setChannelDefault(first ? 0 : lastSet), "default toggle");
-        first = !first;
-    }
+    return {"default toggle", [] { selectChannel(editedRow()); },
+        [] { expectOk(fixtureEdits().setChannelDefault(0), "default toggle"); },
+        [lastSet] { expectOk(fixtureEdits().setChannelDefault(lastSet), "default toggle"); }};
 }
 
 // A value typed into the sub-attribute panel for the edited channel's first function: its
-// encoder maximum, 90 in one iteration and 100 in the next.
-void BM_PanelEdit(benchmark::State &state)
+// encoder maximum, 90 instead of the 100 the fixture gives.
+EditCommand panelEdit()
 {
-    selectChannel(editedRow());
-    bool low = true;
-    for (auto _ : state) {
-        expectOk(fixtureEdits().setFunctionRange(
-                     PanelField::EncoderTo, low ? QStringLiteral("90") : QStringLiteral("100")),
+    const auto type = [](const char *value) {
+        expectOk(fixtureEdits().setFunctionRange(PanelField::EncoderTo, QLatin1String(value)),
             "panel edit");
-        low = !low;
-    }
+    };
+    return {"panel edit", [] { selectChannel(editedRow()); }, [type] { type("90"); },
+        [type] { type("100"); }};
 }
 
 // The channel set dialog's Save of one of the edited channel's sets with nothing changed: the
 // set row written, the channel's records replaced, the list and panel loaded again.
-void BM_SetSave(benchmark::State &state)
+EditCommand setSave()
 {
     selectChannel(editedRow());
     const ListTable &sets = fixtureDocument().ListBoxChannelSets();
@@ -297,35 +415,64 @@ void BM_SetSave(benchmark::State &state)
     input.dmxTo = sets.cellText(row, SetColumn::DmxTo);
     input.autoCreate = sets.cellCheck(row, SetColumn::AutoCreate);
     input.units = SetUnits::SixteenBit;
-    for (auto _ : state)
-        expectOk(fixtureEdits().saveChannelSet(input), "set save");
+    return {"set save", [] { selectChannel(editedRow()); },
+        [input] { expectOk(fixtureEdits().saveChannelSet(input), "set save"); }, [] {}};
 }
 
-// One of the edited channel's sets is deleted; outside the timing the channel's records are
-// put back, the pass runs again and the channel is shown again.
-void BM_DeleteSet(benchmark::State &state)
+// One of the edited channel's sets deleted; without the history the channel's records come
+// back and the pass runs again.
+EditCommand deleteSet()
 {
     const int row = editedRow();
     const QString uid = dmxList().cellText(row, DmxColumn::UID);
     const QList<ChannelRecord> records = channelRecords(uid);
-    for (auto _ : state) {
-        state.PauseTiming();
-        selectChannel(row);
-        fixtureDocument().mRowChannelset = fixtureDocument().ListBoxChannelSets().rowCount() / 2;
-        state.ResumeTiming();
-        expectOk(fixtureEdits().deleteChannelSet(), "set delete");
-        state.PauseTiming();
-        {
-            SqlTransaction transaction;
-            guardedWrite(QStringLiteral("DELETE FROM channeltype_table WHERE ACTUAL_UID = ?"),
-                {numberFromText(uid)});
-            insertRecords(records);
-            transaction.commit();
-        }
-        expectOk(fixtureEdits().refresh(), "putting the set back");
-        state.ResumeTiming();
+    QList<ListTable::Cell> cells;
+    for (int column = 0; column < dmxList().columnCount(); ++column)
+        cells << dmxList().cell(row, column);
+    return {"delete set",
+        [row] {
+            selectChannel(row);
+            fixtureDocument().mRowChannelset
+                = fixtureDocument().ListBoxChannelSets().rowCount() / 2;
+        },
+        [] { expectOk(fixtureEdits().deleteChannelSet(), "delete set"); },
+        [=] { restoreChannel(row, uid, records, cells); }};
+}
+
+// The commands, by the name their benchmarks carry.
+const QList<QPair<const char *, EditCommand (*)()>> &editCommands()
+{
+    static const QList<QPair<const char *, EditCommand (*)()>> commands = {
+        {"ChannelSave", channelSave},
+        {"DeleteChannel", deleteChannel},
+        {"StartAddressToggle", startAddressToggle},
+        {"DragReorder", dragReorder},
+        {"DefaultToggle", defaultToggle},
+        {"PanelEdit", panelEdit},
+        {"SetSave", setSave},
+        {"DeleteSet", deleteSet},
+    };
+    return commands;
+}
+
+// The channel save again, after as many steps as a long session leaves in the history: the
+// cost of a command does not grow with the history.
+constexpr int kLongHistory = 500;
+
+void BM_ChannelSaveLongHistory(benchmark::State &state)
+{
+    keepHistory();
+    const EditCommand command = channelSave();
+    command.prepare();
+    for (int step = 0; step < kLongHistory; ++step)
+        command.run();
+    if (history().count() != kLongHistory) {
+        std::fprintf(stderr, "the saves made %d steps\n", history().count());
+        std::abort();
     }
-    selectChannel(row);
+    for (auto _ : state)
+        command.run();
+    history().clear();
 }
 
 // --- The whole pass and its parts, each on its own in one transaction as the pass runs it ---
@@ -373,6 +520,57 @@ void BM_PassCollisions(benchmark::State &state)
     }
 }
 
+} // namespace
+
+namespace {
+
+constexpr double kMinTime = 2.0;
+
+void registerBenchmarks()
+{
+    const auto add = [](const std::string &name, auto &&function) {
+        benchmark::RegisterBenchmark(name.c_str(), function)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(kMinTime);
+    };
+    add("BM_RecordsFloor", BM_RecordsFloor);
+    for (const auto &[name, make] : editCommands()) {
+        const std::string base = std::string("BM_") + name;
+        add(base, [make = make](benchmark::State &state) { runCommand(state, make()); });
+        add(base + "Unrecorded",
+            [make = make](benchmark::State &state) { runUnrecorded(state, make()); });
+        add(base + "Undo", [make = make](benchmark::State &state) { runUndo(state, make()); });
+        add(base + "Redo", [make = make](benchmark::State &state) { runRedo(state, make()); });
+    }
+    add("BM_ChannelSaveLongHistory", BM_ChannelSaveLongHistory);
+    add("BM_PassWhole", BM_PassWhole);
+    add("BM_PassStamp", BM_PassStamp);
+    add("BM_PassRenumber", BM_PassRenumber);
+    add("BM_PassBreakTags", BM_PassBreakTags);
+    add("BM_PassCollisions", BM_PassCollisions);
+}
+
+// Per command: its time, what recording the step adds to it, and its undo and redo, each
+// against the command.
+void printHistoryTable(const QMap<QString, double> &seconds)
+{
+    std::printf("\n%-20s %9s %11s %10s %9s %6s %9s %6s\n", "command (ms)", "command", "unrecorded",
+        "recording", "undo", "ratio", "redo", "ratio");
+    for (const auto &[name, make] : editCommands()) {
+        Q_UNUSED(make);
+        const QString base = QStringLiteral("BM_") + QLatin1String(name);
+        const double command = seconds.value(base) * 1000;
+        if (command <= 0)
+            continue;
+        const double unrecorded = seconds.value(base + QStringLiteral("Unrecorded")) * 1000;
+        const double undo = seconds.value(base + QStringLiteral("Undo")) * 1000;
+        const double redo = seconds.value(base + QStringLiteral("Redo")) * 1000;
+        std::printf("%-20s %9.3f %11.3f %+9.3f %9.3f %5.2fx %9.3f %5.2fx\n", name, command,
+            unrecorded, unrecorded > 0 ? command - unrecorded : 0.0, undo, undo / command, redo,
+            redo / command);
+    }
+}
+
 int countRecords()
 {
     return Module1::myDB->column(QStringLiteral("SELECT COUNT(*) FROM channeltype_table"))
@@ -381,21 +579,6 @@ int countRecords()
 }
 
 } // namespace
-
-BENCHMARK(BM_RecordsFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ChannelSave)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_DeleteChannel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_StartAddressToggle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_DragReorder)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_DefaultToggle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PanelEdit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_SetSave)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_DeleteSet)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PassWhole)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PassStamp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PassRenumber)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PassBreakTags)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PassCollisions)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char **argv)
 {
@@ -415,6 +598,13 @@ int main(int argc, char **argv)
     }
     fixtureFile = generateFixture();
     expectOk(fixtureEdits().importFixture(fixtureFile), "import");
+    // The edited channel's default is its last set's, so that the default command has a value
+    // to come back to without the history.
+    selectChannel(editedRow());
+    expectOk(
+        fixtureEdits().setChannelDefault(fixtureDocument().ListBoxChannelSets().rowCount() - 1),
+        "default");
+    fixtureEdits().history().clear();
     const int records = countRecords();
     std::printf("%d channels, %d sets: %d records, %d DMX rows\n", channels, totalSets, records,
         dmxList().rowCount());
@@ -422,14 +612,20 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the generated fixture did not load as made\n");
         return 2;
     }
+    registerBenchmarks();
     const QString floor = QStringLiteral("BM_RecordsFloor");
     QList<QPair<QString, QString>> pairs;
-    for (const char *name :
-        {"BM_ChannelSave", "BM_DeleteChannel", "BM_StartAddressToggle", "BM_DragReorder",
-            "BM_DefaultToggle", "BM_PanelEdit", "BM_SetSave", "BM_DeleteSet", "BM_PassWhole",
-            "BM_PassStamp", "BM_PassRenumber", "BM_PassBreakTags", "BM_PassCollisions"})
+    for (const auto &[name, make] : editCommands()) {
+        Q_UNUSED(make);
+        pairs.append({QStringLiteral("BM_") + QLatin1String(name), floor});
+    }
+    for (const char *name : {"BM_PassWhole", "BM_PassStamp", "BM_PassRenumber", "BM_PassBreakTags",
+             "BM_PassCollisions"})
         pairs.append({QLatin1String(name), floor});
-    const int status = runWithRatios(argc, argv, pairs);
+    pairs.append({QStringLiteral("BM_ChannelSaveLongHistory"), QStringLiteral("BM_ChannelSave")});
+    QMap<QString, double> seconds;
+    const int status = runWithRatios(argc, argv, pairs, &seconds);
+    printHistoryTable(seconds);
     if (countRecords() != records || dmxList().rowCount() != channels) {
         std::fprintf(stderr, "a benchmark left the fixture changed\n");
         return 1;

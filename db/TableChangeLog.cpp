@@ -3,6 +3,7 @@
 #include "Schema.h"
 #include "SqlConnection.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace {
@@ -40,7 +41,7 @@ const QList<LoggedTable> &loggedTables()
 
 QString logName(const LoggedTable &table)
 {
-    return QStringLiteral("temp.rw_log_") + QLatin1String(table.name);
+    return QStringLiteral("main.rw_log_") + QLatin1String(table.name);
 }
 
 QString prefixed(const QStringList &columns, const QString &prefix)
@@ -52,13 +53,39 @@ QString prefixed(const QStringList &columns, const QString &prefix)
     return out.join(QStringLiteral(", "));
 }
 
+// What the log says happened to a row.
+constexpr int kInserted = 0;
+constexpr int kDeleted = 1;
+constexpr int kUpdated = 2;
+
+// One bit per column, set when an update gave the column another value.
+QString changedColumns(const QStringList &columns)
+{
+    QStringList bits;
+    for (int column = 0; column < columns.size(); ++column) {
+        bits
+            << QStringLiteral("((old.%1 IS NOT new.%1) << %2)").arg(columns.at(column)).arg(column);
+    }
+    return u'(' + bits.join(QStringLiteral(" | ")) + u')';
+}
+
+quint64 allColumns(const LoggedTable &table)
+{
+    return (quint64(1) << table.columns.size()) - 1;
+}
+
 bool execCached(SqlConnection &db, const QString &sql, qint64 value)
 {
     SqlStatement *statement = db.cached(sql);
     if (!statement)
         return false;
     statement->bindInt(1, value);
-    return statement->step() == SqlStatement::Step::Done;
+    const bool done = statement->step() == SqlStatement::Step::Done;
+    if (!done)
+        db.setLastErrorFromEngine();
+    // A statement left running holds its tables: the log could not be dropped.
+    statement->reset();
+    return done;
 }
 
 } // namespace
@@ -71,30 +98,44 @@ bool TableChangeLog::install(SqlConnection &db, QString *error)
                                  "INSERT INTO temp.rw_log_state VALUES (0, 0);");
     for (const LoggedTable &table : loggedTables()) {
         const QString name = QLatin1String(table.name);
-        const QString log = QStringLiteral("rw_log_") + name;
+        const QString log = logName(table);
         const QString columns = table.columns.join(QStringLiteral(", "));
-        // op: 0 the row was inserted, 1 it was there before (deleted or changed).
-        sql += QStringLiteral("CREATE TEMP TABLE ") + log
-            + QStringLiteral(" (seq INTEGER PRIMARY KEY, batch INTEGER, op INTEGER, rid INTEGER, ")
+        // A log another connection left behind speaks of batches this one never made.
+        sql += QStringLiteral("DROP TABLE IF EXISTS ") + log + u';';
+        // op: what happened to the row (kInserted, kDeleted, kUpdated); the columns hold it as
+        // it stood before, and `changed` has a bit for each column an update changed.
+        sql += QStringLiteral("CREATE TABLE ") + log
+            + QStringLiteral(" (seq INTEGER PRIMARY KEY, batch INTEGER, op INTEGER, rid INTEGER, "
+                             "changed INTEGER, ")
             + columns + QStringLiteral(");");
-        sql += QStringLiteral("CREATE INDEX temp.") + log + QStringLiteral("_batch ON ") + log
+        // Statements inside a trigger name their table without its database (a temporary
+        // trigger finds the log in the working copy); so does an index.
+        const QString unqualified = QStringLiteral("rw_log_") + name;
+        sql += QStringLiteral("CREATE INDEX ") + log + QStringLiteral("_batch ON ") + unqualified
             + QStringLiteral(" (batch, rid, seq);");
         const QString batch = QStringLiteral("(SELECT batch FROM temp.rw_log_state)");
         const QString recording = QStringLiteral(" WHEN ") + batch + QStringLiteral(" > 0 ");
-        sql += QStringLiteral("CREATE TEMP TRIGGER ") + log
+        const QString oldRow = prefixed(table.columns, QStringLiteral("old."));
+        sql += QStringLiteral("CREATE TEMP TRIGGER ") + unqualified
             + QStringLiteral("_insert AFTER INSERT ON main.") + name + recording
-            + QStringLiteral("BEGIN INSERT INTO ") + log
-            + QStringLiteral(" (batch, op, rid) VALUES (") + batch
-            + QStringLiteral(", 0, new.rowid); END;");
-        for (const char *event : {"DELETE", "UPDATE"}) {
-            sql += QStringLiteral("CREATE TEMP TRIGGER ") + log + u'_'
-                + QLatin1String(event).toString().toLower() + QStringLiteral(" AFTER ")
-                + QLatin1String(event) + QStringLiteral(" ON main.") + name + recording
-                + QStringLiteral("BEGIN INSERT INTO ") + log + QStringLiteral(" (batch, op, rid, ")
-                + columns + QStringLiteral(") VALUES (") + batch
-                + QStringLiteral(", 1, old.rowid, ")
-                + prefixed(table.columns, QStringLiteral("old.")) + QStringLiteral("); END;");
-        }
+            + QStringLiteral("BEGIN INSERT INTO ") + unqualified
+            + QStringLiteral(" (batch, op, rid) VALUES (") + batch + QStringLiteral(", ")
+            + QString::number(kInserted) + QStringLiteral(", new.rowid); END;");
+        sql += QStringLiteral("CREATE TEMP TRIGGER ") + unqualified
+            + QStringLiteral("_delete AFTER DELETE ON main.") + name + recording
+            + QStringLiteral("BEGIN INSERT INTO ") + unqualified
+            + QStringLiteral(" (batch, op, rid, ") + columns + QStringLiteral(") VALUES (") + batch
+            + QStringLiteral(", ") + QString::number(kDeleted) + QStringLiteral(", old.rowid, ")
+            + oldRow + QStringLiteral("); END;");
+        // An update that writes the values the row already holds changes nothing to undo.
+        const QString changed = changedColumns(table.columns);
+        sql += QStringLiteral("CREATE TEMP TRIGGER ") + unqualified
+            + QStringLiteral("_update AFTER UPDATE ON main.") + name + recording
+            + QStringLiteral("AND ") + changed + QStringLiteral(" <> 0 BEGIN INSERT INTO ")
+            + unqualified + QStringLiteral(" (batch, op, rid, changed, ") + columns
+            + QStringLiteral(") VALUES (") + batch + QStringLiteral(", ")
+            + QString::number(kUpdated) + QStringLiteral(", old.rowid, ") + changed
+            + QStringLiteral(", ") + oldRow + QStringLiteral("); END;");
     }
     // All of it or nothing: a log without one of its triggers would undo half a command.
     if (!db.exec(QStringLiteral("SAVEPOINT rw_log_install;") + sql)) {
@@ -103,6 +144,22 @@ bool TableChangeLog::install(SqlConnection &db, QString *error)
         return false;
     }
     return db.exec(QStringLiteral("RELEASE rw_log_install"));
+}
+
+void TableChangeLog::uninstall(SqlConnection &db)
+{
+    if (!isInstalled(db))
+        return;
+    // The triggers belong to the working tables they watch: dropping the log leaves them, so
+    // each goes by name.
+    QString sql = QStringLiteral("DROP TABLE temp.rw_log_state;");
+    for (const LoggedTable &table : loggedTables()) {
+        for (const char *event : {"insert", "delete", "update"})
+            sql += QStringLiteral("DROP TRIGGER IF EXISTS temp.rw_log_") + QLatin1String(table.name)
+                + u'_' + QLatin1String(event) + u';';
+        sql += QStringLiteral("DROP TABLE IF EXISTS ") + logName(table) + u';';
+    }
+    db.exec(sql);
 }
 
 bool TableChangeLog::isInstalled(SqlConnection &db)
@@ -133,37 +190,120 @@ void TableChangeLog::stopRecording(SqlConnection &db)
     record(db, 0);
 }
 
-qint64 TableChangeLog::revert(SqlConnection &db, qint64 batch, QString *error)
+namespace {
+
+// Puts back every row of `table` that `batch` touched, as the batch's first record of it shows
+// it before the batch. Rows the batch made go; rows it removed come back whole; rows that were
+// there before and after get back only the columns the batch changed, so that undoing a
+// renumbering writes what the renumbering wrote, not every column and index of its rows.
+bool revertTable(SqlConnection &db, const LoggedTable &table, qint64 batch)
 {
-    const qint64 reverting = newBatch(db);
-    if (reverting == 0 || !record(db, reverting)) {
+    const QString name = QStringLiteral("main.") + QLatin1String(table.name);
+    const QString log = logName(table);
+    const QString columns = table.columns.join(QStringLiteral(", "));
+    const QString firstOfRow = QStringLiteral(" NOT EXISTS (SELECT 1 FROM ") + log
+        + QStringLiteral(" WHERE batch = ?1 AND rid = l.rid AND seq < l.seq)");
+    const QString removeMade = QStringLiteral("DELETE FROM ") + name
+        + QStringLiteral(" WHERE rowid IN (SELECT rid FROM ") + log
+        + QStringLiteral(" AS l WHERE batch = ?1 AND op = ") + QString::number(kInserted)
+        + QStringLiteral(" AND") + firstOfRow + u')';
+    const QString restoreRemoved = QStringLiteral("INSERT INTO ") + name
+        + QStringLiteral(" (rowid, ") + columns + QStringLiteral(") SELECT rid, ") + columns
+        + QStringLiteral(" FROM ") + log + QStringLiteral(" AS l WHERE batch = ?1 AND op <> ")
+        + QString::number(kInserted) + QStringLiteral(" AND") + firstOfRow
+        + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ") + name
+        + QStringLiteral(" WHERE rowid = l.rid) ORDER BY rid");
+    if (!execCached(db, removeMade, batch) || !execCached(db, restoreRemoved, batch))
+        return false;
+
+    // The rows there before and after, by the columns the batch changed in them: for each row
+    // the record that shows it before the batch, and every change the batch made to it.
+    struct Row
+    {
+        qint64 rid = 0;
+        qint64 firstSeq = 0;
+        bool there = false;
+        quint64 changed = 0;
+    };
+    QHash<quint64, QList<Row>> changedRows;
+    {
+        SqlStatement *events = db.cached(QStringLiteral("SELECT rid, seq, op, changed FROM ") + log
+            + QStringLiteral(" WHERE batch = ?1 ORDER BY rid, seq"));
+        if (!events)
+            return false;
+        events->bindInt(1, batch);
+        Row row;
+        bool started = false;
+        bool thereNow = false;
+        const auto finish = [&] {
+            if (started && row.there && thereNow && row.changed != 0)
+                changedRows[row.changed].append(row);
+        };
+        SqlStatement::Step step;
+        while ((step = events->step()) == SqlStatement::Step::Row) {
+            const qint64 rid = events->integer(0);
+            const int op = int(events->integer(2));
+            if (!started || rid != row.rid) {
+                finish();
+                row = Row {rid, events->integer(1), op != kInserted, 0};
+                started = true;
+            }
+            // A row removed or made again within the batch may differ in every column.
+            row.changed |= op == kUpdated ? quint64(events->integer(3)) : allColumns(table);
+            thereNow = op != kDeleted;
+        }
+        if (step == SqlStatement::Step::Error) {
+            db.setLastErrorFromEngine();
+            events->reset();
+            return false;
+        }
+        finish();
+        events->reset();
+    }
+    for (auto group = changedRows.cbegin(); group != changedRows.cend(); ++group) {
+        QStringList assigned;
+        for (int column = 0; column < table.columns.size(); ++column) {
+            if (group.key() & (quint64(1) << column))
+                assigned << table.columns.at(column);
+        }
+        const QString list = assigned.join(QStringLiteral(", "));
+        const QString target = assigned.size() == 1 ? list : u'(' + list + u')';
+        SqlStatement update = db.prepare(QStringLiteral("UPDATE ") + name + QStringLiteral(" SET ")
+            + target + QStringLiteral(" = (SELECT ") + list + QStringLiteral(" FROM ") + log
+            + QStringLiteral(" WHERE seq = ?1) WHERE rowid = ?2"));
+        if (!update.isValid())
+            return false;
+        for (const Row &row : group.value()) {
+            update.bindInt(1, row.firstSeq);
+            update.bindInt(2, row.rid);
+            const bool done = update.step() == SqlStatement::Step::Done;
+            if (!done) {
+                db.setLastErrorFromEngine();
+                return false;
+            }
+            update.reset();
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool TableChangeLog::revert(SqlConnection &db, qint64 batch, qint64 recordInto, QString *error)
+{
+    if (!record(db, recordInto)) {
         *error = db.lastError();
-        return 0;
+        return false;
     }
     for (const LoggedTable &table : loggedTables()) {
-        const QString name = QStringLiteral("main.") + QLatin1String(table.name);
-        const QString log = logName(table);
-        const QString columns = table.columns.join(QStringLiteral(", "));
-        // Every row the batch touched goes, then each comes back as the batch's first record
-        // of it shows it before the batch; a row the batch inserted first stays away.
-        const QString removeTouched = QStringLiteral("DELETE FROM ") + name
-            + QStringLiteral(" WHERE rowid IN (SELECT rid FROM ") + log
-            + QStringLiteral(" WHERE batch = ?1)");
-        const QString restoreBefore = QStringLiteral("INSERT INTO ") + name
-            + QStringLiteral(" (rowid, ") + columns + QStringLiteral(") SELECT rid, ") + columns
-            + QStringLiteral(" FROM ") + log
-            + QStringLiteral(" AS l WHERE batch = ?1 AND op = 1 "
-                             "AND seq = (SELECT MIN(seq) FROM ")
-            + log + QStringLiteral(" WHERE batch = ?1 AND rid = l.rid) ORDER BY rid");
-        if (!execCached(db, removeTouched, batch) || !execCached(db, restoreBefore, batch)) {
+        if (!revertTable(db, table, batch)) {
             *error = db.lastError();
             stopRecording(db);
-            return 0;
+            return false;
         }
     }
     stopRecording(db);
-    forget(db, batch);
-    return reverting;
+    return true;
 }
 
 void TableChangeLog::forget(SqlConnection &db, qint64 batch)
@@ -185,6 +325,7 @@ qint64 TableChangeLog::batchSize(SqlConnection &db, qint64 batch)
         count->bindInt(1, batch);
         if (count->step() == SqlStatement::Step::Row)
             total += count->integer(0);
+        count->reset();
     }
     return total;
 }

@@ -8,7 +8,6 @@
 #include "db/SqlConnection.h"
 #include "db/TableChangeLog.h"
 
-#include <QScopeGuard>
 #include <QUndoCommand>
 
 // A step being recorded: the fixture before it, and what its commands did so far.
@@ -36,7 +35,7 @@ public:
         , m_after(std::move(after))
         , m_storedBefore(std::move(open.storedBefore))
         , m_storedAfter(std::move(storedAfter))
-        , m_batch(open.batch)
+        , m_toBefore(open.batch)
         , m_connection(Module1::myDB ? Module1::myDB->serial() : 0)
         , m_mergeKey(open.mergeKey)
         , m_typingRun(open.typingRun)
@@ -46,8 +45,12 @@ public:
 
     ~FixtureStep() override
     {
-        if (m_batch > 0 && sameConnection())
-            TableChangeLog::forget(*Module1::myDB, m_batch);
+        if (!sameConnection())
+            return;
+        for (const qint64 batch : {m_toBefore, m_toAfter}) {
+            if (batch > 0)
+                forgetBatch(m_edits, batch);
+        }
     }
 
     void undo() override { m_edits.applyStep(*this, true); }
@@ -62,11 +65,23 @@ public:
     bool mergeWith(const QUndoCommand *command) override
     {
         const auto *next = static_cast<const FixtureStep *>(command);
-        if (next->m_typingRun != m_typingRun || m_batch != 0 || next->m_batch != 0)
+        if (next->m_typingRun != m_typingRun || m_toBefore != 0 || next->m_toBefore != 0)
             return false;
         m_after = next->m_after;
         m_storedAfter = next->m_storedAfter;
         return true;
+    }
+
+    // Forgetting writes to the log, never to the working tables: a mirror that agreed with the
+    // tables before still does after, and the next command may still follow its edit.
+    static void forgetBatch(FixtureEdits &edits, qint64 batch)
+    {
+        if (!Module1::myDB)
+            return;
+        const bool mirrorAgreed = edits.trustedMirror().usable();
+        TableChangeLog::forget(*Module1::myDB, batch);
+        if (mirrorAgreed)
+            edits.m_passChanges = Module1::myDB->totalChanges();
     }
 
     bool sameConnection() const { return Module1::myDB && Module1::myDB->serial() == m_connection; }
@@ -76,9 +91,10 @@ public:
     FixtureDocument::Snapshot m_after;
     StoredChannels m_storedBefore;
     StoredChannels m_storedAfter;
-    // The recorded changes that lead the other way: back to before while the step is done,
-    // forward to after once it has been undone.
-    qint64 m_batch;
+    // The recorded table changes that lead back to before the step (recorded by its commands;
+    // 0 when they changed no table) and forward to after it (recorded by its first undo).
+    qint64 m_toBefore;
+    qint64 m_toAfter = 0;
     quint64 m_connection;
     int m_mergeKey;
     quint64 m_typingRun;
@@ -99,8 +115,13 @@ FixtureEdits::~FixtureEdits()
 void FixtureEdits::setHistoryKept(bool kept)
 {
     m_historyKept = kept;
-    if (!kept)
-        m_history.clear();
+    if (kept)
+        return;
+    m_history.clear();
+    m_step.reset();
+    // Without steps the log's triggers would only slow every write down.
+    if (Module1::myDB)
+        TableChangeLog::uninstall(*Module1::myDB);
 }
 
 StoredChannels FixtureEdits::trustedMirror() const
@@ -167,24 +188,17 @@ void FixtureEdits::endStep()
 {
     if (m_stepDepth == 0 || --m_stepDepth > 0 || !m_step)
         return;
-    // Forgetting batches writes to the log, never to the working tables: a mirror that agreed
-    // with the tables before still does after.
-    const bool mirrorAgreed = trustedMirror().usable();
-    const auto keepMirror = qScopeGuard([this, mirrorAgreed] {
-        if (mirrorAgreed && Module1::myDB)
-            m_passChanges = Module1::myDB->totalChanges();
-    });
     const std::unique_ptr<OpenStep> step = std::move(m_step);
     FixtureDocument::Snapshot after = m_document.snapshot();
     const bool tablesChanged = step->batch > 0 && Module1::myDB
         && TableChangeLog::batchSize(*Module1::myDB, step->batch) > 0;
     if (!tablesChanged && FixtureDocument::sameFixture(step->before, after)) {
-        if (step->batch > 0 && Module1::myDB)
-            TableChangeLog::forget(*Module1::myDB, step->batch);
+        if (step->batch > 0)
+            FixtureStep::forgetBatch(*this, step->batch);
         return;
     }
-    if (!tablesChanged && step->batch > 0 && Module1::myDB) {
-        TableChangeLog::forget(*Module1::myDB, step->batch);
+    if (!tablesChanged && step->batch > 0) {
+        FixtureStep::forgetBatch(*this, step->batch);
         step->batch = 0;
     }
     m_history.push(new FixtureStep(*this, std::move(*step), std::move(after), trustedMirror()));
@@ -193,18 +207,25 @@ void FixtureEdits::endStep()
 void FixtureEdits::applyStep(FixtureStep &step, bool before)
 {
     SqlErrorScope errors;
-    if (step.m_batch > 0) {
+    // The batch that leads where the step is going; none for a redo after an undo that failed
+    // and left the tables as after the step.
+    const qint64 batch = before ? step.m_toBefore : step.m_toAfter;
+    if (batch > 0) {
         if (!step.sameConnection()) {
             reportSqlFailure(QStringLiteral("Error: the working tables were replaced"));
         } else {
             SqlConnection &db = *Module1::myDB;
             SqlTransaction transaction;
             QString error;
-            const qint64 reverse = TableChangeLog::revert(db, step.m_batch, &error);
-            if (reverse == 0)
+            // The first undo records the way forward; later ones replay what is recorded.
+            const bool firstUndo = before && step.m_toAfter == 0;
+            const qint64 recordInto = firstUndo ? TableChangeLog::newBatch(db) : 0;
+            if (firstUndo && recordInto == 0)
+                reportSqlFailure(QStringLiteral("Error: ") + db.lastError());
+            else if (!TableChangeLog::revert(db, batch, recordInto, &error))
                 reportSqlFailure(QStringLiteral("Error: ") + error);
-            else if (transaction.commit())
-                step.m_batch = reverse;
+            else if (transaction.commit() && firstUndo)
+                step.m_toAfter = recordInto;
         }
     }
     // The tables could not be put back: the document stays with them.

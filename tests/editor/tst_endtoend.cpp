@@ -5,9 +5,9 @@
 #include "channel/WindowDmxAdd.h"
 #include "channelset/WindowChannelsetAdd.h"
 #include "editor/FixtureDocument.h"
+#include "editor/FixtureEdits.h"
 #include "editor/ListBoxView.h"
 #include "editor/Window1.h"
-#include "export/XmlWriteFixtureType.h"
 #include "wizard/ColourRowList.h"
 #include "wizard/WindowScollerWizard.h"
 #include "wizard/genericSearch.h"
@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -26,6 +27,7 @@
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUndoStack>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -168,6 +170,9 @@ private:
     // Compares a written file with the one kept under tests/editor/data, line by line first so
     // that a difference names its line.
     void compareWithKept(const QByteArray &actual, const QString &keptName);
+    // The file File > Export to Folder... writes now for the fixture `fileName`, into a folder
+    // of its own; its message of success is taken off the messages.
+    QByteArray exportNow(const QString &fileName);
     template <typename T> static T *inWindowOf(QWidget *window, const char *name)
     {
         return window ? window->findChild<T *>(QLatin1String(name)) : nullptr;
@@ -251,6 +256,21 @@ void TestEndToEnd::compareWithKept(const QByteArray &actual, const QString &kept
         QCOMPARE(u"%1: %2"_s.arg(line + 1).arg(got.at(line)),
             u"%1: %2"_s.arg(line + 1).arg(expected.at(line)));
     QCOMPARE(got.size(), expected.size());
+}
+
+QByteArray TestEndToEnd::exportNow(const QString &fileName)
+{
+    const QString folder = m_editor->filePath(u"exported"_s);
+    if (!QDir(folder).removeRecursively() || !QDir().mkpath(folder))
+        return {};
+    m_platform->folderAnswers = {folder};
+    App::instance()->action(u"FileExportToFolder"_s)->trigger();
+    const QString success = u"Your fixture file "_s + QFileInfo(fileName).completeBaseName()
+        + u" has been exported"_s;
+    if (!m_platform->messages.removeOne(success))
+        return {};
+    QFile written(QDir(folder).filePath(fileName));
+    return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
 }
 
 void TestEndToEnd::fromEmptyWindowToExportedFile()
@@ -405,14 +425,21 @@ void TestEndToEnd::fromEmptyWindowToExportedFile()
     m_platform->messages.clear();
 
     // --- Functions, sets and defaults ---
+    // From here on the fixture after each step is kept, for undo and redo to come back to.
+    const QString fileName = u"Testworks@Endtoend_Spot@Std.xml"_s;
+    QUndoStack &history = fixtureEdits().history();
+    const int firstKept = history.index();
+    QList<QByteArray> steps {exportNow(fileName)};
+    const auto keepStep = [&] {
+        QCOMPARE(history.index(), firstKept + steps.size());
+        steps << exportNow(fileName);
+        QVERIFY(!steps.last().isEmpty());
+    };
+
     // PAN gets a second function: a PAN_ROTATE set over the upper half, through the set "+".
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
         view->visualRect(view->model()->index(1, DmxColumn::Attribute)).center());
     QCOMPARE(doc().mUIDCurrent, dmx.cellText(1, DmxColumn::UID));
-    // The fixture five steps before the end: this set, two panel fields (the encoder's -100 is
-    // what the function had), DIM's set and its default follow.
-    const QByteArray fiveStepsBefore = fixtureFileText(doc());
-    QVERIFY(!fiveStepsBefore.isEmpty());
     WindowChannelsetAdd *sets = pressAddSet();
     QVERIFY(sets);
     QVERIFY(inSetDialog<QRadioButton>("RadioButtonFeature16Bit")->isChecked());
@@ -436,6 +463,8 @@ void TestEndToEnd::fromEmptyWindowToExportedFile()
     QVERIFY(spin >= 0);
     QCOMPARE(setList.cellText(spin, SetColumn::SubAttribute), u"PAN_ROTATE"_s);
 
+    keepStep();
+
     // Its own ranges, typed into the panel once editing is allowed.
     ListBoxView *setView = m_window->ListBoxChannelSets();
     QTest::mouseClick(setView->viewport(), Qt::LeftButton, {},
@@ -446,8 +475,11 @@ void TestEndToEnd::fromEmptyWindowToExportedFile()
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
     typeAndLeave(inWindow<QLineEdit>("TextFieldFeatureFrom"), u"-100"_s);
+    keepStep();
+    // 100 is what the function holds already: no step.
     typeAndLeave(inWindow<QLineEdit>("TextFieldFeatureTo"), u"100"_s);
     typeAndLeave(inWindow<QLineEdit>("TextFieldFeatureDmxRangeFrom"), u"32768"_s);
+    keepStep();
     QCOMPARE(inWindow<QLineEdit>("TextFieldFeatureDmxRangeFrom")->text(), u"32768"_s);
     inWindow<QCheckBox>("CheckBox1")->click();
 
@@ -467,56 +499,49 @@ void TestEndToEnd::fromEmptyWindowToExportedFile()
     QVERIFY(half >= 0);
     QCOMPARE(setList.cellText(half, SetColumn::DmxFrom), u"127"_s);
     QCOMPARE(setList.cellText(half, SetColumn::DmxTo), u"255"_s);
+    keepStep();
 
     // Its Default box ticked in the view: the middle of 127-255 becomes DIM's default.
     QTest::mouseClick(setView->viewport(), Qt::LeftButton, {},
         checkBoxCentre(setView, setView->model()->index(half, SetColumn::Default)));
     QTRY_COMPARE(setList.cellTag(half, SetColumn::Default), u"191"_s);
     QVERIFY(m_platform->messages.isEmpty());
+    keepStep();
+    if (QTest::currentTestFailed())
+        return;
 
     QVERIFY(QDir(out).removeRecursively() && QDir().mkpath(out));
     m_platform->folderAnswers = {out};
     App::instance()->action(u"FileExportToFolder"_s)->trigger();
-    QFile functions(QDir(out).filePath(u"Testworks@Endtoend_Spot@Std.xml"_s));
+    QFile functions(QDir(out).filePath(fileName));
     QVERIFY(functions.open(QIODevice::ReadOnly));
-    compareWithKept(functions.readAll(), u"endtoend_functions_expected.xml"_s);
-    functions.close();
+    const QByteArray exported = functions.readAll();
+    compareWithKept(exported, u"endtoend_functions_expected.xml"_s);
+    if (QTest::currentTestFailed())
+        return;
+    m_platform->messages.clear();
 
-    // --- Undo and redo ---
-    // The last five steps undone from the Edit menu, newest first, then redone.
+    // --- The last five steps undone through the Edit menu, one at a time, and redone ---
     QAction *undo = App::instance()->action(u"EditUndo"_s);
     QAction *redo = App::instance()->action(u"EditRedo"_s);
-    const QByteArray atTheEnd = fixtureFileText(doc());
-    const QStringList lastFive {u"Set Default Half"_s, u"Add Set Half"_s, u"Edit Dmx Range"_s,
-        u"Edit Encoder Readout"_s, u"Add Set Spin"_s};
-    QStringList undone;
-    for (int step = 0; step < 5; ++step) {
+    QCOMPARE(steps.size(), 6);
+    QCOMPARE(undo->text(), u"&Undo Set Default Half"_s);
+    for (int step = steps.size() - 1; step > 0; --step) {
         QVERIFY(undo->isEnabled());
-        undone << undo->text().remove(u"&Undo "_s);
         undo->trigger();
+        QCOMPARE(exportNow(fileName), steps.at(step - 1));
     }
-    QCOMPARE(undone, lastFive);
-    QCOMPARE(QString::fromUtf8(fixtureFileText(doc())), QString::fromUtf8(fiveStepsBefore));
-    QCOMPARE(doc().mUIDCurrent, dmx.cellText(1, DmxColumn::UID));
-    QCOMPARE(rowLabelled(u"Spin"_s), -1);
-
-    QStringList redone;
-    for (int step = 0; step < 5; ++step) {
+    // Five steps earlier: the fixture as first exported, before PAN had its Spin set.
+    QCOMPARE(history.index(), firstKept);
+    QCOMPARE(redo->text(), u"&Redo Add Set Spin"_s);
+    for (int step = 1; step < steps.size(); ++step) {
         QVERIFY(redo->isEnabled());
-        redone << redo->text().remove(u"&Redo "_s);
         redo->trigger();
+        QCOMPARE(exportNow(fileName), steps.at(step));
     }
     QVERIFY(!redo->isEnabled());
-    std::reverse(redone.begin(), redone.end());
-    QCOMPARE(redone, undone);
-    QCOMPARE(QString::fromUtf8(fixtureFileText(doc())), QString::fromUtf8(atTheEnd));
-    QVERIFY(QDir(out).removeRecursively() && QDir().mkpath(out));
-    m_platform->folderAnswers = {out};
-    App::instance()->action(u"FileExportToFolder"_s)->trigger();
-    QFile redoneFile(QDir(out).filePath(u"Testworks@Endtoend_Spot@Std.xml"_s));
-    QVERIFY(redoneFile.open(QIODevice::ReadOnly));
-    compareWithKept(redoneFile.readAll(), u"endtoend_functions_expected.xml"_s);
-    QVERIFY(m_platform->messages.filter(u"rror"_s).isEmpty());
+    QCOMPARE(exportNow(fileName), exported);
+    QVERIFY(m_platform->messages.isEmpty());
 }
 
 void TestEndToEnd::colourWheelFromAFile()

@@ -101,6 +101,7 @@ private slots:
     void cancelledDialogIsNoStep();
     void newCommandDropsTheRedoBranch();
     void newConnectionDropsTheHistory();
+    void historyTurnedOffAndOnAgain();
 
 private:
     FixtureDocument &doc() { return m_editor->document(); }
@@ -319,9 +320,8 @@ void TestUndo::newCommandDropsTheRedoBranch()
     QCOMPARE(edits.history().count(), 1);
     QVERIFY(!edits.history().canRedo());
     // The log keeps only what the remaining step needs.
-    QCOMPARE(
-        Module1::myDB->column(u"SELECT COUNT(DISTINCT batch) FROM temp.rw_log_channeltype_table"_s)
-            .value(0),
+    QCOMPARE(Module1::myDB->column(u"SELECT COUNT(DISTINCT batch) FROM rw_log_channeltype_table"_s)
+                 .value(0),
         u"1"_s);
     edits.history().undo();
     QCOMPARE(exported(), original);
@@ -343,6 +343,28 @@ void TestUndo::newConnectionDropsTheHistory()
     QCOMPARE(exported(), imported);
     edits.history().undo();
     QVERIFY(!edits.history().canUndo());
+    QCOMPARE(m_editor->platform().messages, QStringList());
+}
+
+void TestUndo::historyTurnedOffAndOnAgain()
+{
+    // Off, as the command-line tool runs: commands write without a log and keep no step.
+    FixtureEdits &edits = fixtureEdits();
+    QVERIFY(edits.moveChannel(0, 2).ok);
+    edits.setHistoryKept(false);
+    QCOMPARE(edits.history().count(), 0);
+    QVERIFY(edits.toggleStartAddress(0, true).ok);
+    QCOMPARE(edits.history().count(), 0);
+    QVERIFY(Module1::myDB->column(u"SELECT name FROM sqlite_temp_master WHERE type = 'trigger'"_s)
+                .isEmpty());
+
+    // On again: the next command is a step that undoes as before.
+    edits.setHistoryKept(true);
+    const QByteArray before = exported();
+    QVERIFY(edits.deleteChannel().ok);
+    QCOMPARE(edits.history().count(), 1);
+    edits.history().undo();
+    QCOMPARE(exported(), before);
     QCOMPARE(m_editor->platform().messages, QStringList());
 }
 

@@ -1,0 +1,183 @@
+#include "EditorFixture.h"
+#include "app/Module1.h"
+#include "db/GuardedSql.h"
+#include "db/SqlConnection.h"
+#include "db/TableChangeLog.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Every row of the working tables with its row id and all its columns, as text (NULL shows).
+QStringList tables()
+{
+    QStringList rows;
+    for (const char *table : {"channeltype_table", "channelfunction_table", "wheel_table"}) {
+        SqlStatement select = Module1::myDB->prepare(
+            u"SELECT rowid, * FROM "_s + QLatin1String(table) + u" ORDER BY rowid"_s);
+        while (select.step() == SqlStatement::Step::Row) {
+            QStringList cells {QLatin1String(table)};
+            for (int column = 0; column < select.columnCount(); ++column)
+                cells << (select.isNull(column) ? u"NULL"_s : select.text(column));
+            rows << cells.join(u'|');
+        }
+    }
+    return rows;
+}
+
+bool exec(const QString &sql)
+{
+    const bool done = Module1::myDB->exec(sql);
+    if (!done)
+        qWarning("%s: %s", qPrintable(sql), qPrintable(Module1::myDB->lastError()));
+    return done;
+}
+
+// Reverts `batch` in a transaction, as an undo does, recording into `recordInto` unless it is 0.
+bool revert(qint64 batch, qint64 recordInto = 0)
+{
+    SqlTransaction transaction;
+    QString error;
+    if (!TableChangeLog::revert(*Module1::myDB, batch, recordInto, &error)
+        || !transaction.commit()) {
+        qWarning("revert: %s", qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+int loggedRows()
+{
+    return Module1::myDB
+        ->column(u"SELECT (SELECT COUNT(*) FROM rw_log_channeltype_table) + "
+                 "(SELECT COUNT(*) FROM rw_log_channelfunction_table) + "
+                 "(SELECT COUNT(*) FROM rw_log_wheel_table)"_s)
+        .value(0)
+        .toInt();
+}
+
+} // namespace
+
+// The log puts back exactly the rows a batch touched, whatever happened to them in it, and the
+// recorded reverting leads forward again.
+class TestTableChangeLog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_editor = std::make_unique<EditorFixture>();
+        QVERIFY(m_editor->isValid());
+        QString error;
+        QVERIFY2(TableChangeLog::install(*Module1::myDB, &error), qPrintable(error));
+        // Three records of two channels, a saved function and a wheel slot.
+        QVERIFY(exec(u"INSERT INTO channeltype_table (ACTUAL_UID, CHANNELTYPE_INDEX, "
+                     "CHANNELTYPE_ATTRIBUTE_NAME, CHANNELTYPE_COARSE_VALUE, "
+                     "CHANNELFUNCTION_SUBATTRIBUTE, CHANNELSET_NAME, CHANNELSET_FROM_DMX, "
+                     "CHANNELSET_SLOT_INDEX, LISTBOX_INDEX) VALUES "
+                     "(1, 0, 'DIM', 1, 'DIM', 'Closed', 0, NULL, 0), "
+                     "(1, 0, 'DIM', 1, 'DIM', 'Open', 1, NULL, 0), "
+                     "(2, 1, 'GOBO1', 2, 'GOBO1', 'Dots', 10, '2', 1)"_s));
+        QVERIFY(exec(u"INSERT INTO channelfunction_table (CFT_CHANNELFUNCTION_INDEX, "
+                     "CFT_CHANNELFUNCTION_FROM, CFT_CHANNELFUNCTION_SUBATTRIBUTE) "
+                     "VALUES (0, '-270', 'PAN')"_s));
+        QVERIFY(exec(u"INSERT INTO wheel_table (WHEEL_INDEX, WHEEL_SUBATTRIBUTE, "
+                     "WHEEL_SLOT_INDEX, WHEEL_SLOT_MEDIA_NAME) VALUES (1, 'GOBO1', 1, 'Dots')"_s));
+    }
+    void cleanup() { m_editor.reset(); }
+
+    void revertsAndLeadsForward_data();
+    void revertsAndLeadsForward();
+    void writingTheSameValuesRecordsNothing();
+
+private:
+    std::unique_ptr<EditorFixture> m_editor;
+};
+
+void TestTableChangeLog::revertsAndLeadsForward_data()
+{
+    QTest::addColumn<QString>("work");
+
+    QTest::newRow("one column changed")
+        << u"UPDATE channeltype_table SET CHANNELTYPE_INDEX = 5 WHERE ACTUAL_UID = 2"_s;
+    QTest::newRow("two columns by two statements")
+        << u"UPDATE channeltype_table SET CHANNELTYPE_INDEX = 5 WHERE ACTUAL_UID = 1;"
+           "UPDATE channeltype_table SET CHANNELSET_NAME = 'Shut' WHERE rowid = 1"_s;
+    QTest::newRow("changed and changed back")
+        << u"UPDATE channeltype_table SET CHANNELSET_NAME = 'Shut' WHERE rowid = 1;"
+           "UPDATE channeltype_table SET CHANNELSET_NAME = 'Closed' WHERE rowid = 1"_s;
+    QTest::newRow("a value emptied and one given")
+        << u"UPDATE channeltype_table SET CHANNELSET_SLOT_INDEX = NULL WHERE rowid = 3;"
+           "UPDATE channeltype_table SET CHANNELSET_SLOT_INDEX = '1' WHERE rowid = 1"_s;
+    QTest::newRow("changed, then deleted")
+        << u"UPDATE channeltype_table SET CHANNELTYPE_INDEX = 5 WHERE rowid = 2;"
+           "DELETE FROM channeltype_table WHERE rowid = 2"_s;
+    QTest::newRow("deleted, then made again under its row id")
+        << u"DELETE FROM channeltype_table WHERE rowid = 2;"
+           "INSERT INTO channeltype_table (rowid, ACTUAL_UID, CHANNELSET_NAME) "
+           "VALUES (2, 9, 'Half')"_s;
+    QTest::newRow("a channel's records replaced")
+        << u"DELETE FROM channeltype_table WHERE ACTUAL_UID = 1;"
+           "INSERT INTO channeltype_table (ACTUAL_UID, CHANNELSET_NAME) "
+           "VALUES (1, 'Closed'), (1, 'Open'), (1, 'Strobe')"_s;
+    QTest::newRow("made, then changed")
+        << u"INSERT INTO channeltype_table (ACTUAL_UID, CHANNELSET_NAME) VALUES (3, 'New');"
+           "UPDATE channeltype_table SET CHANNELSET_NAME = 'Newer' WHERE ACTUAL_UID = 3"_s;
+    QTest::newRow("made, then deleted")
+        << u"INSERT INTO channeltype_table (ACTUAL_UID, CHANNELSET_NAME) VALUES (3, 'New');"
+           "DELETE FROM channeltype_table WHERE ACTUAL_UID = 3"_s;
+    QTest::newRow("everything emptied") << u"DELETE FROM channeltype_table;"
+                                           "DELETE FROM channelfunction_table;"
+                                           "DELETE FROM wheel_table"_s;
+    QTest::newRow("saved function and wheel slot changed")
+        << u"UPDATE channelfunction_table SET CFT_CHANNELFUNCTION_FROM = '-180';"
+           "UPDATE wheel_table SET WHEEL_SLOT_MEDIA_NAME = 'Stars', WHEEL_SLOT_INDEX = 2"_s;
+}
+
+void TestTableChangeLog::revertsAndLeadsForward()
+{
+    QFETCH(QString, work);
+    SqlConnection &db = *Module1::myDB;
+    const QStringList before = tables();
+    const qint64 batch = TableChangeLog::newBatch(db);
+    QVERIFY(batch > 0);
+    QVERIFY(TableChangeLog::record(db, batch));
+    QVERIFY(exec(work));
+    TableChangeLog::stopRecording(db);
+    const QStringList after = tables();
+
+    // Back, recording the way forward; then back and forth again by what is recorded.
+    const qint64 forward = TableChangeLog::newBatch(db);
+    QVERIFY(forward > batch);
+    QVERIFY(revert(batch, forward));
+    QCOMPARE(tables(), before);
+    QCOMPARE(TableChangeLog::batchSize(db, forward) > 0, after != before);
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(revert(forward));
+        QCOMPARE(tables(), after);
+        QVERIFY(revert(batch));
+        QCOMPARE(tables(), before);
+    }
+    TableChangeLog::forget(db, batch);
+    TableChangeLog::forget(db, forward);
+    QCOMPARE(loggedRows(), 0);
+}
+
+void TestTableChangeLog::writingTheSameValuesRecordsNothing()
+{
+    SqlConnection &db = *Module1::myDB;
+    const qint64 batch = TableChangeLog::newBatch(db);
+    QVERIFY(TableChangeLog::record(db, batch));
+    QVERIFY(exec(u"UPDATE channeltype_table SET CHANNELSET_NAME = CHANNELSET_NAME, "
+                 "CHANNELTYPE_INDEX = CHANNELTYPE_INDEX"_s));
+    QCOMPARE(TableChangeLog::batchSize(db, batch), 0);
+    QVERIFY(exec(u"UPDATE channeltype_table SET CHANNELTYPE_INDEX = 4 WHERE rowid = 3"_s));
+    TableChangeLog::stopRecording(db);
+    QCOMPARE(TableChangeLog::batchSize(db, batch), 1);
+}
+
+QTEST_MAIN(TestTableChangeLog)
+#include "tst_tablechangelog.moc"
