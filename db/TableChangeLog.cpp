@@ -108,10 +108,12 @@ bool TableChangeLog::install(SqlConnection &db, QString *error)
                              "changed INTEGER, ")
             + columns + QStringLiteral(");");
         // Statements inside a trigger name their table without its database (a temporary
-        // trigger finds the log in the working copy); so does an index.
+        // trigger finds the log in the working copy); so does an index. The index holds what
+        // reverting a batch asks of each record, so that it reads the batch from the index
+        // alone.
         const QString unqualified = QStringLiteral("rw_log_") + name;
         sql += QStringLiteral("CREATE INDEX ") + log + QStringLiteral("_batch ON ") + unqualified
-            + QStringLiteral(" (batch, rid, seq);");
+            + QStringLiteral(" (batch, rid, seq, op, changed);");
         const QString batch = QStringLiteral("(SELECT batch FROM temp.rw_log_state)");
         const QString recording = QStringLiteral(" WHEN ") + batch + QStringLiteral(" > 0 ");
         const QString oldRow = prefixed(table.columns, QStringLiteral("old."));
@@ -268,11 +270,15 @@ bool revertTable(SqlConnection &db, const LoggedTable &table, qint64 batch)
     }
 
     const QString columns = table.columns.join(QStringLiteral(", "));
+    // Only rows the batch deleted can be missing; asking the table about every changed row
+    // would cost a look-up each.
     const QString restoreRemoved = QStringLiteral("INSERT INTO ") + name
         + QStringLiteral(" (rowid, ") + columns + QStringLiteral(") SELECT rid, ") + columns
         + QStringLiteral(" FROM ") + log + QStringLiteral(" AS l WHERE batch = ?1 AND op <> ")
         + inserted + QStringLiteral(" AND") + firstOfRow
-        + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ") + name
+        + QStringLiteral(" AND rid IN (SELECT rid FROM ") + log
+        + QStringLiteral(" WHERE batch = ?1 AND op = ") + QString::number(kDeleted)
+        + QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM ") + name
         + QStringLiteral(" WHERE rowid = l.rid) ORDER BY rid");
     return execCached(db, restoreRemoved, batch);
 }
