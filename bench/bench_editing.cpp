@@ -181,16 +181,17 @@ void BM_RecordsFloor(benchmark::State &state)
 
 // --- The commands: each with its undo, its redo, and without the history ---
 //
-// Every command is measured four ways, always from the fixture as the benchmarks find it:
+// Every command is measured four ways, from the fixture as the benchmarks find it:
 //   BM_<command>            the command as the editor runs it, recording its step of the
 //                           history (the log's triggers, the document before and after);
 //   BM_<command>Unrecorded  the same command with the history off, as the command-line tool
 //                           runs it: the difference is what recording the step costs;
-//   BM_<command>Undo        Edit > Undo of the step the command made;
+//   BM_<command>Undo        Edit > Undo of the step the command made: its first undo, which
+//                           also records the way forward (later undos only replay);
 //   BM_<command>Redo        Edit > Redo of that step once undone.
-// Outside the timing the step is undone (the history is then emptied, so every iteration
-// starts from the same, empty history), or without a history the command's inverse puts the
-// fixture back.
+// Outside the timing the step is undone (the history is then emptied, so every command and
+// every first undo starts from the same, empty history), or without a history the command's
+// inverse puts the fixture back.
 
 struct EditCommand
 {
@@ -282,20 +283,21 @@ void runUndo(benchmark::State &state, const EditCommand &command)
     }
 }
 
+// The step is made and undone once; then each iteration redoes it and, outside the timing,
+// undoes it again.
 void runRedo(benchmark::State &state, const EditCommand &command)
 {
     keepHistory();
+    command.prepare();
+    command.run();
+    history().undo();
     for (auto _ : state) {
-        state.PauseTiming();
-        command.prepare();
-        command.run();
-        history().undo();
-        state.ResumeTiming();
         history().redo();
         state.PauseTiming();
-        undoAndForget();
+        history().undo();
         state.ResumeTiming();
     }
+    history().clear();
 }
 
 // Puts the channel `uid` back at `row` with its records and the cells it had, and runs the

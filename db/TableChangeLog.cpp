@@ -3,7 +3,6 @@
 #include "Schema.h"
 #include "SqlConnection.h"
 
-#include <QHash>
 #include <QStringList>
 
 namespace {
@@ -109,10 +108,12 @@ bool TableChangeLog::install(SqlConnection &db, QString *error)
                              "changed INTEGER, ")
             + columns + QStringLiteral(");");
         // Statements inside a trigger name their table without its database (a temporary
-        // trigger finds the log in the working copy); so does an index.
+        // trigger finds the log in the working copy); so does an index. The index holds what
+        // reverting a batch asks of each record, so that it reads the batch from the index
+        // alone.
         const QString unqualified = QStringLiteral("rw_log_") + name;
         sql += QStringLiteral("CREATE INDEX ") + log + QStringLiteral("_batch ON ") + unqualified
-            + QStringLiteral(" (batch, rid, seq);");
+            + QStringLiteral(" (batch, rid, seq, op, changed);");
         const QString batch = QStringLiteral("(SELECT batch FROM temp.rw_log_state)");
         const QString recording = QStringLiteral(" WHEN ") + batch + QStringLiteral(" > 0 ");
         const QString oldRow = prefixed(table.columns, QStringLiteral("old."));
@@ -192,99 +193,94 @@ void TableChangeLog::stopRecording(SqlConnection &db)
 
 namespace {
 
+// Runs `sql` with the batch as ?1 and `value` as ?2, prepared for this once: its text names
+// columns that differ from batch to batch.
+bool execOnce(SqlConnection &db, const QString &sql, qint64 batch, qint64 value)
+{
+    SqlStatement statement = db.prepare(sql);
+    if (!statement.isValid())
+        return false;
+    statement.bindInt(1, batch);
+    statement.bindInt(2, value);
+    if (statement.step() != SqlStatement::Step::Done) {
+        db.setLastErrorFromEngine();
+        return false;
+    }
+    return true;
+}
+
 // Puts back every row of `table` that `batch` touched, as the batch's first record of it shows
-// it before the batch. Rows the batch made go; rows it removed come back whole; rows that were
-// there before and after get back only the columns the batch changed, so that undoing a
-// renumbering writes what the renumbering wrote, not every column and index of its rows.
+// it before the batch. Rows the batch made go; rows it changed get back the columns it changed,
+// so that undoing a renumbering writes what the renumbering wrote, not every column and index
+// of its rows; rows it removed come back whole.
 bool revertTable(SqlConnection &db, const LoggedTable &table, qint64 batch)
 {
     const QString name = QStringLiteral("main.") + QLatin1String(table.name);
     const QString log = logName(table);
-    const QString columns = table.columns.join(QStringLiteral(", "));
+    const QString inserted = QString::number(kInserted);
+    // A row's first record in the batch: the row as it stood before the batch.
     const QString firstOfRow = QStringLiteral(" NOT EXISTS (SELECT 1 FROM ") + log
         + QStringLiteral(" WHERE batch = ?1 AND rid = l.rid AND seq < l.seq)");
     const QString removeMade = QStringLiteral("DELETE FROM ") + name
         + QStringLiteral(" WHERE rowid IN (SELECT rid FROM ") + log
-        + QStringLiteral(" AS l WHERE batch = ?1 AND op = ") + QString::number(kInserted)
-        + QStringLiteral(" AND") + firstOfRow + u')';
-    const QString restoreRemoved = QStringLiteral("INSERT INTO ") + name
-        + QStringLiteral(" (rowid, ") + columns + QStringLiteral(") SELECT rid, ") + columns
-        + QStringLiteral(" FROM ") + log + QStringLiteral(" AS l WHERE batch = ?1 AND op <> ")
-        + QString::number(kInserted) + QStringLiteral(" AND") + firstOfRow
-        + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ") + name
-        + QStringLiteral(" WHERE rowid = l.rid) ORDER BY rid");
-    if (!execCached(db, removeMade, batch) || !execCached(db, restoreRemoved, batch))
+        + QStringLiteral(" AS l WHERE batch = ?1 AND op = ") + inserted + QStringLiteral(" AND")
+        + firstOfRow + u')';
+    if (!execCached(db, removeMade, batch))
         return false;
 
-    // The rows there before and after, by the columns the batch changed in them: for each row
-    // the record that shows it before the batch, and every change the batch made to it.
-    struct Row
-    {
-        qint64 rid = 0;
-        qint64 firstSeq = 0;
-        bool there = false;
-        quint64 changed = 0;
-    };
-    QHash<quint64, QList<Row>> changedRows;
-    {
-        SqlStatement *events = db.cached(QStringLiteral("SELECT rid, seq, op, changed FROM ") + log
-            + QStringLiteral(" WHERE batch = ?1 ORDER BY rid, seq"));
-        if (!events)
-            return false;
-        events->bindInt(1, batch);
-        Row row;
-        bool started = false;
-        bool thereNow = false;
-        const auto finish = [&] {
-            if (started && row.there && thereNow && row.changed != 0)
-                changedRows[row.changed].append(row);
-        };
-        SqlStatement::Step step;
-        while ((step = events->step()) == SqlStatement::Step::Row) {
-            const qint64 rid = events->integer(0);
-            const int op = int(events->integer(2));
-            if (!started || rid != row.rid) {
-                finish();
-                row = Row {rid, events->integer(1), op != kInserted, 0};
-                started = true;
-            }
-            // A row removed or made again within the batch may differ in every column.
-            row.changed |= op == kUpdated ? quint64(events->integer(3)) : allColumns(table);
-            thereNow = op != kDeleted;
-        }
-        if (step == SqlStatement::Step::Error) {
-            db.setLastErrorFromEngine();
-            events->reset();
-            return false;
-        }
-        finish();
-        events->reset();
-    }
-    for (auto group = changedRows.cbegin(); group != changedRows.cend(); ++group) {
+    // The rows left that the batch changed were there before it: each gets back, from its
+    // first record, the columns of each change. A row that was removed and made again under
+    // its row id may differ in every column.
+    const auto restoreColumns = [&](quint64 columns, const QString &changedRows, qint64 value) {
         QStringList assigned;
         for (int column = 0; column < table.columns.size(); ++column) {
-            if (group.key() & (quint64(1) << column))
+            if (columns & (quint64(1) << column))
                 assigned << table.columns.at(column);
         }
         const QString list = assigned.join(QStringLiteral(", "));
-        const QString target = assigned.size() == 1 ? list : u'(' + list + u')';
-        SqlStatement update = db.prepare(QStringLiteral("UPDATE ") + name + QStringLiteral(" SET ")
-            + target + QStringLiteral(" = (SELECT ") + list + QStringLiteral(" FROM ") + log
-            + QStringLiteral(" WHERE seq = ?1) WHERE rowid = ?2"));
-        if (!update.isValid())
+        return execOnce(db,
+            QStringLiteral("UPDATE ") + name + QStringLiteral(" SET ")
+                + (assigned.size() == 1 ? list : u'(' + list + u')') + QStringLiteral(" = (SELECT ")
+                + list + QStringLiteral(" FROM ") + log
+                + QStringLiteral(" WHERE seq = (SELECT MIN(seq) FROM ") + log
+                + QStringLiteral(" WHERE batch = ?1 AND rid = ") + name
+                + QStringLiteral(".rowid)) WHERE rowid IN (SELECT rid FROM ") + log
+                + QStringLiteral(" WHERE batch = ?1 AND ") + changedRows + u')',
+            batch, value);
+    };
+    if (!restoreColumns(allColumns(table), QStringLiteral("op = ") + inserted, 0))
+        return false;
+    SqlStatement *changes = db.cached(QStringLiteral("SELECT DISTINCT changed FROM ") + log
+        + QStringLiteral(" WHERE batch = ?1 AND op = ") + QString::number(kUpdated));
+    if (!changes)
+        return false;
+    changes->bindInt(1, batch);
+    QList<qint64> kinds;
+    SqlStatement::Step step;
+    while ((step = changes->step()) == SqlStatement::Step::Row)
+        kinds << changes->integer(0);
+    if (step == SqlStatement::Step::Error)
+        db.setLastErrorFromEngine();
+    changes->reset();
+    if (step == SqlStatement::Step::Error)
+        return false;
+    for (const qint64 kind : std::as_const(kinds)) {
+        if (!restoreColumns(quint64(kind), QStringLiteral("changed = ?2"), kind))
             return false;
-        for (const Row &row : group.value()) {
-            update.bindInt(1, row.firstSeq);
-            update.bindInt(2, row.rid);
-            const bool done = update.step() == SqlStatement::Step::Done;
-            if (!done) {
-                db.setLastErrorFromEngine();
-                return false;
-            }
-            update.reset();
-        }
     }
-    return true;
+
+    const QString columns = table.columns.join(QStringLiteral(", "));
+    // Only rows the batch deleted can be missing; asking the table about every changed row
+    // would cost a look-up each.
+    const QString restoreRemoved = QStringLiteral("INSERT INTO ") + name
+        + QStringLiteral(" (rowid, ") + columns + QStringLiteral(") SELECT rid, ") + columns
+        + QStringLiteral(" FROM ") + log + QStringLiteral(" AS l WHERE batch = ?1 AND op <> ")
+        + inserted + QStringLiteral(" AND") + firstOfRow
+        + QStringLiteral(" AND rid IN (SELECT rid FROM ") + log
+        + QStringLiteral(" WHERE batch = ?1 AND op = ") + QString::number(kDeleted)
+        + QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM ") + name
+        + QStringLiteral(" WHERE rowid = l.rid) ORDER BY rid");
+    return execCached(db, restoreRemoved, batch);
 }
 
 } // namespace

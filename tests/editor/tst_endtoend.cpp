@@ -430,6 +430,7 @@ void TestEndToEnd::fromEmptyWindowToExportedFile()
     QUndoStack &history = fixtureEdits().history();
     const int firstKept = history.index();
     QList<QByteArray> steps {exportNow(fileName)};
+    compareWithKept(steps.first(), u"endtoend_expected.xml"_s);
     const auto keepStep = [&] {
         QCOMPARE(history.index(), firstKept + steps.size());
         steps << exportNow(fileName);
