@@ -2,11 +2,13 @@
 // windows, on a working copy of its own.
 //
 //   rigwright-cli import FILE.xml --export-folder DIR [--overwrite]
+//   rigwright-cli import FILE.qxf [--mode NAME] --export-folder DIR [--overwrite]
+//   rigwright-cli modes FILE.qxf
 //   rigwright-cli check FILE.xml
 //   rigwright-cli --help | --version
 //
-// Exit status: 0 done, 1 refused (collisions found, overwrite declined), 2 failed (missing
-// file, XML error, database or file error).
+// Exit status: 0 done, 1 refused (collisions found, overwrite declined, a mode to choose), 2
+// failed (missing file, XML error, database or file error).
 
 #include "CliPlatform.h"
 #include "Module1.h"
@@ -17,6 +19,7 @@
 #include "export/FileReplacement.h"
 #include "export/XmlWriteFixtureType.h"
 #include "import/ImportCommand.h"
+#include "qxf/QxfImport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,6 +34,9 @@ namespace {
 enum Exit { Done = 0, Refused = 1, Failed = 2 };
 
 const char kUsage[] = "usage: rigwright-cli import FILE.xml --export-folder DIR [--overwrite]\n"
+                      "       rigwright-cli import FILE.qxf [--mode NAME] --export-folder DIR "
+                      "[--overwrite]\n"
+                      "       rigwright-cli modes FILE.qxf\n"
                       "       rigwright-cli check FILE.xml\n"
                       "       rigwright-cli --help | --version\n";
 
@@ -51,12 +57,21 @@ int help()
                "                                       (created when missing); prints the\n"
                "                                       written file's path\n"
                "    --overwrite                        replace an existing file of that name\n"
+               "  import FILE.qxf --export-folder DIR  turn a QLC+ fixture definition into a\n"
+               "                                       fixture type and export it into DIR;\n"
+               "                                       prints what became of every channel\n"
+               "                                       on standard error\n"
+               "    --mode NAME                        the definition's mode to use (needed\n"
+               "                                       when it has more than one)\n"
+               "  modes FILE.qxf                       list the modes of a QLC+ definition:\n"
+               "                                       name and channel count, tab-separated\n"
                "  check FILE.xml                       list the DMX channel collisions of FILE\n"
                "  -h, --help                           show this text\n"
                "  --version                            show the version\n"
                "\n"
-               "Exit status: 0 done, 1 refused (collisions found, overwrite declined),\n"
-               "2 failed (wrong arguments, missing file, XML error, database or file error).\n",
+               "Exit status: 0 done, 1 refused (collisions found, overwrite declined, a mode to\n"
+               "choose), 2 failed (wrong arguments, missing file, XML error, database or file\n"
+               "error).\n",
         stdout);
     return Done;
 }
@@ -89,11 +104,57 @@ bool importFile(const QString &file)
     return result.ok;
 }
 
-int runImport(const QString &file, const QString &folder, CliPlatform &platform)
+bool isQxfFile(const QString &file)
+{
+    return file.endsWith(QLatin1String(".qxf"), Qt::CaseInsensitive);
+}
+
+// Lists the modes of a QLC+ definition, one per line: name and channel count.
+int runModes(const QString &file)
+{
+    const Qxf::ReadResult read = Qxf::readDefinitionFile(file);
+    if (!read.ok) {
+        platform().showMessage(read.error);
+        return Failed;
+    }
+    for (const Qxf::ModeSummary &mode : Qxf::modeSummaries(read.definition))
+        std::printf("%s\t%d\n", mode.name.toLocal8Bit().constData(), mode.channelCount);
+    return Done;
+}
+
+// Reads a QLC+ definition and imports one of its modes, printing the mapping report on
+// standard error. Refused when the mode is left open and there is more than one.
+int importQxfFile(const QString &file, const QString &requestedMode)
+{
+    const Qxf::ReadResult read = Qxf::readDefinitionFile(file);
+    if (!read.ok) {
+        platform().showMessage(read.error);
+        return Failed;
+    }
+    const Qxf::ModeChoice choice = Qxf::chooseMode(read.definition, requestedMode);
+    if (choice.mode.isEmpty()) {
+        platform().showMessage(choice.error);
+        // Several modes and none asked for is a choice left to the user, not a fault.
+        return requestedMode.isEmpty() && read.definition.modes.size() > 1 ? Refused : Failed;
+    }
+    const Qxf::ImportOutcome outcome
+        = Qxf::importMode(fixtureEdits(), read.definition, choice.mode);
+    for (const QString &line : outcome.conversion.report)
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    return outcome.ok ? Done : Failed;
+}
+
+int runImport(
+    const QString &file, const QString &mode, const QString &folder, CliPlatform &platform)
 {
     FixtureDocument &document = fixtureDocument();
-    if (!importFile(file))
+    if (isQxfFile(file)) {
+        const int imported = importQxfFile(file, mode);
+        if (imported != Done)
+            return imported;
+    } else if (!importFile(file)) {
         return Failed;
+    }
     // A failed export leaves no trace: the folders made for it go again.
     CreatedFolders created;
     if (!QFileInfo(folder).isDir() && !created.make(folder)) {
@@ -156,6 +217,7 @@ int main(int argc, char *argv[])
 
     QString file;
     QString folder;
+    QString mode;
     bool overwrite = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString &arg = args.at(i);
@@ -165,6 +227,10 @@ int main(int argc, char *argv[])
             folder = args.at(++i);
         } else if (arg.startsWith(QLatin1String("--export-folder="))) {
             folder = arg.section(u'=', 1);
+        } else if (arg == QLatin1String("--mode") && i + 1 < args.size()) {
+            mode = args.at(++i);
+        } else if (arg.startsWith(QLatin1String("--mode="))) {
+            mode = arg.section(u'=', 1);
         } else if (file.isEmpty() && !arg.startsWith(QLatin1String("--"))) {
             file = arg;
         } else {
@@ -172,10 +238,21 @@ int main(int argc, char *argv[])
         }
     }
     const bool importCommand = command == QLatin1String("import");
+    const bool modesCommand = command == QLatin1String("modes");
     if (file.isEmpty() || (importCommand && folder.isEmpty())
         || (!importCommand
-            && (command != QLatin1String("check") || !folder.isEmpty() || overwrite)))
+            && ((command != QLatin1String("check") && !modesCommand) || !folder.isEmpty()
+                || overwrite))
+        || (!mode.isEmpty() && !(importCommand && isQxfFile(file))))
         return usage();
+    if (modesCommand) {
+        // Reading a definition needs no working copy.
+        CliPlatform platform(QString(), false);
+        setPlatform(&platform);
+        const int status = runModes(file);
+        setPlatform(nullptr);
+        return status;
+    }
 
     QTemporaryDir dir;
     CliPlatform platform(dir.path(), overwrite);
@@ -184,7 +261,7 @@ int main(int argc, char *argv[])
     fixtureEdits().setHistoryKept(false);
     int status = Failed;
     if (dir.isValid() && connectOwnWorkingCopy(dir, platform))
-        status = importCommand ? runImport(file, folder, platform) : runCheck(file);
+        status = importCommand ? runImport(file, mode, folder, platform) : runCheck(file);
     Module1::resetGlobals();
     setPlatform(nullptr);
     return status;

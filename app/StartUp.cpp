@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 namespace {
 const QString kDatabaseFileName = QStringLiteral("rigwrightdata.sqlite");
@@ -128,4 +129,68 @@ bool initialiseDB()
         return false;
     }
     return true;
+}
+
+std::unique_ptr<SqlConnection> connectWorkingCopyInMemory(const QString &shipped, QString *error)
+{
+    auto memory = SqlConnection::connect(QStringLiteral(":memory:"), shippedDatabaseKey(), error);
+    if (!memory)
+        return nullptr;
+    const auto engineError = [&memory, error]() -> std::unique_ptr<SqlConnection> {
+        if (memory->lastError().isEmpty())
+            memory->setLastErrorFromEngine();
+        *error = memory->lastError();
+        return nullptr;
+    };
+    {
+        SqlStatement attach = memory->prepare(QStringLiteral("ATTACH DATABASE ? AS shipped KEY ?"));
+        if (!attach.isValid())
+            return engineError();
+        attach.bindText(1, shipped);
+        attach.bindText(2, shippedDatabaseKey());
+        if (attach.step() != SqlStatement::Step::Done)
+            return engineError();
+    }
+    // Tables first, then their indexes; the engine's own tables are made by the engine.
+    QStringList tables;
+    QStringList definitions;
+    {
+        SqlStatement objects = memory->prepare(
+            QStringLiteral("SELECT type, name, sql FROM shipped.sqlite_master WHERE sql IS NOT "
+                           "NULL AND name NOT LIKE 'sqlite!_%' ESCAPE '!' "
+                           "ORDER BY type <> 'table', rowid"));
+        SqlStatement::Step step = SqlStatement::Step::Error;
+        while (objects.isValid() && (step = objects.step()) == SqlStatement::Step::Row) {
+            definitions << objects.text(2);
+            if (objects.text(0) == QLatin1String("table"))
+                tables << objects.text(1);
+        }
+        if (step != SqlStatement::Step::Done || tables.isEmpty())
+            return engineError();
+    }
+    const bool counters = !memory
+                               ->column(QStringLiteral("SELECT name FROM shipped.sqlite_master "
+                                                       "WHERE name = 'sqlite_sequence'"))
+                               .isEmpty();
+    bool copied = memory->exec(QStringLiteral("BEGIN"));
+    for (const QString &definition : definitions)
+        copied = copied && memory->exec(definition);
+    for (const QString &table : tables) {
+        copied = copied
+            && memory->exec(
+                QStringLiteral("INSERT INTO main.\"%1\" SELECT * FROM shipped.\"%1\"").arg(table));
+    }
+    if (counters) {
+        copied = copied
+            && memory->exec(QStringLiteral(
+                "INSERT INTO main.sqlite_sequence SELECT * FROM shipped.sqlite_sequence"));
+    }
+    copied = copied && memory->exec(QStringLiteral("COMMIT"))
+        && memory->exec(QStringLiteral("DETACH DATABASE shipped"));
+    if (!copied)
+        return engineError();
+    // As the tool opens its working copy.
+    memory->exec(QStringLiteral("PRAGMA journal_mode=MEMORY"));
+    memory->exec(QStringLiteral("PRAGMA synchronous=OFF"));
+    return memory;
 }

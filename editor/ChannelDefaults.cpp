@@ -19,15 +19,10 @@ bool isColourMixPrimary(const QString &subattribute)
         || isSub(subattribute, "COLORRGB3");
 }
 
-struct FunctionRanges
-{
-    int encoderFrom;
-    int encoderTo;
-    int physicalFrom;
-    int physicalTo;
-};
+} // namespace
 
-FunctionRanges functionRanges(const QString &subattribute, const ChannelDefaultsInput &input)
+StartingRanges startingFunctionRanges(
+    const QString &subattribute, const ChannelDefaultsInput &input)
 {
     // A range not entered (below 1) stands for a typical moving head.
     const int panHalf = input.panRange < 1 ? 270 : input.panRange / 2;
@@ -48,7 +43,17 @@ FunctionRanges functionRanges(const QString &subattribute, const ChannelDefaults
     return {0, 100, 0, 1};
 }
 
-} // namespace
+QString startingDefaultValue(const QString &subattribute, bool sixteenBit, bool subtractive)
+{
+    const QString full = sixteenBit ? QStringLiteral("65535") : QStringLiteral("255");
+    const QString half = sixteenBit ? QStringLiteral("32768") : QStringLiteral("128");
+    if (isSub(subattribute, "PAN") || isSub(subattribute, "TILT"))
+        return half;
+    // An additive colour-mix primary rests at full output, everything else at zero.
+    if (isColourMixPrimary(subattribute) && !subtractive)
+        return full;
+    return QStringLiteral("0");
+}
 
 ChannelDefaultsInput ChannelDefaultsInput::fromDocument(
     const FixtureDocument &document, bool subtractive)
@@ -85,16 +90,15 @@ bool generateMaxMinChannelsets(FixtureDocument &document, const ChannelDefaultsI
         generateRowChannelSets(
             document, sub, QLatin1String(name), from, to, defaultValue, input.uid);
     };
+    const QString defaultValue = startingDefaultValue(sub, input.sixteenBit, input.subtractive);
     if (isSub(sub, "DIM")) {
-        add("Closed", zero, zero, zero);
-        add("Open", full, full, zero);
+        add("Closed", zero, zero, defaultValue);
+        add("Open", full, full, defaultValue);
     } else if (isSub(sub, "PAN") || isSub(sub, "TILT")) {
-        add("min", zero, zero, half);
-        add("home", half, half, half);
-        add("max", full, full, half);
+        add("min", zero, zero, defaultValue);
+        add("home", half, half, defaultValue);
+        add("max", full, full, defaultValue);
     } else {
-        // An additive colour-mix primary rests at full output, everything else at zero.
-        const QString defaultValue = isColourMixPrimary(sub) && !input.subtractive ? full : zero;
         add("min", zero, zero, defaultValue);
         add("max", full, full, defaultValue);
     }
@@ -125,7 +129,7 @@ SqlResult UpdateSubattributeDefaults(
     const FixtureDocument &document, const ChannelDefaultsInput &input)
 {
     const QString &sub = document.mSubAttributeChannelSets;
-    const FunctionRanges ranges = functionRanges(sub, input);
+    const StartingRanges ranges = startingFunctionRanges(sub, input);
 
     QStringList failures;
     {

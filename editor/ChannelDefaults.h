@@ -31,6 +31,23 @@ struct ChannelDefaultsInput
     static ChannelDefaultsInput fromDocument(const FixtureDocument &document, bool subtractive);
 };
 
+// The encoder and physical ranges a new function of `subattribute` starts with: pan and tilt
+// over the physical range entered (540 and 270 degrees when none), zoom between the two zoom
+// angles, a colour-mix primary 100 to 0 when subtractive, everything else 0 to 100 and 0 to 1.
+struct StartingRanges
+{
+    int encoderFrom;
+    int encoderTo;
+    int physicalFrom;
+    int physicalTo;
+};
+StartingRanges startingFunctionRanges(
+    const QString &subattribute, const ChannelDefaultsInput &input);
+
+// The value a new channel of `subattribute` rests at: the middle for pan and tilt, full for an
+// additive colour-mix primary, zero for everything else.
+QString startingDefaultValue(const QString &subattribute, bool sixteenBit, bool subtractive);
+
 // Replaces the channel set list by the starting sets of the attribute's first sub-attribute
 // (dimmer "Closed"/"Open", pan and tilt "min"/"home"/"max", otherwise "min"/"max") and makes
 // that sub-attribute mSubAttributeChannelSets. Returns false and changes nothing when the

@@ -217,11 +217,11 @@ EditResult FixtureEdits::newFixtureType()
 }
 
 EditResult FixtureEdits::importFixture(
-    const QByteArray &data, const Progress &progress, QString *readError)
+    const QByteArray &data, const Progress &progress, QString *readError, const QString &stepName)
 {
     QString error;
     EditResult result = run([&] {
-        nameStep(QStringLiteral("Import"));
+        nameStep(stepName.isEmpty() ? QStringLiteral("Import") : stepName);
         clearFixture();
         XmlReadFixtureTypes reader(m_document);
         if (progress)

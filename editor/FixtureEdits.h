@@ -56,8 +56,9 @@ public:
     // file). On a reader error what was read stays, `*readError` says why and the result
     // carries "XML error: ...". `progress` is called while the file is read.
     using Progress = std::function<void(qint64 done, qint64 total)>;
-    EditResult importFixture(
-        const QByteArray &data, const Progress &progress = {}, QString *readError = nullptr);
+    // `stepName` names the undo step ("Import" when empty).
+    EditResult importFixture(const QByteArray &data, const Progress &progress = {},
+        QString *readError = nullptr, const QString &stepName = QString());
     // Empties the working tables and the lists, as the window's close does.
     EditResult discardFixture();
     // "New Scroller": the scroller's header values and one "SCROLLER" channel appended, with a

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "QxfConversion.h"
+
+class FixtureEdits;
+
+namespace Qxf {
+
+// The undo step of a QLC+ import.
+QString importStepName();
+
+// How an import of one mode went. `conversion.report` is the mapping report, also when the
+// import itself failed after the conversion.
+struct ImportOutcome
+{
+    bool ok = false;
+    Conversion conversion;
+};
+
+// Converts the mode `modeName` of `definition` and imports the result through `edits` as
+// File > Import... imports a file: the fixture type is replaced in one undo step. Every
+// failure has been shown to the user when this returns.
+ImportOutcome importMode(
+    FixtureEdits &edits, const Definition &definition, const QString &modeName);
+
+} // namespace Qxf
