@@ -11,6 +11,7 @@
 #include "export/WindowExportChooser.h"
 #include "import/ImportCommand.h"
 #include "modules/WindowModuleManager.h"
+#include "qxf/QxfImport.h"
 #include "wizard/WindowScollerWizard.h"
 
 #include <QAbstractSpinBox>
@@ -49,6 +50,8 @@ App::App()
         [] { fixtureEdits().newScrollerFixtureType().report(); });
     connect(addAction("FileImport", QStringLiteral("Import..."), {}), &QAction::triggered, this,
         &App::FileImport);
+    connect(addAction("FileImportQxf", QStringLiteral("Import QLC+ Fixture..."), {}),
+        &QAction::triggered, this, &App::FileImportQxf);
     connect(addAction("FileExportToFolder", QStringLiteral("Export to Folder..."),
                 keys(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
         &QAction::triggered, this, &App::FileExportToFolder);
@@ -139,6 +142,7 @@ QMenuBar *App::createMainMenuBar(QWidget *parent)
     file->addAction(action(QStringLiteral("FileNewScroller")));
     file->addSeparator()->setObjectName(QStringLiteral("UntitledSeparator"));
     file->addAction(action(QStringLiteral("FileImport")));
+    file->addAction(action(QStringLiteral("FileImportQxf")));
     file->addSeparator()->setObjectName(QStringLiteral("UntitledSeparator1"));
     file->addAction(action(QStringLiteral("FileExportToFolder")));
     file->addAction(action(QStringLiteral("FileExport")));
@@ -189,6 +193,48 @@ bool App::FileImport()
     if (path.isEmpty())
         return true;
     importCheckedFile(readFixtureFile(path));
+    return true;
+}
+
+bool App::FileImportQxf()
+{
+    WindowDmxAdd::cancelIfOpen();
+    WindowChannelsetAdd::cancelIfOpen();
+    const QString title = QStringLiteral("Import QLC+ Fixture");
+    const QString path = platform().chooseOpenFile(
+        title, QStringLiteral("QLC+ Fixture Definition (*.qxf)"), Qxf::installedLibraryFolder());
+    if (path.isEmpty())
+        return true;
+    const Qxf::ReadResult read = Qxf::readDefinitionFile(path);
+    if (!read.ok) {
+        platform().showMessage(read.error);
+        return true;
+    }
+    const Qxf::Definition &definition = read.definition;
+    const QList<Qxf::ModeSummary> modes = Qxf::modeSummaries(definition);
+    if (modes.isEmpty()) {
+        platform().showMessage(Qxf::chooseMode(definition, QString()).error);
+        return true;
+    }
+    QString mode = modes.constFirst().name;
+    if (modes.size() > 1) {
+        QStringList captions;
+        for (const Qxf::ModeSummary &summary : modes)
+            captions << Qxf::modeCaption(summary);
+        const int chosen = platform().chooseItem(title,
+            QStringLiteral("Mode of %1 %2:").arg(definition.manufacturer, definition.model),
+            captions);
+        if (chosen < 0)
+            return true;
+        mode = modes.at(chosen).name;
+    }
+    const Qxf::ImportOutcome outcome = Qxf::importMode(fixtureEdits(), definition, mode);
+    if (outcome.ok) {
+        platform().showReport(QStringLiteral("QLC+ Import Report"),
+            QStringLiteral("%1 %2, mode %3: what became of each channel.")
+                .arg(definition.manufacturer, definition.model, mode),
+            outcome.conversion.report);
+    }
     return true;
 }
 

@@ -31,6 +31,8 @@ public:
     bool FileExport();
     bool FileExportToFolder();
     bool FileImport();
+    // File > Import QLC+ Fixture...: a QLC+ definition, one of its modes and the mapping report.
+    bool FileImportQxf();
     bool FileNewFixtureType();
     bool ModuleManager();
     // Undo and redo of the last step; an open dialog is cancelled first.

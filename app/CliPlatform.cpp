@@ -32,9 +32,20 @@ QString CliPlatform::chooseFolder(const QString &, const QString &)
     return QString();
 }
 
-QString CliPlatform::chooseOpenFile(const QString &, const QString &)
+QString CliPlatform::chooseOpenFile(const QString &, const QString &, const QString &)
 {
     return QString();
+}
+
+int CliPlatform::chooseItem(const QString &, const QString &, const QStringList &)
+{
+    return -1;
+}
+
+void CliPlatform::showReport(const QString &, const QString &, const QStringList &lines)
+{
+    for (const QString &line : lines)
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
 }
 
 bool CliPlatform::chooseColour(const QString &, RgbColour *)

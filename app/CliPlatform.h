@@ -21,7 +21,13 @@ public:
     QString askQuestion(const QString &message, const QString &actionCaption,
         const QString &cancelCaption, const QString &alternateCaption, bool showAlternate) override;
     QString chooseFolder(const QString &title, const QString &caption) override;
-    QString chooseOpenFile(const QString &title, const QString &nameFilter) override;
+    QString chooseOpenFile(
+        const QString &title, const QString &nameFilter, const QString &startFolder) override;
+    // Nothing is chosen without a person at the keyboard.
+    int chooseItem(const QString &title, const QString &label, const QStringList &items) override;
+    // The lines on standard error, one per line.
+    void showReport(
+        const QString &title, const QString &heading, const QStringList &lines) override;
     bool chooseColour(const QString &title, RgbColour *colour) override;
     QList<Volume> mountedVolumes() override;
     QString applicationDataFolder() override;

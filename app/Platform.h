@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // A mounted volume as the export chooser lists it.
 struct Volume
@@ -37,8 +38,18 @@ public:
 
     // The chosen folder's path, or the empty text when the user cancelled.
     virtual QString chooseFolder(const QString &title, const QString &caption) = 0;
-    // The chosen file's path, or the empty text when the user cancelled.
-    virtual QString chooseOpenFile(const QString &title, const QString &nameFilter) = 0;
+    // The chosen file's path, or the empty text when the user cancelled. The dialog starts in
+    // `startFolder` when it is given.
+    virtual QString chooseOpenFile(
+        const QString &title, const QString &nameFilter, const QString &startFolder = QString())
+        = 0;
+    // One of `items` picked from a list under `label`: its index, or -1 when the user
+    // cancelled. The first item is offered first.
+    virtual int chooseItem(const QString &title, const QString &label, const QStringList &items)
+        = 0;
+    // A report of many lines the user reads and closes: `heading` above the lines.
+    virtual void showReport(const QString &title, const QString &heading, const QStringList &lines)
+        = 0;
     // False when the user cancelled; *colour holds the choice otherwise.
     virtual bool chooseColour(const QString &title, RgbColour *colour) = 0;
 

@@ -4,11 +4,18 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QStorageInfo>
+#include <QVBoxLayout>
 
 void QtPlatform::showMessage(const QString &text)
 {
@@ -57,9 +64,42 @@ QString QtPlatform::chooseFolder(const QString &title, const QString &caption)
     return dialog.selectedFiles().constFirst();
 }
 
-QString QtPlatform::chooseOpenFile(const QString &title, const QString &nameFilter)
+QString QtPlatform::chooseOpenFile(
+    const QString &title, const QString &nameFilter, const QString &startFolder)
 {
-    return QFileDialog::getOpenFileName(nullptr, title, QString(), nameFilter);
+    return QFileDialog::getOpenFileName(nullptr, title, startFolder, nameFilter);
+}
+
+int QtPlatform::chooseItem(const QString &title, const QString &label, const QStringList &items)
+{
+    bool ok = false;
+    const QString chosen
+        = QInputDialog::getItem(QApplication::activeWindow(), title, label, items, 0, false, &ok);
+    return ok ? int(items.indexOf(chosen)) : -1;
+}
+
+void QtPlatform::showReport(const QString &title, const QString &heading, const QStringList &lines)
+{
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setObjectName(QStringLiteral("ReportDialog"));
+    dialog.setWindowTitle(title);
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *caption = new QLabel(heading, &dialog);
+    caption->setWordWrap(true);
+    layout->addWidget(caption);
+    // The lines are for reading and for copying into a note; a fixed-width font keeps the
+    // channel numbers in a column.
+    auto *text = new QPlainTextEdit(lines.join(u'\n'), &dialog);
+    text->setObjectName(QStringLiteral("ReportText"));
+    text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    layout->addWidget(text);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    dialog.resize(760, 480);
+    dialog.exec();
 }
 
 bool QtPlatform::chooseColour(const QString &title, RgbColour *colour)

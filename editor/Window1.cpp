@@ -190,7 +190,9 @@ void Window1::buildHeader(QWidget *content)
     bindPopup(moduleClass, int(HeaderField::FixtureClass));
     bindPopup(beam, int(HeaderField::BeamType));
 
-    connect(beamAngle, &QLineEdit::textChanged, this, [] {
+    // Typing is what the warning answers; a value put back by undo or redo, or read from a
+    // file, is not the user's to correct.
+    connect(beamAngle, &QLineEdit::textEdited, this, [] {
         if (DBAccessController().LookupZoomExists()) {
             platform().showMessage(QStringLiteral(
                 "The Physical From To values of the ZOOM subattribtue will determine the beam "

@@ -529,6 +529,8 @@ Conversion convert(const Definition &definition, const QString &modeName)
             if (!takenBefore.isEmpty())
                 p.reportText += QStringLiteral("; %1 already taken").arg(takenBefore.join(u", "));
             p.reportText += u')';
+            if (isFine(*p.channel))
+                p.reportText += QStringLiteral(", a fine channel without its coarse channel");
             if (chosen != kDummy)
                 taken.insert(chosen);
         }

@@ -3,11 +3,19 @@
 #include "app/Platform.h"
 #include "editor/FixtureEdits.h"
 
+#include <QStandardPaths>
+
 namespace Qxf {
 
 QString importStepName()
 {
     return QStringLiteral("Import QLC+ Fixture");
+}
+
+QString installedLibraryFolder()
+{
+    return QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+        QStringLiteral("qlcplus/fixtures"), QStandardPaths::LocateDirectory);
 }
 
 ImportOutcome importMode(FixtureEdits &edits, const Definition &definition, const QString &modeName)

@@ -9,6 +9,10 @@ namespace Qxf {
 // The undo step of a QLC+ import.
 QString importStepName();
 
+// The folder of the installed QLC+ fixture library ("qlcplus/fixtures" in a system data folder,
+// as the Debian package qlcplus-data installs it), or the empty text when none is installed.
+QString installedLibraryFolder();
+
 // How an import of one mode went. `conversion.report` is the mapping report, also when the
 // import itself failed after the conversion.
 struct ImportOutcome

@@ -49,7 +49,12 @@ public:
         return QStringLiteral("actionPressed");
     }
     QString chooseFolder(const QString &, const QString &) override { return QString(); }
-    QString chooseOpenFile(const QString &, const QString &) override { return QString(); }
+    QString chooseOpenFile(const QString &, const QString &, const QString &) override
+    {
+        return QString();
+    }
+    int chooseItem(const QString &, const QString &, const QStringList &) override { return -1; }
+    void showReport(const QString &, const QString &, const QStringList &) override { }
     bool chooseColour(const QString &, RgbColour *) override { return false; }
     QList<Volume> mountedVolumes() override { return {}; }
     QString applicationDataFolder() override { return QString(); }

@@ -83,6 +83,7 @@ private slots:
     void informationOnStandardOutput_data();
     void informationOnStandardOutput();
     void importWritesTheExportFile();
+    void qlcDefinitionListsModesAndImports();
     void overwriteOnlyWhenAsked();
     void checkListsEveryCollision();
     void checkJudgesWhatTheExportWrites();
@@ -144,6 +145,22 @@ void TestCli::exitStatus_data()
         << QStringList {u"import"_s, u"clean.xml"_s} << 2 << u"usage:"_s;
     QTest::newRow("unknown command")
         << QStringList {u"convert"_s, u"clean.xml"_s} << 2 << u"usage:"_s;
+
+    const QString par = QStringLiteral(RIGWRIGHT_QXF_DATA "/rgbwpar.qxf");
+    QTest::newRow("QLC+, mode left open")
+        << QStringList {u"import"_s, par, u"--export-folder"_s, u"x"_s} << 1
+        << u"The definition has 2 modes; choose one with --mode: 4 channel (4 channels), 8 "
+           "channel (8 channels).\n"_s;
+    QTest::newRow("QLC+, no such mode")
+        << QStringList {u"import"_s, par, u"--mode"_s, u"2 channel"_s, u"--export-folder"_s, u"x"_s}
+        << 2 << u"The definition has no mode \"2 channel\"."_s;
+    QTest::newRow("QLC+ modes, not well-formed")
+        << QStringList {u"modes"_s, u"broken.qxf"_s} << 2 << u"XML error: "_s;
+    QTest::newRow("QLC+ modes, missing file")
+        << QStringList {u"modes"_s, u"nothing.qxf"_s} << 2 << u"Could not read nothing.qxf"_s;
+    QTest::newRow("mode for a fixture-type file") << QStringList {u"import"_s, u"clean.xml"_s,
+        u"--mode"_s, u"1"_s, u"--export-folder"_s, u"x"_s}
+                                                  << 2 << u"usage:"_s;
 }
 
 void TestCli::exitStatus()
@@ -154,6 +171,7 @@ void TestCli::exitStatus()
     write(QStringLiteral("clean.xml"), kClean);
     write(QStringLiteral("clash.xml"), kColliding);
     write(QStringLiteral("broken.xml"), QByteArray(kClean).left(300));
+    write(QStringLiteral("broken.qxf"), "<FixtureDefinition><Model>");
     const Run result = run(arguments);
     QCOMPARE(result.exitCode, exitCode);
     if (stderrStart.isEmpty())
@@ -184,6 +202,32 @@ void TestCli::informationOnStandardOutput()
     QCOMPARE(result.exitCode, 0);
     QVERIFY2(result.out.startsWith(stdoutStart), qPrintable(result.out));
     QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
+}
+
+// A QLC+ definition: its modes listed, one imported and exported with the mapping report on
+// standard error.
+void TestCli::qlcDefinitionListsModesAndImports()
+{
+    const QString par = QStringLiteral(RIGWRIGHT_QXF_DATA "/rgbwpar.qxf");
+    const Run modes = run({u"modes"_s, par});
+    QCOMPARE(modes.exitCode, 0);
+    QCOMPARE(modes.out, u"4 channel\t4\n8 channel\t8\n"_s);
+    QVERIFY2(modes.err.isEmpty(), qPrintable(modes.err));
+
+    const Run imported
+        = run({u"import"_s, par, u"--mode=8 channel"_s, u"--export-folder"_s, u"qlc"_s});
+    QCOMPARE(imported.exitCode, 0);
+    const QString target = QDir(m_dir.filePath(QStringLiteral("qlc")))
+                               .filePath(QStringLiteral("Testworks@Par_RGBW_12@8_channel.xml"));
+    QCOMPARE(imported.out.trimmed(), QDir::toNativeSeparators(target));
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QFile expected(QStringLiteral(RIGWRIGHT_QXF_DATA "/rgbwpar_8_expected.xml"));
+    QVERIFY(expected.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), expected.readAll());
+    const QStringList report = imported.err.split(u'\n');
+    QCOMPARE(report.value(0), u"1 \"Dimmer\" → DIM (preset IntensityDimmer)"_s);
+    QCOMPARE(report.value(7), u"8 \"Program speed\" → EFFECTSPEED (group Speed)"_s);
 }
 
 void TestCli::importWritesTheExportFile()

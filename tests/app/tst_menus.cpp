@@ -73,6 +73,8 @@ void TestMenus::menuStructure_data()
     QTest::newRow("new scroller") << u"FileNewScroller"_s << u"New Scroller"_s << QKeySequence()
                                   << false;
     QTest::newRow("import") << u"FileImport"_s << u"Import..."_s << QKeySequence() << true;
+    QTest::newRow("import QLC+") << u"FileImportQxf"_s << u"Import QLC+ Fixture..."_s
+                                 << QKeySequence() << true;
     QTest::newRow("export to folder") << u"FileExportToFolder"_s << u"Export to Folder..."_s
                                       << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) << true;
     QTest::newRow("export to USB") << u"FileExport"_s << u"Export to USB Drive..."_s
@@ -109,6 +111,16 @@ void TestMenus::menuStructure()
     }
     QCOMPARE(all, (QStringList {u"&File"_s, u"&Edit"_s, u"Window"_s}));
     QCOMPARE(shown, (QStringList {u"&File"_s, u"&Edit"_s}));
+
+    // The File menu's items as the user sees them, in order.
+    QStringList fileItems;
+    for (QAction *entry : bar->actions().constFirst()->menu()->actions()) {
+        if (entry->isVisible())
+            fileItems << (entry->isSeparator() ? u"-"_s : entry->text());
+    }
+    QCOMPARE(fileItems,
+        (QStringList {u"New FixtureType"_s, u"-"_s, u"Import..."_s, u"Import QLC+ Fixture..."_s,
+            u"-"_s, u"Export to Folder..."_s, u"Export to USB Drive..."_s, u"-"_s, u"&Quit"_s}));
 }
 
 void TestMenus::exportGate_data()

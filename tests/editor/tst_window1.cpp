@@ -294,6 +294,7 @@ void TestWindow1::zoomMessage()
         {QStringLiteral("Open")});
     auto *beamAngle = control<QLineEdit>("TextFieldFixTypeBeamAngle");
     beamAngle->setFocus();
+    const QString before = beamAngle->text();
     QTest::keyClicks(beamAngle, QStringLiteral("21"));
     QCOMPARE(m_platform->messages.size(), zoom ? 2 : 0);
     if (zoom) {
@@ -302,6 +303,11 @@ void TestWindow1::zoomMessage()
                            "determine the beam angle, please enter '1' in this field."));
     }
     QCOMPARE(beamAngle->text(), QStringLiteral("21"));
+
+    // The value put back by undo is no typing to answer.
+    fixtureEdits().history().undo();
+    QCOMPARE(beamAngle->text(), before);
+    QCOMPARE(m_platform->messages.size(), zoom ? 2 : 0);
 }
 
 void TestWindow1::moveSetsDialogPosition()

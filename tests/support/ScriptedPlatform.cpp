@@ -32,11 +32,29 @@ QString ScriptedPlatform::chooseFolder(const QString &, const QString &)
     return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
 }
 
-QString ScriptedPlatform::chooseOpenFile(const QString &, const QString &)
+QString ScriptedPlatform::chooseOpenFile(
+    const QString &, const QString &, const QString &startFolder)
 {
     if (onDialog)
         onDialog(QStringLiteral("file"));
+    fileStartFolders << startFolder;
     return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+}
+
+int ScriptedPlatform::chooseItem(const QString &, const QString &, const QStringList &items)
+{
+    if (onDialog)
+        onDialog(QStringLiteral("item"));
+    itemRequests << items;
+    return itemAnswers.isEmpty() ? -1 : itemAnswers.takeFirst();
+}
+
+void ScriptedPlatform::showReport(
+    const QString &title, const QString &heading, const QStringList &lines)
+{
+    if (onDialog)
+        onDialog(QStringLiteral("report"));
+    reports.append({title, heading, lines});
 }
 
 bool ScriptedPlatform::chooseColour(const QString &title, RgbColour *colour)

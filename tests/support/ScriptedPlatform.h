@@ -31,6 +31,20 @@ public:
     QStringList answers; // "actionPressed", "cancelPressed", ...
     QStringList folderAnswers; // paths, or empty for cancel
     QStringList fileAnswers;
+    // Each open-file dialog's start folder, in order.
+    QStringList fileStartFolders;
+    // The list choices: the items offered each time, and the answers in order (an index, or -1
+    // for cancel). With no answer queued the choice is cancelled.
+    QList<QStringList> itemRequests;
+    QList<int> itemAnswers;
+    // The reports shown: heading and lines.
+    struct Report
+    {
+        QString title;
+        QString heading;
+        QStringList lines;
+    };
+    QList<Report> reports;
     // The colour chooser: each request's title and preset colour, and the answers in order (a
     // colour, or nothing for cancel). With no answer queued the chooser is cancelled.
     struct ColourRequest
@@ -45,15 +59,18 @@ public:
     QString executable;
     QList<int> quitCodes;
     // Called as each box or dialog would open ("message", "question", "folder", "file",
-    // "colour"), so a
-    // test can look at the screen the user would see then.
+    // "colour", "item", "report"), so a test can look at the screen the user would see then.
     std::function<void(const QString &kind)> onDialog;
 
     void showMessage(const QString &text) override;
     QString askQuestion(const QString &message, const QString &actionCaption,
         const QString &cancelCaption, const QString &alternateCaption, bool showAlternate) override;
     QString chooseFolder(const QString &title, const QString &caption) override;
-    QString chooseOpenFile(const QString &title, const QString &nameFilter) override;
+    QString chooseOpenFile(
+        const QString &title, const QString &nameFilter, const QString &startFolder) override;
+    int chooseItem(const QString &title, const QString &label, const QStringList &items) override;
+    void showReport(
+        const QString &title, const QString &heading, const QStringList &lines) override;
     bool chooseColour(const QString &title, RgbColour *colour) override;
     QList<Volume> mountedVolumes() override;
     QString applicationDataFolder() override;
