@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Gathers the starting inputs of the fuzz target into DIR (emptied first): each fixture file
-# kept with the tests, and each fixture the test sources hold as a raw string literal (an
+# Gathers the starting inputs of the fuzz target into DIR (emptied first): each fixture file and
+# QLC+ definition kept with the tests, and each fixture the test sources hold as a raw string literal (an
 # <ORVO> document or a piece of one). Nothing is stored twice in the repository;
 # the seeds are made afresh from the tests at every run.
 #
@@ -19,7 +19,7 @@ mkdir -p "$dir"
 while IFS= read -r -d '' file; do
     name=$(echo "$file" | tr '/' '_')
     cp "$file" "$dir/$name"
-done < <(find tests -name '*.xml' -type f -print0)
+done < <(find tests \( -name '*.xml' -o -name '*.qxf' \) -type f -print0)
 
 # The literals keep their text as the tests have it: R"( ... )" is byte for byte what the test
 # imports.

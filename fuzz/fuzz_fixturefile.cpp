@@ -9,6 +9,10 @@
 // first byte for byte, under the same name, and the check must give the same verdict on the
 // input and on its export: an export is the normal form of a fixture, so reading it changes
 // nothing. Any other outcome ends the run with abort() and a report on standard error.
+//
+// An input whose document element is a QLC+ fixture definition goes in as a ".qxf" file, as
+// `rigwright-cli import FILE.qxf` reads it, with its first mode. Its conversion must check clean
+// (no collision, no shared attribute), and its export must read back as any export does.
 
 #include "app/Module1.h"
 #include "app/Platform.h"
@@ -23,6 +27,7 @@
 #include "export/FileNames.h"
 #include "export/XmlWriteFixtureType.h"
 #include "import/ImportCommand.h"
+#include "qxf/QxfImport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -155,6 +160,7 @@ private:
     FuzzPlatform m_platform;
     QByteArray m_current;
     QString m_input;
+    QString m_definitionInput;
     QString m_firstFolder;
     QString m_secondFolder;
 };
@@ -178,6 +184,7 @@ Session::Session()
     }
     sessionFolder = &m_dir;
     m_input = m_dir.filePath(QStringLiteral("input.xml"));
+    m_definitionInput = m_dir.filePath(QStringLiteral("input.qxf"));
     m_firstFolder = m_dir.filePath(QStringLiteral("first"));
     m_secondFolder = m_dir.filePath(QStringLiteral("second"));
     QDir().mkpath(m_firstFolder);
@@ -230,14 +237,26 @@ Outcome Session::run(const QString &file, const QString &folder)
     Outcome outcome;
     FixtureDocument &document = fixtureDocument();
 
-    // Read as the tool reads: the file's bytes, checked for well-formedness first.
-    const CheckedFixtureFile checked = readFixtureFile(file);
-    if (checked.result != ImportResult::Imported) {
-        m_platform.showMessage(checked.message);
+    if (file.endsWith(QLatin1String(".qxf"))) {
+        // A QLC+ definition, as `import FILE.qxf --mode NAME` reads it, with its first mode.
+        const Qxf::ReadResult read = Qxf::readDefinitionFile(file);
+        if (!read.ok) {
+            m_platform.showMessage(read.error);
+        } else if (!read.definition.modes.isEmpty()) {
+            outcome.imported = Qxf::importMode(
+                fixtureEdits(), read.definition, read.definition.modes.constFirst().name)
+                                   .ok;
+        }
     } else {
-        const EditResult result = fixtureEdits().importFixture(checked.data);
-        result.report();
-        outcome.imported = result.ok;
+        // Read as the tool reads: the file's bytes, checked for well-formedness first.
+        const CheckedFixtureFile checked = readFixtureFile(file);
+        if (checked.result != ImportResult::Imported) {
+            m_platform.showMessage(checked.message);
+        } else {
+            const EditResult result = fixtureEdits().importFixture(checked.data);
+            result.report();
+            outcome.imported = result.ok;
+        }
     }
 
     if (outcome.imported) {
@@ -307,15 +326,22 @@ void Session::checkExportFolder(const QString &folder, Outcome *outcome)
 void Session::check(const QByteArray &input)
 {
     m_current = input;
+    // A QLC+ definition goes in as one; the tool tells them by the file name.
+    const bool definition = input.contains("<FixtureDefinition");
+    const QString inputFile = definition ? m_definitionInput : m_input;
     {
-        QFile file(m_input);
+        QFile file(inputFile);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
             || file.write(input) != input.size()) {
-            std::fprintf(stderr, "cannot write %s\n", local(m_input).constData());
+            std::fprintf(stderr, "cannot write %s\n", local(inputFile).constData());
             std::exit(1);
         }
     }
-    const Outcome first = run(m_input, m_firstFolder);
+    const Outcome first = run(inputFile, m_firstFolder);
+    // Channels are numbered one after another and attributes given once: a converted
+    // definition has nothing for the check to find.
+    if (definition && first.imported && !first.verdict.isEmpty())
+        fail("a QLC+ definition converts into collisions or shared attributes", input, first);
     if (!first.written) {
         m_current.clear();
         return; // refused or failed: nothing went out, so there is nothing to read back
