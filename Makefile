@@ -9,7 +9,7 @@ JOBS ?= 2
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
 .PHONY: deps build run test deb package bench check-format build-asan test-asan build-fuzz fuzz \
-    clean
+    qxf-survey clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -56,6 +56,13 @@ build-fuzz: deps
 # $(FUZZ_BUILD_DIR)/fuzz-corpus for the next run, a failing one in $(FUZZ_BUILD_DIR)/fuzz-artifacts.
 fuzz: build-fuzz
 	bash fuzz/run.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
+
+# Every mode of every installed QLC+ fixture definition through the import, the check and a
+# second round trip; prints the counts, writes the failures to $(BUILD_DIR)/qxf-survey-failures.csv
+# and fails unless every mode imports, checks clean and reads back unchanged.
+QXF_LIBRARY ?= /usr/share/qlcplus/fixtures
+qxf-survey: build
+	$(BUILD_DIR)/bin/rigwright-qxf-survey $(QXF_LIBRARY) --csv $(BUILD_DIR)/qxf-survey-failures.csv
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the tests, the benchmarks, the format check and the
 # Debian package (cpack, dpkg-shlibdeps and the validators of its desktop files) and the fuzz
-# build (clang with its libFuzzer runtime, llvm-symbolizer for readable reports) need.
+# build (clang with its libFuzzer runtime, llvm-symbolizer for readable reports) need, and the
+# QLC+ fixture library (qlcplus-data, data files only) that File > Import QLC+ Fixture... starts
+# in and the survey of `make qxf-survey` reads.
 # Set RIGWRIGHT_SKIP_DEPS=1 to skip this step on a machine that already has them.
 set -euo pipefail
 
@@ -28,6 +30,7 @@ packages=(
     clang
     libclang-rt-dev
     llvm
+    qlcplus-data
 )
 
 sudo=""
