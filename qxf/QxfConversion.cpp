@@ -642,7 +642,7 @@ Conversion convert(const Definition &definition, const QString &modeName)
         QString defaultValue;
         const bool fileDefault = p.channel && p.channel->hasDefault;
         if (fileDefault) {
-            int value = p.channel->defaultValue * scale;
+            qint64 value = qint64(p.channel->defaultValue) * scale;
             const Channel *fine = sixteenBit ? placed.at(p.partner).channel : nullptr;
             if (fine && fine->hasDefault)
                 value += fine->defaultValue;
@@ -706,7 +706,7 @@ Conversion convert(const Definition &definition, const QString &modeName)
         wheel.attribute = p.attribute;
 
         int setIndex = 0;
-        const auto writeSet = [&](const QString &name, int from, int to) {
+        const auto writeSet = [&](const QString &name, qint64 from, qint64 to) {
             xml.writeEmptyElement(QStringLiteral("ChannelSet"));
             xml.writeAttribute(QStringLiteral("index"), QString::number(setIndex++));
             xml.writeAttribute(QStringLiteral("name"), name);
@@ -730,8 +730,10 @@ Conversion convert(const Definition &definition, const QString &modeName)
             }
         }
         for (const Capability &capability : capabilities) {
-            const int from = capability.min * scale;
-            const int to = capability.max * scale + (scale - 1);
+            // A file's out-of-range values stay as they are, for the user to see and correct;
+            // 64 bits hold them at the 16-bit scale.
+            const qint64 from = qint64(capability.min) * scale;
+            const qint64 to = qint64(capability.max) * scale + (scale - 1);
             writeSet(capability.name, from, to);
             const std::optional<RgbColour> colour = capabilityColour(capability);
             const bool onWheel

@@ -29,11 +29,13 @@ int attributeInt(const QXmlStreamReader &xml, const char *name, bool *given = nu
     return ok ? value : 0;
 }
 
-double attributeDouble(const QXmlStreamReader &xml, const char *name)
+// An angle in degrees; one that no lens has (negative, beyond a full turn, not a number) counts
+// as not given.
+double attributeDegrees(const QXmlStreamReader &xml, const char *name)
 {
     bool ok = false;
     const double value = attributeText(xml, name).toDouble(&ok);
-    return ok ? value : 0;
+    return ok && value >= 0 && value <= 360 ? value : 0;
 }
 
 // The element's own text; child elements (a capability's aliases) are passed over.
@@ -201,8 +203,8 @@ private:
         while (m_xml.readNextStartElement()) {
             const QStringView name = m_xml.name();
             if (is(name, "Lens")) {
-                physical.lensDegreesMin = attributeDouble(m_xml, "DegreesMin");
-                physical.lensDegreesMax = attributeDouble(m_xml, "DegreesMax");
+                physical.lensDegreesMin = attributeDegrees(m_xml, "DegreesMin");
+                physical.lensDegreesMax = attributeDegrees(m_xml, "DegreesMax");
             } else if (is(name, "Focus")) {
                 physical.panMax = attributeInt(m_xml, "PanMax");
                 physical.tiltMax = attributeInt(m_xml, "TiltMax");

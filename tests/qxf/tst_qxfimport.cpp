@@ -59,6 +59,7 @@ private slots:
     void definitionBecomesExpectedFixture();
     void faultyDefinitionIsRefused_data();
     void faultyDefinitionIsRefused();
+    void valuesOutOfRangeAreKept();
     void modesAreOfferedAndChosen();
     void menuImportIsOneUndoStep();
 
@@ -204,6 +205,33 @@ void TestQxfImport::faultyDefinitionIsRefused()
     QVERIFY(!read.ok);
     QCOMPARE(read.error, error);
     QVERIFY(read.definition.modes.isEmpty());
+}
+
+// A definition's impossible values are the user's to see and correct: kept as they are, at the
+// channel's resolution, without overflowing on the way; an impossible lens is no lens.
+void TestQxfImport::valuesOutOfRangeAreKept()
+{
+    const Qxf::ReadResult read = Qxf::readDefinition(R"(<FixtureDefinition>
+ <Manufacturer>Testworks</Manufacturer><Model>Odd</Model><Type>Moving Head</Type>
+ <Channel Name="Pan" Preset="PositionPan" Default="2147483647">
+  <Capability Min="-3" Max="2147483647">Everything</Capability>
+ </Channel>
+ <Channel Name="Pan fine" Preset="PositionPanFine"/>
+ <Mode Name="M"><Channel Number="0">Pan</Channel><Channel Number="1">Pan fine</Channel>
+  <Head><Channel>7</Channel><Channel>0</Channel><Channel>1</Channel></Head>
+ </Mode>
+ <Physical><Lens DegreesMin="1e300" DegreesMax="-4"/></Physical>
+</FixtureDefinition>)");
+    QVERIFY2(read.ok, qPrintable(read.error));
+    // The head's channel that the mode does not have is left out.
+    QCOMPARE(read.definition.modes.constFirst().heads, (QList<QList<int>> {{0, 1}}));
+    const Qxf::ImportOutcome outcome = Qxf::importMode(fixtureEdits(), read.definition, u"M"_s);
+    QVERIFY(outcome.ok);
+    const QByteArray file = exported();
+    QVERIFY2(file.contains(R"(coarse="1" fine="2" default="549755813632")"), file.constData());
+    QVERIFY2(file.contains(R"(name="Everything" from_dmx="-768" to_dmx="549755813887")"),
+        file.constData());
+    QVERIFY(file.contains(R"(beam_angle="19")"));
 }
 
 void TestQxfImport::modesAreOfferedAndChosen()
