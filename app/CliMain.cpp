@@ -132,7 +132,8 @@ int importQxfFile(const QString &file, const QString &requestedMode)
         return Failed;
     }
     const Qxf::ModeChoice choice = Qxf::chooseMode(read.definition, requestedMode);
-    if (choice.mode.isEmpty()) {
+    // A mode may be nameless; only an error says no mode was chosen.
+    if (!choice.error.isEmpty()) {
         platform().showMessage(choice.error);
         // Several modes and none asked for is a choice left to the user, not a fault.
         return requestedMode.isEmpty() && read.definition.modes.size() > 1 ? Refused : Failed;

@@ -9,8 +9,13 @@
 #include <QSet>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <map>
 #include <optional>
+#include <set>
+#include <utility>
 
 namespace Qxf {
 
@@ -339,9 +344,15 @@ Candidates candidatesOf(const Channel &channel)
     return groupCandidates(channel);
 }
 
-// Channels that may pair as coarse and fine: the same preset or the same group (and colour).
+// Channels that may pair as coarse and fine: those the table places first on the same attribute.
+// Files often name the two differently (a "Color" channel with only a group beside a
+// "ColorWheelFine" preset, "BeamZoomFine" beside "BeamZoomSmallBig"); the attribute both would
+// take is what makes them one control. Channels the table cannot place pair by preset or group.
 QString pairingKey(const Channel &channel)
 {
+    const Candidates wanted = candidatesOf(channel);
+    if (!wanted.attributes.isEmpty())
+        return QStringLiteral("attribute:") + wanted.attributes.constFirst();
     if (!channel.preset.isEmpty())
         return QStringLiteral("preset:") + coarsePreset(channel.preset);
     return QStringLiteral("group:") + channel.group.toLower() + u':' + channel.colour.toLower();
@@ -439,10 +450,15 @@ Conversion convert(const Definition &definition, const QString &modeName)
     }
 
     const int count = int(mode->channels.size());
+    QHash<QString, const Channel *> channelsByName;
+    channelsByName.reserve(definition.channels.size());
+    // The first of two channels with one name is the one the mode means, as a look-up finds it.
+    for (auto it = definition.channels.crbegin(); it != definition.channels.crend(); ++it)
+        channelsByName.insert(it->name, &*it);
     QList<Placed> placed(count);
     for (int position = 0; position < count; ++position) {
         placed[position].name = mode->channels.at(position);
-        placed[position].channel = definition.channel(placed[position].name);
+        placed[position].channel = channelsByName.value(placed[position].name);
     }
     for (int head = 0; head < mode->heads.size(); ++head) {
         for (const int position : mode->heads.at(head)) {
@@ -451,32 +467,34 @@ Conversion convert(const Definition &definition, const QString &modeName)
         }
     }
 
-    // A fine channel joins the nearest coarse channel of its kind before it in the same head,
-    // or else the nearest after it.
+    // A fine channel joins the nearest free coarse channel of its kind before it in the same
+    // head, or else the nearest after it. The free coarse channels are kept by kind and head, so
+    // a mode of any length pairs in one pass.
+    std::map<std::pair<QString, int>, std::set<int>> freeCoarse;
+    QList<QString> keys(count);
+    for (int position = 0; position < count; ++position) {
+        const Placed &p = placed.at(position);
+        if (!p.channel)
+            continue;
+        keys[position] = pairingKey(*p.channel);
+        if (!isFine(*p.channel))
+            freeCoarse[{keys.at(position), p.head}].insert(position);
+    }
     for (int position = 0; position < count; ++position) {
         Placed &fine = placed[position];
         if (!fine.channel || !isFine(*fine.channel))
             continue;
-        const QString key = pairingKey(*fine.channel);
-        const auto fits = [&](int other) {
-            const Placed &coarse = placed.at(other);
-            return coarse.channel && !isFine(*coarse.channel) && coarse.partner < 0
-                && coarse.head == fine.head && pairingKey(*coarse.channel) == key;
-        };
-        int partner = -1;
-        for (int other = position - 1; other >= 0 && partner < 0; --other) {
-            if (fits(other))
-                partner = other;
-        }
-        for (int other = position + 1; other < count && partner < 0; ++other) {
-            if (fits(other))
-                partner = other;
-        }
-        if (partner >= 0) {
-            fine.fine = true;
-            fine.partner = partner;
-            placed[partner].partner = position;
-        }
+        const auto kind = freeCoarse.find({keys.at(position), fine.head});
+        if (kind == freeCoarse.end() || kind->second.empty())
+            continue;
+        std::set<int> &free = kind->second;
+        auto after = free.lower_bound(position);
+        const auto chosen = after != free.begin() ? std::prev(after) : after;
+        const int partner = *chosen;
+        free.erase(chosen);
+        fine.fine = true;
+        fine.partner = partner;
+        placed[partner].partner = position;
     }
 
     // Attributes go to the channels in DMX order: an earlier channel keeps its first choice.
@@ -529,11 +547,11 @@ Conversion convert(const Definition &definition, const QString &modeName)
             if (!takenBefore.isEmpty())
                 p.reportText += QStringLiteral("; %1 already taken").arg(takenBefore.join(u", "));
             p.reportText += u')';
-            if (isFine(*p.channel))
-                p.reportText += QStringLiteral(", a fine channel without its coarse channel");
             if (chosen != kDummy)
                 taken.insert(chosen);
         }
+        if (isFine(*p.channel))
+            p.reportText += QStringLiteral(", a fine channel without its coarse channel");
     }
 
     // The header.
@@ -549,12 +567,19 @@ Conversion convert(const Definition &definition, const QString &modeName)
     const double lensMax = physical.lensDegreesMax;
     if (hasZoom) {
         beamAngle = QStringLiteral("1");
-        beamNote = lensMin > 0 || lensMax > 0
-            ? QStringLiteral("Beam angle: 1, as a zoom channel asks; the zoom runs %1 to %2 "
-                             "degrees (lens).")
-                  .arg(degreesText(lensMin), degreesText(lensMax))
-            : QStringLiteral("Beam angle: 1, as a zoom channel asks; the zoom keeps the "
-                             "editor's 14 to 55 degrees (the definition gives no lens angles).");
+        if (lensMin > 0 && lensMax > 0)
+            beamNote = QStringLiteral("Beam angle: 1, as a zoom channel asks; the zoom runs %1 "
+                                      "to %2 degrees (lens).")
+                           .arg(degreesText(lensMin), degreesText(lensMax));
+        else if (lensMin > 0 || lensMax > 0)
+            beamNote = QStringLiteral("Beam angle: 1, as a zoom channel asks; the zoom keeps the "
+                                      "editor's 14 to 55 degrees (the lens gives one angle, %1 "
+                                      "degrees).")
+                           .arg(degreesText(std::max(lensMin, lensMax)));
+        else
+            beamNote = QStringLiteral("Beam angle: 1, as a zoom channel asks; the zoom keeps the "
+                                      "editor's 14 to 55 degrees (the definition gives no lens "
+                                      "angles).");
     } else if (lensMin > 0 || lensMax > 0) {
         // A lens without a zoom channel has one angle; where the file gives two, the narrower
         // one is the beam the rig sees at rest.
@@ -578,8 +603,12 @@ Conversion convert(const Definition &definition, const QString &modeName)
         if (p.attribute == QLatin1String("ZOOM") && p.channel)
             zoomNarrows = p.channel->preset.startsWith(QLatin1String("BeamZoomBigSmall"));
     }
-    ranges.zoomMin = qRound(zoomNarrows ? lensMax : lensMin);
-    ranges.zoomMax = qRound(zoomNarrows ? lensMin : lensMax);
+    // A zoom range needs both ends; with one angle the editor's own range stands, as the report
+    // says.
+    if (lensMin > 0 && lensMax > 0) {
+        ranges.zoomMin = qRound(zoomNarrows ? lensMax : lensMin);
+        ranges.zoomMax = qRound(zoomNarrows ? lensMin : lensMax);
+    }
 
     QByteArray file;
     QXmlStreamWriter xml(&file);

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -182,16 +183,18 @@ private:
             [](const auto &a, const auto &b) { return a.first < b.first; });
         for (const auto &[number, channelName] : numbered)
             mode.channels.append(channelName);
-        // A head names channels by their number in the mode; here they are positions.
+        // A head names channels by their number in the mode; here they are positions. Where
+        // two channels share a number, the head means the first of them.
+        QHash<int, int> positionOfNumber;
+        positionOfNumber.reserve(numbered.size());
+        for (int position = int(numbered.size()) - 1; position >= 0; --position)
+            positionOfNumber.insert(numbered.at(position).first, position);
         for (const QList<int> &numbers : headNumbers) {
             QList<int> head;
             for (const int number : numbers) {
-                for (int position = 0; position < numbered.size(); ++position) {
-                    if (numbered.at(position).first == number) {
-                        head.append(position);
-                        break;
-                    }
-                }
+                const auto found = positionOfNumber.constFind(number);
+                if (found != positionOfNumber.constEnd())
+                    head.append(*found);
             }
             mode.heads.append(head);
         }

@@ -228,6 +228,15 @@ void TestCli::qlcDefinitionListsModesAndImports()
     const QStringList report = imported.err.split(u'\n');
     QCOMPARE(report.value(0), u"1 \"Dimmer\" → DIM (preset IntensityDimmer)"_s);
     QCOMPARE(report.value(7), u"8 \"Program speed\" → EFFECTSPEED (group Speed)"_s);
+
+    // The one mode of a definition is the one imported, even when it has no name.
+    write(QStringLiteral("nameless.qxf"),
+        R"(<FixtureDefinition><Manufacturer>Testworks</Manufacturer><Model>Bare</Model>
+<Channel Name="Dimmer" Preset="IntensityDimmer"/>
+<Mode><Channel Number="0">Dimmer</Channel></Mode></FixtureDefinition>)");
+    const Run nameless = run({u"import"_s, u"nameless.qxf"_s, u"--export-folder"_s, u"bare"_s});
+    QCOMPARE(nameless.exitCode, 0);
+    QVERIFY2(nameless.err.startsWith(u"1 \"Dimmer\" → DIM"_s), qPrintable(nameless.err));
 }
 
 void TestCli::importWritesTheExportFile()

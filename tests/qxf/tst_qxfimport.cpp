@@ -60,6 +60,7 @@ private slots:
     void faultyDefinitionIsRefused_data();
     void faultyDefinitionIsRefused();
     void valuesOutOfRangeAreKept();
+    void fineChannelsFindDifferentlyNamedPartners();
     void modesAreOfferedAndChosen();
     void menuImportIsOneUndoStep();
 
@@ -232,6 +233,52 @@ void TestQxfImport::valuesOutOfRangeAreKept()
     QVERIFY2(file.contains(R"(name="Everything" from_dmx="-768" to_dmx="549755813887")"),
         file.constData());
     QVERIFY(file.contains(R"(beam_angle="19")"));
+}
+
+// Files name the two bytes of one control in different ways: a coarse channel with only a group
+// beside a fine preset, or a fine preset that leaves out the coarse preset's direction. They pair
+// by the attribute both would take. A lone fine byte whose attribute is gone says so.
+void TestQxfImport::fineChannelsFindDifferentlyNamedPartners()
+{
+    const Qxf::ReadResult read = Qxf::readDefinition(R"(<FixtureDefinition>
+ <Manufacturer>Testworks</Manufacturer><Model>Pairs</Model><Type>Moving Head</Type>
+ <Channel Name="Color"><Group Byte="0">Colour</Group></Channel>
+ <Channel Name="Color fine" Preset="ColorWheelFine"/>
+ <Channel Name="Zoom" Preset="BeamZoomSmallBig"/>
+ <Channel Name="Zoom fine" Preset="BeamZoomFine"/>
+ <Channel Name="Iris fine" Preset="ShutterIrisFine"/>
+ <Channel Name="Iris" Preset="ShutterIrisMinToMax"/>
+ <Channel Name="Zoom extra fine" Preset="BeamZoomFine"/>
+ <Mode Name="M">
+  <Channel Number="0">Color</Channel><Channel Number="1">Color fine</Channel>
+  <Channel Number="2">Zoom</Channel><Channel Number="3">Zoom fine</Channel>
+  <Channel Number="4">Iris fine</Channel><Channel Number="5">Iris</Channel>
+  <Channel Number="6">Zoom extra fine</Channel>
+ </Mode>
+ <Physical><Lens DegreesMin="0" DegreesMax="30"/></Physical>
+</FixtureDefinition>)");
+    QVERIFY2(read.ok, qPrintable(read.error));
+    const Qxf::ImportOutcome outcome = Qxf::importMode(fixtureEdits(), read.definition, u"M"_s);
+    QVERIFY(outcome.ok);
+    const QStringList &report = outcome.conversion.report;
+    const QStringList wanted {
+        u"2 \"Color fine\" → fine channel of 1 \"Color\""_s,
+        u"4 \"Zoom fine\" → fine channel of 3 \"Zoom\""_s,
+        u"5 \"Iris fine\" → fine channel of 6 \"Iris\""_s,
+        u"7 \"Zoom extra fine\" → DUMMY: preset BeamZoomFine (ZOOM already taken), a fine "
+        "channel without its coarse channel"_s,
+        // One lens angle is no zoom range: the editor's stands, and the report says which.
+        u"Beam angle: 1, as a zoom channel asks; the zoom keeps the editor's 14 to 55 degrees "
+        "(the lens gives one angle, 30 degrees)."_s,
+    };
+    for (const QString &line : wanted)
+        QVERIFY2(report.contains(line),
+            qPrintable(u"missing: "_s + line + u"\nreport:\n"_s + report.join(u'\n')));
+    const QByteArray file = exported();
+    QVERIFY2(
+        file.contains(R"(attribute="COLOR1" feature="COLOR1" preset="COLOR" coarse="1" fine="2")"),
+        file.constData());
+    QVERIFY2(file.contains(R"(physfrom="14" physto="55")"), file.constData());
 }
 
 void TestQxfImport::modesAreOfferedAndChosen()
