@@ -39,7 +39,8 @@ public:
     // The chosen folder's path, or the empty text when the user cancelled.
     virtual QString chooseFolder(const QString &title, const QString &caption) = 0;
     // The chosen file's path, or the empty text when the user cancelled. The dialog starts in
-    // `startFolder` when it is given.
+    // `startFolder` when it is given, or where the user last was in a dialog begun there; such a
+    // dialog leaves the folder where the other file dialogs start alone.
     virtual QString chooseOpenFile(
         const QString &title, const QString &nameFilter, const QString &startFolder = QString())
         = 0;

@@ -6,6 +6,7 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QInputDialog>
@@ -55,19 +56,29 @@ QString QtPlatform::askQuestion(const QString &message, const QString &actionCap
 
 QString QtPlatform::chooseFolder(const QString &title, const QString &caption)
 {
-    QFileDialog dialog(nullptr, title);
+    QFileDialog dialog(nullptr, title, m_lastFolder.isEmpty() ? QDir::currentPath() : m_lastFolder);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setLabelText(QFileDialog::Accept, caption);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
+    m_lastFolder = dialog.directory().absolutePath();
     return dialog.selectedFiles().constFirst();
 }
 
 QString QtPlatform::chooseOpenFile(
     const QString &title, const QString &nameFilter, const QString &startFolder)
 {
-    return QFileDialog::getOpenFileName(nullptr, title, startFolder, nameFilter);
+    QString &last = startFolder.isEmpty() ? m_lastFolder : m_lastFolderFrom[startFolder];
+    const QString opening
+        = !last.isEmpty() ? last : (startFolder.isEmpty() ? QDir::currentPath() : startFolder);
+    QFileDialog dialog(nullptr, title, opening, nameFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    last = dialog.directory().absolutePath();
+    return dialog.selectedFiles().constFirst();
 }
 
 int QtPlatform::chooseItem(const QString &title, const QString &label, const QStringList &items)

@@ -2,6 +2,8 @@
 
 #include "Platform.h"
 
+#include <QHash>
+
 // The desktop: Qt dialogs, QStorageInfo volumes and QStandardPaths folders.
 class QtPlatform : public Platform
 {
@@ -20,4 +22,12 @@ public:
     QString applicationDataFolder() override;
     QString executablePath() override;
     void quit(int exitCode) override;
+
+private:
+    // Where the next folder or file dialog without a start folder of its own opens: where the
+    // user last was in one. Qt keeps one such folder for every dialog; a look into a read-only
+    // library must not make it the place the next export starts.
+    QString m_lastFolder;
+    // For each start folder given: where the user last was in a dialog that started there.
+    QHash<QString, QString> m_lastFolderFrom;
 };

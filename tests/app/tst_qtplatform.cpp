@@ -3,9 +3,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStorageInfo>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -51,6 +53,7 @@ private slots:
     void askQuestion_data();
     void askQuestion();
     void mountedVolumes();
+    void fileDialogsStartWhereTheUserWas();
 };
 
 void TestQtPlatform::askQuestion_data()
@@ -215,6 +218,69 @@ void TestQtPlatform::mountedVolumes()
             QVERIFY2(listedRoots.contains(storage.rootPath()), qPrintable(storage.rootPath()));
         }
     }
+}
+
+// A file dialog opens where the user last was in one. A dialog that starts in a folder of its
+// own (the installed QLC+ library) remembers its own way through it and does not send the next
+// export into that read-only library.
+void TestQtPlatform::fileDialogsStartWhereTheUserWas()
+{
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QDir top(root.path());
+    QVERIFY(top.mkpath(QStringLiteral("library/Maker")) && top.mkpath(QStringLiteral("shows")));
+    const QString library = top.filePath(QStringLiteral("library"));
+    const QString maker = top.filePath(QStringLiteral("library/Maker"));
+    const QString definition = top.filePath(QStringLiteral("library/Maker/spot.qxf"));
+    QFile file(definition);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    // Opens the next dialog, notes the folder it showed, then moves to `folder`, picks `pick`
+    // there and accepts; an empty pick cancels.
+    QString shown;
+    const auto answer = [&](const QString &folder, const QString &pick) {
+        shown.clear();
+        QTimer::singleShot(0, this, [&shown, folder, pick] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            shown = dialog->directory().absolutePath();
+            if (pick.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->setDirectory(folder);
+            dialog->selectFile(pick);
+            // Through QDialog, whose accept is public; the file dialog's own runs.
+            static_cast<QDialog *>(dialog)->accept();
+        });
+    };
+
+    QtPlatform desktop;
+    const QString filter = QStringLiteral("QLC+ Fixture Definition (*.qxf)");
+    answer(maker, QStringLiteral("spot.qxf"));
+    QCOMPARE(desktop.chooseOpenFile(QStringLiteral("Import"), filter, library), definition);
+    QCOMPARE(shown, library);
+
+    answer(root.path(), QStringLiteral("shows"));
+    QCOMPARE(desktop.chooseFolder(QStringLiteral("Export"), QStringLiteral("Save To Folder")),
+        top.filePath(QStringLiteral("shows")));
+    QCOMPARE(shown, QDir::currentPath());
+
+    answer(QString(), QString());
+    QCOMPARE(desktop.chooseFolder(QStringLiteral("Export"), QStringLiteral("Save To Folder")),
+        QString());
+    QCOMPARE(shown, root.path());
+
+    answer(QString(), QString());
+    QCOMPARE(desktop.chooseOpenFile(QStringLiteral("Import"), QStringLiteral("*.xml"), QString()),
+        QString());
+    QCOMPARE(shown, root.path());
+
+    answer(QString(), QString());
+    QCOMPARE(desktop.chooseOpenFile(QStringLiteral("Import"), filter, library), QString());
+    QCOMPARE(shown, maker);
 }
 
 QTEST_MAIN(TestQtPlatform)
