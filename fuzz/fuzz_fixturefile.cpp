@@ -15,7 +15,7 @@
 // (no collision, no shared attribute), and its export must read back as any export does.
 
 #include "app/Module1.h"
-#include "app/Platform.h"
+#include "app/RecordingPlatform.h"
 #include "app/StartUp.h"
 #include "db/GuardedSql.h"
 #include "db/Schema.h"
@@ -45,36 +45,6 @@
 #include <utility>
 
 namespace {
-
-// The command-line tool's platform without its output: most inputs are refused on purpose,
-// and printing every message would cost more than reading the file. The messages are printed
-// when the round trip fails. The replace question does not arise (every export goes into an
-// emptied folder); should it, the answer is the tool's --overwrite.
-class FuzzPlatform final : public Platform
-{
-public:
-    QStringList messages;
-
-    void showMessage(const QString &text) override { messages << text; }
-    QString askQuestion(
-        const QString &message, const QString &, const QString &, const QString &, bool) override
-    {
-        messages << message;
-        return QStringLiteral("actionPressed");
-    }
-    QString chooseFolder(const QString &, const QString &) override { return QString(); }
-    QString chooseOpenFile(const QString &, const QString &, const QString &) override
-    {
-        return QString();
-    }
-    int chooseItem(const QString &, const QString &, const QStringList &) override { return -1; }
-    void showReport(const QString &, const QString &, const QStringList &) override { }
-    bool chooseColour(const QString &, RgbColour *) override { return false; }
-    QList<Volume> mountedVolumes() override { return {}; }
-    QString applicationDataFolder() override { return QString(); }
-    QString executablePath() override { return QCoreApplication::applicationFilePath(); }
-    void quit(int) override { }
-};
 
 // What one run of the tool on one file came to.
 struct Outcome
@@ -157,7 +127,9 @@ private:
     void checkExportFolder(const QString &folder, Outcome *outcome);
 
     QTemporaryDir m_dir;
-    FuzzPlatform m_platform;
+    // Messages are kept, not printed: most inputs are refused on purpose, and printing every
+    // message would cost more than reading the file. They are printed when a round trip fails.
+    RecordingPlatform m_platform;
     QByteArray m_current;
     QString m_input;
     QString m_definitionInput;

@@ -10,7 +10,7 @@
 // clean and read back unchanged, 1 otherwise, 2 when the survey could not run.
 
 #include "app/Module1.h"
-#include "app/Platform.h"
+#include "app/RecordingPlatform.h"
 #include "app/StartUp.h"
 #include "db/Schema.h"
 #include "db/SqlConnection.h"
@@ -33,34 +33,6 @@
 #include <cstdio>
 
 namespace {
-
-// Messages are kept for the failure list; the replace question never arises, every export
-// going into an emptied folder.
-class SurveyPlatform final : public Platform
-{
-public:
-    QStringList messages;
-
-    void showMessage(const QString &text) override { messages << text; }
-    QString askQuestion(
-        const QString &message, const QString &, const QString &, const QString &, bool) override
-    {
-        messages << message;
-        return QStringLiteral("actionPressed");
-    }
-    QString chooseFolder(const QString &, const QString &) override { return QString(); }
-    QString chooseOpenFile(const QString &, const QString &, const QString &) override
-    {
-        return QString();
-    }
-    int chooseItem(const QString &, const QString &, const QStringList &) override { return -1; }
-    void showReport(const QString &, const QString &, const QStringList &) override { }
-    bool chooseColour(const QString &, RgbColour *) override { return false; }
-    QList<Volume> mountedVolumes() override { return {}; }
-    QString applicationDataFolder() override { return QString(); }
-    QString executablePath() override { return QCoreApplication::applicationFilePath(); }
-    void quit(int) override { }
-};
 
 QByteArray local(const QString &text)
 {
@@ -254,7 +226,8 @@ private:
 
     QTemporaryDir m_dir;
     QFile m_csv;
-    SurveyPlatform m_platform;
+    // Messages are kept for the failure list.
+    RecordingPlatform m_platform;
     Counts m_counts;
 };
 
