@@ -2,13 +2,18 @@
 
 #include "Module1.h"
 #include "Platform.h"
+#include "db/GuardedSql.h"
 #include "db/Schema.h"
 #include "db/SqlConnection.h"
+#include "editor/FixtureDocument.h"
+#include "editor/FixtureEdits.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+
+#include <utility>
 
 namespace {
 const QString kDatabaseFileName = QStringLiteral("rigwrightdata.sqlite");
@@ -193,4 +198,21 @@ std::unique_ptr<SqlConnection> connectWorkingCopyInMemory(const QString &shipped
     memory->exec(QStringLiteral("PRAGMA journal_mode=MEMORY"));
     memory->exec(QStringLiteral("PRAGMA synchronous=OFF"));
     return memory;
+}
+
+void startAfreshOnOpenWorkingCopy()
+{
+    // The program's own command empties its lists and tables and lets go of what it keeps about
+    // them; the tables named as working tables are emptied after it in any case.
+    fixtureEdits().discardFixture();
+    {
+        SqlTransaction transaction;
+        for (const char *table : Schema::kWorkingTables)
+            Module1::myDB->exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        transaction.commit();
+    }
+    std::unique_ptr<SqlConnection> connection = std::move(Module1::myDB);
+    Module1::resetGlobals();
+    Module1::myDB = std::move(connection);
+    fixtureDocument().reset();
 }

@@ -33,3 +33,8 @@ QString connectWorkingDatabase(const QString &path);
 // encrypt and sign each changed page, which says nothing about what the program does with a
 // fixture. Null, with the engine's message in *error, when the copy could not be made.
 std::unique_ptr<SqlConnection> connectWorkingCopyInMemory(const QString &shipped, QString *error);
+
+// The state a fresh run of the command-line tool starts in, on the working copy already open in
+// Module1::myDB: no fixture, empty working tables, the globals as at start. For the same tools,
+// between one fixture and the next; everything the previous one allocated is let go.
+void startAfreshOnOpenWorkingCopy();

@@ -188,19 +188,7 @@ Session::~Session()
 // frees makes libFuzzer look for a leak.
 void Session::startLikeTheTool()
 {
-    // The program's own command empties its lists and tables and lets go of what it keeps about
-    // them; the tables named as working tables are emptied after it in any case.
-    fixtureEdits().discardFixture();
-    {
-        SqlTransaction transaction;
-        for (const char *table : Schema::kWorkingTables)
-            Module1::myDB->exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
-        transaction.commit();
-    }
-    std::unique_ptr<SqlConnection> connection = std::move(Module1::myDB);
-    Module1::resetGlobals();
-    Module1::myDB = std::move(connection);
-    fixtureDocument().reset();
+    startAfreshOnOpenWorkingCopy();
     m_platform.messages.clear();
 }
 

@@ -126,17 +126,7 @@ private:
     // As a fresh run of the tool starts: empty lists and tables, globals as at start.
     void startAfresh()
     {
-        fixtureEdits().discardFixture();
-        {
-            SqlTransaction transaction;
-            for (const char *table : Schema::kWorkingTables)
-                Module1::myDB->exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
-            transaction.commit();
-        }
-        std::unique_ptr<SqlConnection> connection = std::move(Module1::myDB);
-        Module1::resetGlobals();
-        Module1::myDB = std::move(connection);
-        fixtureDocument().reset();
+        startAfreshOnOpenWorkingCopy();
         m_platform.messages.clear();
     }
 
