@@ -216,23 +216,24 @@ bool App::FileImportQxf()
         platform().showMessage(Qxf::chooseMode(definition, QString()).error);
         return true;
     }
-    QString mode = modes.constFirst().name;
+    // By position: a definition may name two modes alike.
+    int chosen = 0;
     if (modes.size() > 1) {
         QStringList captions;
         for (const Qxf::ModeSummary &summary : modes)
             captions << Qxf::modeCaption(summary);
-        const int chosen = platform().chooseItem(title,
+        chosen = platform().chooseItem(title,
             QStringLiteral("Mode of %1 %2:").arg(definition.manufacturer, definition.model),
             captions);
-        if (chosen < 0)
+        if (chosen < 0 || chosen >= modes.size())
             return true;
-        mode = modes.at(chosen).name;
     }
+    const Qxf::Mode &mode = definition.modes.at(chosen);
     const Qxf::ImportOutcome outcome = Qxf::importMode(fixtureEdits(), definition, mode);
     if (outcome.ok) {
         platform().showReport(QStringLiteral("QLC+ Import Report"),
             QStringLiteral("%1 %2, mode %3: what became of each channel.")
-                .arg(definition.manufacturer, definition.model, mode),
+                .arg(definition.manufacturer, definition.model, mode.name),
             outcome.conversion.report);
     }
     return true;

@@ -204,7 +204,7 @@ Outcome Session::run(const QString &file, const QString &folder)
             m_platform.showMessage(read.error);
         } else if (!read.definition.modes.isEmpty()) {
             outcome.imported = Qxf::importMode(
-                fixtureEdits(), read.definition, read.definition.modes.constFirst().name)
+                fixtureEdits(), read.definition, read.definition.modes.constFirst())
                                    .ok;
         }
     } else {

@@ -437,12 +437,17 @@ ModeChoice chooseMode(const Definition &definition, const QString &requested)
 
 Conversion convert(const Definition &definition, const QString &modeName)
 {
+    if (const Mode *mode = definition.mode(modeName))
+        return convert(definition, *mode);
     Conversion conversion;
-    const Mode *mode = definition.mode(modeName);
-    if (!mode) {
-        conversion.error = chooseMode(definition, modeName).error;
-        return conversion;
-    }
+    conversion.error = chooseMode(definition, modeName).error;
+    return conversion;
+}
+
+Conversion convert(const Definition &definition, const Mode &chosenMode)
+{
+    Conversion conversion;
+    const Mode *mode = &chosenMode;
     const std::optional<Catalogue> catalogue = readCatalogue();
     if (!catalogue) {
         conversion.error = QStringLiteral("The attribute catalogue could not be read.");

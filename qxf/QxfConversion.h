@@ -59,5 +59,7 @@ struct Conversion
 // Converts the mode `modeName` of `definition`. Reads the attribute catalogue of the connected
 // working copy; changes nothing.
 Conversion convert(const Definition &definition, const QString &modeName);
+// Converts `mode`, one of the modes of `definition`: a definition may name two modes alike.
+Conversion convert(const Definition &definition, const Mode &mode);
 
 } // namespace Qxf

@@ -5,6 +5,8 @@
 
 #include <QStandardPaths>
 
+#include <utility>
+
 namespace Qxf {
 
 QString importStepName()
@@ -18,10 +20,12 @@ QString installedLibraryFolder()
         QStringLiteral("qlcplus/fixtures"), QStandardPaths::LocateDirectory);
 }
 
-ImportOutcome importMode(FixtureEdits &edits, const Definition &definition, const QString &modeName)
+namespace {
+
+ImportOutcome importConversion(FixtureEdits &edits, Conversion conversion)
 {
     ImportOutcome outcome;
-    outcome.conversion = convert(definition, modeName);
+    outcome.conversion = std::move(conversion);
     if (!outcome.conversion.ok) {
         platform().showMessage(outcome.conversion.error);
         return outcome;
@@ -32,6 +36,18 @@ ImportOutcome importMode(FixtureEdits &edits, const Definition &definition, cons
     result.report();
     outcome.ok = result.ok && readError.isEmpty();
     return outcome;
+}
+
+} // namespace
+
+ImportOutcome importMode(FixtureEdits &edits, const Definition &definition, const QString &modeName)
+{
+    return importConversion(edits, convert(definition, modeName));
+}
+
+ImportOutcome importMode(FixtureEdits &edits, const Definition &definition, const Mode &mode)
+{
+    return importConversion(edits, convert(definition, mode));
 }
 
 } // namespace Qxf

@@ -26,5 +26,7 @@ struct ImportOutcome
 // failure has been shown to the user when this returns.
 ImportOutcome importMode(
     FixtureEdits &edits, const Definition &definition, const QString &modeName);
+// The same for `mode`, one of the modes of `definition`, as the editor's choice of mode picks it.
+ImportOutcome importMode(FixtureEdits &edits, const Definition &definition, const Mode &mode);
 
 } // namespace Qxf

@@ -110,7 +110,7 @@ public:
             return;
         }
         for (const Qxf::Mode &mode : read.definition.modes)
-            surveyMode(path, read.definition, mode.name);
+            surveyMode(path, read.definition, mode);
     }
 
     const Counts &counts() const { return m_counts; }
@@ -149,11 +149,13 @@ private:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    void surveyMode(const QString &path, const Qxf::Definition &definition, const QString &mode)
+    void surveyMode(
+        const QString &path, const Qxf::Definition &definition, const Qxf::Mode &chosenMode)
     {
+        const QString &mode = chosenMode.name;
         ++m_counts.modes;
         startAfresh();
-        const Qxf::ImportOutcome outcome = Qxf::importMode(fixtureEdits(), definition, mode);
+        const Qxf::ImportOutcome outcome = Qxf::importMode(fixtureEdits(), definition, chosenMode);
         if (!outcome.ok) {
             fail(path, mode, QStringLiteral("import"), m_platform.messages.join(u' '));
             return;

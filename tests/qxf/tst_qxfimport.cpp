@@ -360,6 +360,22 @@ void TestQxfImport::menuImportIsOneUndoStep()
     QVERIFY2(platform.messages.constFirst().startsWith(u"XML error: "_s),
         qPrintable(platform.messages.constFirst()));
     QCOMPARE(exported(), par);
+
+    // Two modes named alike: the one chosen is the one imported.
+    const QString twins = m_editor->filePath(u"twins.qxf"_s);
+    QFile twinsFile(twins);
+    QVERIFY(twinsFile.open(QIODevice::WriteOnly));
+    twinsFile.write(R"(<FixtureDefinition><Manufacturer>Testworks</Manufacturer><Model>Twins</Model>
+ <Channel Name="Dimmer" Preset="IntensityDimmer"/><Channel Name="Pan" Preset="PositionPan"/>
+ <Mode Name="Std"><Channel Number="0">Dimmer</Channel></Mode>
+ <Mode Name="Std"><Channel Number="0">Dimmer</Channel><Channel Number="1">Pan</Channel></Mode>
+</FixtureDefinition>)");
+    twinsFile.close();
+    platform.fileAnswers = {twins};
+    platform.itemAnswers = {1};
+    item->trigger();
+    QCOMPARE(fixtureDocument().ListBoxDMXChannels().rowCount(), 2);
+    QVERIFY(exported().contains(R"(attribute="PAN")"));
     qunsetenv("XDG_DATA_DIRS");
 }
 
