@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 clang_format="${CLANG_FORMAT:-clang-format}"
-folders=(app db editor export import qxf channel channelset wizard modules tools tests bench fuzz)
+folders=(app db editor export import qxf checks channel channelset wizard modules tools tests bench fuzz)
 
 if ! command -v "$clang_format" >/dev/null; then
     echo "check-format: $clang_format not found (Debian package clang-format)" >&2

@@ -1,0 +1,390 @@
+#include "FixtureChecks.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
+namespace Checks {
+
+namespace {
+
+const QString kArrow = QStringLiteral(" \u203a ");
+
+QString channelPlace(const Channel &channel)
+{
+    return channel.attribute.isEmpty() ? QStringLiteral("channel %1").arg(channel.coarse)
+                                       : channel.attribute;
+}
+
+QString functionPlace(const Channel &channel, const Function &function)
+{
+    return channelPlace(channel) + kArrow + function.subattribute;
+}
+
+QString setPlace(const Channel &channel, const Function &function, const Set &set)
+{
+    return functionPlace(channel, function) + kArrow + QStringLiteral("set '%1'").arg(set.name);
+}
+
+Finding finding(Severity severity, Kind kind, const QString &text, const QString &where,
+    const Channel &channel, int function = -1, int set = -1)
+{
+    Finding result;
+    result.severity = severity;
+    result.kind = kind;
+    result.text = text;
+    result.where = where;
+    result.channelUid = channel.uid;
+    result.function = function;
+    result.set = set;
+    return result;
+}
+
+qint64 divideUp(qint64 value, qint64 divisor)
+{
+    return value >= 0 ? (value + divisor - 1) / divisor : value / divisor;
+}
+
+qint64 divideDown(qint64 value, qint64 divisor)
+{
+    return value >= 0 ? value / divisor : (value - divisor + 1) / divisor;
+}
+
+qint64 divisorOf(const Channel &channel)
+{
+    // 24-bit values to the channel's resolution: 0-16777215 onto 0-65535 or onto 0-255.
+    return channel.fine > 0 ? 256 : 65793;
+}
+
+// A set's range with its ends in order, as the console reads a set given backwards.
+std::pair<qint64, qint64> setRange(const Set &set)
+{
+    return {std::min(set.from, set.to), std::max(set.from, set.to)};
+}
+
+QString rangeText(qint64 from, qint64 to)
+{
+    return from == to ? QString::number(from) : QStringLiteral("%1-%2").arg(from).arg(to);
+}
+
+bool isNumber(const QString &text, qint64 *value)
+{
+    bool ok = false;
+    *value = text.trimmed().toLongLong(&ok);
+    return ok;
+}
+
+} // namespace
+
+qint64 channelMaximum(const Channel &channel)
+{
+    return channel.fine > 0 ? 65535 : 255;
+}
+
+qint64 functionFrom(const Channel &channel, const Function &function)
+{
+    return divideUp(function.min24, divisorOf(channel));
+}
+
+qint64 functionTo(const Channel &channel, const Function &function)
+{
+    return divideDown(function.max24, divisorOf(channel));
+}
+
+QList<Finding> checkChannelNumbers(const Channel &channel)
+{
+    QList<Finding> found;
+    if (channel.coarse > 512) {
+        found << finding(Severity::Warning, Kind::ChannelAbove512,
+            QStringLiteral("Channel %1 is above 512, beyond one DMX universe.").arg(channel.coarse),
+            channelPlace(channel), channel);
+    }
+    if (channel.fine > 512) {
+        found << finding(Severity::Warning, Kind::FineAbove512,
+            QStringLiteral("Fine channel %1 is above 512, beyond one DMX universe.")
+                .arg(channel.fine),
+            channelPlace(channel), channel);
+    }
+    if (channel.fine > 0 && channel.fine != channel.coarse + 1) {
+        found << finding(Severity::Note, Kind::FineNotNextToCoarse,
+            QStringLiteral("Fine channel %1 does not follow coarse channel %2.")
+                .arg(channel.fine)
+                .arg(channel.coarse),
+            channelPlace(channel), channel);
+    }
+    return found;
+}
+
+QList<Finding> checkValues(const Channel &channel)
+{
+    QList<Finding> found;
+    const qint64 maximum = channelMaximum(channel);
+    const std::pair<const char *, const QString *> values[]
+        = {{"highlight", &channel.highlight}, {"default", &channel.defaultValue}};
+    for (const auto &[name, text] : values) {
+        qint64 value = 0;
+        if (!isNumber(*text, &value) || (value >= 0 && value <= maximum))
+            continue;
+        found << finding(Severity::Warning, Kind::ValueBeyondResolution,
+            QStringLiteral("The %1 value %2 is beyond the channel's range 0-%3.")
+                .arg(QLatin1String(name))
+                .arg(value)
+                .arg(maximum),
+            channelPlace(channel), channel);
+    }
+    return found;
+}
+
+QList<Finding> checkRanges(const Channel &channel)
+{
+    QList<Finding> found;
+    for (int f = 0; f < channel.functions.size(); ++f) {
+        const Function &function = channel.functions.at(f);
+        const qint64 low = functionFrom(channel, function);
+        const qint64 high = functionTo(channel, function);
+        QList<int> order(function.sets.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&function](int a, int b) {
+            return setRange(function.sets.at(a)).first < setRange(function.sets.at(b)).first;
+        });
+        // The set reaching furthest so far: the one a later set overlaps first.
+        int reaching = -1;
+        for (const int s : order) {
+            const Set &set = function.sets.at(s);
+            const auto [from, to] = setRange(set);
+            if (from < low || to > high) {
+                found << finding(Severity::Warning, Kind::SetOutsideFunction,
+                    QStringLiteral("Set '%1' (%2) reaches outside its function (%3).")
+                        .arg(set.name, rangeText(from, to), rangeText(low, high)),
+                    setPlace(channel, function, set), channel, f, s);
+            }
+            if (reaching >= 0 && from <= setRange(function.sets.at(reaching)).second) {
+                const Set &earlier = function.sets.at(reaching);
+                found << finding(Severity::Warning, Kind::SetsOverlap,
+                    QStringLiteral("Sets '%1' (%2) and '%3' (%4) overlap.")
+                        .arg(earlier.name,
+                            rangeText(setRange(earlier).first, setRange(earlier).second), set.name,
+                            rangeText(from, to)),
+                    setPlace(channel, function, set), channel, f, s);
+            }
+            if (reaching < 0 || to > setRange(function.sets.at(reaching)).second)
+                reaching = s;
+        }
+    }
+
+    QList<int> order(channel.functions.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&channel](int a, int b) {
+        return functionFrom(channel, channel.functions.at(a))
+            < functionFrom(channel, channel.functions.at(b));
+    });
+    int reaching = -1;
+    for (const int f : order) {
+        const Function &function = channel.functions.at(f);
+        const qint64 low = functionFrom(channel, function);
+        const qint64 high = functionTo(channel, function);
+        if (reaching >= 0 && low <= functionTo(channel, channel.functions.at(reaching))) {
+            const Function &earlier = channel.functions.at(reaching);
+            found << finding(Severity::Warning, Kind::FunctionsOverlap,
+                QStringLiteral("Functions %1 (%2) and %3 (%4) overlap.")
+                    .arg(earlier.subattribute,
+                        rangeText(functionFrom(channel, earlier), functionTo(channel, earlier)),
+                        function.subattribute, rangeText(low, high)),
+                functionPlace(channel, function), channel, f);
+        }
+        if (reaching < 0 || high > functionTo(channel, channel.functions.at(reaching)))
+            reaching = f;
+    }
+    return found;
+}
+
+QList<Finding> checkCoverage(const Channel &channel)
+{
+    QList<Finding> found;
+    for (int f = 0; f < channel.functions.size(); ++f) {
+        const Function &function = channel.functions.at(f);
+        const qint64 low = functionFrom(channel, function);
+        const qint64 high = functionTo(channel, function);
+        if (low > high)
+            continue;
+        QList<std::pair<qint64, qint64>> ranges;
+        for (const Set &set : function.sets)
+            ranges << setRange(set);
+        std::sort(ranges.begin(), ranges.end());
+        QStringList gaps;
+        qint64 next = low;
+        for (const auto &[from, to] : ranges) {
+            if (from > next && next <= high)
+                gaps << rangeText(next, std::min(from - 1, high));
+            next = std::max(next, to + 1);
+        }
+        if (next <= high)
+            gaps << rangeText(next, high);
+        if (gaps.isEmpty())
+            continue;
+        found << finding(Severity::Note, Kind::RangeNotCovered,
+            QStringLiteral("No set covers DMX %1.").arg(gaps.join(QStringLiteral(", "))),
+            functionPlace(channel, function), channel, f);
+    }
+    return found;
+}
+
+QList<Finding> checkSetNames(const Channel &channel)
+{
+    QList<Finding> found;
+    for (int f = 0; f < channel.functions.size(); ++f) {
+        const Function &function = channel.functions.at(f);
+        QSet<QString> seen;
+        for (int s = 0; s < function.sets.size(); ++s) {
+            const Set &set = function.sets.at(s);
+            if (set.name.trimmed().isEmpty()) {
+                found << finding(Severity::Note, Kind::EmptySetName,
+                    QStringLiteral("Set %1 (%2) has no name.")
+                        .arg(s + 1)
+                        .arg(rangeText(setRange(set).first, setRange(set).second)),
+                    setPlace(channel, function, set), channel, f, s);
+                continue;
+            }
+            if (seen.contains(set.name)) {
+                found << finding(Severity::Note, Kind::DuplicateSetName,
+                    QStringLiteral("Two sets of the function are named '%1'.").arg(set.name),
+                    setPlace(channel, function, set), channel, f, s);
+            }
+            seen.insert(set.name);
+        }
+    }
+    return found;
+}
+
+QList<Finding> checkWheelSlots(const Channel &channel, const Fixture &fixture)
+{
+    QList<Finding> found;
+    for (int f = 0; f < channel.functions.size(); ++f) {
+        const Function &function = channel.functions.at(f);
+        const Wheel *wheel = nullptr;
+        for (const Wheel &candidate : fixture.wheels) {
+            if (candidate.number == function.wheel)
+                wheel = &candidate;
+        }
+        for (int s = 0; s < function.sets.size(); ++s) {
+            const Set &set = function.sets.at(s);
+            if (set.slot < 0 || (wheel && wheel->slotNumbers.contains(set.slot)))
+                continue;
+            found << finding(Severity::Warning, Kind::MissingWheelSlot,
+                wheel ? QStringLiteral("Set '%1' shows slot %2, which wheel %3 does not have.")
+                            .arg(set.name)
+                            .arg(set.slot)
+                            .arg(wheel->number)
+                      : QStringLiteral("Set '%1' shows slot %2 of a wheel the fixture does not "
+                                       "have.")
+                            .arg(set.name)
+                            .arg(set.slot),
+                setPlace(channel, function, set), channel, f, s);
+        }
+    }
+    return found;
+}
+
+QList<Finding> checkFunctions(const Channel &channel, const Fixture &fixture)
+{
+    QList<Finding> found;
+    if (channel.functions.isEmpty()) {
+        found << finding(Severity::Note, Kind::ChannelWithoutFunctions,
+            QStringLiteral("The channel has no functions."), channelPlace(channel), channel);
+    }
+    const bool positional
+        = channel.attribute == QLatin1String("PAN") || channel.attribute == QLatin1String("TILT");
+    for (int f = 0; positional && f < channel.functions.size(); ++f) {
+        const Function &function = channel.functions.at(f);
+        if (function.subattribute != channel.attribute)
+            continue;
+        const double from = function.physFrom.toDouble();
+        const double to = function.physTo.toDouble();
+        if (from != to)
+            continue;
+        found << finding(Severity::Note, Kind::NoPhysicalRange,
+            QStringLiteral("%1 has no physical range: the console cannot move it by degrees.")
+                .arg(channel.attribute),
+            functionPlace(channel, function), channel, f);
+    }
+    if (channel.attribute == QLatin1String("ZOOM") && fixture.beamAngle.trimmed() != u'1') {
+        found << finding(Severity::Note, Kind::ZoomBeamAngle,
+            QStringLiteral("With a ZOOM channel the beam angle should be 1, not %1: the zoom's "
+                           "physical range gives the angle.")
+                .arg(fixture.beamAngle),
+            channelPlace(channel), channel);
+    }
+    return found;
+}
+
+QList<Finding> checkUnusedWheelSlots(const Fixture &fixture)
+{
+    // The wheels' slots that some set shows, and the first function that uses each wheel.
+    QSet<std::pair<int, int>> shown;
+    QHash<int, std::pair<const Channel *, int>> userOf;
+    for (const Channel &channel : fixture.channels) {
+        for (int f = 0; f < channel.functions.size(); ++f) {
+            const Function &function = channel.functions.at(f);
+            if (function.wheel < 0)
+                continue;
+            if (!userOf.contains(function.wheel))
+                userOf.insert(function.wheel, {&channel, f});
+            for (const Set &set : function.sets)
+                shown.insert({function.wheel, set.slot});
+        }
+    }
+    QList<Finding> found;
+    for (const Wheel &wheel : fixture.wheels) {
+        for (const int slot : wheel.slotNumbers) {
+            if (shown.contains({wheel.number, slot}))
+                continue;
+            Finding unused;
+            unused.severity = Severity::Warning;
+            unused.kind = Kind::UnusedWheelSlot;
+            unused.text = QStringLiteral("Slot %1 of wheel %2 is shown by no set.")
+                              .arg(slot)
+                              .arg(wheel.number);
+            const auto user = userOf.constFind(wheel.number);
+            if (user != userOf.constEnd()) {
+                const Channel &channel = *user->first;
+                unused.where = functionPlace(channel, channel.functions.at(user->second)) + kArrow
+                    + QStringLiteral("slot %1").arg(slot);
+                unused.channelUid = channel.uid;
+                unused.function = user->second;
+            } else {
+                unused.where = QStringLiteral("wheel %1").arg(wheel.number) + kArrow
+                    + QStringLiteral("slot %1").arg(slot);
+            }
+            found << unused;
+        }
+    }
+    return found;
+}
+
+QList<Finding> checkChannel(const Channel &channel, const Fixture &fixture)
+{
+    QList<Finding> found;
+    found << checkChannelNumbers(channel) << checkValues(channel) << checkRanges(channel)
+          << checkCoverage(channel) << checkSetNames(channel) << checkWheelSlots(channel, fixture)
+          << checkFunctions(channel, fixture);
+    return found;
+}
+
+QList<Finding> checkFixture(const Fixture &fixture)
+{
+    QList<Finding> found;
+    for (const Channel &channel : fixture.channels)
+        found << checkChannel(channel, fixture);
+    found << checkUnusedWheelSlots(fixture);
+    return found;
+}
+
+QString severityText(Severity severity)
+{
+    return severity == Severity::Warning ? QStringLiteral("warning") : QStringLiteral("note");
+}
+
+} // namespace Checks

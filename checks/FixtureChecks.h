@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The checks experienced fixture builders run by eye: mistakes the consoles accept and the
+// technician meets on site. None of them blocks an export; each finding says what and where.
+// They work on the fixture type as the export sees it (each function with the ranges it is
+// exported with), held in the small model below.
+namespace Checks {
+
+enum class Severity { Warning, Note };
+
+// What a finding is about, for counting and for tests; the text is for the technician.
+enum class Kind {
+    ChannelAbove512,
+    FineAbove512,
+    FineNotNextToCoarse,
+    ValueBeyondResolution,
+    SetsOverlap,
+    SetOutsideFunction,
+    FunctionsOverlap,
+    RangeNotCovered,
+    EmptySetName,
+    DuplicateSetName,
+    MissingWheelSlot,
+    UnusedWheelSlot,
+    ChannelWithoutFunctions,
+    NoPhysicalRange,
+    ZoomBeamAngle,
+};
+
+struct Finding
+{
+    Severity severity = Severity::Note;
+    Kind kind = Kind::ChannelWithoutFunctions;
+    QString text;
+    // "PAN › PAN › set 'home'": channel attribute, function, set, as far as the finding goes.
+    QString where;
+    // The channel, function and set concerned, for the window to select them: the channel's
+    // UID, the function's position in its channel and the set's in its function (-1: none).
+    int channelUid = 0;
+    int function = -1;
+    int set = -1;
+};
+
+struct Set
+{
+    QString name;
+    // In the channel's resolution (0-255, or 0-65535 for a channel with a fine byte).
+    qint64 from = 0;
+    qint64 to = 0;
+    // The slot of the function's wheel the set shows; -1 for none.
+    int slot = -1;
+};
+
+struct Function
+{
+    QString subattribute;
+    // The function's DMX range at 24-bit resolution (0-16777215), as the file holds it.
+    qint64 min24 = 0;
+    qint64 max24 = 0;
+    QString physFrom;
+    QString physTo;
+    // The wheel the function's sets pick slots of; -1 for none.
+    int wheel = -1;
+    QList<Set> sets;
+};
+
+struct Channel
+{
+    int uid = 0;
+    QString attribute;
+    qint64 coarse = 0;
+    // 0 for an 8-bit channel.
+    qint64 fine = 0;
+    // As the list holds them; empty for none.
+    QString highlight;
+    QString defaultValue;
+    QList<Function> functions;
+};
+
+struct Wheel
+{
+    int number = 0;
+    // The slot numbers the wheel has.
+    QList<int> slotNumbers;
+};
+
+struct Fixture
+{
+    QList<Channel> channels;
+    QList<Wheel> wheels;
+    QString beamAngle;
+};
+
+// The highest DMX value of a channel: 255, or 65535 with a fine byte.
+qint64 channelMaximum(const Channel &channel);
+// A function's 24-bit range in its channel's resolution: the first value it reaches from
+// below and the last it reaches from above.
+qint64 functionFrom(const Channel &channel, const Function &function);
+qint64 functionTo(const Channel &channel, const Function &function);
+
+// One check each, over one channel; the fixture gives what a channel alone does not know
+// (the wheels, the beam angle).
+QList<Finding> checkChannelNumbers(const Channel &channel);
+QList<Finding> checkValues(const Channel &channel);
+QList<Finding> checkRanges(const Channel &channel);
+QList<Finding> checkCoverage(const Channel &channel);
+QList<Finding> checkSetNames(const Channel &channel);
+QList<Finding> checkWheelSlots(const Channel &channel, const Fixture &fixture);
+QList<Finding> checkFunctions(const Channel &channel, const Fixture &fixture);
+// Wheel slots that no set of any channel shows.
+QList<Finding> checkUnusedWheelSlots(const Fixture &fixture);
+
+// Every check over one channel, in the order above.
+QList<Finding> checkChannel(const Channel &channel, const Fixture &fixture);
+// Every check over the whole fixture: channel by channel in list order, then the wheels.
+QList<Finding> checkFixture(const Fixture &fixture);
+
+QString severityText(Severity severity);
+
+} // namespace Checks

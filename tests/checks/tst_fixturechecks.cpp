@@ -1,0 +1,198 @@
+#include "checks/FixtureChecks.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using Checks::Kind;
+using Checks::Severity;
+
+Q_DECLARE_METATYPE(Checks::Fixture)
+Q_DECLARE_METATYPE(QList<Kind>)
+
+namespace {
+
+// 24-bit ends of a range given in 8-bit values, as the working tables hold a function's range.
+qint64 at24(qint64 value8)
+{
+    return value8 * 65793;
+}
+
+Checks::Function function(const QString &subattribute, qint64 from8, qint64 to8,
+    const QList<Checks::Set> &sets, int wheel = -1)
+{
+    Checks::Function result;
+    result.subattribute = subattribute;
+    result.min24 = at24(from8);
+    result.max24 = at24(to8);
+    result.physFrom = u"0"_s;
+    result.physTo = u"1"_s;
+    result.sets = sets;
+    result.wheel = wheel;
+    return result;
+}
+
+Checks::Channel channel(
+    const QString &attribute, qint64 coarse, qint64 fine, const QList<Checks::Function> &functions)
+{
+    Checks::Channel result;
+    result.uid = int(coarse);
+    result.attribute = attribute;
+    result.coarse = coarse;
+    result.fine = fine;
+    result.functions = functions;
+    return result;
+}
+
+Checks::Fixture fixture(const QList<Checks::Channel> &channels,
+    const QList<Checks::Wheel> &wheels = {}, const QString &beamAngle = u"19"_s)
+{
+    Checks::Fixture result;
+    result.channels = channels;
+    result.wheels = wheels;
+    result.beamAngle = beamAngle;
+    return result;
+}
+
+// A dimmer whose one function is covered by one set: nothing to say about it.
+Checks::Channel cleanDimmer(qint64 coarse = 1)
+{
+    return channel(u"DIM"_s, coarse, 0, {function(u"DIM"_s, 0, 255, {{u"Dim"_s, 0, 255, -1}})});
+}
+
+} // namespace
+
+// Each check with the smallest fixture that shows it and one beside it that must not.
+class TestFixtureChecks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void findings_data();
+    void findings();
+    void findingSaysWhatAndWhere();
+};
+
+void TestFixtureChecks::findings_data()
+{
+    QTest::addColumn<Checks::Fixture>("input");
+    QTest::addColumn<QList<Kind>>("kinds");
+
+    QTest::newRow("clean dimmer") << fixture({cleanDimmer()}) << QList<Kind> {};
+    QTest::newRow("channel 512 is the last") << fixture({cleanDimmer(512)}) << QList<Kind> {};
+    QTest::newRow("channel 513") << fixture({cleanDimmer(513)})
+                                 << QList<Kind> {Kind::ChannelAbove512};
+
+    Checks::Channel pan
+        = channel(u"PAN"_s, 511, 512, {function(u"PAN"_s, 0, 255, {{u"All"_s, 0, 65535, -1}})});
+    pan.functions[0].physTo = u"540"_s;
+    QTest::newRow("16-bit pan ending on 512") << fixture({pan}) << QList<Kind> {};
+    pan.coarse = 512;
+    pan.fine = 513;
+    QTest::newRow("fine channel 513") << fixture({pan}) << QList<Kind> {Kind::FineAbove512};
+    pan.coarse = 1;
+    pan.fine = 3;
+    QTest::newRow("fine channel apart from its coarse")
+        << fixture({pan}) << QList<Kind> {Kind::FineNotNextToCoarse};
+
+    Checks::Channel values = cleanDimmer();
+    values.defaultValue = u"255"_s;
+    values.highlight = u"0"_s;
+    QTest::newRow("default and highlight at the ends") << fixture({values}) << QList<Kind> {};
+    values.defaultValue = u"256"_s;
+    values.highlight = u"-1"_s;
+    QTest::newRow("default and highlight beyond 8 bits") << fixture(
+        {values}) << QList<Kind> {Kind::ValueBeyondResolution, Kind::ValueBeyondResolution};
+
+    QTest::newRow("sets side by side") << fixture({channel(u"SHUTTER"_s, 1, 0,
+        {function(u"SHUTTER"_s, 0, 255, {{u"Closed"_s, 0, 9, -1}, {u"Open"_s, 10, 255, -1}})})})
+                                       << QList<Kind> {};
+    QTest::newRow("sets overlapping by one value") << fixture({channel(u"SHUTTER"_s, 1, 0,
+        {function(u"SHUTTER"_s, 0, 255, {{u"Closed"_s, 0, 10, -1}, {u"Open"_s, 10, 255, -1}})})})
+                                                   << QList<Kind> {Kind::SetsOverlap};
+    QTest::newRow("set beyond its function") << fixture({channel(u"SHUTTER"_s, 1, 0,
+        {function(u"SHUTTER"_s, 0, 127, {{u"Open"_s, 0, 200, -1}}),
+            function(u"STROBE"_s, 128, 255, {{u"Strobe"_s, 128, 255, -1}})})})
+                                             << QList<Kind> {Kind::SetOutsideFunction};
+    QTest::newRow("functions overlapping") << fixture({channel(u"SHUTTER"_s, 1, 0,
+        {function(u"SHUTTER"_s, 0, 127, {{u"Open"_s, 0, 127, -1}}),
+            function(u"STROBE"_s, 100, 255, {{u"Strobe"_s, 100, 255, -1}})})})
+                                           << QList<Kind> {Kind::FunctionsOverlap};
+    QTest::newRow("gap between sets") << fixture({channel(u"SHUTTER"_s, 1, 0,
+        {function(u"SHUTTER"_s, 0, 255, {{u"Closed"_s, 0, 9, -1}, {u"Open"_s, 20, 255, -1}})})})
+                                      << QList<Kind> {Kind::RangeNotCovered};
+    QTest::newRow("names empty and twice")
+        << fixture({channel(u"GOBO1"_s, 1, 0,
+               {function(u"GOBO1"_s, 0, 255,
+                   {{u" "_s, 0, 9, -1}, {u"Open"_s, 10, 99, -1}, {u"Open"_s, 100, 255, -1}})})})
+        << QList<Kind> {Kind::EmptySetName, Kind::DuplicateSetName};
+
+    const Checks::Wheel wheel {1, {0, 1}};
+    QTest::newRow("every slot shown") << fixture(
+        {channel(u"COLOR1"_s, 1, 0,
+            {function(
+                u"COLOR1"_s, 0, 255, {{u"White"_s, 0, 127, 0}, {u"Red"_s, 128, 255, 1}}, 1)})},
+        {wheel}) << QList<Kind> {};
+    QTest::newRow("a slot missing, a slot unused") << fixture(
+        {channel(u"COLOR1"_s, 1, 0,
+            {function(
+                u"COLOR1"_s, 0, 255, {{u"White"_s, 0, 127, 0}, {u"Blue"_s, 128, 255, 2}}, 1)})},
+        {wheel}) << QList<Kind> {Kind::MissingWheelSlot, Kind::UnusedWheelSlot};
+
+    QTest::newRow("channel without functions")
+        << fixture({channel(u"DUMMY"_s, 1, 0, {})}) << QList<Kind> {Kind::ChannelWithoutFunctions};
+    Checks::Channel tilt
+        = channel(u"TILT"_s, 1, 0, {function(u"TILT"_s, 0, 255, {{u"All"_s, 0, 255, -1}})});
+    tilt.functions[0].physFrom = u"0"_s;
+    tilt.functions[0].physTo = u"0"_s;
+    QTest::newRow("tilt without a physical range")
+        << fixture({tilt}) << QList<Kind> {Kind::NoPhysicalRange};
+    const Checks::Channel zoom
+        = channel(u"ZOOM"_s, 1, 0, {function(u"ZOOM"_s, 0, 255, {{u"All"_s, 0, 255, -1}})});
+    QTest::newRow("zoom with beam angle 1") << fixture({zoom}, {}, u"1"_s) << QList<Kind> {};
+    QTest::newRow("zoom with beam angle 19")
+        << fixture({zoom}, {}, u"19"_s) << QList<Kind> {Kind::ZoomBeamAngle};
+}
+
+void TestFixtureChecks::findings()
+{
+    QFETCH(Checks::Fixture, input);
+    QFETCH(QList<Kind>, kinds);
+    QList<Kind> found;
+    QStringList texts;
+    for (const Checks::Finding &finding : Checks::checkFixture(input)) {
+        found << finding.kind;
+        texts << finding.where + u": "_s + finding.text;
+    }
+    QVERIFY2(found == kinds, qPrintable(texts.join(u'\n')));
+}
+
+// What the list shows and what a click selects.
+void TestFixtureChecks::findingSaysWhatAndWhere()
+{
+    const Checks::Fixture input = fixture({cleanDimmer(),
+        channel(u"SHUTTER"_s, 2, 0,
+            {function(
+                u"SHUTTER"_s, 0, 255, {{u"Closed"_s, 0, 10, -1}, {u"Open"_s, 10, 200, -1}})})});
+    const QList<Checks::Finding> found = Checks::checkFixture(input);
+    QCOMPARE(found.size(), 2);
+    const Checks::Finding &overlap = found.at(0);
+    QCOMPARE(overlap.severity, Severity::Warning);
+    QCOMPARE(overlap.where, u"SHUTTER \u203a SHUTTER \u203a set 'Open'"_s);
+    QCOMPARE(overlap.text, u"Sets 'Closed' (0-10) and 'Open' (10-200) overlap."_s);
+    QCOMPARE(overlap.channelUid, 2);
+    QCOMPARE(overlap.function, 0);
+    QCOMPARE(overlap.set, 1);
+    const Checks::Finding &gap = found.at(1);
+    QCOMPARE(gap.severity, Severity::Note);
+    QCOMPARE(gap.text, u"No set covers DMX 201-255."_s);
+    QCOMPARE(gap.set, -1);
+
+    // A 16-bit channel reads its function's 24-bit range at 16 bits.
+    Checks::Channel pan = channel(u"PAN"_s, 1, 2, {function(u"PAN"_s, 0, 255, {})});
+    QCOMPARE(Checks::functionFrom(pan, pan.functions.at(0)), 0);
+    QCOMPARE(Checks::functionTo(pan, pan.functions.at(0)), 65535);
+    QCOMPARE(Checks::channelMaximum(pan), 65535);
+}
+
+QTEST_MAIN(TestFixtureChecks)
+#include "tst_fixturechecks.moc"
