@@ -208,7 +208,11 @@ QList<Finding> checkCoverage(const Channel &channel)
         const Function &function = channel.functions.at(f);
         const qint64 low = functionFrom(channel, function);
         const qint64 high = functionTo(channel, function);
-        if (low > high)
+        // Sets that are all single values mark points on a continuous range (pan at its
+        // centre, a dimmer's ends): the values between them are meant to be reached.
+        const bool marksOnly = std::all_of(function.sets.cbegin(), function.sets.cend(),
+            [](const Set &set) { return set.from == set.to; });
+        if (low > high || (marksOnly && !function.sets.isEmpty()))
             continue;
         QList<std::pair<qint64, qint64>> ranges;
         for (const Set &set : function.sets)
@@ -264,11 +268,7 @@ QList<Finding> checkWheelSlots(const Channel &channel, const Fixture &fixture)
     QList<Finding> found;
     for (int f = 0; f < channel.functions.size(); ++f) {
         const Function &function = channel.functions.at(f);
-        const Wheel *wheel = nullptr;
-        for (const Wheel &candidate : fixture.wheels) {
-            if (candidate.number == function.wheel)
-                wheel = &candidate;
-        }
+        const Wheel *wheel = wheelOf(function, fixture);
         for (int s = 0; s < function.sets.size(); ++s) {
             const Set &set = function.sets.at(s);
             if (set.slot < 0 || (wheel && wheel->slotNumbers.contains(set.slot)))
@@ -277,7 +277,7 @@ QList<Finding> checkWheelSlots(const Channel &channel, const Fixture &fixture)
                 wheel ? QStringLiteral("Set '%1' shows slot %2, which wheel %3 does not have.")
                             .arg(set.name)
                             .arg(set.slot)
-                            .arg(wheel->number)
+                            .arg(wheel->index + 1)
                       : QStringLiteral("Set '%1' shows slot %2 of a wheel the fixture does not "
                                        "have.")
                             .arg(set.name)
@@ -320,34 +320,47 @@ QList<Finding> checkFunctions(const Channel &channel, const Fixture &fixture)
     return found;
 }
 
+const Wheel *wheelOf(const Function &function, const Fixture &fixture)
+{
+    const Wheel *numbered = nullptr;
+    for (const Wheel &wheel : fixture.wheels) {
+        if (!function.subattribute.isEmpty() && wheel.subattribute == function.subattribute)
+            return &wheel;
+        if (function.wheel > 0 && wheel.index == function.wheel - 1 && !numbered)
+            numbered = &wheel;
+    }
+    return numbered;
+}
+
 QList<Finding> checkUnusedWheelSlots(const Fixture &fixture)
 {
-    // The wheels' slots that some set shows, and the first function that uses each wheel.
-    QSet<std::pair<int, int>> shown;
-    QHash<int, std::pair<const Channel *, int>> userOf;
+    // The wheels' slots that some set shows, and the first function that shows each wheel.
+    QSet<std::pair<const Wheel *, int>> shown;
+    QHash<const Wheel *, std::pair<const Channel *, int>> userOf;
     for (const Channel &channel : fixture.channels) {
         for (int f = 0; f < channel.functions.size(); ++f) {
             const Function &function = channel.functions.at(f);
-            if (function.wheel < 0)
+            const Wheel *wheel = wheelOf(function, fixture);
+            if (!wheel)
                 continue;
-            if (!userOf.contains(function.wheel))
-                userOf.insert(function.wheel, {&channel, f});
+            if (!userOf.contains(wheel))
+                userOf.insert(wheel, {&channel, f});
             for (const Set &set : function.sets)
-                shown.insert({function.wheel, set.slot});
+                shown.insert({wheel, set.slot});
         }
     }
     QList<Finding> found;
     for (const Wheel &wheel : fixture.wheels) {
         for (const int slot : wheel.slotNumbers) {
-            if (shown.contains({wheel.number, slot}))
+            if (shown.contains({&wheel, slot}))
                 continue;
             Finding unused;
             unused.severity = Severity::Warning;
             unused.kind = Kind::UnusedWheelSlot;
             unused.text = QStringLiteral("Slot %1 of wheel %2 is shown by no set.")
                               .arg(slot)
-                              .arg(wheel.number);
-            const auto user = userOf.constFind(wheel.number);
+                              .arg(wheel.index + 1);
+            const auto user = userOf.constFind(&wheel);
             if (user != userOf.constEnd()) {
                 const Channel &channel = *user->first;
                 unused.where = functionPlace(channel, channel.functions.at(user->second)) + kArrow
@@ -355,7 +368,7 @@ QList<Finding> checkUnusedWheelSlots(const Fixture &fixture)
                 unused.channelUid = channel.uid;
                 unused.function = user->second;
             } else {
-                unused.where = QStringLiteral("wheel %1").arg(wheel.number) + kArrow
+                unused.where = QStringLiteral("wheel %1").arg(wheel.index + 1) + kArrow
                     + QStringLiteral("slot %1").arg(slot);
             }
             found << unused;

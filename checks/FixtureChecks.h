@@ -62,7 +62,8 @@ struct Function
     qint64 max24 = 0;
     QString physFrom;
     QString physTo;
-    // The wheel the function's sets pick slots of; -1 for none.
+    // The number (counted from 1) of the wheel a scroller function picks slots of; -1 for none.
+    // Other functions show the slots of the wheel of their own sub-attribute.
     int wheel = -1;
     QList<Set> sets;
 };
@@ -82,7 +83,10 @@ struct Channel
 
 struct Wheel
 {
-    int number = 0;
+    // Counted from 0.
+    int index = 0;
+    // The function whose sets show the wheel's slots.
+    QString subattribute;
     // The slot numbers the wheel has.
     QList<int> slotNumbers;
 };
@@ -110,6 +114,9 @@ QList<Finding> checkCoverage(const Channel &channel);
 QList<Finding> checkSetNames(const Channel &channel);
 QList<Finding> checkWheelSlots(const Channel &channel, const Fixture &fixture);
 QList<Finding> checkFunctions(const Channel &channel, const Fixture &fixture);
+// The wheel whose slots the function's sets show: the one of its sub-attribute, or the one its
+// wheel number names; nullptr when there is none.
+const Wheel *wheelOf(const Function &function, const Fixture &fixture);
 // Wheel slots that no set of any channel shows.
 QList<Finding> checkUnusedWheelSlots(const Fixture &fixture);
 

@@ -130,7 +130,9 @@ CatalogueNames storedNames(const ChannelRecord &r)
         r.CHANNELFUNCTION_PRESETTYPE_NAME};
 }
 
-bool writeChannelTree(XmlDocumentWriter &document)
+} // namespace
+
+bool walkFixtureTree(const FixtureTreeSteps &steps)
 {
     // The saved ranges of every function, oldest first. A function is known by its
     // sub-attribute and its own attribute, so a function whose attribute differs from its
@@ -168,6 +170,85 @@ bool writeChannelTree(XmlDocumentWriter &document)
     if (!functionsRead.ok)
         return false;
 
+    // The records stream past in file order: a channel or function stays open until a record
+    // of another one arrives.
+    bool channelOpen = false;
+    bool functionOpen = false;
+    qint32 channelIndex = 0;
+    qint32 functionIndex = 0;
+    QString channelUid;
+    QString functionSubattribute;
+    ChannelRecord::Reader reader;
+    const SqlResult walked = guardedReadEach(kChannelWalk, {}, [&](const SqlStatement &row) {
+        const ChannelRecord r = reader.read(row);
+        const qint32 typeIndex = intFromText(r.CHANNELTYPE_INDEX);
+        const qint32 recordFunctionIndex = intFromText(r.CHANNELFUNCTION_INDEX);
+        const qint32 setIndex = intFromText(r.CHANNELSET_INDEX);
+
+        // A channel opens with its first record and a function with its first record in that
+        // channel, whatever their set numbers: a function whose sets were all deleted, or
+        // whose first set is a placeholder, must still appear in its own channel.
+        const bool opensChannel
+            = !channelOpen || typeIndex != channelIndex || r.ACTUAL_UID != channelUid;
+        if (opensChannel) {
+            if (functionOpen)
+                steps.endFunction();
+            if (channelOpen)
+                steps.endChannel();
+            functionOpen = false;
+            channelOpen = true;
+            channelIndex = typeIndex;
+            channelUid = r.ACTUAL_UID;
+            if (!steps.channel(r))
+                return false;
+        }
+
+        // A channel read from a file without any function is one record that carries the
+        // channel only: the channel has no functions.
+        if (opensChannel && isChannelWithoutFunctions(r))
+            return true;
+
+        const bool opensFunction = !functionOpen || recordFunctionIndex != functionIndex
+            || r.CHANNELFUNCTION_SUBATTRIBUTE != functionSubattribute;
+        if (opensFunction) {
+            functionIndex = recordFunctionIndex;
+            functionSubattribute = r.CHANNELFUNCTION_SUBATTRIBUTE;
+
+            // A function without a sub-attribute (from a file that names none) has no saved
+            // version of its own: the versions saved without names belong to other functions,
+            // whichever channel they are in, so it keeps the values its records carry.
+            const FunctionKey key {functionSubattribute, functionAttribute(r)};
+            const FunctionRanges own = FunctionRanges::ofRecord(r);
+            const FunctionRanges ranges = functionSubattribute.isEmpty()
+                ? own
+                : savedRanges.effective(key, own, sharedKeys.contains(key));
+            if (functionOpen)
+                steps.endFunction();
+            functionOpen = true;
+            if (!steps.function(r, ranges))
+                return false;
+        }
+
+        // The placeholder record of a function without sets, and records not numbered as a
+        // set, are no sets.
+        if (setIndex < 0 || isPlaceholderSet(r))
+            return true;
+        steps.set(r);
+        return true;
+    });
+    if (!walked.ok)
+        return false;
+    if (functionOpen)
+        steps.endFunction();
+    if (channelOpen)
+        steps.endChannel();
+    return true;
+}
+
+namespace {
+
+bool writeChannelTree(XmlDocumentWriter &document)
+{
     // The catalogue is reference data: one look-up per sub-attribute is enough. A look-up
     // that fails fails the whole document, so no file goes out with names missing.
     DBAccessController catalogue;
@@ -189,100 +270,46 @@ bool writeChannelTree(XmlDocumentWriter &document)
         return *it;
     };
 
-    // The records stream past in file order and each element is written as it comes: a
-    // channel or function stays open until a record of another one arrives.
-    bool channelOpen = false;
-    bool functionOpen = false;
-    qint32 channelIndex = 0;
-    qint32 functionIndex = 0;
-    QString channelUid;
-    QString functionSubattribute;
-    ChannelRecord::Reader reader;
-    const SqlResult walked = guardedReadEach(kChannelWalk, {}, [&](const SqlStatement &row) {
-        const ChannelRecord r = reader.read(row);
-        const qint32 typeIndex = intFromText(r.CHANNELTYPE_INDEX);
-        const qint32 recordFunctionIndex = intFromText(r.CHANNELFUNCTION_INDEX);
-        const qint32 setIndex = intFromText(r.CHANNELSET_INDEX);
-
-        // A channel opens with its first record and a function with its first record in that
-        // channel, whatever their set numbers: a function whose sets were all deleted, or
-        // whose first set is a placeholder, must still appear in its own channel.
-        const bool opensChannel
-            = !channelOpen || typeIndex != channelIndex || r.ACTUAL_UID != channelUid;
-        if (opensChannel) {
-            if (functionOpen)
-                document.endElement();
-            if (channelOpen)
-                document.endElement();
-            functionOpen = false;
-            channelOpen = true;
-            channelIndex = typeIndex;
-            channelUid = r.ACTUAL_UID;
-            document.startElement(QStringLiteral("ChannelType"))
-                .setAttribute(QStringLiteral("index"), r.CHANNELTYPE_INDEX)
-                .setAttribute(QStringLiteral("attribute"), r.CHANNELTYPE_ATTRIBUTE_NAME)
-                .setAttribute(QStringLiteral("feature"), r.CHANNELTYPE_FEATURE_NAME)
-                .setAttribute(QStringLiteral("preset"), r.CHANNELTYPE_PRESETTYPE_NAME);
-            // Break 1 is where every fixture starts; only later breaks are named.
-            if (numberFromText(r.CHANNELTYPE_DMX_BREAK) > 1)
-                document.setAttribute(QStringLiteral("part"), r.CHANNELTYPE_DMX_BREAK);
-            document.setAttribute(QStringLiteral("coarse"), r.CHANNELTYPE_COARSE_VALUE);
-            setIfPositive(document, QStringLiteral("fine"), r.CHANNELTYPE_FINE_VALUE);
-            setIfPositive(document, QStringLiteral("default"), r.CHANNELTYPE_DEFAULT);
-            setIfPositive(
-                document, QStringLiteral("highlight_value"), r.CHANNELTYPE_HIGHLIGHT_VALUE);
-        }
-
-        // A channel read from a file without any function is one record that carries the
-        // channel only: the channel is written, without functions.
-        if (opensChannel && isChannelWithoutFunctions(r))
-            return true;
-
-        const bool opensFunction = !functionOpen || recordFunctionIndex != functionIndex
-            || r.CHANNELFUNCTION_SUBATTRIBUTE != functionSubattribute;
-        if (opensFunction) {
-            functionIndex = recordFunctionIndex;
-            functionSubattribute = r.CHANNELFUNCTION_SUBATTRIBUTE;
-            const CatalogueNames stored = storedNames(r);
-
-            // A function without a sub-attribute (from a file that names none) has no saved
-            // version of its own: the versions saved without names belong to other functions,
-            // whichever channel they are in, so it keeps the values its records carry.
-            const FunctionKey key {functionSubattribute, stored.attribute};
-            const FunctionRanges own = FunctionRanges::ofRecord(r);
-            const FunctionRanges ranges = functionSubattribute.isEmpty()
-                ? own
-                : savedRanges.effective(key, own, sharedKeys.contains(key));
-
-            // A sub-attribute the catalogue does not know (from an imported file) keeps the
-            // names it was stored with rather than losing them.
-            const CatalogueNames &known = namesOf(functionSubattribute);
-            if (catalogueFailed)
-                return false;
-            const CatalogueNames &names = known.attribute.isEmpty() ? stored : known;
-
-            if (functionOpen)
-                document.endElement();
-            functionOpen = true;
-            document.startElement(QStringLiteral("ChannelFunction"))
-                .setAttribute(QStringLiteral("index"), r.CHANNELFUNCTION_INDEX)
-                .setAttribute(QStringLiteral("from"), ranges.from)
-                .setAttribute(QStringLiteral("to"), ranges.to)
-                .setAttribute(QStringLiteral("physfrom"), ranges.physFrom)
-                .setAttribute(QStringLiteral("physto"), ranges.physTo)
-                .setAttribute(QStringLiteral("min_dmx_24"), ranges.minDmx24)
-                .setAttribute(QStringLiteral("max_dmx_24"), ranges.maxDmx24);
-            setIfPositive(document, QStringLiteral("wheel"), ranges.wheel);
-            document.setAttribute(QStringLiteral("subattribute"), functionSubattribute)
-                .setAttribute(QStringLiteral("attribute"), names.attribute)
-                .setAttribute(QStringLiteral("feature"), names.feature)
-                .setAttribute(QStringLiteral("preset"), names.preset);
-        }
-
-        // The placeholder record of a function without sets, and records not numbered as a
-        // set, are no sets.
-        if (setIndex < 0 || isPlaceholderSet(r))
-            return true;
+    FixtureTreeSteps steps;
+    steps.channel = [&document](const ChannelRecord &r) {
+        document.startElement(QStringLiteral("ChannelType"))
+            .setAttribute(QStringLiteral("index"), r.CHANNELTYPE_INDEX)
+            .setAttribute(QStringLiteral("attribute"), r.CHANNELTYPE_ATTRIBUTE_NAME)
+            .setAttribute(QStringLiteral("feature"), r.CHANNELTYPE_FEATURE_NAME)
+            .setAttribute(QStringLiteral("preset"), r.CHANNELTYPE_PRESETTYPE_NAME);
+        // Break 1 is where every fixture starts; only later breaks are named.
+        if (numberFromText(r.CHANNELTYPE_DMX_BREAK) > 1)
+            document.setAttribute(QStringLiteral("part"), r.CHANNELTYPE_DMX_BREAK);
+        document.setAttribute(QStringLiteral("coarse"), r.CHANNELTYPE_COARSE_VALUE);
+        setIfPositive(document, QStringLiteral("fine"), r.CHANNELTYPE_FINE_VALUE);
+        setIfPositive(document, QStringLiteral("default"), r.CHANNELTYPE_DEFAULT);
+        setIfPositive(document, QStringLiteral("highlight_value"), r.CHANNELTYPE_HIGHLIGHT_VALUE);
+        return true;
+    };
+    steps.function = [&](const ChannelRecord &r, const FunctionRanges &ranges) {
+        // A sub-attribute the catalogue does not know (from an imported file) keeps the
+        // names it was stored with rather than losing them.
+        const CatalogueNames stored = storedNames(r);
+        const CatalogueNames &known = namesOf(r.CHANNELFUNCTION_SUBATTRIBUTE);
+        if (catalogueFailed)
+            return false;
+        const CatalogueNames &names = known.attribute.isEmpty() ? stored : known;
+        document.startElement(QStringLiteral("ChannelFunction"))
+            .setAttribute(QStringLiteral("index"), r.CHANNELFUNCTION_INDEX)
+            .setAttribute(QStringLiteral("from"), ranges.from)
+            .setAttribute(QStringLiteral("to"), ranges.to)
+            .setAttribute(QStringLiteral("physfrom"), ranges.physFrom)
+            .setAttribute(QStringLiteral("physto"), ranges.physTo)
+            .setAttribute(QStringLiteral("min_dmx_24"), ranges.minDmx24)
+            .setAttribute(QStringLiteral("max_dmx_24"), ranges.maxDmx24);
+        setIfPositive(document, QStringLiteral("wheel"), ranges.wheel);
+        document.setAttribute(QStringLiteral("subattribute"), r.CHANNELFUNCTION_SUBATTRIBUTE)
+            .setAttribute(QStringLiteral("attribute"), names.attribute)
+            .setAttribute(QStringLiteral("feature"), names.feature)
+            .setAttribute(QStringLiteral("preset"), names.preset);
+        return true;
+    };
+    steps.set = [&document](const ChannelRecord &r) {
         document.startElement(QStringLiteral("ChannelSet"))
             .setAttribute(QStringLiteral("index"), r.CHANNELSET_INDEX)
             .setAttribute(QStringLiteral("name"), r.CHANNELSET_NAME)
@@ -297,15 +324,10 @@ bool writeChannelTree(XmlDocumentWriter &document)
                 .setAttribute(QStringLiteral("auto_create"), r.CHANNELSET_AUTO_CREATE);
         }
         document.endElement();
-        return true;
-    });
-    if (!walked.ok || catalogueFailed)
-        return false;
-    if (functionOpen)
-        document.endElement();
-    if (channelOpen)
-        document.endElement();
-    return true;
+    };
+    steps.endFunction = [&document] { document.endElement(); };
+    steps.endChannel = [&document] { document.endElement(); };
+    return walkFixtureTree(steps) && !catalogueFailed;
 }
 
 bool writeWheels(XmlDocumentWriter &document)

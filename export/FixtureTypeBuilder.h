@@ -2,7 +2,11 @@
 
 #include <QString>
 
+#include <functional>
+
 class XmlDocumentWriter;
+struct ChannelRecord;
+struct FunctionRanges;
 
 // The whole-fixture values of the file, as the header shows them.
 struct FixtureHeaderValues
@@ -23,3 +27,20 @@ struct FixtureHeaderValues
 // written yet. The records are read as they are written, never all at once. False when a
 // query failed; the failure has been reported and the document must not be used.
 bool buildFixtureTypeDocument(const FixtureHeaderValues &header, XmlDocumentWriter &document);
+
+// The steps of a walk through the fixture's channels in file order, as the export writes them:
+// a channel, each of its functions with the ranges the export gives it (its newest saved
+// version, or its own), and each function's sets; every channel and function is ended before
+// the next begins. A step that answers false ends the walk.
+struct FixtureTreeSteps
+{
+    std::function<bool(const ChannelRecord &)> channel;
+    std::function<bool(const ChannelRecord &, const FunctionRanges &)> function;
+    std::function<void(const ChannelRecord &)> set;
+    std::function<void()> endFunction;
+    std::function<void()> endChannel;
+};
+
+// Walks the numbered records of the working tables with one statement for the records and one
+// for the saved function versions. False when a query failed or a step answered false.
+bool walkFixtureTree(const FixtureTreeSteps &steps);

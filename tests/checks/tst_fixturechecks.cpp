@@ -1,4 +1,8 @@
+#include "EditorFixture.h"
+#include "checks/CheckedFixtureReader.h"
 #include "checks/FixtureChecks.h"
+#include "editor/FixtureDocument.h"
+#include "editor/FixtureEdits.h"
 
 #include <QtTest>
 
@@ -70,6 +74,7 @@ private slots:
     void findings_data();
     void findings();
     void findingSaysWhatAndWhere();
+    void exportedFixtureIsChecked();
 };
 
 void TestFixtureChecks::findings_data()
@@ -120,13 +125,16 @@ void TestFixtureChecks::findings_data()
     QTest::newRow("gap between sets") << fixture({channel(u"SHUTTER"_s, 1, 0,
         {function(u"SHUTTER"_s, 0, 255, {{u"Closed"_s, 0, 9, -1}, {u"Open"_s, 20, 255, -1}})})})
                                       << QList<Kind> {Kind::RangeNotCovered};
+    QTest::newRow("a continuous range marked by points") << fixture({channel(u"DIM"_s, 1, 0,
+        {function(u"DIM"_s, 0, 255, {{u"Min"_s, 0, 0, -1}, {u"Max"_s, 255, 255, -1}})})})
+                                                         << QList<Kind> {};
     QTest::newRow("names empty and twice")
         << fixture({channel(u"GOBO1"_s, 1, 0,
                {function(u"GOBO1"_s, 0, 255,
                    {{u" "_s, 0, 9, -1}, {u"Open"_s, 10, 99, -1}, {u"Open"_s, 100, 255, -1}})})})
         << QList<Kind> {Kind::EmptySetName, Kind::DuplicateSetName};
 
-    const Checks::Wheel wheel {1, {0, 1}};
+    const Checks::Wheel wheel {0, u"COLOR1"_s, {0, 1}};
     QTest::newRow("every slot shown") << fixture(
         {channel(u"COLOR1"_s, 1, 0,
             {function(
@@ -192,6 +200,30 @@ void TestFixtureChecks::findingSaysWhatAndWhere()
     QCOMPARE(Checks::functionFrom(pan, pan.functions.at(0)), 0);
     QCOMPARE(Checks::functionTo(pan, pan.functions.at(0)), 65535);
     QCOMPARE(Checks::channelMaximum(pan), 65535);
+}
+
+// The working tables as the export walks them: a moving head with a 16-bit pan and tilt, a
+// colour wheel, a gobo wheel and a zoom.
+void TestFixtureChecks::exportedFixtureIsChecked()
+{
+    EditorFixture editor;
+    QVERIFY(editor.isValid());
+    QFile file(QStringLiteral(RIGWRIGHT_QXF_DATA "/movinghead_expected.xml"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(fixtureEdits().importFixture(file.readAll()).ok);
+    const std::optional<Checks::Fixture> read
+        = readCheckedFixture(fixtureDocument().headerText(HeaderField::BeamAngle));
+    QVERIFY(read);
+    QStringList lines;
+    for (const Checks::Finding &finding : Checks::checkFixture(*read))
+        lines << Checks::severityText(finding.severity) + u" "_s + finding.where + u": "_s
+                + finding.text;
+    QCOMPARE(read->channels.size(), 9);
+    QCOMPARE(read->wheels.size(), 2);
+    // Its tilt's fine byte is channel 11, as the definition it came from has it; the wheels'
+    // slots are all shown, and pan, dimmer and zoom are ranges marked by points.
+    QCOMPARE(
+        lines, QStringList {u"note TILT: Fine channel 11 does not follow coarse channel 3."_s});
 }
 
 QTEST_MAIN(TestFixtureChecks)
