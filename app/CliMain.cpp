@@ -13,6 +13,8 @@
 #include "CliPlatform.h"
 #include "Module1.h"
 #include "StartUp.h"
+#include "checks/CheckedFixtureReader.h"
+#include "editor/FixtureDocument.h"
 #include "editor/FixtureEdits.h"
 #include "editor/Validation.h"
 #include "export/FileNames.h"
@@ -37,7 +39,7 @@ const char kUsage[] = "usage: rigwright-cli import FILE.xml --export-folder DIR 
                       "       rigwright-cli import FILE.qxf [--mode NAME] --export-folder DIR "
                       "[--overwrite]\n"
                       "       rigwright-cli modes FILE.qxf\n"
-                      "       rigwright-cli check FILE.xml\n"
+                      "       rigwright-cli check FILE.xml [--strict]\n"
                       "       rigwright-cli --help | --version\n";
 
 int usage()
@@ -65,12 +67,17 @@ int help()
                "                                       when it has more than one)\n"
                "  modes FILE.qxf                       list the modes of a QLC+ definition:\n"
                "                                       name and channel count, tab-separated\n"
-               "  check FILE.xml                       list the DMX channel collisions of FILE\n"
+               "  check FILE.xml                       list the DMX channel collisions of FILE,\n"
+               "                                       then its warnings and notes (sets that\n"
+               "                                       overlap, channels above 512, ...)\n"
+               "    --strict                           a warning refuses the file as a\n"
+               "                                       collision does\n"
                "  -h, --help                           show this text\n"
                "  --version                            show the version\n"
                "\n"
-               "Exit status: 0 done, 1 refused (collisions found, overwrite declined, a mode to\n"
-               "choose), 2 failed (wrong arguments, missing file, XML error, database or file\n"
+               "Exit status: 0 done, 1 refused (collisions found, a warning with --strict,\n"
+               "overwrite declined, a mode to choose), 2 failed (wrong arguments, missing file, "
+               "XML error, database or file\n"
                "error).\n",
         stdout);
     return Done;
@@ -181,7 +188,7 @@ int runImport(
     return Done;
 }
 
-int runCheck(const QString &file)
+int runCheck(const QString &file, bool strict)
 {
     // The import runs the editor's own pass after every change: the records are stamped and
     // renumbered and every row shows its DMX break before the collision check, exactly as
@@ -196,7 +203,19 @@ int runCheck(const QString &file)
             c.column == DmxColumn::Coarse ? "coarse" : "fine", c.channel.toLocal8Bit().constData(),
             c.part.toLocal8Bit().constData());
     }
-    return collisions.isEmpty() ? Done : Refused;
+    // The mistakes a console accepts: told, and refusing the file only when asked to.
+    const std::optional<Checks::Fixture> checked
+        = readCheckedFixture(fixtureDocument().headerText(HeaderField::BeamAngle));
+    if (!checked)
+        return Failed;
+    bool warned = false;
+    for (const Checks::Finding &finding : Checks::checkFixture(*checked)) {
+        warned = warned || finding.severity == Checks::Severity::Warning;
+        std::printf("%s: %s: %s: %s\n", QDir::toNativeSeparators(file).toLocal8Bit().constData(),
+            Checks::severityText(finding.severity).toLocal8Bit().constData(),
+            finding.where.toLocal8Bit().constData(), finding.text.toLocal8Bit().constData());
+    }
+    return collisions.isEmpty() && !(strict && warned) ? Done : Refused;
 }
 
 } // namespace
@@ -220,10 +239,13 @@ int main(int argc, char *argv[])
     QString folder;
     QString mode;
     bool overwrite = false;
+    bool strict = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString &arg = args.at(i);
         if (arg == QLatin1String("--overwrite")) {
             overwrite = true;
+        } else if (arg == QLatin1String("--strict")) {
+            strict = true;
         } else if (arg == QLatin1String("--export-folder") && i + 1 < args.size()) {
             folder = args.at(++i);
         } else if (arg.startsWith(QLatin1String("--export-folder="))) {
@@ -244,7 +266,8 @@ int main(int argc, char *argv[])
         || (!importCommand
             && ((command != QLatin1String("check") && !modesCommand) || !folder.isEmpty()
                 || overwrite))
-        || (!mode.isEmpty() && !(importCommand && isQxfFile(file))))
+        || (!mode.isEmpty() && !(importCommand && isQxfFile(file)))
+        || (strict && command != QLatin1String("check")))
         return usage();
     if (modesCommand) {
         // Reading a definition needs no working copy.
@@ -262,7 +285,7 @@ int main(int argc, char *argv[])
     fixtureEdits().setHistoryKept(false);
     int status = Failed;
     if (dir.isValid() && connectOwnWorkingCopy(dir, platform))
-        status = importCommand ? runImport(file, mode, folder, platform) : runCheck(file);
+        status = importCommand ? runImport(file, mode, folder, platform) : runCheck(file, strict);
     Module1::resetGlobals();
     setPlatform(nullptr);
     return status;

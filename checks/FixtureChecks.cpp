@@ -208,11 +208,12 @@ QList<Finding> checkCoverage(const Channel &channel)
         const Function &function = channel.functions.at(f);
         const qint64 low = functionFrom(channel, function);
         const qint64 high = functionTo(channel, function);
-        // Sets that are all single values mark points on a continuous range (pan at its
-        // centre, a dimmer's ends): the values between them are meant to be reached.
+        // A function without sets is one continuous control, and sets that are all single
+        // values mark points on a continuous range (pan at its centre, a dimmer's ends): the
+        // values between them are meant to be reached.
         const bool marksOnly = std::all_of(function.sets.cbegin(), function.sets.cend(),
             [](const Set &set) { return set.from == set.to; });
-        if (low > high || (marksOnly && !function.sets.isEmpty()))
+        if (low > high || marksOnly)
             continue;
         QList<std::pair<qint64, qint64>> ranges;
         for (const Set &set : function.sets)

@@ -54,6 +54,16 @@ const char kShutter[] = R"(<ORVO><FixtureType name="Shutter" mode="1"><Modules><
    </ChannelType>
 </Module></Modules></FixtureType></ORVO>)";
 
+// A dimmer patched beyond one universe, with a gap between its sets: a warning and a note.
+const char kBeyond[] = R"(<ORVO><FixtureType name="Far" mode="1"><Modules><Module beam_angle="19">
+   <ChannelType attribute="DIM" feature="DIMMER" preset="DIMMER" coarse="513">
+    <ChannelFunction index="0" subattribute="DIM" attribute="DIM" min_dmx_24="0" max_dmx_24="16777215">
+     <ChannelSet index="0" name="Closed" from_dmx="0" to_dmx="9"/>
+     <ChannelSet index="1" name="Open" from_dmx="20" to_dmx="255"/>
+    </ChannelFunction>
+   </ChannelType>
+</Module></Modules></FixtureType></ORVO>)";
+
 // ZOOM has no functions; FOCUS shares its DMX break 2.
 const char kNoFunctions[]
     = R"(<ORVO><FixtureType name="Zoom" mode="1"><Modules><Module beam_angle="30">
@@ -83,6 +93,7 @@ private slots:
     void informationOnStandardOutput_data();
     void informationOnStandardOutput();
     void importWritesTheExportFile();
+    void checkTellsWarningsAndNotes();
     void qlcDefinitionListsModesAndImports();
     void overwriteOnlyWhenAsked();
     void checkListsEveryCollision();
@@ -239,6 +250,24 @@ void TestCli::qlcDefinitionListsModesAndImports()
     QVERIFY2(nameless.err.startsWith(u"1 \"Dimmer\" → DIM"_s), qPrintable(nameless.err));
 }
 
+// After the collisions, what a console would accept but a rig punishes; only --strict lets a
+// warning refuse the file.
+void TestCli::checkTellsWarningsAndNotes()
+{
+    write(QStringLiteral("far.xml"), kBeyond);
+    const QString expected = u"far.xml: warning: DIM: Channel 513 is above 512, beyond one DMX "
+                             "universe.\n"
+                             "far.xml: note: DIM \u203a DIM: No set covers DMX 10-19.\n"_s;
+    const Run plain = run({u"check"_s, u"far.xml"_s});
+    QCOMPARE(plain.exitCode, 0);
+    QCOMPARE(plain.out, expected);
+    const Run strict = run({u"check"_s, u"far.xml"_s, u"--strict"_s});
+    QCOMPARE(strict.exitCode, 1);
+    QCOMPARE(strict.out, expected);
+    QCOMPARE(
+        run({u"import"_s, u"far.xml"_s, u"--strict"_s, u"--export-folder"_s, u"x"_s}).exitCode, 2);
+}
+
 void TestCli::importWritesTheExportFile()
 {
     write(QStringLiteral("clean.xml"), kClean);
@@ -280,8 +309,10 @@ void TestCli::checkListsEveryCollision()
     write(QStringLiteral("clash.xml"), kColliding);
     const Run result = run({u"check"_s, u"clash.xml"_s});
     QCOMPARE(result.exitCode, 1);
+    // The collisions come first, before the notes on the same channels.
     const QStringList lines = result.out.split(u'\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 2); // DIM's coarse 1 and PAN's fine 1; TILT is in break 2
+    QCOMPARE(lines.filter(u" collides "_s).size(), 2); // DIM's coarse 1 and PAN's fine 1; TILT
+                                                       // is in break 2
     QVERIFY2(lines.at(0).contains(QStringLiteral("row 1 (DIM): coarse channel 1")),
         qPrintable(lines.at(0)));
     QVERIFY2(lines.at(1).contains(QStringLiteral("row 2 (PAN): fine channel 1")),
@@ -300,11 +331,14 @@ void TestCli::checkJudgesWhatTheExportWrites()
 </Module></Modules></FixtureType></ORVO>)");
     const Run file = run({u"check"_s, u"parts.xml"_s});
     QCOMPARE(file.exitCode, 0);
-    QVERIFY2(file.out.isEmpty(), qPrintable(file.out));
+    QVERIFY2(!file.out.contains(u" collides "_s), qPrintable(file.out));
     QCOMPARE(run({u"import"_s, u"parts.xml"_s, u"--export-folder"_s, u"out"_s}).exitCode, 0);
-    const Run exported = run({u"check"_s, u"out/manufacturer@Parts@1.xml"_s});
+    const QString exportedName = QDir::toNativeSeparators(u"out/manufacturer@Parts@1.xml"_s);
+    const Run exported = run({u"check"_s, exportedName});
     QCOMPARE(exported.exitCode, file.exitCode);
-    QCOMPARE(exported.out, file.out);
+    // Line for line the same verdict, each line naming its own file.
+    QCOMPARE(QString(exported.out).replace(exportedName + u": "_s, QString()),
+        QString(file.out).replace(u"parts.xml: "_s, QString()));
 
     // A real collision is reported the same way in both.
     QCOMPARE(run({u"check"_s, u"clash.xml"_s}).exitCode, 1);

@@ -125,6 +125,9 @@ void TestFixtureChecks::findings_data()
     QTest::newRow("gap between sets") << fixture({channel(u"SHUTTER"_s, 1, 0,
         {function(u"SHUTTER"_s, 0, 255, {{u"Closed"_s, 0, 9, -1}, {u"Open"_s, 20, 255, -1}})})})
                                       << QList<Kind> {Kind::RangeNotCovered};
+    QTest::newRow("a function without sets")
+        << fixture({channel(u"DUMMY"_s, 1, 0, {function(u"DUMMY"_s, 0, 255, {})})})
+        << QList<Kind> {};
     QTest::newRow("a continuous range marked by points") << fixture({channel(u"DIM"_s, 1, 0,
         {function(u"DIM"_s, 0, 255, {{u"Min"_s, 0, 0, -1}, {u"Max"_s, 255, 255, -1}})})})
                                                          << QList<Kind> {};
