@@ -396,6 +396,36 @@ QList<Finding> checkFixture(const Fixture &fixture)
     return found;
 }
 
+QList<Kind> allKinds()
+{
+    QList<Kind> kinds;
+    for (int k = int(Kind::ChannelAbove512); k <= int(Kind::ZoomBeamAngle); ++k)
+        kinds << Kind(k);
+    return kinds;
+}
+
+QString kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::ChannelAbove512: return QStringLiteral("channel above 512");
+    case Kind::FineAbove512: return QStringLiteral("fine channel above 512");
+    case Kind::FineNotNextToCoarse: return QStringLiteral("fine channel not coarse + 1");
+    case Kind::ValueBeyondResolution: return QStringLiteral("value beyond resolution");
+    case Kind::SetsOverlap: return QStringLiteral("sets overlap");
+    case Kind::SetOutsideFunction: return QStringLiteral("set outside its function");
+    case Kind::FunctionsOverlap: return QStringLiteral("functions overlap");
+    case Kind::RangeNotCovered: return QStringLiteral("range no set covers");
+    case Kind::EmptySetName: return QStringLiteral("empty set name");
+    case Kind::DuplicateSetName: return QStringLiteral("set name twice");
+    case Kind::MissingWheelSlot: return QStringLiteral("missing wheel slot");
+    case Kind::UnusedWheelSlot: return QStringLiteral("unused wheel slot");
+    case Kind::ChannelWithoutFunctions: return QStringLiteral("channel without functions");
+    case Kind::NoPhysicalRange: return QStringLiteral("pan or tilt without physical range");
+    case Kind::ZoomBeamAngle: return QStringLiteral("zoom with beam angle not 1");
+    }
+    return QString();
+}
+
 QString severityText(Severity severity)
 {
     return severity == Severity::Warning ? QStringLiteral("warning") : QStringLiteral("note");

@@ -126,5 +126,8 @@ QList<Finding> checkChannel(const Channel &channel, const Fixture &fixture);
 QList<Finding> checkFixture(const Fixture &fixture);
 
 QString severityText(Severity severity);
+// Every kind, in the order of the enumeration, and a short name of each for counts.
+QList<Kind> allKinds();
+QString kindName(Kind kind);
 
 } // namespace Checks

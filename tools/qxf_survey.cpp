@@ -12,6 +12,7 @@
 #include "app/Module1.h"
 #include "app/RecordingPlatform.h"
 #include "app/StartUp.h"
+#include "checks/CheckedFixtureReader.h"
 #include "db/Schema.h"
 #include "db/SqlConnection.h"
 #include "editor/FixtureDocument.h"
@@ -28,6 +29,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -62,6 +65,9 @@ struct Counts
     int collisions = 0;
     int roundTrips = 0;
     int identical = 0;
+    // Per kind of check: the findings on the read-back exports, and the modes with any.
+    QHash<Checks::Kind, int> findings;
+    QHash<Checks::Kind, int> modesWith;
 };
 
 class Survey
@@ -198,6 +204,19 @@ private:
                             : QString()));
         }
 
+        // What `check` tells beyond the collisions, counted to see which checks find a habit
+        // of the makers rather than a mistake.
+        if (const std::optional<Checks::Fixture> model
+            = readCheckedFixture(fixtureDocument().headerText(HeaderField::BeamAngle))) {
+            QSet<Checks::Kind> kinds;
+            for (const Checks::Finding &finding : Checks::checkFixture(*model)) {
+                ++m_counts.findings[finding.kind];
+                kinds.insert(finding.kind);
+            }
+            for (const Checks::Kind kind : kinds)
+                ++m_counts.modesWith[kind];
+        }
+
         ++m_counts.roundTrips;
         const QByteArray again = exportInto(m_dir.filePath(QStringLiteral("second")));
         if (again == exported) {
@@ -277,6 +296,12 @@ int main(int argc, char *argv[])
         n.collisions);
     std::printf("second round trips     %d of %d byte-identical (%s)\n", n.identical, n.roundTrips,
         local(percent(n.identical, n.roundTrips)).constData());
+    std::printf("checks of the exports  findings, modes with any\n");
+    for (const Checks::Kind kind : Checks::allKinds()) {
+        const int modes = n.modesWith.value(kind);
+        std::printf("  %-36s %6d, %4d (%s)\n", local(Checks::kindName(kind)).constData(),
+            n.findings.value(kind), modes, local(percent(modes, n.imported)).constData());
+    }
     std::printf("time                   %.1f s\n", timer.elapsed() / 1000.0);
     std::printf(
         "failures               %s\n", local(QFileInfo(csv).absoluteFilePath()).constData());
