@@ -283,6 +283,7 @@ int main(int argc, char *argv[])
     setPlatform(&platform);
     // One command per run: nothing is ever undone, so no history is kept.
     fixtureEdits().setHistoryKept(false);
+    fixtureEdits().setLiveChecksKept(false);
     int status = Failed;
     if (dir.isValid() && connectOwnWorkingCopy(dir, platform))
         status = importCommand ? runImport(file, mode, folder, platform) : runCheck(file, strict);

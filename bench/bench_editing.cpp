@@ -16,8 +16,9 @@
 // undo and redo are timed against it; a table at the end puts those side by side.
 //
 // The commands' pass follows the edit: it reads and writes the touched channels and the numbers
-// that moved. The BM_Pass* group times the whole pass (import, File > Import and refresh() run
-// it) and its parts on their own, with nothing changed since the last pass.
+// that moved, and checks those channels again for the live checks (`--live-checks=0` leaves
+// them out, to see what they cost). The BM_Pass* group times the whole pass (import, File > Import
+// and refresh() run it) and its parts on their own, with nothing changed since the last pass.
 
 #include "BenchSupport.h"
 #include "TestDatabase.h"
@@ -25,6 +26,7 @@
 #include "app/Platform.h"
 #include "channel/ChannelInput.h"
 #include "channelset/SetInput.h"
+#include "checks/LiveChecks.h"
 #include "db/ChannelRecord.h"
 #include "db/DBAccessController.h"
 #include "db/GuardedSql.h"
@@ -513,6 +515,32 @@ void BM_PassBreakTags(benchmark::State &state)
     }
 }
 
+// The live checks of the whole fixture, as after an import: reading it and checking it.
+void BM_ChecksWhole(benchmark::State &state)
+{
+    int findings = 0;
+    for (auto _ : state) {
+        LiveChecks checks;
+        checks.checkAll(QString());
+        findings = int(checks.findings().size());
+    }
+    state.counters["findings"] = findings;
+}
+
+// The live checks after a command that wrote one channel: that channel read and checked again.
+void BM_ChecksFollowEdit(benchmark::State &state)
+{
+    LiveChecks checks;
+    checks.checkAll(QString());
+    QList<qint64> listOrder;
+    for (int row = 0; row < dmxList().rowCount(); ++row)
+        listOrder << numberFromText(dmxList().cellText(row, DmxColumn::UID));
+    const QSet<qint64> touched {listOrder.at(editedRow())};
+    for (auto _ : state)
+        checks.checkChannels(touched, listOrder);
+    state.counters["findings"] = int(checks.findings().size());
+}
+
 void BM_PassCollisions(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -550,6 +578,8 @@ void registerBenchmarks()
     add("BM_PassRenumber", BM_PassRenumber);
     add("BM_PassBreakTags", BM_PassBreakTags);
     add("BM_PassCollisions", BM_PassCollisions);
+    add("BM_ChecksWhole", BM_ChecksWhole);
+    add("BM_ChecksFollowEdit", BM_ChecksFollowEdit);
 }
 
 // Per command: its time, what recording the step adds to it, and its undo and redo, each
@@ -586,6 +616,7 @@ int main(int argc, char **argv)
 {
     channels = intOption(&argc, argv, "--channels", channels);
     totalSets = intOption(&argc, argv, "--sets", totalSets);
+    const bool liveChecks = intOption(&argc, argv, "--live-checks", 1) != 0;
     if (channels < 4 || totalSets < 2 * channels) {
         std::fprintf(stderr, "need at least 4 channels and two sets per channel\n");
         return 2;
@@ -598,6 +629,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot open the working copy\n");
         return 2;
     }
+    fixtureEdits().setLiveChecksKept(liveChecks);
     fixtureFile = generateFixture();
     expectOk(fixtureEdits().importFixture(fixtureFile), "import");
     // The edited channel's default is its last set's, so that the default command has a value
@@ -622,7 +654,7 @@ int main(int argc, char **argv)
         pairs.append({QStringLiteral("BM_") + QLatin1String(name), floor});
     }
     for (const char *name : {"BM_PassWhole", "BM_PassStamp", "BM_PassRenumber", "BM_PassBreakTags",
-             "BM_PassCollisions"})
+             "BM_PassCollisions", "BM_ChecksWhole", "BM_ChecksFollowEdit"})
         pairs.append({QLatin1String(name), floor});
     pairs.append({QStringLiteral("BM_ChannelSaveLongHistory"), QStringLiteral("BM_ChannelSave")});
     QMap<QString, double> seconds;

@@ -8,19 +8,23 @@
 
 namespace {
 
-// Every wheel's slots, in the numbering the file gives them.
+// Every wheel's slots, in the numbering the file gives them, with their colours.
 const QString kWheelSlots = QStringLiteral(
-    "SELECT WHEEL_INDEX, WHEEL_SUBATTRIBUTE, WHEEL_SLOT_INDEX FROM wheel_table ORDER BY rowid");
+    "SELECT WHEEL_INDEX, WHEEL_SUBATTRIBUTE, WHEEL_SLOT_INDEX, WHEEL_SLOT_MEDIA_RED, "
+    "WHEEL_SLOT_MEDIA_GREEN, WHEEL_SLOT_MEDIA_BLUE FROM wheel_table ORDER BY rowid");
+
+quint32 colourComponent(const QString &text)
+{
+    return quint32(qBound(qint64(0), numberFromText(text), qint64(255)));
+}
 
 } // namespace
 
-std::optional<Checks::Fixture> readCheckedFixture(const QString &beamAngle)
+std::optional<QList<Checks::Channel>> readCheckedChannels(const FixtureTreeScope *scope)
 {
-    Checks::Fixture fixture;
-    fixture.beamAngle = beamAngle;
-
+    QList<Checks::Channel> channels;
     FixtureTreeSteps steps;
-    steps.channel = [&fixture](const ChannelRecord &r) {
+    steps.channel = [&channels](const ChannelRecord &r) {
         Checks::Channel channel;
         channel.uid = int(numberFromText(r.ACTUAL_UID));
         channel.attribute = r.CHANNELTYPE_ATTRIBUTE_NAME;
@@ -28,22 +32,23 @@ std::optional<Checks::Fixture> readCheckedFixture(const QString &beamAngle)
         channel.fine = numberFromText(r.CHANNELTYPE_FINE_VALUE);
         channel.highlight = r.CHANNELTYPE_HIGHLIGHT_VALUE;
         channel.defaultValue = r.CHANNELTYPE_DEFAULT;
-        fixture.channels << channel;
+        channels << channel;
         return true;
     };
-    steps.function = [&fixture](const ChannelRecord &r, const FunctionRanges &ranges) {
+    steps.function = [&channels](const ChannelRecord &r, const FunctionRanges &ranges) {
         Checks::Function function;
         function.subattribute = r.CHANNELFUNCTION_SUBATTRIBUTE;
+        function.attribute = functionAttribute(r);
         function.min24 = numberFromText(ranges.minDmx24);
         function.max24 = numberFromText(ranges.maxDmx24);
         function.physFrom = ranges.physFrom;
         function.physTo = ranges.physTo;
         const qint64 wheel = numberFromText(ranges.wheel);
         function.wheel = wheel > 0 ? int(wheel) : -1;
-        fixture.channels.last().functions << function;
+        channels.last().functions << function;
         return true;
     };
-    steps.set = [&fixture](const ChannelRecord &r) {
+    steps.set = [&channels](const ChannelRecord &r) {
         Checks::Set set;
         set.name = r.CHANNELSET_NAME;
         set.from = numberFromText(r.CHANNELSET_FROM_DMX);
@@ -51,24 +56,50 @@ std::optional<Checks::Fixture> readCheckedFixture(const QString &beamAngle)
         // The table counts a set's slot from 1, the file (and the wheel's slots) from 0.
         const qint64 slot = numberFromText(r.CHANNELSET_SLOT_INDEX);
         set.slot = slot > 0 ? int(slot - 1) : -1;
-        fixture.channels.last().functions.last().sets << set;
+        channels.last().functions.last().sets << set;
     };
     steps.endFunction = [] {};
     steps.endChannel = [] {};
-    if (!walkFixtureTree(steps))
+    if (!walkFixtureTree(steps, scope))
         return std::nullopt;
+    return channels;
+}
 
+std::optional<QList<Checks::Wheel>> readCheckedWheels()
+{
     const SqlRows slotRows = guardedRead(kWheelSlots);
     if (!slotRows.ok)
         return std::nullopt;
+    QList<Checks::Wheel> wheels;
     for (const QStringList &row : slotRows.rows) {
         // A wheel is the run of slots stored under one wheel index and sub-attribute, as the
         // export writes it.
         const int index = int(numberFromText(row.at(0)));
-        if (fixture.wheels.isEmpty() || fixture.wheels.last().index != index
-            || fixture.wheels.last().subattribute != row.at(1))
-            fixture.wheels << Checks::Wheel {index, row.at(1), {}};
-        fixture.wheels.last().slotNumbers << int(numberFromText(row.at(2)));
+        if (wheels.isEmpty() || wheels.last().index != index
+            || wheels.last().subattribute != row.at(1))
+            wheels << Checks::Wheel {index, row.at(1), {}, {}};
+        const int slot = int(numberFromText(row.at(2)));
+        wheels.last().slotNumbers << slot;
+        // As the channel set list paints a slot: black is no colour.
+        const quint32 rgb = colourComponent(row.at(3)) << 16 | colourComponent(row.at(4)) << 8
+            | colourComponent(row.at(5));
+        if (rgb != 0)
+            wheels.last().colours.insert(slot, rgb);
     }
+    return wheels;
+}
+
+std::optional<Checks::Fixture> readCheckedFixture(const QString &beamAngle)
+{
+    std::optional<QList<Checks::Channel>> channels = readCheckedChannels();
+    if (!channels)
+        return std::nullopt;
+    std::optional<QList<Checks::Wheel>> wheels = readCheckedWheels();
+    if (!wheels)
+        return std::nullopt;
+    Checks::Fixture fixture;
+    fixture.channels = std::move(*channels);
+    fixture.wheels = std::move(*wheels);
+    fixture.beamAngle = beamAngle;
     return fixture;
 }

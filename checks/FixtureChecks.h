@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -57,6 +58,8 @@ struct Set
 struct Function
 {
     QString subattribute;
+    // The attribute its ranges are saved under: its own, or its channel's.
+    QString attribute;
     // The function's DMX range at 24-bit resolution (0-16777215), as the file holds it.
     qint64 min24 = 0;
     qint64 max24 = 0;
@@ -89,6 +92,15 @@ struct Wheel
     QString subattribute;
     // The slot numbers the wheel has.
     QList<int> slotNumbers;
+    // The colour of each slot that has one, as 0xRRGGBB by slot number (black is none).
+    QHash<int, quint32> colours;
+
+    bool operator==(const Wheel &other) const
+    {
+        return index == other.index && subattribute == other.subattribute
+            && slotNumbers == other.slotNumbers && colours == other.colours;
+    }
+    bool operator!=(const Wheel &other) const { return !(*this == other); }
 };
 
 struct Fixture

@@ -170,6 +170,8 @@ void FixtureEdits::setHeaderText(HeaderField field, const QString &text)
     nameStep(QStringLiteral("Edit ") + headerFieldCaption(field));
     mergeStepAs(static_cast<int>(field));
     m_document.setHeaderText(field, text);
+    if (field == HeaderField::BeamAngle)
+        m_checks.setBeamAngle(text);
     endStep();
     emit fixtureChanged();
 }
@@ -972,7 +974,7 @@ void FixtureEdits::derivedPass(Reach reach)
     ListTable &dmx = m_document.ListBoxDMXChannels();
     const bool followed
         = reach == Reach::TouchedChannels && m_stored.followEdit(m_document, m_touched);
-    m_touched.clear();
+    const QSet<QString> touched = std::exchange(m_touched, {});
     m_followedTheEdit = followed;
     if (!followed) {
         if (dmx.rowCount() > 0) {
@@ -1000,6 +1002,24 @@ void FixtureEdits::derivedPass(Reach reach)
     if (dmx.rowCount() > 0) {
         m_document.BiggestBreakNumber
             = intFromText(dmx.cellTag(dmx.rowCount() - 1, DmxColumn::StartAddr));
+    }
+
+    // The live checks follow the edit as the mirror did: the touched channels only.
+    const QString beamAngle = m_document.headerText(HeaderField::BeamAngle);
+    if (!m_checksKept) {
+        // Nothing to keep up to date.
+    } else if (followed) {
+        QList<qint64> listOrder;
+        listOrder.reserve(dmx.rowCount());
+        for (int row = 0; row < dmx.rowCount(); ++row)
+            listOrder << numberFromText(dmx.cellText(row, DmxColumn::UID));
+        QSet<qint64> touchedUids;
+        for (const QString &uid : touched)
+            touchedUids.insert(numberFromText(uid));
+        m_checks.setBeamAngle(beamAngle);
+        m_checks.checkChannels(touchedUids, listOrder);
+    } else {
+        m_checks.checkAll(beamAngle);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "StoredChannels.h"
 #include "channel/ChannelInput.h"
 #include "channelset/SetInput.h"
+#include "checks/LiveChecks.h"
 #include "wizard/GelString.h"
 
 #include <QByteArray>
@@ -141,6 +142,8 @@ public:
     EditResult refresh();
     // Whether a command is under way (its progress box or a message may let other work run).
     bool commandRunning() const { return m_commandsRunning > 0; }
+    // The findings of the live checks, as the last command, undo or redo left them.
+    const LiveChecks &checks() const { return m_checks; }
     // Whether the last pass worked on the edited channels only (the whole pass otherwise).
     bool lastPassFollowedTheEdit() const { return m_followedTheEdit; }
 
@@ -172,6 +175,13 @@ public:
     void markChanged() { m_history.resetClean(); }
     // Whether steps are kept. The command-line tool keeps none: nothing is ever undone there.
     void setHistoryKept(bool kept);
+    // Whether the live checks run after each command. The command-line tool shows none, and
+    // its check command reads the fixture itself.
+    void setLiveChecksKept(bool kept)
+    {
+        m_checksKept = kept;
+        m_checks.forget();
+    }
 
 signals:
     // After every command, once.
@@ -204,6 +214,7 @@ private:
 
     FixtureDocument &m_document;
     StoredChannels m_stored;
+    LiveChecks m_checks;
     // Channels whose records were written since the last pass.
     QSet<QString> m_touched;
     // The connection and its change count as the last pass left them: a write outside the
@@ -220,6 +231,7 @@ private:
     int m_stepDepth = 0;
     quint64 m_typingRun = 0;
     bool m_historyKept = true;
+    bool m_checksKept = true;
 
     // --- Scroller wizard ---
 public:

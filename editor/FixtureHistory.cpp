@@ -15,6 +15,7 @@ struct FixtureEdits::OpenStep
 {
     FixtureDocument::Snapshot before;
     StoredChannels storedBefore;
+    LiveChecks checksBefore;
     // The batch of table changes; 0 until a command writes.
     qint64 batch = 0;
     QString name;
@@ -29,12 +30,14 @@ class FixtureStep : public QUndoCommand
 {
 public:
     FixtureStep(FixtureEdits &edits, FixtureEdits::OpenStep &&open, FixtureDocument::Snapshot after,
-        StoredChannels storedAfter)
+        StoredChannels storedAfter, LiveChecks checksAfter)
         : m_edits(edits)
         , m_before(std::move(open.before))
         , m_after(std::move(after))
         , m_storedBefore(std::move(open.storedBefore))
         , m_storedAfter(std::move(storedAfter))
+        , m_checksBefore(std::move(open.checksBefore))
+        , m_checksAfter(std::move(checksAfter))
         , m_toBefore(open.batch)
         , m_connection(Module1::myDB ? Module1::myDB->serial() : 0)
         , m_mergeKey(open.mergeKey)
@@ -69,6 +72,7 @@ public:
             return false;
         m_after = next->m_after;
         m_storedAfter = next->m_storedAfter;
+        m_checksAfter = next->m_checksAfter;
         return true;
     }
 
@@ -91,6 +95,9 @@ public:
     FixtureDocument::Snapshot m_after;
     StoredChannels m_storedBefore;
     StoredChannels m_storedAfter;
+    // The findings before and after, as cheap copies: an undo needs no check of its own.
+    LiveChecks m_checksBefore;
+    LiveChecks m_checksAfter;
     // The recorded table changes that lead back to before the step (recorded by its commands;
     // 0 when they changed no table) and forward to after it (recorded by its first undo).
     qint64 m_toBefore;
@@ -147,6 +154,7 @@ void FixtureEdits::beginStep()
     m_step = std::make_unique<OpenStep>();
     m_step->before = m_document.snapshot();
     m_step->storedBefore = trustedMirror();
+    m_step->checksBefore = m_checks;
 }
 
 void FixtureEdits::nameStep(const QString &name, bool refine)
@@ -201,7 +209,8 @@ void FixtureEdits::endStep()
         FixtureStep::forgetBatch(*this, step->batch);
         step->batch = 0;
     }
-    m_history.push(new FixtureStep(*this, std::move(*step), std::move(after), trustedMirror()));
+    m_history.push(
+        new FixtureStep(*this, std::move(*step), std::move(after), trustedMirror(), m_checks));
 }
 
 void FixtureEdits::applyStep(FixtureStep &step, bool before)
@@ -232,6 +241,9 @@ void FixtureEdits::applyStep(FixtureStep &step, bool before)
     if (!errors.failed()) {
         m_document.restore(before ? step.m_before : step.m_after);
         m_stored = before ? step.m_storedBefore : step.m_storedAfter;
+        m_checks = before ? step.m_checksBefore : step.m_checksAfter;
+    } else {
+        m_checks.forget();
     }
     m_passConnection = Module1::myDB ? Module1::myDB->serial() : 0;
     m_passChanges = Module1::myDB ? Module1::myDB->totalChanges() : -1;

@@ -29,7 +29,7 @@ const QString kChannelWalk = QStringLiteral(
     "CHANNELFUNCTION_FEATURE_NAME, CHANNELFUNCTION_PRESETTYPE_NAME, CHANNELSET_INDEX, "
     "CHANNELSET_NAME, CHANNELSET_FROM_DMX, CHANNELSET_TO_DMX, CHANNELSET_SLOT_INDEX, "
     "CHANNELSET_SLOT_FROM, CHANNELSET_SLOT_TO, CHANNELSET_AUTO_CREATE "
-    "FROM channeltype_table WHERE ACTUAL_UID > 0 "
+    "FROM channeltype_table WHERE ACTUAL_UID > 0%1 "
     "ORDER BY CHANNELTYPE_INDEX, ACTUAL_UID, CHANNELFUNCTION_INDEX, CHANNELFUNCTION_SUBATTRIBUTE, "
     "CHANNELSET_INDEX, rowid");
 
@@ -64,7 +64,7 @@ const QString kSavedRanges = QStringLiteral(
     "SELECT CFT_CHANNELFUNCTION_SUBATTRIBUTE, CFT_CHANNELFUNCTION_ATTRIBUTE_NAME, "
     "CFT_CHANNELFUNCTION_FROM, CFT_CHANNELFUNCTION_TO, CFT_CHANNELFUNCTION_PHYSFROM, "
     "CFT_CHANNELFUNCTION_PHYSTO, CFT_CHANNELFUNCTION_MIN_DMX_24, CFT_CHANNELFUNCTION_MAX_DMX_24, "
-    "CFT_CHANNELFUNCTION_WHEEL_NUMBER FROM channelfunction_table ORDER BY P_KEY");
+    "CFT_CHANNELFUNCTION_WHEEL_NUMBER FROM channelfunction_table%1 ORDER BY P_KEY");
 
 enum WheelColumn : int {
     WheelIndex,
@@ -132,19 +132,20 @@ CatalogueNames storedNames(const ChannelRecord &r)
 
 } // namespace
 
-bool walkFixtureTree(const FixtureTreeSteps &steps)
+bool walkFixtureTree(const FixtureTreeSteps &steps, const FixtureTreeScope *scope)
 {
-    // The saved ranges of every function, oldest first. A function is known by its
-    // sub-attribute and its own attribute, so a function whose attribute differs from its
-    // channel's (as imported files have them) still finds its ranges.
-    const SqlRows saved = guardedRead(kSavedRanges);
-    if (!saved.ok)
-        return false;
-    SavedFunctionVersions savedRanges;
-    for (const QStringList &row : saved.rows) {
-        savedRanges.append({row.at(SavedSubattribute), row.at(SavedAttribute)},
-            {row.at(SavedFrom), row.at(SavedTo), row.at(SavedPhysFrom), row.at(SavedPhysTo),
-                row.at(SavedMinDmx24), row.at(SavedMaxDmx24), row.at(SavedWheel)});
+    // The walk of some channels names them as bound values.
+    QString onlyChannels;
+    SqlValues channelValues;
+    if (scope) {
+        if (scope->channels.isEmpty())
+            return true;
+        QStringList marks;
+        for (const qint64 uid : scope->channels) {
+            marks << QStringLiteral("?");
+            channelValues << uid;
+        }
+        onlyChannels = QStringLiteral(" AND ACTUAL_UID IN (") + marks.join(u',') + u')';
     }
 
     // The (sub-attribute, attribute) pairs that more than one function uses: several DUMMY
@@ -152,23 +153,56 @@ bool walkFixtureTree(const FixtureTreeSteps &steps)
     // does not depend on the order of the records, so this walk needs no sorting.
     QHash<FunctionKey, QString> firstFunctionOfKey;
     QSet<FunctionKey> sharedKeys;
-    const SqlResult functionsRead
-        = guardedReadEach(kFunctionsOfRecords, {}, [&](const SqlStatement &row) {
-              const QString function = row.text(RecordUid) + u'/' + row.text(RecordFunction);
-              // A function's own attribute; records that never had one take the channel's.
-              QString attribute = row.text(RecordOwnAttribute);
-              if (attribute.isEmpty())
-                  attribute = row.text(RecordChannelAttribute);
-              const FunctionKey key {row.text(RecordSub), attribute};
-              const auto first = firstFunctionOfKey.constFind(key);
-              if (first == firstFunctionOfKey.constEnd())
-                  firstFunctionOfKey.insert(key, function);
-              else if (*first != function)
-                  sharedKeys.insert(key);
-              return true;
-          });
+    const SqlResult functionsRead = guardedReadEach(
+        kFunctionsOfRecords + onlyChannels, channelValues, [&](const SqlStatement &row) {
+            const QString function = row.text(RecordUid) + u'/' + row.text(RecordFunction);
+            // A function's own attribute; records that never had one take the channel's.
+            QString attribute = row.text(RecordOwnAttribute);
+            if (attribute.isEmpty())
+                attribute = row.text(RecordChannelAttribute);
+            const FunctionKey key {row.text(RecordSub), attribute};
+            const auto first = firstFunctionOfKey.constFind(key);
+            if (first == firstFunctionOfKey.constEnd()) {
+                firstFunctionOfKey.insert(key, function);
+                if (scope && scope->functionsElsewhere(key.first, key.second) > 0)
+                    sharedKeys.insert(key);
+            } else if (*first != function) {
+                sharedKeys.insert(key);
+            }
+            return true;
+        });
     if (!functionsRead.ok)
         return false;
+
+    // The saved ranges of every function, oldest first; a walk of some channels reads those of
+    // their sub-attributes only. A function is known by its sub-attribute and its own
+    // attribute, so a function whose attribute differs from its channel's (as imported files
+    // have them) still finds its ranges.
+    QString onlySubattributes;
+    SqlValues subattributeValues;
+    if (scope) {
+        QSet<QString> subattributes;
+        for (auto it = firstFunctionOfKey.cbegin(); it != firstFunctionOfKey.cend(); ++it)
+            subattributes.insert(it.key().first);
+        QStringList marks;
+        for (const QString &subattribute : std::as_const(subattributes)) {
+            marks << QStringLiteral("?");
+            subattributeValues << subattribute;
+        }
+        onlySubattributes = QStringLiteral(" WHERE CFT_CHANNELFUNCTION_SUBATTRIBUTE IN (")
+            + marks.join(u',') + u')';
+    }
+    SavedFunctionVersions savedRanges;
+    if (!scope || !subattributeValues.isEmpty()) {
+        const SqlRows saved = guardedRead(kSavedRanges.arg(onlySubattributes), subattributeValues);
+        if (!saved.ok)
+            return false;
+        for (const QStringList &row : saved.rows) {
+            savedRanges.append({row.at(SavedSubattribute), row.at(SavedAttribute)},
+                {row.at(SavedFrom), row.at(SavedTo), row.at(SavedPhysFrom), row.at(SavedPhysTo),
+                    row.at(SavedMinDmx24), row.at(SavedMaxDmx24), row.at(SavedWheel)});
+        }
+    }
 
     // The records stream past in file order: a channel or function stays open until a record
     // of another one arrives.
@@ -179,63 +213,64 @@ bool walkFixtureTree(const FixtureTreeSteps &steps)
     QString channelUid;
     QString functionSubattribute;
     ChannelRecord::Reader reader;
-    const SqlResult walked = guardedReadEach(kChannelWalk, {}, [&](const SqlStatement &row) {
-        const ChannelRecord r = reader.read(row);
-        const qint32 typeIndex = intFromText(r.CHANNELTYPE_INDEX);
-        const qint32 recordFunctionIndex = intFromText(r.CHANNELFUNCTION_INDEX);
-        const qint32 setIndex = intFromText(r.CHANNELSET_INDEX);
+    const SqlResult walked = guardedReadEach(
+        kChannelWalk.arg(onlyChannels), channelValues, [&](const SqlStatement &row) {
+            const ChannelRecord r = reader.read(row);
+            const qint32 typeIndex = intFromText(r.CHANNELTYPE_INDEX);
+            const qint32 recordFunctionIndex = intFromText(r.CHANNELFUNCTION_INDEX);
+            const qint32 setIndex = intFromText(r.CHANNELSET_INDEX);
 
-        // A channel opens with its first record and a function with its first record in that
-        // channel, whatever their set numbers: a function whose sets were all deleted, or
-        // whose first set is a placeholder, must still appear in its own channel.
-        const bool opensChannel
-            = !channelOpen || typeIndex != channelIndex || r.ACTUAL_UID != channelUid;
-        if (opensChannel) {
-            if (functionOpen)
-                steps.endFunction();
-            if (channelOpen)
-                steps.endChannel();
-            functionOpen = false;
-            channelOpen = true;
-            channelIndex = typeIndex;
-            channelUid = r.ACTUAL_UID;
-            if (!steps.channel(r))
-                return false;
-        }
+            // A channel opens with its first record and a function with its first record in that
+            // channel, whatever their set numbers: a function whose sets were all deleted, or
+            // whose first set is a placeholder, must still appear in its own channel.
+            const bool opensChannel
+                = !channelOpen || typeIndex != channelIndex || r.ACTUAL_UID != channelUid;
+            if (opensChannel) {
+                if (functionOpen)
+                    steps.endFunction();
+                if (channelOpen)
+                    steps.endChannel();
+                functionOpen = false;
+                channelOpen = true;
+                channelIndex = typeIndex;
+                channelUid = r.ACTUAL_UID;
+                if (!steps.channel(r))
+                    return false;
+            }
 
-        // A channel read from a file without any function is one record that carries the
-        // channel only: the channel has no functions.
-        if (opensChannel && isChannelWithoutFunctions(r))
+            // A channel read from a file without any function is one record that carries the
+            // channel only: the channel has no functions.
+            if (opensChannel && isChannelWithoutFunctions(r))
+                return true;
+
+            const bool opensFunction = !functionOpen || recordFunctionIndex != functionIndex
+                || r.CHANNELFUNCTION_SUBATTRIBUTE != functionSubattribute;
+            if (opensFunction) {
+                functionIndex = recordFunctionIndex;
+                functionSubattribute = r.CHANNELFUNCTION_SUBATTRIBUTE;
+
+                // A function without a sub-attribute (from a file that names none) has no saved
+                // version of its own: the versions saved without names belong to other functions,
+                // whichever channel they are in, so it keeps the values its records carry.
+                const FunctionKey key {functionSubattribute, functionAttribute(r)};
+                const FunctionRanges own = FunctionRanges::ofRecord(r);
+                const FunctionRanges ranges = functionSubattribute.isEmpty()
+                    ? own
+                    : savedRanges.effective(key, own, sharedKeys.contains(key));
+                if (functionOpen)
+                    steps.endFunction();
+                functionOpen = true;
+                if (!steps.function(r, ranges))
+                    return false;
+            }
+
+            // The placeholder record of a function without sets, and records not numbered as a
+            // set, are no sets.
+            if (setIndex < 0 || isPlaceholderSet(r))
+                return true;
+            steps.set(r);
             return true;
-
-        const bool opensFunction = !functionOpen || recordFunctionIndex != functionIndex
-            || r.CHANNELFUNCTION_SUBATTRIBUTE != functionSubattribute;
-        if (opensFunction) {
-            functionIndex = recordFunctionIndex;
-            functionSubattribute = r.CHANNELFUNCTION_SUBATTRIBUTE;
-
-            // A function without a sub-attribute (from a file that names none) has no saved
-            // version of its own: the versions saved without names belong to other functions,
-            // whichever channel they are in, so it keeps the values its records carry.
-            const FunctionKey key {functionSubattribute, functionAttribute(r)};
-            const FunctionRanges own = FunctionRanges::ofRecord(r);
-            const FunctionRanges ranges = functionSubattribute.isEmpty()
-                ? own
-                : savedRanges.effective(key, own, sharedKeys.contains(key));
-            if (functionOpen)
-                steps.endFunction();
-            functionOpen = true;
-            if (!steps.function(r, ranges))
-                return false;
-        }
-
-        // The placeholder record of a function without sets, and records not numbered as a
-        // set, are no sets.
-        if (setIndex < 0 || isPlaceholderSet(r))
-            return true;
-        steps.set(r);
-        return true;
-    });
+        });
     if (!walked.ok)
         return false;
     if (functionOpen)

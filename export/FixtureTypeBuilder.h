@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -41,6 +42,18 @@ struct FixtureTreeSteps
     std::function<void()> endChannel;
 };
 
+// A walk through some channels only, for a reader that keeps the others from an earlier walk.
+struct FixtureTreeScope
+{
+    // The UIDs of the channels walked.
+    QList<qint64> channels;
+    // How many functions of the channels not walked are saved under a (sub-attribute,
+    // attribute) key: a key that more than one function uses changes which saved ranges each
+    // of them takes.
+    std::function<int(const QString &subattribute, const QString &attribute)> functionsElsewhere;
+};
+
 // Walks the numbered records of the working tables with one statement for the records and one
-// for the saved function versions. False when a query failed or a step answered false.
-bool walkFixtureTree(const FixtureTreeSteps &steps);
+// for the saved function versions; with `scope`, only the channels it names. False when a
+// query failed or a step answered false.
+bool walkFixtureTree(const FixtureTreeSteps &steps, const FixtureTreeScope *scope = nullptr);

@@ -164,6 +164,7 @@ Session::Session()
     setPlatform(&m_platform);
     // As in the command-line tool: nothing is undone, so no history is kept.
     fixtureEdits().setHistoryKept(false);
+    fixtureEdits().setLiveChecksKept(false);
 
     QString error;
     const QString shipped = shippedDatabasePath(QCoreApplication::applicationFilePath());

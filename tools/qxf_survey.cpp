@@ -90,6 +90,7 @@ public:
         m_csv.write("file,mode,stage,message\n");
         setPlatform(&m_platform);
         fixtureEdits().setHistoryKept(false);
+        fixtureEdits().setLiveChecksKept(false);
         QString error;
         Module1::myDB = connectWorkingCopyInMemory(
             shippedDatabasePath(QCoreApplication::applicationFilePath()), &error);

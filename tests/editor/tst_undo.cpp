@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 #include "TestDatabase.h"
 #include "app/Module1.h"
+#include "checks/CheckedFixtureReader.h"
 #include "db/SqlConnection.h"
 #include "editor/FixtureEdits.h"
 #include "export/XmlWriteFixtureType.h"
@@ -75,6 +76,29 @@ ChannelInput channelInput(FixtureDocument &doc, const QString &attribute)
     input.highlight = dmx.cellText(row, DmxColumn::Highlight);
     input.uid = dmx.cellText(row, DmxColumn::UID);
     return input;
+}
+
+// The findings as lines, to compare those the edit path keeps with those of a fresh look.
+QStringList findingLines(const QList<Checks::Finding> &findings)
+{
+    QStringList lines;
+    for (const Checks::Finding &f : findings) {
+        lines << u"%1 %2 %3: %4 [%5/%6/%7]"_s.arg(Checks::severityText(f.severity))
+                     .arg(int(f.kind))
+                     .arg(f.where, f.text)
+                     .arg(f.channelUid)
+                     .arg(f.function)
+                     .arg(f.set);
+    }
+    return lines;
+}
+
+// The findings of the whole fixture as the working tables hold it now.
+QStringList freshFindings(const FixtureDocument &doc)
+{
+    const std::optional<Checks::Fixture> fixture
+        = readCheckedFixture(doc.headerText(HeaderField::BeamAngle));
+    return fixture ? findingLines(Checks::checkFixture(*fixture)) : QStringList {u"unread"_s};
 }
 
 } // namespace
@@ -244,6 +268,9 @@ void TestUndo::everyCommandIsOneStep()
     const FixtureDocument::Snapshot shownBefore = doc().snapshot();
 
     command(edits, doc());
+    // The live checks, whether they followed the edit or read the whole fixture, and whether
+    // the step is done, undone or redone, find what a fresh look finds.
+    QCOMPARE(findingLines(edits.checks().findings()), freshFindings(doc()));
     QCOMPARE(edits.history().count(), 1);
     QCOMPARE(edits.history().undoText(), name);
     const QByteArray after = exported();
@@ -258,8 +285,10 @@ void TestUndo::everyCommandIsOneStep()
         QCOMPARE(doc().ListBoxDMXChannels().selectedRows(), shownBefore.dmxChannels.selected);
         QCOMPARE(doc().mUIDCurrent, shownBefore.mUIDCurrent);
         QCOMPARE(edits.history().redoText(), name);
+        QCOMPARE(findingLines(edits.checks().findings()), freshFindings(doc()));
 
         edits.history().redo();
+        QCOMPARE(findingLines(edits.checks().findings()), freshFindings(doc()));
         QCOMPARE(exported(), after);
         QVERIFY(FixtureDocument::sameFixture(doc().snapshot(), shownAfter));
         QCOMPARE(doc().ListBoxDMXChannels().selectedRows(), shownAfter.dmxChannels.selected);
