@@ -38,6 +38,7 @@ bool LiveChecks::checkAll(const QString &beamAngle)
     m_fixture = std::move(*fixture);
     checkHeld();
     m_known = true;
+    m_failure.clear();
     return true;
 }
 
@@ -157,6 +158,7 @@ bool LiveChecks::checkChannels(const QSet<qint64> &touched, const QList<qint64> 
             m_channelFindings[i] = Checks::checkChannel(m_fixture.channels.at(i), m_fixture);
         m_wheelFindings = Checks::checkUnusedWheelSlots(m_fixture);
     }
+    m_failure.clear();
     return true;
 }
 
@@ -181,6 +183,7 @@ void LiveChecks::forget()
     m_channelFindings.clear();
     m_wheelFindings.clear();
     m_known = false;
+    m_failure.clear();
 }
 
 QList<Checks::Finding> LiveChecks::findings() const

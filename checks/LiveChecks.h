@@ -26,6 +26,14 @@ public:
     // Nothing is known (the tables could not be read, or were replaced).
     void forget();
     bool known() const { return m_known; }
+    // The tables could not be read for the checks: nothing is known, and `why` says so.
+    void failed(const QString &why)
+    {
+        forget();
+        m_failure = why;
+    }
+    // Why the last look failed; empty after one that worked.
+    QString failure() const { return m_failure; }
 
     // Every finding: channel by channel in list order, then the wheels'.
     QList<Checks::Finding> findings() const;
@@ -44,4 +52,5 @@ private:
     QList<QList<Checks::Finding>> m_channelFindings;
     QList<Checks::Finding> m_wheelFindings;
     bool m_known = false;
+    QString m_failure;
 };

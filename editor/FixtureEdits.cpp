@@ -1006,6 +1006,9 @@ void FixtureEdits::derivedPass(Reach reach)
 
     // The live checks follow the edit as the mirror did: the touched channels only.
     const QString beamAngle = m_document.headerText(HeaderField::BeamAngle);
+    // The checks only advise: a table they cannot read is said in their panel, and the
+    // command's own failures are what the command reports.
+    SqlErrorScope checkErrors;
     if (!m_checksKept) {
         // Nothing to keep up to date.
     } else if (followed) {
@@ -1021,6 +1024,8 @@ void FixtureEdits::derivedPass(Reach reach)
     } else {
         m_checks.checkAll(beamAngle);
     }
+    if (checkErrors.failed())
+        m_checks.failed(checkErrors.messages().join(u' '));
 }
 
 FixtureEdits &fixtureEdits()

@@ -3,10 +3,12 @@
 #include "app/WindowPlacement.h"
 
 #include "ChannelSetList.h"
+#include "ChecksPanel.h"
 #include "DmxChannelList.h"
 #include "FixtureEdits.h"
 #include "ListBoxView.h"
 #include "ListTable.h"
+#include "RangeStrip.h"
 #include "app/App.h"
 #include "app/KeyFilterGui.h"
 #include "app/KeyFilters.h"
@@ -17,6 +19,7 @@
 #include "channel/WindowDmxAdd.h"
 #include "channelset/WindowChannelsetAdd.h"
 #include "db/DBAccessController.h"
+#include "db/TextNumber.h"
 #include "wizard/WindowScollerWizard.h"
 
 #include <QCloseEvent>
@@ -34,7 +37,13 @@
 
 namespace {
 
-constexpr QSize kDesignSize(996, 599);
+// The range strip sits directly below the channel set list: the controls below it stand lower
+// by its height, and the window is as much taller.
+constexpr int kStripTop = 357;
+constexpr int kStripHeight = 28;
+// Lines of the checks panel beyond its smallest, where the screen has room for them.
+constexpr int kChecksExtraHeight = 60;
+constexpr QSize kDesignSize(996, 599 + kStripHeight);
 const QString kVersion = QStringLiteral("v1.1");
 const QColor kGrey99(99, 99, 99);
 const QColor kWarningRed(255, 40, 40);
@@ -102,14 +111,21 @@ Window1::Window1(FixtureDocument &document)
     m_content = new QWidget(this);
     m_content->setObjectName(QStringLiteral("Window1Content"));
     m_content->setMinimumSize(kDesignSize);
+    // A taller window gives the lists more lines; the checks panel keeps its own height.
+    m_content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_content->installEventFilter(this);
     setCentralWidget(m_content);
     setMenuBar(App::instance()->createMainMenuBar(this));
     buildHeader(m_content);
     buildLists(m_content);
-    // The design size is the smallest the window gets, so no control is ever cut off.
-    setMinimumSize(kDesignSize + QSize(0, menuBar()->sizeHint().height()));
-    resize(minimumSize());
+    buildChecks();
+    // The design size is the smallest the window gets, so no control is ever cut off; the
+    // checks below keep a few lines.
+    const int checksHeight = m_checksPanel->minimumSizeHint().height();
+    setMinimumSize(kDesignSize + QSize(0, menuBar()->sizeHint().height() + checksHeight));
+    m_checksHeight = checksHeight + kChecksExtraHeight;
+    resize(minimumSize() + QSize(0, kChecksExtraHeight));
+    resizeDocks({m_checksPanel}, {m_checksHeight}, Qt::Vertical);
     connect(m_document, &FixtureDocument::warningsChanged, this, &Window1::refreshWarnings);
 }
 
@@ -226,13 +242,172 @@ void Window1::buildHeader(QWidget *content)
     m_duplicateChannel->setEnabled(false);
     m_duplicateAttributes = makeLabel(content, "LabelDuplicateAttribtues",
         QStringLiteral("⚠️ Duplicate Attribtues"), {277, 117, 98, 20});
-    QLabel *beta = makeLabel(content, "Label9",
-        QStringLiteral("BETA VERSION ONLY - NOT FOR DISTRIBUTION"), {621, 564, 355, 27}, right);
+    QLabel *beta
+        = makeLabel(content, "Label9", QStringLiteral("BETA VERSION ONLY - NOT FOR DISTRIBUTION"),
+            {621, 564 + kStripHeight, 355, 27}, right);
     beta->setAttribute(Qt::WA_TranslucentBackground);
     setTextColour(beta, Qt::red);
     beta->setText(kVersion);
     beta->setVisible(kVersion.contains(QLatin1String("BETA")));
     m_anchored.append({beta, beta->geometry(), false, false, true, true});
+}
+
+void Window1::buildChecks()
+{
+    m_checksPanel = new ChecksPanel(this);
+    addDockWidget(Qt::BottomDockWidgetArea, m_checksPanel);
+    m_checksPanel->installEventFilter(this);
+    connect(&fixtureEdits(), &FixtureEdits::fixtureChanged, this, &Window1::refreshChecks);
+    connect(m_document, &FixtureDocument::currentChannelChanged, this, &Window1::refreshStrip);
+    connect(m_document->ListBoxChannelSets().selectionModel(),
+        &QItemSelectionModel::currentRowChanged, this, &Window1::refreshStrip);
+    connect(m_checksPanel, &ChecksPanel::findingClicked, this,
+        [this](int line) { selectFinding(m_checksPanel->finding(line)); });
+    connect(m_checksPanel, &ChecksPanel::findingActivated, this,
+        [this](int line) { openFinding(m_checksPanel->finding(line)); });
+    connect(m_strip, &RangeStrip::setClicked, this, [this](int function, int set) {
+        selectSetOfChannel(m_document->mUIDCurrent.toLongLong(), function, set);
+    });
+    refreshChecks();
+}
+
+void Window1::refreshChecks()
+{
+    const LiveChecks &checks = fixtureEdits().checks();
+    m_checksPanel->showFindings(checks.findings(), checks.failure());
+    refreshStrip();
+}
+
+namespace {
+
+// The set list row that shows set `set` of function `function` of `channel`; -1 for none.
+int setListRow(const ListTable &sets, const Checks::Channel &channel, int function, int set)
+{
+    if (function < 0 || function >= channel.functions.size())
+        return -1;
+    const Checks::Function &f = channel.functions.at(function);
+    int firstOfFunction = -1;
+    for (int row = 0; row < sets.rowCount(); ++row) {
+        if (sets.cellText(row, SetColumn::SubAttribute) != f.subattribute)
+            continue;
+        if (firstOfFunction < 0)
+            firstOfFunction = row;
+        if (set < 0 || set >= f.sets.size())
+            return firstOfFunction;
+        const Checks::Set &s = f.sets.at(set);
+        if (sets.cellText(row, SetColumn::Label) == s.name
+            && numberFromText(sets.cellText(row, SetColumn::DmxFrom)) == s.from
+            && numberFromText(sets.cellText(row, SetColumn::DmxTo)) == s.to)
+            return row;
+    }
+    return firstOfFunction;
+}
+
+} // namespace
+
+void Window1::refreshStrip()
+{
+    const LiveChecks &checks = fixtureEdits().checks();
+    const Checks::Channel *channel = m_document->mUIDCurrent.isEmpty()
+        ? nullptr
+        : checks.channel(numberFromText(m_document->mUIDCurrent));
+    m_strip->showChannel(channel, checks.wheels());
+    // The set chosen in the list is outlined on the strip.
+    QPair<int, int> marked {-1, -1};
+    const ListTable &sets = m_document->ListBoxChannelSets();
+    const int row = sets.listIndex();
+    for (int f = 0; channel && row >= 0 && f < channel->functions.size() && marked.first < 0; ++f) {
+        for (int s = 0; s < channel->functions.at(f).sets.size(); ++s) {
+            if (setListRow(sets, *channel, f, s) == row) {
+                marked = {f, s};
+                break;
+            }
+        }
+    }
+    m_strip->markSet(marked.first, marked.second);
+}
+
+bool Window1::selectSetOfChannel(qint64 uid, int function, int set)
+{
+    // While a dialog is open the lists wait for it, as they do for the buttons.
+    if (m_document->isOpenOtherWindow)
+        return false;
+    ListTable &dmx = m_document->ListBoxDMXChannels();
+    int channelRow = -1;
+    for (int row = 0; row < dmx.rowCount() && channelRow < 0; ++row) {
+        if (numberFromText(dmx.cellText(row, DmxColumn::UID)) == uid)
+            channelRow = row;
+    }
+    const Checks::Channel *channel = fixtureEdits().checks().channel(uid);
+    if (channelRow < 0 || !channel)
+        return false;
+    if (dmx.listIndex() != channelRow
+        || m_document->mUIDCurrent != dmx.cellText(channelRow, DmxColumn::UID))
+        ListBoxDMXChannels_CellClick(*m_document, channelRow, DmxColumn::Attribute);
+    m_dmxList->scrollTo(dmx.index(channelRow, DmxColumn::Attribute));
+    ListTable &sets = m_document->ListBoxChannelSets();
+    const int setRow = setListRow(sets, *channel, function, set);
+    if (setRow >= 0) {
+        sets.setListIndex(setRow);
+        ListBoxChannelSets_CellClick(*m_document, setRow, SetColumn::Label);
+        m_setList->scrollTo(sets.index(setRow, SetColumn::Label));
+    }
+    refreshStrip();
+    return true;
+}
+
+void Window1::selectFinding(const Checks::Finding &finding)
+{
+    selectSetOfChannel(finding.channelUid, finding.function, finding.set);
+}
+
+void Window1::openFinding(const Checks::Finding &finding)
+{
+    using Checks::Kind;
+    // The beam angle is the header's: its field is where the fix goes.
+    if (finding.kind == Kind::ZoomBeamAngle) {
+        selectSetOfChannel(finding.channelUid, -1, -1);
+        if (QLineEdit *field = control<QLineEdit>("TextFieldFixTypeBeamAngle")) {
+            field->setFocus(Qt::OtherFocusReason);
+            field->selectAll();
+        }
+        return;
+    }
+    if (!selectSetOfChannel(finding.channelUid, finding.function, finding.set))
+        return;
+    switch (finding.kind) {
+    case Kind::ChannelAbove512:
+    case Kind::FineAbove512:
+    case Kind::FineNotNextToCoarse:
+    case Kind::ValueBeyondResolution:
+    case Kind::ChannelWithoutFunctions:
+    case Kind::NoPhysicalRange:
+        // Numbers, values and physical ranges are the channel dialog's.
+        PushButtonEditRowAction();
+        break;
+    case Kind::SetsOverlap:
+    case Kind::SetOutsideFunction:
+    case Kind::EmptySetName:
+    case Kind::DuplicateSetName:
+    case Kind::MissingWheelSlot: PushButtonEditRowChannelsetAction(); break;
+    case Kind::RangeNotCovered:
+    case Kind::UnusedWheelSlot:
+        // A set is missing: the dialog adds one to the function.
+        PushButtonAddRowChannelsetAction();
+        break;
+    case Kind::FunctionsOverlap:
+        // A function's DMX range is the sub-attribute panel's; its fields open for editing
+        // by the panel's box.
+        if (auto *from = m_subAttributePanel->findChild<QLineEdit *>(
+                QStringLiteral("TextFieldFeatureDmxRangeFrom"));
+            from && from->isEnabled())
+            from->setFocus(Qt::OtherFocusReason);
+        else if (auto *allow
+            = m_subAttributePanel->findChild<QWidget *>(QStringLiteral("CheckBox1")))
+            allow->setFocus(Qt::OtherFocusReason);
+        break;
+    case Kind::ZoomBeamAngle: break;
+    }
 }
 
 void Window1::bindHeaderField(QLineEdit *field, int headerField)
@@ -268,7 +443,8 @@ void Window1::buildLists(QWidget *content)
     makeLabel(content, "Label13", QStringLiteral("Dmx Channels"), {23, 122, 114, 20});
     m_dmxList = new ListBoxView(m_document->ListBoxDMXChannels(), content);
     m_dmxList->setObjectName(QStringLiteral("ListBoxDMXChannels"));
-    m_dmxList->setGeometry(20, 144, 355, 363);
+    // The channel list grows with the window, so its buttons stay level with the panel's foot.
+    m_dmxList->setGeometry(20, 144, 355, 363 + kStripHeight);
     m_anchored.append({m_dmxList, m_dmxList->geometry(), false, true, false, false});
 
     struct ButtonSpec
@@ -285,8 +461,8 @@ void Window1::buildLists(QWidget *content)
         {"PushButtonDeleteAllRows", QStringLiteral("↩︎"), 146, QStringLiteral("Start again")},
     };
     for (const ButtonSpec &spec : dmxButtons) {
-        QPushButton *button
-            = makeButton(content, spec.name, spec.caption, {spec.left, 519, 30, 30}, spec.help);
+        QPushButton *button = makeButton(
+            content, spec.name, spec.caption, {spec.left, 519 + kStripHeight, 30, 30}, spec.help);
         m_anchored.append({button, button->geometry(), false, false, false, true});
         m_dmxButtons << button;
     }
@@ -300,6 +476,10 @@ void Window1::buildLists(QWidget *content)
     m_setList->setObjectName(QStringLiteral("ListBoxChannelSets"));
     m_setList->setGeometry(398, 144, 578, 209);
     m_anchored.append({m_setList, m_setList->geometry(), true, true, false, false});
+    m_strip = new RangeStrip(content);
+    m_strip->setObjectName(QStringLiteral("RangeStrip"));
+    m_strip->setGeometry(398, kStripTop, 578, kStripHeight - 4);
+    m_anchored.append({m_strip, m_strip->geometry(), true, false, false, true});
 
     const ButtonSpec setButtons[] = {
         {"PushButtonAddRowChannelset", QStringLiteral("+"), 398, QStringLiteral("Add ChannelSet")},
@@ -309,8 +489,8 @@ void Window1::buildLists(QWidget *content)
             QStringLiteral("Delete Selected Row")},
     };
     for (const ButtonSpec &spec : setButtons) {
-        QPushButton *button
-            = makeButton(content, spec.name, spec.caption, {spec.left, 361, 30, 30}, spec.help);
+        QPushButton *button = makeButton(
+            content, spec.name, spec.caption, {spec.left, 361 + kStripHeight, 30, 30}, spec.help);
         m_anchored.append({button, button->geometry(), false, false, false, true});
         // The set buttons follow the set list's focus, so a click on one must leave the focus
         // where it is: taking it would disable the button before the click reached it.
@@ -320,7 +500,7 @@ void Window1::buildLists(QWidget *content)
     m_setList->installEventFilter(this);
     auto *gelstring = new QPushButton(QStringLiteral("Scroller Gelstring..."), content);
     gelstring->setObjectName(QStringLiteral("PushButtonScrollerGelstring"));
-    gelstring->setGeometry(834, 365, 142, 30);
+    gelstring->setGeometry(834, 365 + kStripHeight, 142, 30);
     gelstring->setToolTip(QStringLiteral("Create gelstring"));
     gelstring->hide();
     m_anchored.append({gelstring, gelstring->geometry(), false, false, true, true});
@@ -329,10 +509,10 @@ void Window1::buildLists(QWidget *content)
 
     auto *group = new QGroupBox(QStringLiteral("Sub Attributes"), content);
     group->setObjectName(QStringLiteral("GroupBox1"));
-    group->setGeometry(398, 407, 578, 142);
+    group->setGeometry(398, 407 + kStripHeight, 578, 142);
     m_anchored.append({group, group->geometry(), true, false, false, true});
     auto *panel = new ContainerControlSubAtts(*m_document, content);
-    panel->setGeometry(402, 426, 561, 128);
+    panel->setGeometry(402, 426 + kStripHeight, 561, 128);
     m_subAttributePanel = panel;
     m_anchored.append({panel, panel->geometry(), false, false, false, true});
     connect(m_document, &FixtureDocument::subAttributeCurrentChanged, group,
@@ -593,6 +773,10 @@ bool Window1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_content && event->type() == QEvent::Resize)
         layoutForSize(m_content->size());
+    // The user dragged the splitter above the checks.
+    if (watched == m_checksPanel && event->type() == QEvent::Resize && !m_resizing
+        && !m_checksPanel->isFloating())
+        m_checksHeight = m_checksPanel->height();
     // The set buttons are enabled while the set list has the focus and disabled when it loses
     // it; the upkeep timer sets them by the selection again on its next tick.
     if (watched == m_setList && event->type() == QEvent::FocusIn
@@ -641,6 +825,17 @@ void Window1::closeEvent(QCloseEvent *event)
     }
     fixtureEdits().discardFixture().report();
     event->accept();
+}
+
+void Window1::resizeEvent(QResizeEvent *event)
+{
+    // A taller window gives the lists more lines: the checks panel keeps the height the user
+    // gave it by its splitter.
+    m_resizing = true;
+    QMainWindow::resizeEvent(event);
+    if (m_checksPanel && !m_checksPanel->isFloating())
+        resizeDocks({m_checksPanel}, {m_checksHeight}, Qt::Vertical);
+    m_resizing = false;
 }
 
 void Window1::moveEvent(QMoveEvent *event)

@@ -3,7 +3,11 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "checks/FixtureChecks.h"
+
+class ChecksPanel;
 class ContainerControlSubAtts;
+class RangeStrip;
 class FixtureDocument;
 class ListBoxView;
 class QComboBox;
@@ -30,6 +34,14 @@ public:
     ListBoxView *ListBoxDMXChannels() const { return m_dmxList; }
     ListBoxView *ListBoxChannelSets() const { return m_setList; }
     ContainerControlSubAtts *subAttributePanel() const { return m_subAttributePanel; }
+    ChecksPanel *checksPanel() const { return m_checksPanel; }
+    RangeStrip *rangeStrip() const { return m_strip; }
+
+    // The finding's channel and set, as a click on its line chooses them: the channel row
+    // selected, then the set row (or the function's first) in the channel set list.
+    void selectFinding(const Checks::Finding &finding);
+    // A double click on the finding's line: it is chosen, and the dialog that fixes it opens.
+    void openFinding(const Checks::Finding &finding);
 
     // A channel or channel set dialog was shown or hidden: while one is open the list commands
     // wait, and both dialogs reopen where the last one closed.
@@ -64,6 +76,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -71,6 +84,14 @@ private:
 
     void buildHeader(QWidget *content);
     void buildLists(QWidget *content);
+    void buildChecks();
+    // The checks panel and the strip, after every command, undo and redo.
+    void refreshChecks();
+    // The strip shows the current channel and outlines the chosen set.
+    void refreshStrip();
+    // Makes channel `uid` current and chooses its set (positions as the checks give them);
+    // false when the channel is not there or a dialog keeps the lists waiting.
+    bool selectSetOfChannel(qint64 uid, int function, int set);
     void bindHeaderField(QLineEdit *field, int headerField);
     void bindPopup(QComboBox *popup, int headerField);
     void layoutForSize(const QSize &size);
@@ -85,6 +106,11 @@ private:
     ListBoxView *m_dmxList = nullptr;
     ListBoxView *m_setList = nullptr;
     ContainerControlSubAtts *m_subAttributePanel = nullptr;
+    ChecksPanel *m_checksPanel = nullptr;
+    RangeStrip *m_strip = nullptr;
+    // The checks panel's height as the user left it, and whether the window is being resized.
+    int m_checksHeight = 0;
+    bool m_resizing = false;
     QSlider *m_slider = nullptr;
     QLabel *m_sliderLabel = nullptr;
     QLabel *m_fileNameCaption = nullptr;

@@ -181,7 +181,7 @@ void TestStartUp::splashTickByTick()
     Window1 *window = Window1::instance();
     QVERIFY(window->isVisible());
     QCOMPARE(window->windowTitle(), QStringLiteral("Rigwright [v1.1]"));
-    QCOMPARE(window->centralWidget()->size(), QSize(996, 599));
+    QCOMPARE(window->centralWidget()->size(), QSize(996, 627));
     QCOMPARE(window->objectName(), QStringLiteral("Window1"));
     QVERIFY(m_platform->messages.isEmpty());
     QVERIFY(m_platform->quitCodes.isEmpty());

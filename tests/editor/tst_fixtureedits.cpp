@@ -157,6 +157,9 @@ void TestFixtureEdits::failuresComeBackInTheResult()
     const EditResult result = fixtureEdits().newFixtureType();
     QVERIFY(!result.ok);
     QCOMPARE(result.messages, QStringList {QStringLiteral("Error: no such table: wheel_table")});
+    // The live checks only advise: their failed look is theirs to show, not the command's.
+    QCOMPARE(
+        fixtureEdits().checks().failure(), QStringLiteral("Error: no such table: wheel_table"));
     // Nothing is shown until the edge reports it.
     QVERIFY(m_editor->platform().messages.isEmpty());
     result.report();

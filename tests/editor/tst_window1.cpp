@@ -1,10 +1,13 @@
 #include "EditorFixture.h"
 #include "app/Module1.h"
 #include "app/WindowPlacement.h"
+#include "channelset/WindowChannelsetAdd.h"
 #include "db/DBAccessController.h"
 #include "db/SqlConnection.h"
+#include "editor/ChecksPanel.h"
 #include "editor/FixtureEdits.h"
 #include "editor/ListBoxView.h"
+#include "editor/RangeStrip.h"
 #include "editor/Window1.h"
 
 #include <QAbstractItemModelTester>
@@ -19,6 +22,7 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -85,6 +89,8 @@ private slots:
     void selectingAChannelShowsItsSets();
     void newFixtureResetsThePanelTitleAndSize();
     void listCommandsFromTheWindow();
+    void clickingAFindingChoosesItsChannelAndSet();
+    void clickingASegmentChoosesItsSet();
 
 private:
     template <typename T> T *control(const char *name)
@@ -134,13 +140,15 @@ void TestWindow1::controls_data()
     QTest::newRow("dmx heading") << "Label13" << QRect(23, 122, 114, 20) << "Dmx Channels";
     QTest::newRow("functions heading")
         << "LabelFunctions" << QRect(400, 122, 402, 20) << "Functions";
-    QTest::newRow("add row") << "PushButtonAddRow" << QRect(20, 519, 30, 30) << "+";
-    QTest::newRow("start again") << "PushButtonDeleteAllRows" << QRect(146, 519, 30, 30)
+    QTest::newRow("add row") << "PushButtonAddRow" << QRect(20, 547, 30, 30) << "+";
+    QTest::newRow("start again") << "PushButtonDeleteAllRows" << QRect(146, 547, 30, 30)
                                  << QStringLiteral("↩︎");
-    QTest::newRow("delete set") << "PushButtonDeleteRowChannelset" << QRect(482, 361, 30, 30)
+    QTest::newRow("delete set") << "PushButtonDeleteRowChannelset" << QRect(482, 389, 30, 30)
                                 << "-";
-    QTest::newRow("gel string") << "PushButtonScrollerGelstring" << QRect(834, 365, 142, 30)
+    QTest::newRow("gel string") << "PushButtonScrollerGelstring" << QRect(834, 393, 142, 30)
                                 << "Scroller Gelstring...";
+    // The range strip directly below the set list; everything below it stands 28 lower.
+    QTest::newRow("range strip") << "RangeStrip" << QRect(398, 357, 578, 24) << QString();
 }
 
 void TestWindow1::controls()
@@ -165,19 +173,21 @@ void TestWindow1::resizeAnchoring_data()
     QTest::addColumn<QRect>("after");
     // The content grows by 100 × 50.
     QTest::newRow("header field stays") << "TextFieldFixTypeName" << QRect(145, 29, 166, 22);
-    QTest::newRow("dmx list stretches down") << "ListBoxDMXChannels" << QRect(20, 144, 355, 413);
+    QTest::newRow("dmx list stretches down") << "ListBoxDMXChannels" << QRect(20, 144, 355, 441);
     QTest::newRow("set list stretches both ways")
         << "ListBoxChannelSets" << QRect(398, 144, 678, 259);
     QTest::newRow("group box widens and follows the bottom")
-        << "GroupBox1" << QRect(398, 457, 678, 142);
+        << "GroupBox1" << QRect(398, 485, 678, 142);
+    QTest::newRow("range strip widens and follows the bottom")
+        << "RangeStrip" << QRect(398, 407, 678, 24);
     QTest::newRow("panel follows the bottom")
-        << "ContainerControlSubAtts1" << QRect(402, 476, 561, 128);
+        << "ContainerControlSubAtts1" << QRect(402, 504, 561, 128);
     QTest::newRow("list button follows the bottom")
-        << "PushButtonEditRow" << QRect(62, 569, 30, 30);
+        << "PushButtonEditRow" << QRect(62, 597, 30, 30);
     QTest::newRow("set button follows the bottom")
-        << "PushButtonAddRowChannelset" << QRect(398, 411, 30, 30);
+        << "PushButtonAddRowChannelset" << QRect(398, 439, 30, 30);
     QTest::newRow("gel string follows bottom right")
-        << "PushButtonScrollerGelstring" << QRect(934, 415, 142, 30);
+        << "PushButtonScrollerGelstring" << QRect(934, 443, 142, 30);
 }
 
 void TestWindow1::resizeAnchoring()
@@ -185,8 +195,8 @@ void TestWindow1::resizeAnchoring()
     QFETCH(QString, name);
     QFETCH(QRect, after);
     const QSize frame = m_window->size() - m_window->centralWidget()->size();
-    m_window->resize(QSize(1096, 649) + frame);
-    QTRY_COMPARE(m_window->centralWidget()->size(), QSize(1096, 649));
+    m_window->resize(QSize(1096, 677) + frame);
+    QTRY_COMPARE(m_window->centralWidget()->size(), QSize(1096, 677));
     QCOMPARE(m_window->findChild<QWidget *>(name)->geometry(), after);
 }
 
@@ -459,7 +469,7 @@ void TestWindow1::newFixtureResetsThePanelTitleAndSize()
     // The design size is the smallest the window gets.
     m_window->resize(400, 300);
     QTRY_VERIFY(m_window->centralWidget()->width() >= 996);
-    QVERIFY(m_window->centralWidget()->height() >= 599);
+    QVERIFY(m_window->centralWidget()->height() >= 627);
 }
 
 void TestWindow1::listCommandsFromTheWindow()
@@ -507,6 +517,114 @@ void TestWindow1::listCommandsFromTheWindow()
     QCOMPARE(table.rowCount(), 0);
     QVERIFY(!startAgain->isEnabled());
     QVERIFY(m_platform->messages.isEmpty());
+}
+
+namespace {
+
+// A dimmer whose "Open" overlaps "Closed", and a gobo wheel channel with a gap and two functions.
+const QByteArray kFlawed = R"(<ORVO><FixtureType name="F" mode="1"><Modules><Module>
+   <ChannelType attribute="DIM" coarse="1"><ChannelFunction subattribute="DIM" attribute="DIM"
+     min_dmx_24="0" max_dmx_24="16777215"><ChannelSet index="0" name="Closed" from_dmx="0" to_dmx="10"/>
+     <ChannelSet index="1" name="Open" from_dmx="5" to_dmx="255"/></ChannelFunction></ChannelType>
+   <ChannelType attribute="GOBO1" coarse="2"><ChannelFunction subattribute="GOBO1" attribute="GOBO1"
+     min_dmx_24="0" max_dmx_24="8388607"><ChannelSet index="0" name="Open" from_dmx="0" to_dmx="9"/>
+     <ChannelSet index="1" name="Dots" from_dmx="10" to_dmx="19"/></ChannelFunction>
+     <ChannelFunction subattribute="GOBO1_SPIN" attribute="GOBO1" min_dmx_24="8388608" max_dmx_24="16777215">
+     <ChannelSet index="0" name="Spin" from_dmx="128" to_dmx="255"/></ChannelFunction></ChannelType>
+</Module></Modules></FixtureType></ORVO>)";
+
+// The line of the first finding whose place is `where`.
+QTreeWidgetItem *findingLine(QTreeWidget *list, const QString &where)
+{
+    for (int line = 0; line < list->topLevelItemCount(); ++line) {
+        if (list->topLevelItem(line)->text(2) == where)
+            return list->topLevelItem(line);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TestWindow1::clickingAFindingChoosesItsChannelAndSet()
+{
+    ChecksPanel *panel = m_window->checksPanel();
+    QTreeWidget *list = panel->list();
+    // With nothing to say, one line says so.
+    QCOMPARE(list->topLevelItemCount(), 1);
+    QCOMPARE(list->topLevelItem(0)->text(1), u"No findings"_s);
+    QCOMPARE(panel->windowTitle(), u"Checks (0)"_s);
+
+    QVERIFY(fixtureEdits().importFixture(kFlawed).ok);
+    QCOMPARE(panel->windowTitle(), u"Checks (2)"_s);
+    QTreeWidgetItem *overlap = findingLine(list, u"DIM \u203a DIM \u203a set 'Open'"_s);
+    QVERIFY(overlap);
+    QCOMPARE(overlap->text(0), u"warning"_s);
+    QVERIFY(findingLine(list, u"GOBO1 \u203a GOBO1"_s));
+
+    // The file's last channel is shown after the import; a click on the finding chooses the
+    // dimmer and its set "Open".
+    FixtureDocument &doc = m_window->document();
+    QCOMPARE(doc.mAttributeNameDmxChannels, u"GOBO1"_s);
+    list->scrollToItem(overlap);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(overlap).center());
+    QCOMPARE(doc.ListBoxDMXChannels().listIndex(), 0);
+    QCOMPARE(doc.mAttributeNameDmxChannels, u"DIM"_s);
+    const ListTable &sets = doc.ListBoxChannelSets();
+    QCOMPARE(sets.cellText(sets.listIndex(), SetColumn::Label), u"Open"_s);
+    QCOMPARE(doc.mRowChannelset, sets.listIndex());
+
+    // A double click opens the set's dialog on it.
+    QTest::mouseDClick(
+        list->viewport(), Qt::LeftButton, {}, list->visualItemRect(overlap).center());
+    QTRY_VERIFY(WindowChannelsetAdd::existingInstance()
+        && WindowChannelsetAdd::existingInstance()->isVisible());
+    auto *name
+        = WindowChannelsetAdd::existingInstance()->findChild<QLineEdit *>(u"TextFieldName"_s);
+    QVERIFY(name);
+    QCOMPARE(name->text(), u"Open"_s);
+    WindowChannelsetAdd::cancelIfOpen();
+
+    // The fix empties the list again, and an undo brings the finding back.
+    fixtureEdits().history().clear();
+    QVERIFY(fixtureEdits()
+                .importFixture(QByteArray(kFlawed)
+                                   .replace("from_dmx=\"5\"", "from_dmx=\"11\"")
+                                   .replace("max_dmx_24=\"8388607\"", "max_dmx_24=\"1315859\"")
+                                   .replace("min_dmx_24=\"8388608\"", "min_dmx_24=\"1315860\"")
+                                   .replace("from_dmx=\"128\"", "from_dmx=\"20\""))
+                .ok);
+    QCOMPARE(panel->windowTitle(), u"Checks (0)"_s);
+    QCOMPARE(list->topLevelItem(0)->text(1), u"No findings"_s);
+    fixtureEdits().history().undo();
+    QCOMPARE(panel->windowTitle(), u"Checks (2)"_s);
+}
+
+void TestWindow1::clickingASegmentChoosesItsSet()
+{
+    QVERIFY(fixtureEdits().importFixture(kFlawed).ok);
+    FixtureDocument &doc = m_window->document();
+    QCOMPARE(doc.mAttributeNameDmxChannels, u"GOBO1"_s);
+    RangeStrip *strip = m_window->rangeStrip();
+    QVERIFY(strip->isVisible());
+    // "Spin" is the spin function's only set: 128-255, the right half of the strip.
+    const QRect spin = strip->segmentRect(1, 0);
+    QVERIFY(spin.isValid());
+    QVERIFY(qAbs(spin.left() - strip->width() / 2) <= 2);
+    QCOMPARE(strip->setAt(spin.center()), qMakePair(1, 0));
+    // The gap between "Dots" and the spin holds no set.
+    QCOMPARE(strip->setAt(QPoint(strip->width() / 4, spin.center().y())), qMakePair(-1, -1));
+
+    QTest::mouseClick(strip, Qt::LeftButton, {}, spin.center());
+    const ListTable &sets = doc.ListBoxChannelSets();
+    QCOMPARE(sets.cellText(sets.listIndex(), SetColumn::Label), u"Spin"_s);
+    QCOMPARE(doc.mSubAttributeChannelSets, u"GOBO1_SPIN"_s);
+    QTest::mouseClick(strip, Qt::LeftButton, {}, strip->segmentRect(0, 1).center());
+    QCOMPARE(sets.cellText(sets.listIndex(), SetColumn::Label), u"Dots"_s);
+
+    // The strip follows the channel chosen in the list: the dimmer's "Open" overlaps "Closed".
+    doc.ListBoxDMXChannels().setListIndex(0);
+    QCOMPARE(strip->setAt(strip->segmentRect(0, 1).center()), qMakePair(0, 1));
+    QVERIFY(strip->segmentRect(0, 0).right() >= strip->segmentRect(0, 1).left());
 }
 
 QTEST_MAIN(TestWindow1)
