@@ -159,7 +159,7 @@ void TestFixtureEdits::failuresComeBackInTheResult()
     QCOMPARE(result.messages, QStringList {QStringLiteral("Error: no such table: wheel_table")});
     // The live checks only advise: their failed look is theirs to show, not the command's.
     QCOMPARE(
-        fixtureEdits().checks().failure(), QStringLiteral("Error: no such table: wheel_table"));
+        fixtureEdits().checks().failure(), QStringLiteral("DB Error: no such table: wheel_table"));
     // Nothing is shown until the edge reports it.
     QVERIFY(m_editor->platform().messages.isEmpty());
     result.report();
