@@ -315,7 +315,8 @@ QList<Finding> checkFunctions(const Channel &channel, const Fixture &fixture)
         found << finding(Severity::Note, Kind::ZoomBeamAngle,
             QStringLiteral("With a ZOOM channel the beam angle should be 1, not %1: the zoom's "
                            "physical range gives the angle.")
-                .arg(fixture.beamAngle),
+                .arg(fixture.beamAngle.trimmed().isEmpty() ? QStringLiteral("empty")
+                                                           : fixture.beamAngle),
             channelPlace(channel), channel);
     }
     return found;

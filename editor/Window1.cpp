@@ -796,9 +796,15 @@ void Window1::showEvent(QShowEvent *event)
     if (m_opened)
         return;
     m_opened = true;
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        // On a short screen the checks panel gives up its extra lines first.
+        const int frameHeight = frameGeometry().height() - height();
+        const int room = screen->availableGeometry().height() - frameHeight;
+        if (height() > room)
+            resize(width(), std::max(minimumHeight(), room));
         move(mainWindowPosition(
             screen->size(), screen->availableGeometry(), frameGeometry().size()));
+    }
     setWindowTitle(QStringLiteral("Rigwright [v1.1]"));
     m_document->reset();
     refreshWarnings();

@@ -203,6 +203,12 @@ void TestFixtureChecks::findingSaysWhatAndWhere()
     QCOMPARE(Checks::functionFrom(pan, pan.functions.at(0)), 0);
     QCOMPARE(Checks::functionTo(pan, pan.functions.at(0)), 65535);
     QCOMPARE(Checks::channelMaximum(pan), 65535);
+
+    // An empty beam angle field is said as such.
+    const Checks::Channel zoom = channel(u"ZOOM"_s, 1, 0, {function(u"ZOOM"_s, 0, 255, {})});
+    const QList<Checks::Finding> angle = Checks::checkFunctions(zoom, fixture({zoom}, {}, {}));
+    QCOMPARE(angle.size(), 1);
+    QVERIFY2(angle.at(0).text.contains(u"should be 1, not empty:"_s), qPrintable(angle.at(0).text));
 }
 
 // The working tables as the export walks them: a moving head with a 16-bit pan and tilt, a
