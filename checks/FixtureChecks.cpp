@@ -53,10 +53,13 @@ qint64 divideDown(qint64 value, qint64 divisor)
     return value >= 0 ? value / divisor : (value - divisor + 1) / divisor;
 }
 
-qint64 divisorOf(const Channel &channel)
+// A 24-bit value at the channel's resolution: the console scales a channel's value v onto
+// 24 bits as v * 16777215 / maximum (exactly v * 65793 for 8 bits, v * 256 + v / 256 for 16).
+// A value too far outside 24 bits to mean anything is held where the product cannot overflow.
+constexpr qint64 kFull24 = 16777215;
+qint64 scaledDown(qint64 value24, const Channel &channel)
 {
-    // 24-bit values to the channel's resolution: 0-16777215 onto 0-65535 or onto 0-255.
-    return channel.fine > 0 ? 256 : 65793;
+    return std::clamp<qint64>(value24, -4 * kFull24, 4 * kFull24) * channelMaximum(channel);
 }
 
 // A set's range with its ends in order, as the console reads a set given backwards.
@@ -86,12 +89,12 @@ qint64 channelMaximum(const Channel &channel)
 
 qint64 functionFrom(const Channel &channel, const Function &function)
 {
-    return divideUp(function.min24, divisorOf(channel));
+    return divideUp(scaledDown(function.min24, channel), kFull24);
 }
 
 qint64 functionTo(const Channel &channel, const Function &function)
 {
-    return divideDown(function.max24, divisorOf(channel));
+    return divideDown(scaledDown(function.max24, channel), kFull24);
 }
 
 QList<Finding> checkChannelNumbers(const Channel &channel)

@@ -204,6 +204,17 @@ void TestFixtureChecks::findingSaysWhatAndWhere()
     QCOMPARE(Checks::functionTo(pan, pan.functions.at(0)), 65535);
     QCOMPARE(Checks::channelMaximum(pan), 65535);
 
+    // A 16-bit value belongs to a function where its 24-bit scaling (v * 256 + v / 256) falls
+    // within the function's range: the editor stores a function typed as starting at 32768 as
+    // 8388735, and the set at 32768 is inside it.
+    Checks::Function rotate = function(u"PAN_ROTATE"_s, 0, 255, {{u"Spin"_s, 32768, 65535, -1}});
+    rotate.min24 = 8388735;
+    const Checks::Channel rotating = channel(u"PAN"_s, 1, 2, {rotate});
+    QCOMPARE(Checks::functionFrom(rotating, rotate), 32768);
+    QVERIFY(Checks::checkRanges(rotating).isEmpty());
+    rotate.min24 = 8388737;
+    QCOMPARE(Checks::functionFrom(channel(u"PAN"_s, 1, 2, {rotate}), rotate), 32769);
+
     // An empty beam angle field is said as such.
     const Checks::Channel zoom = channel(u"ZOOM"_s, 1, 0, {function(u"ZOOM"_s, 0, 255, {})});
     const QList<Checks::Finding> angle = Checks::checkFunctions(zoom, fixture({zoom}, {}, {}));
