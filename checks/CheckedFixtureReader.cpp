@@ -13,6 +13,19 @@ const QString kWheelSlots = QStringLiteral(
     "SELECT WHEEL_INDEX, WHEEL_SUBATTRIBUTE, WHEEL_SLOT_INDEX, WHEEL_SLOT_MEDIA_RED, "
     "WHEEL_SLOT_MEDIA_GREEN, WHEEL_SLOT_MEDIA_BLUE FROM wheel_table ORDER BY rowid");
 
+// Numbers from a file can be anything: held within a range where the checks' sums cannot
+// overflow, and far beyond any value a channel, set or wheel can mean.
+constexpr qint64 kLargest = qint64(1) << 40;
+qint64 heldNumber(const QString &text)
+{
+    return qBound(-kLargest, numberFromText(text), kLargest);
+}
+
+int heldIndex(const QString &text)
+{
+    return int(qBound(qint64(-1000000), numberFromText(text), qint64(1000000)));
+}
+
 quint32 colourComponent(const QString &text)
 {
     return quint32(qBound(qint64(0), numberFromText(text), qint64(255)));
@@ -26,10 +39,10 @@ std::optional<QList<Checks::Channel>> readCheckedChannels(const FixtureTreeScope
     FixtureTreeSteps steps;
     steps.channel = [&channels](const ChannelRecord &r) {
         Checks::Channel channel;
-        channel.uid = int(numberFromText(r.ACTUAL_UID));
+        channel.uid = numberFromText(r.ACTUAL_UID);
         channel.attribute = r.CHANNELTYPE_ATTRIBUTE_NAME;
-        channel.coarse = numberFromText(r.CHANNELTYPE_COARSE_VALUE);
-        channel.fine = numberFromText(r.CHANNELTYPE_FINE_VALUE);
+        channel.coarse = heldNumber(r.CHANNELTYPE_COARSE_VALUE);
+        channel.fine = heldNumber(r.CHANNELTYPE_FINE_VALUE);
         channel.highlight = r.CHANNELTYPE_HIGHLIGHT_VALUE;
         channel.defaultValue = r.CHANNELTYPE_DEFAULT;
         channels << channel;
@@ -39,23 +52,23 @@ std::optional<QList<Checks::Channel>> readCheckedChannels(const FixtureTreeScope
         Checks::Function function;
         function.subattribute = r.CHANNELFUNCTION_SUBATTRIBUTE;
         function.attribute = functionAttribute(r);
-        function.min24 = numberFromText(ranges.minDmx24);
-        function.max24 = numberFromText(ranges.maxDmx24);
+        function.min24 = heldNumber(ranges.minDmx24);
+        function.max24 = heldNumber(ranges.maxDmx24);
         function.physFrom = ranges.physFrom;
         function.physTo = ranges.physTo;
-        const qint64 wheel = numberFromText(ranges.wheel);
-        function.wheel = wheel > 0 ? int(wheel) : -1;
+        const int wheel = heldIndex(ranges.wheel);
+        function.wheel = wheel > 0 ? wheel : -1;
         channels.last().functions << function;
         return true;
     };
     steps.set = [&channels](const ChannelRecord &r) {
         Checks::Set set;
         set.name = r.CHANNELSET_NAME;
-        set.from = numberFromText(r.CHANNELSET_FROM_DMX);
-        set.to = numberFromText(r.CHANNELSET_TO_DMX);
+        set.from = heldNumber(r.CHANNELSET_FROM_DMX);
+        set.to = heldNumber(r.CHANNELSET_TO_DMX);
         // The table counts a set's slot from 1, the file (and the wheel's slots) from 0.
-        const qint64 slot = numberFromText(r.CHANNELSET_SLOT_INDEX);
-        set.slot = slot > 0 ? int(slot - 1) : -1;
+        const int slot = heldIndex(r.CHANNELSET_SLOT_INDEX);
+        set.slot = slot > 0 ? slot - 1 : -1;
         channels.last().functions.last().sets << set;
     };
     steps.endFunction = [] {};
@@ -74,11 +87,11 @@ std::optional<QList<Checks::Wheel>> readCheckedWheels()
     for (const QStringList &row : slotRows.rows) {
         // A wheel is the run of slots stored under one wheel index and sub-attribute, as the
         // export writes it.
-        const int index = int(numberFromText(row.at(0)));
+        const int index = heldIndex(row.at(0));
         if (wheels.isEmpty() || wheels.last().index != index
             || wheels.last().subattribute != row.at(1))
             wheels << Checks::Wheel {index, row.at(1), {}, {}};
-        const int slot = int(numberFromText(row.at(2)));
+        const int slot = heldIndex(row.at(2));
         wheels.last().slotNumbers << slot;
         // As the channel set list paints a slot: black is no colour.
         const quint32 rgb = colourComponent(row.at(3)) << 16 | colourComponent(row.at(4)) << 8

@@ -40,7 +40,7 @@ struct Finding
     QString where;
     // The channel, function and set concerned, for the window to select them: the channel's
     // UID, the function's position in its channel and the set's in its function (-1: none).
-    int channelUid = 0;
+    qint64 channelUid = 0;
     int function = -1;
     int set = -1;
 };
@@ -73,7 +73,7 @@ struct Function
 
 struct Channel
 {
-    int uid = 0;
+    qint64 uid = 0;
     QString attribute;
     qint64 coarse = 0;
     // 0 for an 8-bit channel.

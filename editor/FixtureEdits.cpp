@@ -110,8 +110,10 @@ EditResult FixtureEdits::run(const std::function<void()> &work, Reach reach)
             derivedPass(reach);
             if (m_step && Module1::myDB)
                 TableChangeLog::stopRecording(*Module1::myDB);
-            if (!transaction.commit())
+            if (!transaction.commit()) {
                 m_stored.forget();
+                m_checks.failed(QStringLiteral("the last change could not be stored."));
+            }
         }
         m_passConnection = Module1::myDB ? Module1::myDB->serial() : 0;
         m_passChanges = Module1::myDB ? Module1::myDB->totalChanges() : -1;
@@ -536,8 +538,11 @@ EditResult FixtureEdits::saveChannel(const ChannelInput &input, ChannelField *fo
                 touch(input.uid);
                 convertStoredSets(input.uid, input.sixteenBit);
             }
-            if (rebuilt)
+            if (rebuilt) {
+                // Every function of the channel's keys takes the defaults, in any channel.
+                checkWholeFixture();
                 UpdateSubattributeDefaults(m_document, defaults);
+            }
 
             m_document.setWarningDuplicateAttribute(false);
             m_document.setWarningDuplicateChannel(false);
@@ -1011,7 +1016,7 @@ void FixtureEdits::derivedPass(Reach reach)
     SqlErrorScope checkErrors;
     if (!m_checksKept) {
         // Nothing to keep up to date.
-    } else if (followed) {
+    } else if (followed && !m_checkWhole) {
         QList<qint64> listOrder;
         listOrder.reserve(dmx.rowCount());
         for (int row = 0; row < dmx.rowCount(); ++row)
@@ -1026,6 +1031,7 @@ void FixtureEdits::derivedPass(Reach reach)
     }
     if (checkErrors.failed())
         m_checks.failed(checkErrors.messages().join(u' '));
+    m_checkWhole = false;
 }
 
 FixtureEdits &fixtureEdits()
@@ -1092,6 +1098,8 @@ EditResult FixtureEdits::storeGelString(
                 slot.AddRowToChanSets();
             }
             replaceCurrentChannelRecords();
+            // Other scrollers saved under the same key take the wheel number too.
+            checkWholeFixture();
 
             // The scroller function points at its wheel. Its records are found by their channel:
             // a function the flush made carries no attribute of its own to be found by.

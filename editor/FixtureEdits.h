@@ -209,6 +209,9 @@ private:
     enum class Reach { WholeFixture, TouchedChannels };
     EditResult run(const std::function<void()> &work, Reach reach = Reach::WholeFixture);
     void touch(const QString &uid) { m_touched.insert(uid); }
+    // The work changed records of channels it does not touch() (all functions of a key, say):
+    // the live checks read the whole fixture after it.
+    void checkWholeFixture() { m_checkWhole = true; }
     void clearFixture();
     void derivedPass(Reach reach);
 
@@ -232,6 +235,7 @@ private:
     quint64 m_typingRun = 0;
     bool m_historyKept = true;
     bool m_checksKept = true;
+    bool m_checkWhole = false;
 
     // --- Scroller wizard ---
 public:

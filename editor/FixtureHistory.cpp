@@ -243,7 +243,7 @@ void FixtureEdits::applyStep(FixtureStep &step, bool before)
         m_stored = before ? step.m_storedBefore : step.m_storedAfter;
         m_checks = before ? step.m_checksBefore : step.m_checksAfter;
     } else {
-        m_checks.forget();
+        m_checks.failed(errors.messages().join(u' '));
     }
     m_passConnection = Module1::myDB ? Module1::myDB->serial() : 0;
     m_passChanges = Module1::myDB ? Module1::myDB->totalChanges() : -1;

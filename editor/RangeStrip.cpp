@@ -252,6 +252,8 @@ QString RangeStrip::toolTipAt(const QPoint &point) const
     if (!m_hasChannel)
         return QString();
     const QRect sets = setRow();
+    if (sets.width() <= 0)
+        return QString();
     const double perValue = double(sets.width()) / double(m_maximum + 1);
     const qint64 value
         = std::clamp<qint64>(qint64((point.x() - sets.left()) / perValue), 0, m_maximum);

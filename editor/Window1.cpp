@@ -286,10 +286,22 @@ int setListRow(const ListTable &sets, const Checks::Channel &channel, int functi
     if (function < 0 || function >= channel.functions.size())
         return -1;
     const Checks::Function &f = channel.functions.at(function);
+    // A channel may have two functions of one sub-attribute (a shutter open before and after
+    // its strobe): the list shows each as a run of rows, in the same order.
+    int run = 0;
+    for (int earlier = 0; earlier < function; ++earlier)
+        run += channel.functions.at(earlier).subattribute == f.subattribute ? 1 : 0;
+    int runsSeen = -1;
     int firstOfFunction = -1;
     for (int row = 0; row < sets.rowCount(); ++row) {
         if (sets.cellText(row, SetColumn::SubAttribute) != f.subattribute)
             continue;
+        if (row == 0 || sets.cellText(row - 1, SetColumn::SubAttribute) != f.subattribute)
+            ++runsSeen;
+        if (runsSeen < run)
+            continue;
+        if (runsSeen > run)
+            break;
         if (firstOfFunction < 0)
             firstOfFunction = row;
         if (set < 0 || set >= f.sets.size())
@@ -338,15 +350,17 @@ bool Window1::selectSetOfChannel(qint64 uid, int function, int set)
         if (numberFromText(dmx.cellText(row, DmxColumn::UID)) == uid)
             channelRow = row;
     }
-    const Checks::Channel *channel = fixtureEdits().checks().channel(uid);
-    if (channelRow < 0 || !channel)
+    // A copy: choosing the channel may run the checks again.
+    const Checks::Channel *known = fixtureEdits().checks().channel(uid);
+    if (channelRow < 0 || !known)
         return false;
+    const Checks::Channel channel = *known;
     if (dmx.listIndex() != channelRow
         || m_document->mUIDCurrent != dmx.cellText(channelRow, DmxColumn::UID))
         ListBoxDMXChannels_CellClick(*m_document, channelRow, DmxColumn::Attribute);
     m_dmxList->scrollTo(dmx.index(channelRow, DmxColumn::Attribute));
     ListTable &sets = m_document->ListBoxChannelSets();
-    const int setRow = setListRow(sets, *channel, function, set);
+    const int setRow = setListRow(sets, channel, function, set);
     if (setRow >= 0) {
         sets.setListIndex(setRow);
         ListBoxChannelSets_CellClick(*m_document, setRow, SetColumn::Label);
@@ -356,16 +370,18 @@ bool Window1::selectSetOfChannel(qint64 uid, int function, int set)
     return true;
 }
 
-void Window1::selectFinding(const Checks::Finding &finding)
+void Window1::selectFinding(Checks::Finding finding)
 {
     selectSetOfChannel(finding.channelUid, finding.function, finding.set);
 }
 
-void Window1::openFinding(const Checks::Finding &finding)
+void Window1::openFinding(Checks::Finding finding)
 {
     using Checks::Kind;
     // The beam angle is the header's: its field is where the fix goes.
     if (finding.kind == Kind::ZoomBeamAngle) {
+        if (m_document->isOpenOtherWindow)
+            return;
         selectSetOfChannel(finding.channelUid, -1, -1);
         if (QLineEdit *field = control<QLineEdit>("TextFieldFixTypeBeamAngle")) {
             field->setFocus(Qt::OtherFocusReason);
@@ -773,9 +789,11 @@ bool Window1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_content && event->type() == QEvent::Resize)
         layoutForSize(m_content->size());
-    // The user dragged the splitter above the checks.
+    // The user dragged the splitter above the checks: the button is down and the window
+    // kept its size (the window's own resize reaches the panel before resizeEvent()).
     if (watched == m_checksPanel && event->type() == QEvent::Resize && !m_resizing
-        && !m_checksPanel->isFloating())
+        && !m_checksPanel->isFloating() && QGuiApplication::mouseButtons() != Qt::NoButton
+        && size() == m_windowSize)
         m_checksHeight = m_checksPanel->height();
     // The set buttons are enabled while the set list has the focus and disabled when it loses
     // it; the upkeep timer sets them by the selection again on its next tick.
@@ -838,6 +856,7 @@ void Window1::resizeEvent(QResizeEvent *event)
     // A taller window gives the lists more lines: the checks panel keeps the height the user
     // gave it by its splitter.
     m_resizing = true;
+    m_windowSize = size();
     QMainWindow::resizeEvent(event);
     if (m_checksPanel && !m_checksPanel->isFloating())
         resizeDocks({m_checksPanel}, {m_checksHeight}, Qt::Vertical);

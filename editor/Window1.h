@@ -39,9 +39,9 @@ public:
 
     // The finding's channel and set, as a click on its line chooses them: the channel row
     // selected, then the set row (or the function's first) in the channel set list.
-    void selectFinding(const Checks::Finding &finding);
+    void selectFinding(Checks::Finding finding);
     // A double click on the finding's line: it is chosen, and the dialog that fixes it opens.
-    void openFinding(const Checks::Finding &finding);
+    void openFinding(Checks::Finding finding);
 
     // A channel or channel set dialog was shown or hidden: while one is open the list commands
     // wait, and both dialogs reopen where the last one closed.
@@ -111,6 +111,7 @@ private:
     // The checks panel's height as the user left it, and whether the window is being resized.
     int m_checksHeight = 0;
     bool m_resizing = false;
+    QSize m_windowSize;
     QSlider *m_slider = nullptr;
     QLabel *m_sliderLabel = nullptr;
     QLabel *m_fileNameCaption = nullptr;

@@ -190,7 +190,7 @@ void TestFixtureChecks::findingSaysWhatAndWhere()
     QCOMPARE(overlap.severity, Severity::Warning);
     QCOMPARE(overlap.where, u"SHUTTER \u203a SHUTTER \u203a set 'Open'"_s);
     QCOMPARE(overlap.text, u"Sets 'Closed' (0-10) and 'Open' (10-200) overlap."_s);
-    QCOMPARE(overlap.channelUid, 2);
+    QCOMPARE(overlap.channelUid, qint64(2));
     QCOMPARE(overlap.function, 0);
     QCOMPARE(overlap.set, 1);
     const Checks::Finding &gap = found.at(1);

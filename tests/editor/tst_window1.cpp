@@ -625,6 +625,29 @@ void TestWindow1::clickingASegmentChoosesItsSet()
     doc.ListBoxDMXChannels().setListIndex(0);
     QCOMPARE(strip->setAt(strip->segmentRect(0, 1).center()), qMakePair(0, 1));
     QVERIFY(strip->segmentRect(0, 0).right() >= strip->segmentRect(0, 1).left());
+
+    // A shutter open before and after its strobe: the second SHUTTER function is the list's
+    // second run of SHUTTER rows, whichever of its sets is meant.
+    QVERIFY(fixtureEdits()
+                .importFixture(R"(<ORVO><FixtureType name="S" mode="1"><Modules><Module>
+   <ChannelType attribute="SHUTTER" coarse="1">
+   <ChannelFunction subattribute="SHUTTER" attribute="SHUTTER" min_dmx_24="0" max_dmx_24="4210751">
+     <ChannelSet index="0" name="Closed" from_dmx="0" to_dmx="31"/><ChannelSet index="1" name="Open" from_dmx="32" to_dmx="63"/></ChannelFunction>
+   <ChannelFunction subattribute="STROBE" attribute="SHUTTER" min_dmx_24="4210752" max_dmx_24="12632255">
+     <ChannelSet index="0" name="Strobe" from_dmx="64" to_dmx="191"/></ChannelFunction>
+   <ChannelFunction subattribute="SHUTTER" attribute="SHUTTER" min_dmx_24="12632256" max_dmx_24="16777215">
+     <ChannelSet index="0" name="Open" from_dmx="192" to_dmx="255"/></ChannelFunction>
+   </ChannelType></Module></Modules></FixtureType></ORVO>)")
+                .ok);
+    QCOMPARE(sets.rowCount(), 4);
+    Checks::Finding second;
+    second.channelUid = doc.mUIDCurrent.toLongLong();
+    second.function = 2;
+    m_window->selectFinding(second);
+    QCOMPARE(sets.listIndex(), 3);
+    QCOMPARE(sets.cellText(3, SetColumn::DmxFrom), u"192"_s);
+    QTest::mouseClick(strip, Qt::LeftButton, {}, strip->segmentRect(0, 1).center());
+    QCOMPARE(sets.listIndex(), 1);
 }
 
 QTEST_MAIN(TestWindow1)
