@@ -36,6 +36,7 @@ bool LiveChecks::checkAll(const QString &beamAngle)
         return false;
     }
     m_fixture = std::move(*fixture);
+    m_keyCounts = functionsPerKey();
     checkHeld();
     m_known = true;
     m_failure.clear();
@@ -54,71 +55,85 @@ bool LiveChecks::checkChannels(const QSet<qint64> &touched, const QList<qint64> 
     if (listed.size() != listOrder.size())
         return checkAll(m_fixture.beamAngle);
 
-    // What the held channels share before the command, and what the channels not read again
-    // share among themselves.
-    const QHash<Key, int> before = functionsPerKey();
     QList<qint64> toRead;
     for (const qint64 uid : listOrder) {
         if (touched.contains(uid) || !held.contains(uid))
             toRead << uid;
     }
-    QHash<Key, int> elsewhere = before;
+    QSet<qint64> readAgainUids(toRead.cbegin(), toRead.cend());
+    // The functions of the channels read again (or gone), by key: what the others share is
+    // the count held less these.
+    QHash<Key, int> removed;
     for (const Checks::Channel &channel : std::as_const(m_fixture.channels)) {
-        if (!listed.contains(channel.uid) || toRead.contains(channel.uid))
-            countFunctions(channel, elsewhere, -1);
+        if (!listed.contains(channel.uid) || readAgainUids.contains(channel.uid))
+            countFunctions(channel, removed, 1);
     }
 
     QHash<qint64, Checks::Channel> fresh;
-    const auto readAgain = [&fresh, &elsewhere](const QList<qint64> &uids) {
-        FixtureTreeScope scope;
-        scope.channels = uids;
-        scope.functionsElsewhere
-            = [&elsewhere](const QString &subattribute, const QString &attribute) {
-                  return elsewhere.value({subattribute, attribute});
-              };
-        const std::optional<QList<Checks::Channel>> channels = readCheckedChannels(&scope);
-        if (!channels)
-            return false;
-        for (const Checks::Channel &channel : *channels)
-            fresh.insert(channel.uid, channel);
-        return true;
-    };
-    if (!readAgain(toRead)) {
+    QHash<Key, int> added;
+    const auto readAgain
+        = [this, &fresh, &added](const QList<qint64> &uids, const QHash<Key, int> &leaving) {
+              FixtureTreeScope scope;
+              scope.channels = uids;
+              scope.functionsElsewhere
+                  = [this, &leaving](const QString &subattribute, const QString &attribute) {
+                        const Key key {subattribute, attribute};
+                        return m_keyCounts.value(key) - leaving.value(key);
+                    };
+              const std::optional<QList<Checks::Channel>> channels = readCheckedChannels(&scope);
+              if (!channels)
+                  return false;
+              for (const Checks::Channel &channel : *channels) {
+                  fresh.insert(channel.uid, channel);
+                  countFunctions(channel, added, 1);
+              }
+              return true;
+          };
+    if (!readAgain(toRead, removed)) {
         forget();
         return false;
     }
 
     // A key that more functions share now, or fewer, changes which saved ranges the functions
     // of other channels take: those are read again too.
-    QHash<Key, int> after = elsewhere;
-    for (const Checks::Channel &channel : std::as_const(fresh))
-        countFunctions(channel, after, 1);
     QSet<Key> flipped;
-    for (auto it = after.cbegin(); it != after.cend(); ++it) {
-        if ((it.value() > 1) != (before.value(it.key()) > 1))
-            flipped.insert(it.key());
-    }
-    for (auto it = before.cbegin(); it != before.cend(); ++it) {
-        if (it.value() > 1 && after.value(it.key()) <= 1)
-            flipped.insert(it.key());
-    }
+    const auto applyCounts = [this, &removed, &added, &flipped] {
+        QSet<Key> keys;
+        for (auto it = removed.cbegin(); it != removed.cend(); ++it)
+            keys.insert(it.key());
+        for (auto it = added.cbegin(); it != added.cend(); ++it)
+            keys.insert(it.key());
+        for (const Key &key : std::as_const(keys)) {
+            const int before = m_keyCounts.value(key);
+            const int after = before - removed.value(key) + added.value(key);
+            if ((before > 1) != (after > 1))
+                flipped.insert(key);
+            if (after > 0)
+                m_keyCounts.insert(key, after);
+            else
+                m_keyCounts.remove(key);
+        }
+        removed.clear();
+        added.clear();
+    };
+    applyCounts();
     if (!flipped.isEmpty()) {
         QList<qint64> sharing;
         for (const Checks::Channel &channel : std::as_const(m_fixture.channels)) {
-            if (listed.contains(channel.uid) && !fresh.contains(channel.uid)
-                && !toRead.contains(channel.uid) && usesAnyKey(channel, flipped))
+            if (listed.contains(channel.uid) && !readAgainUids.contains(channel.uid)
+                && usesAnyKey(channel, flipped)) {
                 sharing << channel.uid;
+                readAgainUids.insert(channel.uid);
+                countFunctions(channel, removed, 1);
+            }
         }
-        for (const qint64 uid : std::as_const(sharing)) {
-            countFunctions(m_fixture.channels.at(held.value(uid)), elsewhere, -1);
-            toRead << uid;
-        }
-        // The channels read first count as elsewhere now.
-        for (const Checks::Channel &channel : std::as_const(fresh))
-            countFunctions(channel, elsewhere, 1);
-        if (!sharing.isEmpty() && !readAgain(sharing)) {
-            forget();
-            return false;
+        if (!sharing.isEmpty()) {
+            if (!readAgain(sharing, removed)) {
+                forget();
+                return false;
+            }
+            flipped.clear();
+            applyCounts();
         }
     }
 
@@ -142,7 +157,7 @@ bool LiveChecks::checkChannels(const QSet<qint64> &touched, const QList<qint64> 
             toCheck << int(channels.size());
             channels << *read;
             findings << QList<Checks::Finding>();
-        } else if (!toRead.contains(uid) && held.contains(uid)) {
+        } else if (!readAgainUids.contains(uid) && held.contains(uid)) {
             const int i = held.value(uid);
             channels << m_fixture.channels.at(i);
             findings << m_channelFindings.at(i);
@@ -182,6 +197,7 @@ void LiveChecks::forget()
     m_fixture.beamAngle = beamAngle;
     m_channelFindings.clear();
     m_wheelFindings.clear();
+    m_keyCounts.clear();
     m_known = false;
     m_failure.clear();
 }

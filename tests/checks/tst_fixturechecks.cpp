@@ -3,6 +3,7 @@
 #include "checks/FixtureChecks.h"
 #include "editor/FixtureDocument.h"
 #include "editor/FixtureEdits.h"
+#include "editor/ListTable.h"
 
 #include <QtTest>
 
@@ -75,6 +76,7 @@ private slots:
     void findings();
     void findingSaysWhatAndWhere();
     void exportedFixtureIsChecked();
+    void liveChecksFollowASharedKey();
 };
 
 void TestFixtureChecks::findings_data()
@@ -247,4 +249,44 @@ void TestFixtureChecks::exportedFixtureIsChecked()
 }
 
 QTEST_MAIN(TestFixtureChecks)
+// Two DUMMY channels share their function's key, so each exports the saved ranges that match
+// its own. Deleting one leaves the other the key's only function, which then takes the newest
+// saved ranges: the channel nobody touched reads differently, and the live checks see it.
+void TestFixtureChecks::liveChecksFollowASharedKey()
+{
+    EditorFixture editor;
+    QVERIFY(editor.isValid());
+    QVERIFY(fixtureEdits()
+                .importFixture(R"(<ORVO><FixtureType name="D" mode="1"><Modules><Module>
+   <ChannelType attribute="DUMMY" coarse="1"><ChannelFunction subattribute="DUMMY" attribute="DUMMY"
+     min_dmx_24="0" max_dmx_24="8421504"><ChannelSet index="0" name="Low" from_dmx="0" to_dmx="128"/>
+     </ChannelFunction></ChannelType>
+   <ChannelType attribute="DUMMY" coarse="2"><ChannelFunction subattribute="DUMMY" attribute="DUMMY"
+     min_dmx_24="8421505" max_dmx_24="16777215"><ChannelSet index="0" name="High" from_dmx="129" to_dmx="255"/>
+     </ChannelFunction></ChannelType>
+</Module></Modules></FixtureType></ORVO>)")
+                .ok);
+    const auto lines = [](const QList<Checks::Finding> &findings) {
+        QStringList result;
+        for (const Checks::Finding &f : findings)
+            result << f.where + u": "_s + f.text;
+        return result;
+    };
+    const auto fresh = [&lines] {
+        return lines(Checks::checkFixture(
+            *readCheckedFixture(fixtureDocument().headerText(HeaderField::BeamAngle))));
+    };
+    QCOMPARE(lines(fixtureEdits().checks().findings()), fresh());
+    const QStringList before = fresh();
+
+    // The second channel goes; the first is not touched by the command.
+    ListTable &dmx = fixtureDocument().ListBoxDMXChannels();
+    dmx.setListIndex(1);
+    QVERIFY(fixtureEdits().deleteChannel().ok);
+    QVERIFY(fixtureEdits().lastPassFollowedTheEdit());
+    QCOMPARE(lines(fixtureEdits().checks().findings()), fresh());
+    // Not a vacuous comparison: the first channel now reads with the ranges saved last.
+    QVERIFY2(fresh() != before, qPrintable(fresh().join(u" | "_s)));
+}
+
 #include "tst_fixturechecks.moc"
