@@ -53,9 +53,11 @@ void ChecksPanel::showFindings(const QList<Checks::Finding> &findings, const QSt
 {
     m_findings = findings;
     setWindowTitle(QStringLiteral("Checks (%1)").arg(findings.size()));
-    // The line the user was on stays chosen when it is still there.
-    const int chosen
-        = m_list->currentItem() ? m_list->indexOfTopLevelItem(m_list->currentItem()) : -1;
+    // The finding the user was on stays chosen while it is still found.
+    const QTreeWidgetItem *current = m_list->currentItem();
+    const QStringList chosen = current && current->data(0, kLineRole).isValid()
+        ? QStringList {current->text(1), current->text(2)}
+        : QStringList();
     m_list->clear();
     if (!failure.isEmpty()) {
         setWindowTitle(QStringLiteral("Checks"));
@@ -86,9 +88,12 @@ void ChecksPanel::showFindings(const QList<Checks::Finding> &findings, const QSt
         items << item;
     }
     m_list->addTopLevelItems(items);
-    if (chosen >= 0 && chosen < items.size()) {
-        const QSignalBlocker quiet(m_list);
-        m_list->setCurrentItem(items.at(chosen));
+    for (QTreeWidgetItem *item : std::as_const(items)) {
+        if (!chosen.isEmpty() && item->text(1) == chosen.at(0) && item->text(2) == chosen.at(1)) {
+            const QSignalBlocker quiet(m_list);
+            m_list->setCurrentItem(item);
+            break;
+        }
     }
 }
 

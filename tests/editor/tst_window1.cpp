@@ -583,8 +583,17 @@ void TestWindow1::clickingAFindingChoosesItsChannelAndSet()
     QVERIFY(name);
     QCOMPARE(name->text(), u"Open"_s);
     WindowChannelsetAdd::cancelIfOpen();
+    // The finding chosen stays chosen while it is found, wherever its line goes.
+    QTreeWidgetItem *gap = findingLine(list, u"GOBO1 \u203a GOBO1"_s);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(gap).center());
+    QVERIFY(fixtureEdits()
+                .importFixture(QByteArray(kFlawed).replace("from_dmx=\"5\"", "from_dmx=\"11\""))
+                .ok);
+    QCOMPARE(panel->windowTitle(), u"Checks (1)"_s);
+    QVERIFY(list->currentItem());
+    QCOMPARE(list->currentItem()->text(2), u"GOBO1 \u203a GOBO1"_s);
 
-    // The fix empties the list again, and an undo brings the finding back.
+    // The fix empties the list again, and an undo brings the gap back.
     fixtureEdits().history().clear();
     QVERIFY(fixtureEdits()
                 .importFixture(QByteArray(kFlawed)
@@ -596,7 +605,8 @@ void TestWindow1::clickingAFindingChoosesItsChannelAndSet()
     QCOMPARE(panel->windowTitle(), u"Checks (0)"_s);
     QCOMPARE(list->topLevelItem(0)->text(1), u"No findings"_s);
     fixtureEdits().history().undo();
-    QCOMPARE(panel->windowTitle(), u"Checks (2)"_s);
+    QCOMPARE(panel->windowTitle(), u"Checks (1)"_s);
+    QCOMPARE(list->topLevelItem(0)->text(2), u"GOBO1 \u203a GOBO1"_s);
 }
 
 void TestWindow1::clickingASegmentChoosesItsSet()
