@@ -62,7 +62,15 @@ qint64 scaledDown(qint64 value24, const Channel &channel)
     return std::clamp<qint64>(value24, -4 * kFull24, 4 * kFull24) * channelMaximum(channel);
 }
 
-// A set's range with its ends in order, as the console reads a set given backwards.
+bool isNumber(const QString &text, qint64 *value)
+{
+    bool ok = false;
+    *value = text.trimmed().toLongLong(&ok);
+    return ok;
+}
+
+} // namespace
+
 std::pair<qint64, qint64> setRange(const Set &set)
 {
     return {std::min(set.from, set.to), std::max(set.from, set.to)};
@@ -73,14 +81,11 @@ QString rangeText(qint64 from, qint64 to)
     return from == to ? QString::number(from) : QStringLiteral("%1-%2").arg(from).arg(to);
 }
 
-bool isNumber(const QString &text, qint64 *value)
+bool isContinuous(const Function &function)
 {
-    bool ok = false;
-    *value = text.trimmed().toLongLong(&ok);
-    return ok;
+    return std::all_of(function.sets.cbegin(), function.sets.cend(),
+        [](const Set &set) { return set.from == set.to; });
 }
-
-} // namespace
 
 qint64 channelMaximum(const Channel &channel)
 {
@@ -211,12 +216,7 @@ QList<Finding> checkCoverage(const Channel &channel)
         const Function &function = channel.functions.at(f);
         const qint64 low = functionFrom(channel, function);
         const qint64 high = functionTo(channel, function);
-        // A function without sets is one continuous control, and sets that are all single
-        // values mark points on a continuous range (pan at its centre, a dimmer's ends): the
-        // values between them are meant to be reached.
-        const bool marksOnly = std::all_of(function.sets.cbegin(), function.sets.cend(),
-            [](const Set &set) { return set.from == set.to; });
-        if (low > high || marksOnly)
+        if (low > high || isContinuous(function))
             continue;
         QList<std::pair<qint64, qint64>> ranges;
         for (const Set &set : function.sets)

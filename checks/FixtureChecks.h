@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 // The checks experienced fixture builders run by eye: mistakes the consoles accept and the
 // technician meets on site. None of them blocks an export; each finding says what and where.
 // They work on the fixture type as the export sees it (each function with the ranges it is
@@ -116,6 +118,15 @@ qint64 channelMaximum(const Channel &channel);
 // below and the last it reaches from above.
 qint64 functionFrom(const Channel &channel, const Function &function);
 qint64 functionTo(const Channel &channel, const Function &function);
+
+// A set's range with its ends in order, as the console reads a set given backwards.
+std::pair<qint64, qint64> setRange(const Set &set);
+// "12-40", or "12" for a single value.
+QString rangeText(qint64 from, qint64 to);
+// Whether the function is one continuous control: no sets, or sets that are all single values
+// marking points on it (pan at its centre, a dimmer's ends). The values between are meant to
+// be reached, so they are no gap.
+bool isContinuous(const Function &function);
 
 // One check each, over one channel; the fixture gives what a channel alone does not know
 // (the wheels, the beam angle).

@@ -63,17 +63,6 @@ Run ordered(qint64 a, qint64 b)
     return {std::min(a, b), std::max(a, b)};
 }
 
-bool continuous(const Checks::Function &function)
-{
-    return std::all_of(function.sets.cbegin(), function.sets.cend(),
-        [](const Checks::Set &set) { return set.from == set.to; });
-}
-
-QString rangeText(qint64 from, qint64 to)
-{
-    return from == to ? QString::number(from) : QStringLiteral("%1-%2").arg(from).arg(to);
-}
-
 } // namespace
 
 RangeStrip::RangeStrip(QWidget *parent)
@@ -98,13 +87,14 @@ void RangeStrip::showChannel(const Checks::Channel *channel, const QList<Checks:
         QList<Run> runs;
         for (int s = 0; s < function.sets.size(); ++s) {
             const Checks::Set &set = function.sets.at(s);
-            const Run run = ordered(set.from, set.to);
+            const auto [from, to] = Checks::setRange(set);
+            const Run run {from, to};
             m_segments.append({f, s, run.first, run.second});
             runs << run;
         }
         m_overlaps << shared(runs);
         covered << runs;
-        if (continuous(function)) {
+        if (Checks::isContinuous(function)) {
             covered << ordered(
                 Checks::functionFrom(m_channel, function), Checks::functionTo(m_channel, function));
         }
@@ -183,7 +173,7 @@ void RangeStrip::paintEvent(QPaintEvent *)
             Checks::functionFrom(m_channel, function), Checks::functionTo(m_channel, function));
         functionRuns << run;
         painter.fillRect(spanRect(run.first, run.second, bands), kBandColours[f % 2]);
-        if (continuous(function))
+        if (Checks::isContinuous(function))
             painter.fillRect(spanRect(run.first, run.second, sets), kContinuous);
     }
     // Functions that share values: the console cannot tell which one a value means.
@@ -267,23 +257,25 @@ QString RangeStrip::toolTipAt(const QPoint &point) const
         lines << QStringLiteral("%1 \u203a %2 (%3)")
                      .arg(function.subattribute,
                          set.name.isEmpty() ? QStringLiteral("(no name)") : set.name,
-                         rangeText(std::min(set.from, set.to), std::max(set.from, set.to)));
+                         Checks::rangeText(std::min(set.from, set.to), std::max(set.from, set.to)));
     } else {
         for (const Checks::Function &function : m_channel.functions) {
             const qint64 from = Checks::functionFrom(m_channel, function);
             const qint64 to = Checks::functionTo(m_channel, function);
             if (from <= value && value <= to)
-                lines << QStringLiteral("%1 (%2)").arg(function.subattribute, rangeText(from, to));
+                lines << QStringLiteral("%1 (%2)").arg(
+                    function.subattribute, Checks::rangeText(from, to));
         }
     }
     for (const Run &overlap : m_overlaps) {
         if (inRun(overlap))
             lines << QStringLiteral("Sets overlap at DMX %1")
-                         .arg(rangeText(overlap.first, overlap.second));
+                         .arg(Checks::rangeText(overlap.first, overlap.second));
     }
     for (const Run &gap : m_gaps) {
         if (inRun(gap))
-            lines << QStringLiteral("No set covers DMX %1").arg(rangeText(gap.first, gap.second));
+            lines << QStringLiteral("No set covers DMX %1")
+                         .arg(Checks::rangeText(gap.first, gap.second));
     }
     return lines.join(u'\n');
 }

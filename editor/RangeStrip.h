@@ -19,6 +19,7 @@ public:
     void showChannel(const Checks::Channel *channel, const QList<Checks::Wheel> &wheels);
     // Outlines the set at `set` of the function at `function` (the set selected in the list).
     void markSet(int function, int set);
+    QPair<int, int> markedSet() const { return m_marked; }
 
     // The function and set (positions in the channel) whose segment lies under `point`, the
     // one painted last where sets overlap; {-1, -1} for none.

@@ -315,6 +315,37 @@ int setListRow(const ListTable &sets, const Checks::Channel &channel, int functi
     return firstOfFunction;
 }
 
+// The function and set (positions in `channel`) that set list row `row` shows; {-1, -1} for
+// none (a row not yet saved).
+QPair<int, int> setOfListRow(const ListTable &sets, const Checks::Channel &channel, int row)
+{
+    if (row < 0 || row >= sets.rowCount())
+        return {-1, -1};
+    const QString subattribute = sets.cellText(row, SetColumn::SubAttribute);
+    // Which run of rows of its sub-attribute the row stands in: the function of that number
+    // among the channel's functions of the sub-attribute.
+    int run = -1;
+    for (int r = 0; r <= row; ++r) {
+        if (sets.cellText(r, SetColumn::SubAttribute) == subattribute
+            && (r == 0 || sets.cellText(r - 1, SetColumn::SubAttribute) != subattribute))
+            ++run;
+    }
+    for (int f = 0; f < channel.functions.size(); ++f) {
+        const Checks::Function &function = channel.functions.at(f);
+        if (function.subattribute != subattribute || run-- > 0)
+            continue;
+        for (int s = 0; s < function.sets.size(); ++s) {
+            const Checks::Set &set = function.sets.at(s);
+            if (sets.cellText(row, SetColumn::Label) == set.name
+                && numberFromText(sets.cellText(row, SetColumn::DmxFrom)) == set.from
+                && numberFromText(sets.cellText(row, SetColumn::DmxTo)) == set.to)
+                return {f, s};
+        }
+        break;
+    }
+    return {-1, -1};
+}
+
 } // namespace
 
 void Window1::refreshStrip()
@@ -325,17 +356,9 @@ void Window1::refreshStrip()
         : checks.channel(numberFromText(m_document->mUIDCurrent));
     m_strip->showChannel(channel, checks.wheels());
     // The set chosen in the list is outlined on the strip.
-    QPair<int, int> marked {-1, -1};
-    const ListTable &sets = m_document->ListBoxChannelSets();
-    const int row = sets.listIndex();
-    for (int f = 0; channel && row >= 0 && f < channel->functions.size() && marked.first < 0; ++f) {
-        for (int s = 0; s < channel->functions.at(f).sets.size(); ++s) {
-            if (setListRow(sets, *channel, f, s) == row) {
-                marked = {f, s};
-                break;
-            }
-        }
-    }
+    const QPair<int, int> marked = channel ? setOfListRow(m_document->ListBoxChannelSets(),
+                                       *channel, m_document->ListBoxChannelSets().listIndex())
+                                           : QPair<int, int> {-1, -1};
     m_strip->markSet(marked.first, marked.second);
 }
 

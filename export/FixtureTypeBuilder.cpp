@@ -132,6 +132,19 @@ CatalogueNames storedNames(const ChannelRecord &r)
 
 } // namespace
 
+namespace {
+
+// " AND|WHERE column IN (?, …)" for `values`, each bound in turn.
+QString inList(const QString &column, int values)
+{
+    QStringList marks;
+    for (int i = 0; i < values; ++i)
+        marks << QStringLiteral("?");
+    return column + QStringLiteral(" IN (") + marks.join(u',') + u')';
+}
+
+} // namespace
+
 bool walkFixtureTree(const FixtureTreeSteps &steps, const FixtureTreeScope *scope)
 {
     // The walk of some channels names them as bound values.
@@ -140,12 +153,10 @@ bool walkFixtureTree(const FixtureTreeSteps &steps, const FixtureTreeScope *scop
     if (scope) {
         if (scope->channels.isEmpty())
             return true;
-        QStringList marks;
-        for (const qint64 uid : scope->channels) {
-            marks << QStringLiteral("?");
+        for (const qint64 uid : scope->channels)
             channelValues << uid;
-        }
-        onlyChannels = QStringLiteral(" AND ACTUAL_UID IN (") + marks.join(u',') + u')';
+        onlyChannels = QStringLiteral(" AND ")
+            + inList(QStringLiteral("ACTUAL_UID"), int(channelValues.size()));
     }
 
     // The (sub-attribute, attribute) pairs that more than one function uses: several DUMMY
@@ -184,13 +195,11 @@ bool walkFixtureTree(const FixtureTreeSteps &steps, const FixtureTreeScope *scop
         QSet<QString> subattributes;
         for (auto it = firstFunctionOfKey.cbegin(); it != firstFunctionOfKey.cend(); ++it)
             subattributes.insert(it.key().first);
-        QStringList marks;
-        for (const QString &subattribute : std::as_const(subattributes)) {
-            marks << QStringLiteral("?");
+        for (const QString &subattribute : std::as_const(subattributes))
             subattributeValues << subattribute;
-        }
-        onlySubattributes = QStringLiteral(" WHERE CFT_CHANNELFUNCTION_SUBATTRIBUTE IN (")
-            + marks.join(u',') + u')';
+        onlySubattributes = QStringLiteral(" WHERE ")
+            + inList(
+                QStringLiteral("CFT_CHANNELFUNCTION_SUBATTRIBUTE"), int(subattributeValues.size()));
     }
     SavedFunctionVersions savedRanges;
     if (!scope || !subattributeValues.isEmpty()) {

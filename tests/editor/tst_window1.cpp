@@ -630,6 +630,7 @@ void TestWindow1::clickingASegmentChoosesItsSet()
     QCOMPARE(doc.mSubAttributeChannelSets, u"GOBO1_SPIN"_s);
     QTest::mouseClick(strip, Qt::LeftButton, {}, strip->segmentRect(0, 1).center());
     QCOMPARE(sets.cellText(sets.listIndex(), SetColumn::Label), u"Dots"_s);
+    QCOMPARE(strip->markedSet(), qMakePair(0, 1));
 
     // The strip follows the channel chosen in the list: the dimmer's "Open" overlaps "Closed".
     doc.ListBoxDMXChannels().setListIndex(0);
@@ -655,6 +656,8 @@ void TestWindow1::clickingASegmentChoosesItsSet()
     second.function = 2;
     m_window->selectFinding(second);
     QCOMPARE(sets.listIndex(), 3);
+    // The strip outlines the second SHUTTER function's set, not the first one's.
+    QCOMPARE(strip->markedSet(), qMakePair(2, 0));
     QCOMPARE(sets.cellText(3, SetColumn::DmxFrom), u"192"_s);
     QTest::mouseClick(strip, Qt::LeftButton, {}, strip->segmentRect(0, 1).center());
     QCOMPARE(sets.listIndex(), 1);
