@@ -45,7 +45,10 @@ QString checkShippedTables(SqlConnection &db)
     // The working tables with every column the program writes: a copy from another version of
     // the program fails here rather than at the first save.
     const QList<QPair<const char *, QString>> working {
-        {Schema::kChannelTypeTable, columnList(Schema::kChannelTypeColumns)},
+        {Schema::kChannelTypeTable,
+            columnList(Schema::kChannelTypeColumns) + QStringLiteral(", ")
+                + columnList(Schema::kChannelTypeWheelColumns) + QStringLiteral(", ")
+                + columnList(Schema::kChannelTypeIdentityColumns)},
         {Schema::kChannelFunctionTable, columnList(Schema::kChannelFunctionColumns)},
         {Schema::kWheelTable, columnList(Schema::kWheelColumns)}};
     for (const auto &[table, columns] : working) {

@@ -37,6 +37,11 @@ struct SetInput
     QString dmxTo;
     SetUnits units = SetUnits::Decimal;
     bool autoCreate = true;
+    // The function the set belongs to: a new one of the sub-attribute (`newFunction`), the
+    // function `functionId` of the channel, or, with neither, the one the set had (when its
+    // sub-attribute stays) else the channel's first function of the sub-attribute.
+    bool newFunction = false;
+    QString functionId;
     OpenedSet opened;
 };
 

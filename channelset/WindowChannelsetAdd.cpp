@@ -24,6 +24,8 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace {
 
 const QString kAddMode = QStringLiteral("AddButtonPressed");
@@ -168,6 +170,16 @@ void WindowChannelsetAdd::buildControls()
     m_units2 = makeLabel(
         this, "LabelUnits2", QString(), {232, 192, 100, 22}, Qt::AlignLeft | Qt::AlignVCenter);
 
+    // Which function of the sub-attribute the set belongs to: a channel may have several of one
+    // sub-attribute (a shutter open before and after its strobe).
+    makeLabel(this, "LabelFunction", QStringLiteral("Function:"), {12, 224, 120, 22});
+    m_function = new QComboBox(this);
+    m_function->setObjectName(QStringLiteral("PopupMenuFunction"));
+    m_function->setGeometry(136, 224, 220, 22);
+    m_function->setToolTip(QStringLiteral(
+        "The function of the channel this set belongs to, or a new function of the same "
+        "sub-attribute"));
+
     // The wheel media name is not edited here yet: the controls keep their place, hidden.
     QLabel *wheelMediaCaption
         = makeLabel(this, "Label5", QStringLiteral("Wheel Media:"), {12, 224, 120, 22});
@@ -229,6 +241,8 @@ void WindowChannelsetAdd::resetToDesign()
     m_addedNewChanSet = false;
     m_unitsAre16Bit = false;
     m_opened = OpenedSet();
+    m_functions.clear();
+    m_function->clear();
     m_uid->clear();
     m_name->clear();
     m_dmxFrom->clear();
@@ -260,6 +274,7 @@ void WindowChannelsetAdd::fillPopup(const QString &attribute)
         m_popup->addItem(moreOfTypeEntry(type));
     m_popup->setCurrentIndex(0);
     m_lastChosen = 0;
+    fillFunctions();
 }
 
 void WindowChannelsetAdd::selectSubattribute(const QString &subattribute)
@@ -277,6 +292,30 @@ void WindowChannelsetAdd::selectSubattribute(const QString &subattribute)
     m_popup->setCurrentIndex(entry);
     m_lastChosen = entry;
     showDescription();
+    // The function chosen stays chosen where it is one of the sub-attribute's.
+    fillFunctions(m_function->currentData().toString());
+}
+
+void WindowChannelsetAdd::fillFunctions(const QString &functionId)
+{
+    const QString chosen = m_popup->currentText();
+    const QSignalBlocker blocker(m_function);
+    m_function->clear();
+    int number = 0;
+    for (const FunctionChoice &function : std::as_const(m_functions)) {
+        if (function.subattribute != chosen)
+            continue;
+        ++number;
+        m_function->addItem(QStringLiteral("%1 (%2) %3-%4")
+                                .arg(function.subattribute)
+                                .arg(number)
+                                .arg(function.from)
+                                .arg(function.to),
+            function.id);
+    }
+    m_function->addItem(QStringLiteral("New function"), QString());
+    const int entry = functionId.isEmpty() ? -1 : m_function->findData(functionId);
+    m_function->setCurrentIndex(entry >= 0 ? entry : 0);
 }
 
 void WindowChannelsetAdd::populateChannelsetPopup(
@@ -290,6 +329,24 @@ void WindowChannelsetAdd::populateChannelsetPopup(
         m_saveAndAdd->show();
         m_save->setDefault(false);
         m_saveAndAdd->setDefault(true);
+    }
+    // The channel's functions, from the sets the list shows; the added row has none yet.
+    const ListTable &shown = document.ListBoxChannelSets();
+    for (int row = 0; row < shown.rowCount(); ++row) {
+        const QString id = shown.cellText(row, SetColumn::FunctionId);
+        if (id.isEmpty() || (add && row == opened.row))
+            continue;
+        const qint64 from = numberFromText(shown.cellText(row, SetColumn::DmxFrom));
+        const qint64 to = numberFromText(shown.cellText(row, SetColumn::DmxTo));
+        auto known = std::find_if(m_functions.begin(), m_functions.end(),
+            [&id](const FunctionChoice &function) { return function.id == id; });
+        if (known == m_functions.end()) {
+            m_functions.append(
+                {id, shown.cellText(row, SetColumn::SubAttribute), qMin(from, to), qMax(from, to)});
+        } else {
+            known->from = qMin(known->from, qMin(from, to));
+            known->to = qMax(known->to, qMax(from, to));
+        }
     }
     fillPopup(document.mAttributeNameDmxChannels);
     // An attribute the catalogue does not know (from an imported file) offers the channel's
@@ -308,6 +365,12 @@ void WindowChannelsetAdd::populateChannelsetPopup(
         // An edit shows what the set has, so saving an unchanged set keeps it as it was.
         selectSubattribute(sets.cellText(opened.row, SetColumn::SubAttribute));
         m_autoCreate->setChecked(sets.cellCheck(opened.row, SetColumn::AutoCreate));
+        fillFunctions(sets.cellText(opened.row, SetColumn::FunctionId));
+    } else {
+        // A set added below another goes into that set's function when it is of the chosen
+        // sub-attribute.
+        fillFunctions(
+            opened.row > 0 ? sets.cellText(opened.row - 1, SetColumn::FunctionId) : QString());
     }
     showDescription();
     move(Module1::DmxMapWindowLocationLeft, Module1::DmxMapWindowLocationTop);
@@ -322,6 +385,7 @@ void WindowChannelsetAdd::PopupMenu1Change()
     if (presetType.isEmpty()) {
         m_lastChosen = m_popup->currentIndex();
         showDescription();
+        fillFunctions();
         return;
     }
     const SqlRows rows = guardedRead(
@@ -345,6 +409,7 @@ void WindowChannelsetAdd::PopupMenu1Change()
     m_popup->setCurrentIndex(0);
     m_lastChosen = 0;
     showDescription();
+    fillFunctions();
 }
 
 void WindowChannelsetAdd::showDescription()
@@ -384,6 +449,10 @@ bool WindowChannelsetAdd::savePushbutton()
     input.dmxTo = m_dmxTo->text();
     input.units = units();
     input.autoCreate = m_autoCreate->isChecked();
+    input.functionId = m_function->currentData().toString();
+    // "New function" beside functions of the sub-attribute makes one more; as the only entry
+    // it is the sub-attribute's first function, made as every first one is.
+    input.newFunction = input.functionId.isEmpty() && m_function->count() > 1;
     input.opened = m_opened;
 
     SetField refused = SetField::None;

@@ -80,9 +80,13 @@ private:
     void unitsChosen();
     SetUnits units() const;
     void showDescription();
+    // Lists the channel's functions of the chosen sub-attribute and "New function", choosing
+    // `functionId` (else the first function, else "New function").
+    void fillFunctions(const QString &functionId = QString());
 
     static QPointer<WindowChannelsetAdd> s_instance;
     QComboBox *m_popup = nullptr;
+    QComboBox *m_function = nullptr;
     QLabel *m_whatsThis = nullptr;
     QLabel *m_description = nullptr;
     QLineEdit *m_name = nullptr;
@@ -105,4 +109,13 @@ private:
     bool m_unitsAre16Bit = false;
     QString m_persistantSubAttPopup;
     OpenedSet m_opened;
+    // The functions of the channel the dialog was opened for, in list order.
+    struct FunctionChoice
+    {
+        QString id;
+        QString subattribute;
+        qint64 from = 0;
+        qint64 to = 0;
+    };
+    QList<FunctionChoice> m_functions;
 };

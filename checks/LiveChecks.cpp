@@ -3,30 +3,6 @@
 #include "CheckedFixtureReader.h"
 #include "export/FixtureTypeBuilder.h"
 
-namespace {
-
-using Key = QPair<QString, QString>;
-
-void countFunctions(const Checks::Channel &channel, QHash<Key, int> &counts, int by)
-{
-    // Functions without a sub-attribute never take saved ranges, whatever they share.
-    for (const Checks::Function &function : channel.functions) {
-        if (!function.subattribute.isEmpty())
-            counts[{function.subattribute, function.attribute}] += by;
-    }
-}
-
-bool usesAnyKey(const Checks::Channel &channel, const QSet<Key> &keys)
-{
-    for (const Checks::Function &function : channel.functions) {
-        if (keys.contains({function.subattribute, function.attribute}))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 bool LiveChecks::checkAll(const QString &beamAngle)
 {
     std::optional<Checks::Fixture> fixture = readCheckedFixture(beamAngle);
@@ -36,7 +12,6 @@ bool LiveChecks::checkAll(const QString &beamAngle)
         return false;
     }
     m_fixture = std::move(*fixture);
-    m_keyCounts = functionsPerKey();
     checkHeld();
     m_known = true;
     m_failure.clear();
@@ -60,81 +35,18 @@ bool LiveChecks::checkChannels(const QSet<qint64> &touched, const QList<qint64> 
         if (touched.contains(uid) || !held.contains(uid))
             toRead << uid;
     }
-    QSet<qint64> readAgainUids(toRead.cbegin(), toRead.cend());
-    // The functions of the channels read again (or gone), by key: what the others share is
-    // the count held less these.
-    QHash<Key, int> removed;
-    for (const Checks::Channel &channel : std::as_const(m_fixture.channels)) {
-        if (!listed.contains(channel.uid) || readAgainUids.contains(channel.uid))
-            countFunctions(channel, removed, 1);
-    }
-
+    // A channel exports what its own records hold: only the channels read again can change.
     QHash<qint64, Checks::Channel> fresh;
-    QHash<Key, int> added;
-    const auto readAgain
-        = [this, &fresh, &added](const QList<qint64> &uids, const QHash<Key, int> &leaving) {
-              FixtureTreeScope scope;
-              scope.channels = uids;
-              scope.functionsElsewhere
-                  = [this, &leaving](const QString &subattribute, const QString &attribute) {
-                        const Key key {subattribute, attribute};
-                        return m_keyCounts.value(key) - leaving.value(key);
-                    };
-              const std::optional<QList<Checks::Channel>> channels = readCheckedChannels(&scope);
-              if (!channels)
-                  return false;
-              for (const Checks::Channel &channel : *channels) {
-                  fresh.insert(channel.uid, channel);
-                  countFunctions(channel, added, 1);
-              }
-              return true;
-          };
-    if (!readAgain(toRead, removed)) {
-        forget();
-        return false;
-    }
-
-    // A key that more functions share now, or fewer, changes which saved ranges the functions
-    // of other channels take: those are read again too.
-    QSet<Key> flipped;
-    const auto applyCounts = [this, &removed, &added, &flipped] {
-        QSet<Key> keys;
-        for (auto it = removed.cbegin(); it != removed.cend(); ++it)
-            keys.insert(it.key());
-        for (auto it = added.cbegin(); it != added.cend(); ++it)
-            keys.insert(it.key());
-        for (const Key &key : std::as_const(keys)) {
-            const int before = m_keyCounts.value(key);
-            const int after = before - removed.value(key) + added.value(key);
-            if ((before > 1) != (after > 1))
-                flipped.insert(key);
-            if (after > 0)
-                m_keyCounts.insert(key, after);
-            else
-                m_keyCounts.remove(key);
+    FixtureTreeScope scope;
+    scope.channels = toRead;
+    if (!toRead.isEmpty()) {
+        const std::optional<QList<Checks::Channel>> read = readCheckedChannels(&scope);
+        if (!read) {
+            forget();
+            return false;
         }
-        removed.clear();
-        added.clear();
-    };
-    applyCounts();
-    if (!flipped.isEmpty()) {
-        QList<qint64> sharing;
-        for (const Checks::Channel &channel : std::as_const(m_fixture.channels)) {
-            if (listed.contains(channel.uid) && !readAgainUids.contains(channel.uid)
-                && usesAnyKey(channel, flipped)) {
-                sharing << channel.uid;
-                readAgainUids.insert(channel.uid);
-                countFunctions(channel, removed, 1);
-            }
-        }
-        if (!sharing.isEmpty()) {
-            if (!readAgain(sharing, removed)) {
-                forget();
-                return false;
-            }
-            flipped.clear();
-            applyCounts();
-        }
+        for (const Checks::Channel &channel : *read)
+            fresh.insert(channel.uid, channel);
     }
 
     std::optional<QList<Checks::Wheel>> wheels = readCheckedWheels();
@@ -157,7 +69,7 @@ bool LiveChecks::checkChannels(const QSet<qint64> &touched, const QList<qint64> 
             toCheck << int(channels.size());
             channels << *read;
             findings << QList<Checks::Finding>();
-        } else if (!readAgainUids.contains(uid) && held.contains(uid)) {
+        } else if (!touched.contains(uid) && held.contains(uid)) {
             const int i = held.value(uid);
             channels << m_fixture.channels.at(i);
             findings << m_channelFindings.at(i);
@@ -197,7 +109,6 @@ void LiveChecks::forget()
     m_fixture.beamAngle = beamAngle;
     m_channelFindings.clear();
     m_wheelFindings.clear();
-    m_keyCounts.clear();
     m_known = false;
     m_failure.clear();
 }
@@ -227,12 +138,4 @@ void LiveChecks::checkHeld()
     for (const Checks::Channel &channel : std::as_const(m_fixture.channels))
         m_channelFindings << Checks::checkChannel(channel, m_fixture);
     m_wheelFindings = Checks::checkUnusedWheelSlots(m_fixture);
-}
-
-QHash<Key, int> LiveChecks::functionsPerKey() const
-{
-    QHash<Key, int> counts;
-    for (const Checks::Channel &channel : m_fixture.channels)
-        countFunctions(channel, counts, 1);
-    return counts;
 }

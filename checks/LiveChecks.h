@@ -44,16 +44,11 @@ public:
 private:
     // Checks every channel again from what is held, and the wheels.
     void checkHeld();
-    // The functions saved under each (sub-attribute, attribute) key, over the held channels.
-    QHash<QPair<QString, QString>, int> functionsPerKey() const;
 
     Checks::Fixture m_fixture;
     // Parallel to m_fixture.channels.
     QList<QList<Checks::Finding>> m_channelFindings;
     QList<Checks::Finding> m_wheelFindings;
-    // How many functions of the held channels are saved under each (sub-attribute, attribute)
-    // key: a key more than one uses is shared.
-    QHash<QPair<QString, QString>, int> m_keyCounts;
     bool m_known = false;
     QString m_failure;
 };

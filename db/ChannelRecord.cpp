@@ -44,21 +44,54 @@ constexpr QString ChannelRecord::*kFields[] = {
 static_assert(std::size(kFields) == Schema::kChannelTypeColumns.size());
 static_assert(std::string_view(Schema::kChannelTypeColumns.back()) == "LISTBOX_INDEX");
 
+// The columns after the 31 of the record itself, in the order they are inserted and read.
+constexpr const char *kLaterColumns[] = {"CHANNELFUNCTION_WHEEL_NUMBER",
+    "CHANNELFUNCTION_WHEEL_INDEX", "CHANNELFUNCTION_ID", "CHANNELSET_ID"};
+constexpr QString ChannelRecord::*kLaterFields[]
+    = {&ChannelRecord::CHANNELFUNCTION_WHEEL_NUMBER, &ChannelRecord::CHANNELFUNCTION_WHEEL_INDEX,
+        &ChannelRecord::CHANNELFUNCTION_ID, &ChannelRecord::CHANNELSET_ID};
+static_assert(std::size(kLaterColumns) == std::size(kLaterFields));
+
+// The insert of every column a record carries; without the list position, it ends before it
+// and carries the later columns on their own.
+QString insertOf(bool withPosition)
+{
+    QStringList names;
+    const std::size_t own = std::size(kFields) - (withPosition ? 0 : 1);
+    for (std::size_t i = 0; i < own; ++i)
+        names << QLatin1String(Schema::kChannelTypeColumns[i]);
+    for (const char *column : kLaterColumns)
+        names << QLatin1String(column);
+    QStringList marks;
+    for (int i = 0; i < names.size(); ++i)
+        marks << QStringLiteral("?");
+    return QLatin1String("INSERT INTO ") + QLatin1String(Schema::kChannelTypeTable)
+        + QLatin1String(" (") + names.join(QLatin1String(", ")) + QLatin1String(") VALUES (")
+        + marks.join(QLatin1String(", ")) + u')';
+}
+
+// A number column takes NULL rather than an empty text, so that "no wheel" or "no identity yet"
+// reads as such in every comparison.
+QVariant numberOrNull(const QString &value)
+{
+    return value.isEmpty() ? QVariant() : QVariant(value);
+}
+
 } // namespace
 
 SqlResult ChannelRecord::insert(ListPosition listPosition) const
 {
-    static const QString all
-        = Schema::insertStatement(Schema::kChannelTypeTable, Schema::kChannelTypeColumns);
-    static const QString withoutPosition = Schema::insertStatement(
-        Schema::kChannelTypeTable, Schema::kChannelTypeColumns, std::size(kFields) - 1);
+    static const QString all = insertOf(true);
+    static const QString withoutPosition = insertOf(false);
     const bool writePosition = listPosition == ListPosition::Write;
     SqlValues values;
-    values.reserve(int(std::size(kFields)));
+    values.reserve(int(std::size(kFields) + std::size(kLaterFields)));
     for (auto field : kFields)
         values << this->*field;
     if (!writePosition)
         values.removeLast();
+    for (auto field : kLaterFields)
+        values << numberOrNull(this->*field);
     return guardedWrite(writePosition ? all : withoutPosition, values);
 }
 
@@ -68,7 +101,9 @@ QList<ChannelRecord> ChannelRecord::fromRows(const SqlRows &rows)
     for (std::size_t i = 0; i < std::size(kFields); ++i) {
         columns[i] = rows.columnIndex(QLatin1String(Schema::kChannelTypeColumns[i]));
     }
-    const int wheel = rows.columnIndex(QStringLiteral("CHANNELFUNCTION_WHEEL_NUMBER"));
+    int later[std::size(kLaterColumns)];
+    for (std::size_t i = 0; i < std::size(kLaterColumns); ++i)
+        later[i] = rows.columnIndex(QLatin1String(kLaterColumns[i]));
     QList<ChannelRecord> records;
     records.reserve(rows.rowCount());
     for (const QStringList &row : rows.rows) {
@@ -77,8 +112,10 @@ QList<ChannelRecord> ChannelRecord::fromRows(const SqlRows &rows)
             if (columns[i] >= 0)
                 record.*kFields[i] = row.at(columns[i]);
         }
-        if (wheel >= 0)
-            record.CHANNELFUNCTION_WHEEL_NUMBER = row.at(wheel);
+        for (std::size_t i = 0; i < std::size(kLaterColumns); ++i) {
+            if (later[i] >= 0)
+                record.*kLaterFields[i] = row.at(later[i]);
+        }
         records.append(std::move(record));
     }
     return records;
@@ -93,14 +130,18 @@ ChannelRecord ChannelRecord::Reader::read(const SqlStatement &row)
             columnOf.insert(row.columnName(c), c);
         for (const char *column : Schema::kChannelTypeColumns)
             m_columns.push_back(columnOf.value(QLatin1String(column), -1));
-        m_columns.push_back(columnOf.value(QStringLiteral("CHANNELFUNCTION_WHEEL_NUMBER"), -1));
+        for (const char *column : kLaterColumns)
+            m_columns.push_back(columnOf.value(QLatin1String(column), -1));
     }
     ChannelRecord record;
     for (std::size_t i = 0; i < std::size(kFields); ++i) {
         if (m_columns[i] >= 0)
             record.*kFields[i] = row.text(m_columns[i]);
     }
-    if (m_columns.back() >= 0)
-        record.CHANNELFUNCTION_WHEEL_NUMBER = row.text(m_columns.back());
+    for (std::size_t i = 0; i < std::size(kLaterFields); ++i) {
+        const int column = m_columns[std::size(kFields) + i];
+        if (column >= 0)
+            record.*kLaterFields[i] = row.text(column);
+    }
     return record;
 }

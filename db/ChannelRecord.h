@@ -46,8 +46,15 @@ struct ChannelRecord
     QString DMX_BREAK_FLAG;
     QString LISTBOX_INDEX;
 
-    // A record read back also carries its function's wheel number (scroller functions).
+    // The wheel the function's sets sit on (a scroller's gel string): its number as the file
+    // names it, and its index in the wheel table.
     QString CHANNELFUNCTION_WHEEL_NUMBER;
+    QString CHANNELFUNCTION_WHEEL_INDEX;
+
+    // The identities of the record's function and set (empty on records that never had one:
+    // the function is then known by its sub-attribute and DMX minimum, as before identities).
+    QString CHANNELFUNCTION_ID;
+    QString CHANNELSET_ID;
 
     // Whether the list position is written: a record read from a file has none until the next
     // stamping gives it one, and stays NULL until then.

@@ -101,13 +101,24 @@ void DBAccessController::UpdateSubAttributeDefaults()
         if (number)
             values << numberValue(*value);
     }
-    values << CHANNELFUNCTION_SUBATTRIBUTE << CHANNELFUNCTION_ATTRIBUTE_NAME;
+    // The edit path names the one function it made; every other function of the pair keeps
+    // what it exports.
+    const bool oneFunction = !CHANNELFUNCTION_ID.isEmpty();
+    if (oneFunction)
+        values << numberFromText(CHANNELFUNCTION_ID);
+    else
+        values << CHANNELFUNCTION_SUBATTRIBUTE << CHANNELFUNCTION_ATTRIBUTE_NAME;
     guardedWrite(QStringLiteral("UPDATE channeltype_table SET ")
             + assignments.join(QStringLiteral(", "))
-            + QStringLiteral(" WHERE (CHANNELFUNCTION_SUBATTRIBUTE = ?) AND "
-                             "(CHANNELFUNCTION_ATTRIBUTE_NAME = ?)"),
+            + (oneFunction ? QStringLiteral(" WHERE CHANNELFUNCTION_ID = ?")
+                           : QStringLiteral(" WHERE (CHANNELFUNCTION_SUBATTRIBUTE = ?) AND "
+                                            "(CHANNELFUNCTION_ATTRIBUTE_NAME = ?)")),
         values);
+    saveFunctionVersion();
+}
 
+void DBAccessController::saveFunctionVersion()
+{
     static const QString insert
         = Schema::insertStatement(Schema::kChannelFunctionTable, Schema::kChannelFunctionColumns);
     guardedWrite(insert,
@@ -158,9 +169,10 @@ void DBAccessController::UpdateIndex01Type()
     // Every record of a channel (UID) with its channel's list position and break flag, in the
     // order the numbers count: channels in list order, functions by DMX minimum, sets by first
     // DMX value. Each record of a channel carries the same list position and break flag once
-    // stamped; the aggregates make that choice explicit. A function is its sub-attribute at
-    // its DMX minimum, so a channel that uses one sub-attribute for two ranges (a shutter's
-    // "open" before and after its strobe) keeps both functions. All four numbers then come
+    // stamped; the aggregates make that choice explicit. A function is its identity (records
+    // from before identities: its sub-attribute at its DMX minimum), so a channel that uses one
+    // sub-attribute for two ranges (a shutter's "open" before and after its strobe) keeps both
+    // functions. All four numbers then come
     // from one pass.
     //
     // The walk keeps only the records whose numbers change, as numbers, and writes them once
@@ -176,7 +188,8 @@ void DBAccessController::UpdateIndex01Type()
         FunctionIndex,
         SetIndex,
         SetFrom,
-        SetTo
+        SetTo,
+        FunctionId
     };
     struct Renumbered
     {
@@ -199,29 +212,32 @@ void DBAccessController::UpdateIndex01Type()
     QString previousUid;
     QString previousSub;
     QString previousMinDmx;
+    QString previousFunction;
     const SqlResult walked = guardedReadEach(
         QStringLiteral(
             "SELECT t.rowid, t.ACTUAL_UID, c.flag, t.CHANNELFUNCTION_SUBATTRIBUTE, "
             "t.CHANNELFUNCTION_MIN_DMX_24, t.CHANNELTYPE_INDEX, t.CHANNELTYPE_PART, "
             "t.CHANNELFUNCTION_INDEX, t.CHANNELSET_INDEX, t.CHANNELSET_FROM_DMX, "
-            "t.CHANNELSET_TO_DMX "
+            "t.CHANNELSET_TO_DMX, t.CHANNELFUNCTION_ID "
             "FROM channeltype_table t "
             "JOIN (SELECT ACTUAL_UID AS uid, MIN(LISTBOX_INDEX) AS position, "
             "      MAX(DMX_BREAK_FLAG) AS flag FROM channeltype_table WHERE ACTUAL_UID > 0 "
             "      GROUP BY ACTUAL_UID) c ON c.uid = t.ACTUAL_UID "
             "ORDER BY c.position, t.ACTUAL_UID, t.CHANNELFUNCTION_MIN_DMX_24, "
-            "t.CHANNELFUNCTION_SUBATTRIBUTE, t.CHANNELSET_FROM_DMX, t.rowid"),
+            "t.CHANNELFUNCTION_SUBATTRIBUTE, t.CHANNELFUNCTION_ID, t.CHANNELSET_FROM_DMX, t.rowid"),
         {}, [&](const SqlStatement &record) {
             QString uid = record.text(Uid);
             QString sub = record.text(Sub);
             QString minDmx = record.text(MinDmx);
+            QString functionId = record.text(FunctionId);
             if (first || uid != previousUid) {
                 ++channel;
                 function = 0;
                 nextSet = 0;
                 if (record.text(Flag).compare(kYes, Qt::CaseInsensitive) == 0)
                     ++part;
-            } else if (sub != previousSub || minDmx != previousMinDmx) {
+            } else if (sub != previousSub || minDmx != previousMinDmx
+                || functionId != previousFunction) {
                 ++function;
                 nextSet = 0;
             }
@@ -232,6 +248,7 @@ void DBAccessController::UpdateIndex01Type()
             previousUid = std::move(uid);
             previousSub = std::move(sub);
             previousMinDmx = std::move(minDmx);
+            previousFunction = std::move(functionId);
             // Records that already carry their numbers are left as they are: a renumbering
             // after a small change writes only what moved.
             if (record.text(TypeIndex) != QString::number(channel)

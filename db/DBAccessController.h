@@ -31,8 +31,12 @@ public:
     virtual void UpdateSubattributeData(const QString &subattribute, const QString &attribute,
         const QString &column, const QString &value);
     // Rewrites a function's six ranges from the properties and records them as its newest
-    // defaults.
+    // defaults. With CHANNELFUNCTION_ID set, only the records of that function are rewritten;
+    // without, every record of the sub-attribute and attribute.
     virtual void UpdateSubAttributeDefaults();
+    // Records the function's ranges in the properties as the newest saved version of its
+    // sub-attribute and attribute: what a function of the pair made later starts with.
+    void saveFunctionVersion();
     // Stamps list position (the index in `rows`) and start-address flag of every DMX row on
     // its channel's records.
     virtual void UpdateAllDmxRows(const QList<DmxRowStamp> &rows);

@@ -22,6 +22,8 @@ QString knownColumn(const QString &name)
     if (column.isEmpty())
         column = findIn(kChannelTypeWheelColumns, name);
     if (column.isEmpty())
+        column = findIn(kChannelTypeIdentityColumns, name);
+    if (column.isEmpty())
         column = findIn(kChannelFunctionColumns, name);
     if (column.isEmpty())
         column = findIn(std::array<const char *, 2> {"CFT_CHANNELFUNCTION_WHEEL_NUMBER",

@@ -61,6 +61,11 @@ inline constexpr std::array<const char *, 31> kChannelTypeColumns = {
 inline constexpr std::array<const char *, 2> kChannelTypeWheelColumns
     = {"CHANNELFUNCTION_WHEEL_NUMBER", "CHANNELFUNCTION_WHEEL_INDEX"};
 
+// The identities of a record's function and set: numbers that no edit changes while the function
+// or set exists.
+inline constexpr std::array<const char *, 2> kChannelTypeIdentityColumns
+    = {"CHANNELFUNCTION_ID", "CHANNELSET_ID"};
+
 // A function's saved defaults, in insert order; each is "CFT_" + a channeltype column.
 inline constexpr std::array<const char *, 11> kChannelFunctionColumns = {
     "CFT_CHANNELFUNCTION_INDEX",

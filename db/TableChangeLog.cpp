@@ -28,6 +28,7 @@ const QList<LoggedTable> &loggedTables()
         QStringList channelType;
         appendColumns(channelType, Schema::kChannelTypeColumns);
         appendColumns(channelType, Schema::kChannelTypeWheelColumns);
+        appendColumns(channelType, Schema::kChannelTypeIdentityColumns);
         QStringList channelFunction;
         appendColumns(channelFunction, Schema::kChannelFunctionColumns);
         QStringList wheel;

@@ -126,7 +126,7 @@ void generateRowChannelSets(FixtureDocument &document, const QString &subattribu
 }
 
 SqlResult UpdateSubattributeDefaults(
-    const FixtureDocument &document, const ChannelDefaultsInput &input)
+    const FixtureDocument &document, const ChannelDefaultsInput &input, const QString &functionId)
 {
     const QString &sub = document.mSubAttributeChannelSets;
     const StartingRanges ranges = startingFunctionRanges(sub, input);
@@ -139,6 +139,7 @@ SqlResult UpdateSubattributeDefaults(
         DBAccessController db;
         db.CHANNELFUNCTION_ATTRIBUTE_NAME = input.attribute;
         db.CHANNELFUNCTION_SUBATTRIBUTE = sub;
+        db.CHANNELFUNCTION_ID = functionId;
         db.CHANNELFUNCTION_FROM = QString::number(ranges.encoderFrom);
         db.CHANNELFUNCTION_TO = QString::number(ranges.encoderTo);
         db.CHANNELFUNCTION_PHYSFROM = QString::number(ranges.physicalFrom);

@@ -62,12 +62,13 @@ void generateRowChannelSets(FixtureDocument &document, const QString &subattribu
     const QString &name, const QString &dmxFrom, const QString &dmxTo, const QString &defaultValue,
     int uid);
 
-// Stores the starting channel function of (input.attribute, mSubAttributeChannelSets): encoder
-// and physical ranges by sub-attribute and the full 24-bit DMX range, through
-// DBAccessController::UpdateSubAttributeDefaults. Failures are reported as every store failure
-// is, and the result carries the first of them.
+// Stores the starting channel function of (input.attribute, mSubAttributeChannelSets) on the
+// function `functionId` (and on no other): encoder and physical ranges by sub-attribute and the
+// full 24-bit DMX range, through DBAccessController::UpdateSubAttributeDefaults, which also
+// keeps them as the pair's newest saved version for functions made later. Failures are reported as
+// every store failure is, and the result carries the first of them.
 //
 // The function only writes. A channel dialog that used its colour-mix shortcut for `subtractive`
 // clears that shortcut itself once this returns, so the next defaults it stores are additive.
 SqlResult UpdateSubattributeDefaults(
-    const FixtureDocument &document, const ChannelDefaultsInput &input);
+    const FixtureDocument &document, const ChannelDefaultsInput &input, const QString &functionId);

@@ -1,6 +1,8 @@
 #include "ChannelFlush.h"
 
 #include "FixtureDocument.h"
+#include "db/DBAccessController.h"
+#include "db/FunctionRanges.h"
 #include "db/TextNumber.h"
 
 #include <QHash>
@@ -9,9 +11,13 @@
 
 namespace {
 
-// The function part of a record: everything a flush carries forward for a known function.
+// The function part of a record: everything a flush carries forward for a known function, its
+// wheel and identity included.
 void copyFunction(const ChannelRecord &from, ChannelRecord &to)
 {
+    to.CHANNELFUNCTION_ID = from.CHANNELFUNCTION_ID;
+    to.CHANNELFUNCTION_WHEEL_NUMBER = from.CHANNELFUNCTION_WHEEL_NUMBER;
+    to.CHANNELFUNCTION_WHEEL_INDEX = from.CHANNELFUNCTION_WHEEL_INDEX;
     to.CHANNELFUNCTION_INDEX = from.CHANNELFUNCTION_INDEX;
     to.CHANNELFUNCTION_FROM = from.CHANNELFUNCTION_FROM;
     to.CHANNELFUNCTION_TO = from.CHANNELFUNCTION_TO;
@@ -24,8 +30,8 @@ void copyFunction(const ChannelRecord &from, ChannelRecord &to)
     to.CHANNELFUNCTION_PRESETTYPE_NAME = from.CHANNELFUNCTION_PRESETTYPE_NAME;
 }
 
-// What identifies a set of a function: an unchanged set row finds the very record it came
-// from, and with it the function it belongs to, even where two functions share a sub-attribute.
+// What identifies a set row that carries no identity yet (records from before identities): an
+// unchanged row finds the very record it came from, and with it the function it belongs to.
 QString setKey(
     const QString &subattribute, const QString &name, const QString &from, const QString &to)
 {
@@ -65,39 +71,70 @@ QList<ChannelRecord> channelRecords(const QString &uid)
 
 bool FlushFromListboxToDB(FixtureDocument &document, const QList<ChannelRecord> &previous)
 {
-    const ListTable &sets = document.ListBoxChannelSets();
+    ListTable &sets = document.ListBoxChannelSets();
     if (sets.rowCount() == 0)
         return true;
 
-    const SqlRows catalogue = guardedRead(
-        QStringLiteral("SELECT FEATURE_NAME, PRESETTYPE_NAME FROM presettypes_table WHERE "
-                       "ATTRIBUTE_NAME IS ? ORDER BY FIRSTSUBATTRIBUTE DESC LIMIT 1"),
-        {document.mAttributeNameDmxChannels});
-    if (!catalogue.ok)
-        return false;
-    QString feature = catalogue.value(0, QStringLiteral("FEATURE_NAME"));
-    QString preset = catalogue.value(0, QStringLiteral("PRESETTYPE_NAME"));
-    // An attribute the catalogue does not know (from an imported file) keeps the names the
-    // channel was stored with.
-    if (catalogue.isEmpty() && !previous.isEmpty()
+    // A channel that keeps its attribute keeps the names it has (a file's own, say): an edit
+    // of its sets is no edit of its names. A new attribute takes the catalogue's.
+    QString feature;
+    QString preset;
+    if (!previous.isEmpty()
         && previous.constFirst().CHANNELTYPE_ATTRIBUTE_NAME.compare(
                document.mAttributeNameDmxChannels, Qt::CaseInsensitive)
             == 0) {
         feature = previous.constFirst().CHANNELTYPE_FEATURE_NAME;
         preset = previous.constFirst().CHANNELTYPE_PRESETTYPE_NAME;
+    } else {
+        const SqlRows catalogue = guardedRead(
+            QStringLiteral("SELECT FEATURE_NAME, PRESETTYPE_NAME FROM presettypes_table WHERE "
+                           "ATTRIBUTE_NAME IS ? ORDER BY FIRSTSUBATTRIBUTE DESC LIMIT 1"),
+            {document.mAttributeNameDmxChannels});
+        if (!catalogue.ok)
+            return false;
+        feature = catalogue.value(0, QStringLiteral("FEATURE_NAME"));
+        preset = catalogue.value(0, QStringLiteral("PRESETTYPE_NAME"));
     }
 
-    // The channel's functions as stored: by their sets, and by sub-attribute (the first
-    // function of each) for sets that are new.
+    // The channel's functions as stored: by their identity, and for rows without one (made
+    // before identities) by their sets, and by sub-attribute (the first function of each).
+    QHash<QString, const ChannelRecord *> byFunction;
     QHash<QString, const ChannelRecord *> bySet;
     QHash<QString, const ChannelRecord *> bySubattribute;
     for (const ChannelRecord &record : previous) {
+        if (!record.CHANNELFUNCTION_ID.isEmpty() && !byFunction.contains(record.CHANNELFUNCTION_ID))
+            byFunction.insert(record.CHANNELFUNCTION_ID, &record);
         bySet.insert(setKey(record.CHANNELFUNCTION_SUBATTRIBUTE, record.CHANNELSET_NAME,
                          record.CHANNELSET_FROM_DMX, record.CHANNELSET_TO_DMX),
             &record);
         if (!bySubattribute.contains(record.CHANNELFUNCTION_SUBATTRIBUTE))
             bySubattribute.insert(record.CHANNELFUNCTION_SUBATTRIBUTE, &record);
     }
+    // New functions of rows that name none: one per sub-attribute in this flush.
+    QHash<QString, QString> newFunctionOfSubattribute;
+    // What a new function of each sub-attribute starts with, asked once per flush.
+    QHash<QString, FunctionRanges> proposals;
+    const auto proposedRanges = [&document](const QString &subattribute,
+                                    QHash<QString, FunctionRanges> &known) {
+        auto it = known.find(subattribute);
+        if (it == known.end()) {
+            // The newest version saved for the pair proposes; a pair never saved starts at the
+            // full range.
+            DBAccessController saved;
+            saved.GetSubAttributeData(subattribute, document.mAttributeNameDmxChannels);
+            FunctionRanges ranges {saved.CHANNELFUNCTION_FROM, saved.CHANNELFUNCTION_TO,
+                saved.CHANNELFUNCTION_PHYSFROM, saved.CHANNELFUNCTION_PHYSTO,
+                saved.CHANNELFUNCTION_MIN_DMX_24, saved.CHANNELFUNCTION_MAX_DMX_24, QString()};
+            if (ranges.minDmx24.isEmpty() && ranges.maxDmx24.isEmpty() && ranges.from.isEmpty()
+                && ranges.to.isEmpty()) {
+                ranges = {QStringLiteral("0"), QStringLiteral("100"), QStringLiteral("0"),
+                    QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("16777215"),
+                    QString()};
+            }
+            it = known.insert(subattribute, ranges);
+        }
+        return *it;
+    };
 
     const bool breakFlag
         = document.mIsDmxBreak.compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0;
@@ -124,21 +161,46 @@ bool FlushFromListboxToDB(FixtureDocument &document, const QList<ChannelRecord> 
         record.CHANNELSET_AUTO_CREATE
             = sets.cellCheck(row, SetColumn::AutoCreate) ? QString() : QStringLiteral("false");
 
-        const ChannelRecord *known
-            = bySet.value(setKey(record.CHANNELFUNCTION_SUBATTRIBUTE, record.CHANNELSET_NAME,
-                              record.CHANNELSET_FROM_DMX, record.CHANNELSET_TO_DMX),
+        // A row names its function: the set is filed under that one, whatever its name or
+        // range now are and however many functions share its sub-attribute.
+        const QString functionId = sets.cellText(row, SetColumn::FunctionId);
+        const ChannelRecord *known = nullptr;
+        if (!functionId.isEmpty()) {
+            known = byFunction.value(functionId);
+        } else {
+            known = bySet.value(setKey(record.CHANNELFUNCTION_SUBATTRIBUTE, record.CHANNELSET_NAME,
+                                    record.CHANNELSET_FROM_DMX, record.CHANNELSET_TO_DMX),
                 bySubattribute.value(record.CHANNELFUNCTION_SUBATTRIBUTE));
+        }
         if (known) {
             // A channel without functions stays one: its placeholder keeps empty functions.
             copyFunction(*known, record);
         } else {
-            record.CHANNELFUNCTION_FROM = QStringLiteral("0");
-            record.CHANNELFUNCTION_TO = QStringLiteral("100");
-            record.CHANNELFUNCTION_MIN_DMX_24 = QStringLiteral("0");
-            record.CHANNELFUNCTION_MAX_DMX_24 = QStringLiteral("16777215");
-            record.CHANNELFUNCTION_PHYSFROM = QStringLiteral("0");
-            record.CHANNELFUNCTION_PHYSTO = QStringLiteral("1");
+            const FunctionRanges ranges
+                = proposedRanges(record.CHANNELFUNCTION_SUBATTRIBUTE, proposals);
+            record.CHANNELFUNCTION_FROM = ranges.from;
+            record.CHANNELFUNCTION_TO = ranges.to;
+            record.CHANNELFUNCTION_MIN_DMX_24 = ranges.minDmx24;
+            record.CHANNELFUNCTION_MAX_DMX_24 = ranges.maxDmx24;
+            record.CHANNELFUNCTION_PHYSFROM = ranges.physFrom;
+            record.CHANNELFUNCTION_PHYSTO = ranges.physTo;
+            record.CHANNELFUNCTION_ID = functionId;
         }
+        // Every record leaves with identities, and the row keeps them: the next flush files it
+        // under the same function and set again.
+        if (record.CHANNELFUNCTION_ID.isEmpty()) {
+            QString &made = newFunctionOfSubattribute[record.CHANNELFUNCTION_SUBATTRIBUTE];
+            if (made.isEmpty())
+                made = QString::number(document.newIdentity());
+            record.CHANNELFUNCTION_ID = made;
+        }
+        record.CHANNELSET_ID = sets.cellText(row, SetColumn::SetId);
+        if (record.CHANNELSET_ID.isEmpty())
+            record.CHANNELSET_ID = QString::number(document.newIdentity());
+        if (sets.cellText(row, SetColumn::FunctionId) != record.CHANNELFUNCTION_ID)
+            sets.setCellText(row, SetColumn::FunctionId, record.CHANNELFUNCTION_ID);
+        if (sets.cellText(row, SetColumn::SetId) != record.CHANNELSET_ID)
+            sets.setCellText(row, SetColumn::SetId, record.CHANNELSET_ID);
         record.insert();
     }
     transaction.commit();

@@ -22,11 +22,13 @@ QList<ChannelRecord> channelRecords(const QString &uid);
 
 // Writes the channel set list back as the current channel's records: one record per set row,
 // the channel's values from the current-channel properties. The caller has removed the old
-// records (PreFlushDelete) and passes them as `previous`: a set row of a function the channel
-// already had keeps that function's stored ranges, names and index, and only a function the
-// channel did not have gets the starting ranges (encoder 0..100, physical 0..1, DMX
-// 0..16777215). The catalogue is asked once and every record is inserted in the caller's
-// transaction; stamping, renumbering and the break numbers follow in the edit path's pass.
-// Returns false when the catalogue could not be read (the failure has been reported and
-// nothing was written).
+// records (PreFlushDelete) and passes them as `previous`: a set row is filed under the function
+// its row names (its FunctionId), which keeps every field it had (ranges, names, index, wheel),
+// and only a function the channel did not have gets the starting ranges (encoder 0..100,
+// physical 0..1, DMX 0..16777215). Rows without identities (records from before them) find
+// their function by the set they held, else the first function of their sub-attribute, and
+// the identities they are given are written into their rows. The catalogue is asked once and
+// every record is inserted in the caller's transaction; stamping, renumbering and the break
+// numbers follow in the edit path's pass. Returns false when the catalogue could not be read
+// (the failure has been reported and nothing was written).
 bool FlushFromListboxToDB(FixtureDocument &document, const QList<ChannelRecord> &previous);

@@ -6,6 +6,8 @@
 #include "db/GuardedSql.h"
 #include "db/TextNumber.h"
 
+#include <QHash>
+
 void PopulateChannelSetListbox(FixtureDocument &document)
 {
     ListTable &sets = document.ListBoxChannelSets();
@@ -17,7 +19,7 @@ void PopulateChannelSetListbox(FixtureDocument &document)
                        "((channeltype_table.CHANNELSET_SLOT_INDEX -1) = "
                        "wheel_table.WHEEL_SLOT_INDEX) WHERE ACTUAL_UID = ? "
                        "ORDER BY CHANNELFUNCTION_MIN_DMX_24, CHANNELFUNCTION_SUBATTRIBUTE, "
-                       "CHANNELSET_INDEX"),
+                       "CHANNELFUNCTION_ID, CHANNELSET_INDEX"),
         {document.mUIDCurrent});
     // Functions in DMX order, as the file lists them, and each function's sets in set order:
     // the sets of a colour wheel and of its spin function do not interleave.
@@ -54,7 +56,26 @@ void PopulateChannelSetListbox(FixtureDocument &document)
         row[SetColumn::Default].checked = holdsDefault && !defaultTicked;
         defaultTicked = defaultTicked || holdsDefault;
         text(SetColumn::UID, value("ACTUAL_UID"));
+        text(SetColumn::FunctionId, value("CHANNELFUNCTION_ID"));
+        text(SetColumn::SetId, value("CHANNELSET_ID"));
         loaded.append(std::move(row));
+    }
+    // Where functions share a sub-attribute (a shutter open before and after its strobe), each
+    // set row says which of them it belongs to, counted in the order the list shows them.
+    QHash<QString, QStringList> functionsOfSubattribute;
+    for (const ListTable::Row &row : std::as_const(loaded)) {
+        QStringList &functions = functionsOfSubattribute[row.at(SetColumn::SubAttribute).text];
+        const QString &function = row.at(SetColumn::FunctionId).text;
+        if (!functions.contains(function))
+            functions << function;
+    }
+    for (ListTable::Row &row : loaded) {
+        const QStringList &functions
+            = functionsOfSubattribute.value(row.at(SetColumn::SubAttribute).text);
+        if (functions.size() > 1) {
+            row[SetColumn::SubAttribute].tag
+                = QString::number(functions.indexOf(row.at(SetColumn::FunctionId).text) + 1);
+        }
     }
     sets.appendRows(loaded);
 }
@@ -64,60 +85,44 @@ void PopulateChannelSetListbox()
     PopulateChannelSetListbox(fixtureDocument());
 }
 
-namespace {
-// The saved versions of a function, oldest first.
-QList<FunctionRanges> savedVersions(const QString &subattribute, const QString &attribute)
-{
-    const SqlRows rows = guardedRead(
-        QStringLiteral("SELECT CFT_CHANNELFUNCTION_FROM, CFT_CHANNELFUNCTION_TO, "
-                       "CFT_CHANNELFUNCTION_PHYSFROM, CFT_CHANNELFUNCTION_PHYSTO, "
-                       "CFT_CHANNELFUNCTION_MIN_DMX_24, CFT_CHANNELFUNCTION_MAX_DMX_24, "
-                       "CFT_CHANNELFUNCTION_WHEEL_NUMBER FROM channelfunction_table WHERE "
-                       "CFT_CHANNELFUNCTION_SUBATTRIBUTE = ? AND "
-                       "CFT_CHANNELFUNCTION_ATTRIBUTE_NAME = ? ORDER BY P_KEY"),
-        {subattribute, attribute});
-    QList<FunctionRanges> versions;
-    for (const QStringList &row : rows.rows)
-        versions.append(
-            {row.at(0), row.at(1), row.at(2), row.at(3), row.at(4), row.at(5), row.at(6)});
-    return versions;
-}
-} // namespace
-
-ChannelFunction channelFunction(const QString &uid, const QString &subattribute)
+ChannelFunction channelFunction(
+    const QString &uid, const QString &functionId, const QString &subattribute)
 {
     ChannelFunction function;
-    const SqlRows rows
-        = guardedRead(QStringLiteral("SELECT * FROM channeltype_table WHERE ACTUAL_UID = ? AND "
-                                     "CHANNELFUNCTION_SUBATTRIBUTE = ? "
-                                     "ORDER BY CHANNELFUNCTION_MIN_DMX_24, rowid LIMIT 1"),
-            {numberFromText(uid), subattribute});
+    // The function named, while it is one of the sub-attribute shown; else (no identity, or
+    // one the last edit replaced) the channel's first function of the sub-attribute.
+    SqlRows rows;
+    if (!functionId.isEmpty()) {
+        rows
+            = guardedRead(QStringLiteral("SELECT * FROM channeltype_table WHERE ACTUAL_UID = ? AND "
+                                         "CHANNELFUNCTION_ID = ? AND "
+                                         "CHANNELFUNCTION_SUBATTRIBUTE = ? ORDER BY rowid LIMIT 1"),
+                {numberFromText(uid), numberFromText(functionId), subattribute});
+    }
+    if (rows.isEmpty()) {
+        rows
+            = guardedRead(QStringLiteral("SELECT * FROM channeltype_table WHERE ACTUAL_UID = ? AND "
+                                         "CHANNELFUNCTION_SUBATTRIBUTE = ? "
+                                         "ORDER BY CHANNELFUNCTION_MIN_DMX_24, rowid LIMIT 1"),
+                {numberFromText(uid), subattribute});
+    }
     const QList<ChannelRecord> records = ChannelRecord::fromRows(rows);
     if (records.isEmpty())
         return function;
     const ChannelRecord &record = records.constFirst();
     function.found = true;
+    function.id = record.CHANNELFUNCTION_ID;
     function.attribute = functionAttribute(record);
-    function.own = FunctionRanges::ofRecord(record);
+    function.ranges = FunctionRanges::ofRecord(record);
     function.bitSize = numberFromText(record.CHANNELTYPE_FINE_VALUE) > 0 ? 16 : 8;
-    // As the export counts them: a function is its channel and function number.
-    const SqlRows users = guardedRead(
-        QStringLiteral(
-            "SELECT COUNT(*) FROM (SELECT DISTINCT ACTUAL_UID, CHANNELFUNCTION_INDEX "
-            "FROM channeltype_table WHERE CHANNELFUNCTION_SUBATTRIBUTE = ? AND "
-            "(CASE WHEN ifnull(CHANNELFUNCTION_ATTRIBUTE_NAME, '') = '' "
-            "THEN CHANNELTYPE_ATTRIBUTE_NAME ELSE CHANNELFUNCTION_ATTRIBUTE_NAME END) = ?)"),
-        {subattribute, function.attribute});
-    function.sharedKey = numberFromText(users.rows.value(0).value(0)) > 1;
-    function.ranges = effectiveRanges(
-        function.own, savedVersions(subattribute, function.attribute), function.sharedKey);
     return function;
 }
 
 void populateSubAttContainer(FixtureDocument &document)
 {
     const QString &sub = document.mSubAttributeChannelSets;
-    const ChannelFunction function = channelFunction(document.mUIDCurrent, sub);
+    const ChannelFunction function
+        = channelFunction(document.mUIDCurrent, document.mFunctionIdCurrent, sub);
     FunctionRanges ranges = function.ranges;
     if (!function.found) {
         DBAccessController db;
@@ -150,6 +155,7 @@ void ListBoxChannelSets_CellClick(FixtureDocument &document, int row, int column
     document.mRowChannelset = row;
     document.mColumnChannelset = column;
     document.mSubAttributeChannelSets = sets.cellText(row, SetColumn::SubAttribute);
+    document.mFunctionIdCurrent = sets.cellText(row, SetColumn::FunctionId);
     populateSubAttContainer(document);
 }
 

@@ -11,31 +11,35 @@ class FixtureDocument;
 void PopulateChannelSetListbox(FixtureDocument &document);
 void PopulateChannelSetListbox();
 
-// One channel's function of a sub-attribute, as the panel shows it and the export writes it.
+// One function of a channel, as the panel shows it and the export writes it: the ranges its own
+// records carry.
 struct ChannelFunction
 {
-    // The channel has records of the sub-attribute.
+    // The channel has records of the function.
     bool found = false;
+    // The function's identity (empty on records that never had one).
+    QString id;
     // The attribute the function is saved under (its own, else its channel's).
     QString attribute;
-    // Another function (of this or another channel) is saved under the same pair.
-    bool sharedKey = false;
-    // The ranges shown and exported, and those the channel's own records carry.
     FunctionRanges ranges;
-    FunctionRanges own;
     // 8 or 16 after the channel's fine channel.
     int bitSize = 0;
 };
-ChannelFunction channelFunction(const QString &uid, const QString &subattribute);
+// The function `functionId` of the channel `uid` when it is one of `subattribute`; else the
+// channel's first function of `subattribute` (records from before identities, or a function
+// an edit has just replaced).
+ChannelFunction channelFunction(
+    const QString &uid, const QString &functionId, const QString &subattribute);
 
-// Loads the current channel's function of the current sub-attribute (mSubAttributeChannelSets)
-// into the sub-attribute panel's values. A sub-attribute the channel has no records of shows
-// the newest saved version for mAttributeNameDmxChannels.
+// Loads the function the panel is to show (mFunctionIdCurrent of the current channel, else its
+// first function of mSubAttributeChannelSets) into the sub-attribute panel's values. A
+// sub-attribute the channel has no function of shows the newest saved version for
+// mAttributeNameDmxChannels, as a new function of it would start.
 void populateSubAttContainer(FixtureDocument &document);
 void populateSubAttContainer();
 
 // A click on (row, column) of the channel set list: the row becomes the current set and the
-// sub-attribute panel shows its sub-attribute.
+// sub-attribute panel shows its function.
 void ListBoxChannelSets_CellClick(FixtureDocument &document, int row, int column);
 // Keyboard focus moved to (row, column) of the channel set list: the current set follows.
 void ListBoxChannelSets_CellGotFocus(FixtureDocument &document, int row, int column);

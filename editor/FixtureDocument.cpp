@@ -16,8 +16,9 @@ const QList<double> kDmxWidths = {0.5, 0.5, 1.5, 0.0, 0.7, 0.7};
 
 const QStringList kSetHeadings = {QStringLiteral("3D Subattribute"), QStringLiteral("Label"),
     QStringLiteral("DmxFrom"), QStringLiteral("DmxTo"), QStringLiteral("Slot"),
-    QStringLiteral("Auto-Create"), QStringLiteral("Default"), QStringLiteral("UID")};
-const QList<double> kSetWidths = {4.0, 4.0, 1.8, 1.5, 1.2, 2.2, 1.5, 0.0};
+    QStringLiteral("Auto-Create"), QStringLiteral("Default"), QStringLiteral("UID"),
+    QStringLiteral("FunctionID"), QStringLiteral("SetID")};
+const QList<double> kSetWidths = {4.0, 4.0, 1.8, 1.5, 1.2, 2.2, 1.5, 0.0, 0.0, 0.0};
 
 QString initialHeaderText(HeaderField field)
 {
@@ -37,7 +38,9 @@ FixtureDocument::FixtureDocument(QObject *parent)
               {DmxColumn::Fine, ListTable::CollisionRole},
               {DmxColumn::StartAddr, ListTable::BreakNumberRole}})
     , m_channelSets(kSetHeadings, kSetWidths, ListTable::SelectionMode::Multiple,
-          {{SetColumn::DmxFrom, ListTable::SlotFromRole}, {SetColumn::DmxTo, ListTable::SlotToRole},
+          {{SetColumn::SubAttribute, ListTable::FunctionNumberRole},
+              {SetColumn::DmxFrom, ListTable::SlotFromRole},
+              {SetColumn::DmxTo, ListTable::SlotToRole},
               {SetColumn::Slot, ListTable::SlotColourRole},
               {SetColumn::Default, ListTable::DefaultValueRole}})
 {
@@ -63,6 +66,7 @@ void FixtureDocument::followDmxSelection()
     PopulateChannelSetListbox(*this);
     // The panel shows the first function of the channel now shown, never the one before.
     mSubAttributeChannelSets = m_channelSets.cellText(0, SetColumn::SubAttribute);
+    mFunctionIdCurrent = m_channelSets.cellText(0, SetColumn::FunctionId);
     populateSubAttContainer(*this);
     emit currentChannelChanged();
 }
@@ -196,6 +200,7 @@ void FixtureDocument::resetProperties()
     mIsDmxBreak.clear();
     mUID = 0;
     mSubAttributeChannelSets.clear();
+    mFunctionIdCurrent.clear();
     mRowChannelset = 0;
     mColumnChannelset = 0;
     BiggestBreakNumber = 0;
@@ -247,6 +252,7 @@ FixtureDocument::Snapshot FixtureDocument::snapshot() const
     s.mIsDmxBreak = mIsDmxBreak;
     s.mUID = mUID;
     s.mSubAttributeChannelSets = mSubAttributeChannelSets;
+    s.mFunctionIdCurrent = mFunctionIdCurrent;
     s.mRowChannelset = mRowChannelset;
     s.mColumnChannelset = mColumnChannelset;
     s.BiggestBreakNumber = BiggestBreakNumber;
@@ -288,6 +294,7 @@ void FixtureDocument::restore(const Snapshot &s)
     mIsDmxBreak = s.mIsDmxBreak;
     mUID = s.mUID;
     mSubAttributeChannelSets = s.mSubAttributeChannelSets;
+    mFunctionIdCurrent = s.mFunctionIdCurrent;
     mRowChannelset = s.mRowChannelset;
     mColumnChannelset = s.mColumnChannelset;
     BiggestBreakNumber = s.BiggestBreakNumber;

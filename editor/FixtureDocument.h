@@ -23,7 +23,10 @@ enum : int {
     Slot = 4,
     AutoCreate = 5,
     Default = 6,
-    UID = 7
+    UID = 7,
+    // Hidden: the identity of the set's function and of the set itself.
+    FunctionId = 8,
+    SetId = 9
 };
 }
 
@@ -136,6 +139,7 @@ public:
         QString mIsDmxBreak;
         int mUID = 0;
         QString mSubAttributeChannelSets;
+        QString mFunctionIdCurrent;
         int mRowChannelset = 0;
         int mColumnChannelset = 0;
         int BiggestBreakNumber = 0;
@@ -161,6 +165,9 @@ public:
     QString mIsDmxBreak;
     int mUID = 0;
     QString mSubAttributeChannelSets;
+    // The identity of the function the panel shows (that of the chosen set); empty when the
+    // panel shows none or the function has none yet.
+    QString mFunctionIdCurrent;
     int mRowChannelset = 0;
     int mColumnChannelset = 0;
     int BiggestBreakNumber = 0;
@@ -172,6 +179,12 @@ public:
     bool WarningDuplicateAttribute() const { return m_warningDuplicateAttribute; }
     void setWarningDuplicateChannel(bool raised);
     void setWarningDuplicateAttribute(bool raised);
+
+    // A number no function or set has carried in this run: the identity of a new one. Numbers
+    // are never given twice, not even after an undo, so an identity names one thing only.
+    qint64 newIdentity() { return ++m_lastIdentity; }
+    // Identities up to `identity` are taken (a file's, an undo's).
+    void identityTaken(qint64 identity) { m_lastIdentity = qMax(m_lastIdentity, identity); }
 
     // Makes the selected DMX row the current channel: the properties follow the row, and the
     // channel set list and the sub-attribute panel show its sets. Runs whenever the DMX
@@ -209,6 +222,7 @@ private:
     bool m_fileNamePreviewShown = false;
     bool m_warningDuplicateChannel = false;
     bool m_warningDuplicateAttribute = false;
+    qint64 m_lastIdentity = 0;
 };
 
 // The one document of the running editor.

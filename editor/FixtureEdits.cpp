@@ -539,9 +539,10 @@ EditResult FixtureEdits::saveChannel(const ChannelInput &input, ChannelField *fo
                 convertStoredSets(input.uid, input.sixteenBit);
             }
             if (rebuilt) {
-                // Every function of the channel's keys takes the defaults, in any channel.
-                checkWholeFixture();
-                UpdateSubattributeDefaults(m_document, defaults);
+                // The channel's new function starts with the defaults; every other function,
+                // of this pair or not, keeps what it exports.
+                UpdateSubattributeDefaults(m_document, defaults,
+                    m_document.ListBoxChannelSets().cellText(0, SetColumn::FunctionId));
             }
 
             m_document.setWarningDuplicateAttribute(false);
@@ -601,7 +602,7 @@ EditResult FixtureEdits::setFunctionRange(PanelField field, const QString &typed
 {
     const QString uid = m_document.mUIDCurrent;
     const QString sub = m_document.subAttributeCurrent();
-    const ChannelFunction function = channelFunction(uid, sub);
+    const ChannelFunction function = channelFunction(uid, m_document.mFunctionIdCurrent, sub);
     if (!function.found)
         return {};
     QString value = typed;
@@ -618,41 +619,55 @@ EditResult FixtureEdits::setFunctionRange(PanelField field, const QString &typed
         value = QString::number(converter.convert());
     }
     FunctionRanges ranges = function.ranges;
-    // The member of the ranges and the column of the saved versions each field stands for.
-    static const std::map<PanelField, std::pair<QString FunctionRanges::*, const char *>> columns
-        = {
-            {PanelField::EncoderFrom, {&FunctionRanges::from, "CFT_CHANNELFUNCTION_FROM"}},
-            {PanelField::EncoderTo, {&FunctionRanges::to, "CFT_CHANNELFUNCTION_TO"}},
-            {PanelField::PhysicalFrom, {&FunctionRanges::physFrom, "CFT_CHANNELFUNCTION_PHYSFROM"}},
-            {PanelField::PhysicalTo, {&FunctionRanges::physTo, "CFT_CHANNELFUNCTION_PHYSTO"}},
-            {PanelField::DmxRangeFrom,
-                {&FunctionRanges::minDmx24, "CFT_CHANNELFUNCTION_MIN_DMX_24"}},
-            {PanelField::DmxRangeTo, {&FunctionRanges::maxDmx24, "CFT_CHANNELFUNCTION_MAX_DMX_24"}},
-        };
-    ranges.*columns.at(field).first = value;
-    const QLatin1String savedColumn(columns.at(field).second);
+    // The member of the ranges each field stands for.
+    static const std::map<PanelField, QString FunctionRanges::*> members = {
+        {PanelField::EncoderFrom, &FunctionRanges::from},
+        {PanelField::EncoderTo, &FunctionRanges::to},
+        {PanelField::PhysicalFrom, &FunctionRanges::physFrom},
+        {PanelField::PhysicalTo, &FunctionRanges::physTo},
+        {PanelField::DmxRangeFrom, &FunctionRanges::minDmx24},
+        {PanelField::DmxRangeTo, &FunctionRanges::maxDmx24},
+    };
+    ranges.*members.at(field) = value;
     return run(
         [&] {
             nameStep(QStringLiteral("Edit ") + panelFieldCaption(field));
             touch(uid);
-            // The channel's own records carry the whole function from now on, so that it keeps
-            // what it was given whatever the other functions of its pair hold.
-            guardedWrite(
-                QStringLiteral("UPDATE channeltype_table SET CHANNELFUNCTION_FROM = ?, "
-                               "CHANNELFUNCTION_TO = ?, CHANNELFUNCTION_PHYSFROM = ?, "
-                               "CHANNELFUNCTION_PHYSTO = ?, CHANNELFUNCTION_MIN_DMX_24 = ?, "
-                               "CHANNELFUNCTION_MAX_DMX_24 = ? "
-                               "WHERE ACTUAL_UID = ? AND CHANNELFUNCTION_SUBATTRIBUTE = ?"),
-                {ranges.from, ranges.to, ranges.physFrom, ranges.physTo, ranges.minDmx24,
-                    ranges.maxDmx24, numberFromText(uid), sub});
-            // The only function saved under its pair: its saved versions follow the edit. A
-            // shared pair's versions belong to the other functions as much as to this one.
-            if (!function.sharedKey) {
-                guardedWrite(QStringLiteral("UPDATE channelfunction_table SET ") + savedColumn
-                        + QStringLiteral(" = ? WHERE CFT_CHANNELFUNCTION_SUBATTRIBUTE = ? AND "
-                                         "CFT_CHANNELFUNCTION_ATTRIBUTE_NAME = ?"),
-                    {value, sub, function.attribute});
+            // The function shown, and no other: a shutter's second SHUTTER function, or another
+            // DUMMY channel's function, keeps its ranges. Records from before identities are
+            // the channel's first function of the sub-attribute, as shown.
+            if (!function.id.isEmpty()) {
+                guardedWrite(
+                    QStringLiteral("UPDATE channeltype_table SET CHANNELFUNCTION_FROM = ?, "
+                                   "CHANNELFUNCTION_TO = ?, CHANNELFUNCTION_PHYSFROM = ?, "
+                                   "CHANNELFUNCTION_PHYSTO = ?, CHANNELFUNCTION_MIN_DMX_24 = ?, "
+                                   "CHANNELFUNCTION_MAX_DMX_24 = ? "
+                                   "WHERE ACTUAL_UID = ? AND CHANNELFUNCTION_ID = ?"),
+                    {ranges.from, ranges.to, ranges.physFrom, ranges.physTo, ranges.minDmx24,
+                        ranges.maxDmx24, numberFromText(uid), numberFromText(function.id)});
+            } else {
+                guardedWrite(
+                    QStringLiteral("UPDATE channeltype_table SET CHANNELFUNCTION_FROM = ?, "
+                                   "CHANNELFUNCTION_TO = ?, CHANNELFUNCTION_PHYSFROM = ?, "
+                                   "CHANNELFUNCTION_PHYSTO = ?, CHANNELFUNCTION_MIN_DMX_24 = ?, "
+                                   "CHANNELFUNCTION_MAX_DMX_24 = ? "
+                                   "WHERE ACTUAL_UID = ? AND CHANNELFUNCTION_SUBATTRIBUTE = ? "
+                                   "AND CHANNELFUNCTION_MIN_DMX_24 IS ?"),
+                    {ranges.from, ranges.to, ranges.physFrom, ranges.physTo, ranges.minDmx24,
+                        ranges.maxDmx24, numberFromText(uid), sub, function.ranges.minDmx24});
             }
+            // What the user gave this function is what the next new function of the pair
+            // starts with; no existing function reads it.
+            DBAccessController saved;
+            saved.CHANNELFUNCTION_FROM = ranges.from;
+            saved.CHANNELFUNCTION_TO = ranges.to;
+            saved.CHANNELFUNCTION_PHYSFROM = ranges.physFrom;
+            saved.CHANNELFUNCTION_PHYSTO = ranges.physTo;
+            saved.CHANNELFUNCTION_MIN_DMX_24 = ranges.minDmx24;
+            saved.CHANNELFUNCTION_MAX_DMX_24 = ranges.maxDmx24;
+            saved.CHANNELFUNCTION_SUBATTRIBUTE = sub;
+            saved.CHANNELFUNCTION_ATTRIBUTE_NAME = function.attribute;
+            saved.saveFunctionVersion();
             populateSubAttContainer(m_document);
         },
         Reach::TouchedChannels);
@@ -685,6 +700,10 @@ bool holdsSet(const ListTable &sets, int row, const ListTable::Row &cells)
 {
     if (cells.size() < sets.columnCount())
         return false;
+    // A set with an identity is that identity, whatever its name or range became.
+    const QString &setId = cells.at(SetColumn::SetId).text;
+    if (!setId.isEmpty())
+        return sets.cellText(row, SetColumn::SetId) == setId;
     for (int column : {SetColumn::SubAttribute, SetColumn::Label, SetColumn::DmxFrom,
              SetColumn::DmxTo, SetColumn::Slot, SetColumn::UID}) {
         if (sets.cellText(row, column) != cells.at(column).text)
@@ -827,6 +846,38 @@ EditResult FixtureEdits::saveChannelSet(const SetInput &input, SetField *refused
                 sets.insertRow(at);
                 row = sets.lastAddedRowIndex();
             }
+            // The function the set goes to: the one chosen, a new one, else the one the set had
+            // (an edit that keeps its sub-attribute) or the channel's first function of the
+            // sub-attribute chosen. Never another function found by a name.
+            const QString had = sets.cellText(row, SetColumn::FunctionId);
+            const bool sameSubattribute
+                = sets.cellText(row, SetColumn::SubAttribute) == input.subattribute;
+            QString functionId;
+            if (input.newFunction) {
+                functionId = QString::number(m_document.newIdentity());
+            } else if (!input.functionId.isEmpty()) {
+                functionId = input.functionId;
+            } else if (!had.isEmpty() && sameSubattribute && !input.opened.added && !remade) {
+                functionId = had;
+            } else {
+                for (int other = 0; other < sets.rowCount(); ++other) {
+                    if (other != row
+                        && sets.cellText(other, SetColumn::SubAttribute) == input.subattribute
+                        && !sets.cellText(other, SetColumn::FunctionId).isEmpty()) {
+                        functionId = sets.cellText(other, SetColumn::FunctionId);
+                        break;
+                    }
+                }
+            }
+            // Whether the channel has the function already (else the flush makes it).
+            bool functionExists = false;
+            for (int other = 0; other < sets.rowCount() && !functionId.isEmpty(); ++other) {
+                functionExists = functionExists
+                    || (other != row && sets.cellText(other, SetColumn::FunctionId) == functionId);
+            }
+            // A function's sets share its sub-attribute: a set moved into a function takes
+            // the function's.
+            sets.setCellText(row, SetColumn::FunctionId, functionId);
             sets.setCellText(row, SetColumn::SubAttribute, input.subattribute);
             sets.setCellText(row, SetColumn::Label, input.name);
             sets.setCellText(row, SetColumn::DmxFrom, QString::number(*from));
@@ -855,20 +906,36 @@ EditResult FixtureEdits::saveChannelSet(const SetInput &input, SetField *refused
             m_document.userHasDeletedLastChannelSet = false;
 
             replaceCurrentChannelRecords();
-            DBAccessController lookup;
-            const QString &attribute = m_document.mAttributeNameDmxChannels;
-            if (lookup.GetSubAttributeCount(input.subattribute, attribute) == 0) {
-                // The starting function is written to every channel holding this function.
-                const SqlRows holders = guardedRead(
-                    QStringLiteral("SELECT DISTINCT ACTUAL_UID FROM channeltype_table WHERE "
-                                   "(CHANNELFUNCTION_SUBATTRIBUTE = ?) AND "
-                                   "(CHANNELFUNCTION_ATTRIBUTE_NAME = ?)"),
-                    {input.subattribute, attribute});
-                for (const QStringList &holder : holders.rows)
-                    touch(holder.value(0));
-                UpdateSubattributeDefaults(
-                    m_document, defaultsOfChannel(m_document, input.opened.uid));
+            // The flush gave the row its identities: the saved set is found by them.
+            saved.clear();
+            for (int column = 0; column < sets.columnCount(); ++column)
+                saved << sets.cell(row, column);
+            functionId = sets.cellText(row, SetColumn::FunctionId);
+            if (!functionExists) {
+                // A new function: it starts as the pair's newest saved version proposes (the
+                // flush gave it that), or with the starting ranges when the pair was never
+                // saved. Only its own records are written.
+                DBAccessController lookup;
+                const QString &attribute = m_document.mAttributeNameDmxChannels;
+                if (lookup.GetSubAttributeCount(input.subattribute, attribute) == 0) {
+                    UpdateSubattributeDefaults(
+                        m_document, defaultsOfChannel(m_document, input.opened.uid), functionId);
+                }
+                if (input.newFunction) {
+                    // A function made beside others of its sub-attribute spans its first set,
+                    // not the whole channel over the functions it stands beside.
+                    const qint64 full = sixteenBit ? 65535 : 255;
+                    const auto at24
+                        = [full](qint64 value) { return QString::number(value * 16777215 / full); };
+                    guardedWrite(
+                        QStringLiteral("UPDATE channeltype_table SET CHANNELFUNCTION_MIN_DMX_24 "
+                                       "= ?, CHANNELFUNCTION_MAX_DMX_24 = ? WHERE "
+                                       "CHANNELFUNCTION_ID = ?"),
+                        {at24(qMin(*from, *to)), at24(qMax(*from, *to)),
+                            numberFromText(functionId)});
+                }
             }
+            m_document.mFunctionIdCurrent = functionId;
         },
         Reach::TouchedChannels);
     // The list shows the sets as stored and numbered, the saved one selected, and the panel
@@ -1098,24 +1165,18 @@ EditResult FixtureEdits::storeGelString(
                 slot.AddRowToChanSets();
             }
             replaceCurrentChannelRecords();
-            // Other scrollers saved under the same key take the wheel number too.
-            checkWholeFixture();
 
-            // The scroller function points at its wheel. Its records are found by their channel:
-            // a function the flush made carries no attribute of its own to be found by.
-            guardedWrite(
-                QStringLiteral("UPDATE channeltype_table SET "
-                               "CHANNELFUNCTION_WHEEL_NUMBER = ?, "
-                               "CHANNELFUNCTION_WHEEL_INDEX = ? "
-                               "WHERE ACTUAL_UID = ? AND CHANNELFUNCTION_SUBATTRIBUTE = ?"),
-                {slot.WHEEL_NUMBER, slot.WHEEL_INDEX(), numberFromText(scrollerUid), subattribute});
-            guardedWrite(QStringLiteral("UPDATE channelfunction_table SET "
-                                        "CFT_CHANNELFUNCTION_WHEEL_NUMBER = ?, "
-                                        "CFT_CHANNELFUNCTION_WHEEL_INDEX = ? "
-                                        "WHERE CFT_CHANNELFUNCTION_SUBATTRIBUTE = ? AND "
-                                        "CFT_CHANNELFUNCTION_ATTRIBUTE_NAME = ?"),
-                {slot.WHEEL_NUMBER, slot.WHEEL_INDEX(), subattribute,
-                    QString::fromLatin1(GelString::kAttribute)});
+            // The scroller function points at its wheel: the one function the frames were
+            // filed under, and no other scroller's.
+            const QString functionId
+                = m_document.ListBoxChannelSets().cellText(0, SetColumn::FunctionId);
+            guardedWrite(QStringLiteral("UPDATE channeltype_table SET "
+                                        "CHANNELFUNCTION_WHEEL_NUMBER = ?, "
+                                        "CHANNELFUNCTION_WHEEL_INDEX = ? "
+                                        "WHERE ACTUAL_UID = ? AND CHANNELFUNCTION_ID = ?"),
+                {slot.WHEEL_NUMBER, slot.WHEEL_INDEX(), numberFromText(scrollerUid),
+                    numberFromText(functionId)});
+            m_document.mFunctionIdCurrent = functionId;
             // The panel shows the function the sets now belong to.
             m_document.mSubAttributeChannelSets = subattribute;
             populateSubAttContainer(m_document);

@@ -41,7 +41,11 @@ QVariant ListTable::data(const QModelIndex &index, int role) const
         return QVariant();
     const Cell &cell = m_rows.at(index.row()).at(index.column());
     switch (role) {
-    case Qt::DisplayRole: return cell.text;
+    case Qt::DisplayRole:
+        // A sub-attribute that several functions of the channel share names which one.
+        if (!cell.tag.isEmpty() && m_tagRoles.value(index.column(), -1) == FunctionNumberRole)
+            return QString(cell.text + QStringLiteral(" (") + cell.tag + u')');
+        return cell.text;
     case Qt::CheckStateRole:
         if (cell.type == CellType::CheckBox)
             return cell.checked ? Qt::Checked : Qt::Unchecked;
@@ -54,6 +58,7 @@ QVariant ListTable::data(const QModelIndex &index, int role) const
     if (m_tagRoles.value(index.column(), -1) != role)
         return QVariant();
     switch (role) {
+    case FunctionNumberRole: return cell.tag.isEmpty() ? QVariant() : QVariant(cell.tag.toInt());
     case BreakNumberRole: return int(numberFromText(cell.tag));
     case CollisionRole:
         return cell.tag.compare(QLatin1String("Duplicate"), Qt::CaseInsensitive) == 0;

@@ -36,6 +36,9 @@ public:
         SlotFromRole, // text: the slot's own from value
         SlotToRole, // text: the slot's own to value
         DefaultValueRole, // text: the channel's default DMX value
+        // int: which of the channel's functions of one sub-attribute a set belongs to (1, 2,
+        // ...); no value when the sub-attribute has one function. Shown after the text.
+        FunctionNumberRole,
         // Lists whose rows stand for a colour (the scroller wizard's gels and frames).
         RowColourRole, // uint 0xRRGGBB filling every cell of the row, black included
         LightTextRole, // bool: the row's text is drawn white on its dark fill

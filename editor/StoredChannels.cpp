@@ -10,16 +10,17 @@ namespace {
 const QString kYes = QStringLiteral("yes");
 
 // The records of one channel in the order the numbers count (as the whole renumbering orders
-// them within a channel): functions by DMX minimum and sub-attribute, sets by first DMX value.
+// them within a channel): functions by DMX minimum, sub-attribute and identity, sets by first DMX
+// value.
 const QString kChannelRecords = QStringLiteral(
     "SELECT rowid, CHANNELFUNCTION_SUBATTRIBUTE, CHANNELFUNCTION_MIN_DMX_24, LISTBOX_INDEX, "
     "DMX_BREAK_FLAG, CHANNELTYPE_INDEX, CHANNELTYPE_PART, CHANNELFUNCTION_INDEX, "
     "CHANNELSET_INDEX, CHANNELTYPE_ATTRIBUTE_NAME, typeof(CHANNELTYPE_COARSE_VALUE), "
     "CHANNELTYPE_COARSE_VALUE, typeof(CHANNELTYPE_FINE_VALUE), CHANNELTYPE_FINE_VALUE, "
-    "DMX_BREAK_FLAG IS NULL, CHANNELSET_FROM_DMX, CHANNELSET_TO_DMX "
+    "DMX_BREAK_FLAG IS NULL, CHANNELSET_FROM_DMX, CHANNELSET_TO_DMX, CHANNELFUNCTION_ID "
     "FROM channeltype_table WHERE ACTUAL_UID = ? "
-    "ORDER BY CHANNELFUNCTION_MIN_DMX_24, CHANNELFUNCTION_SUBATTRIBUTE, CHANNELSET_FROM_DMX, "
-    "rowid");
+    "ORDER BY CHANNELFUNCTION_MIN_DMX_24, CHANNELFUNCTION_SUBATTRIBUTE, CHANNELFUNCTION_ID, "
+    "CHANNELSET_FROM_DMX, rowid");
 enum RecordColumn {
     RowId,
     Sub,
@@ -37,7 +38,8 @@ enum RecordColumn {
     Fine,
     FlagIsNull,
     SetFrom,
-    SetTo
+    SetTo,
+    FunctionId
 };
 
 std::optional<qint64> integerValue(const QString &type, const QString &value)
@@ -228,7 +230,8 @@ void StoredChannels::renumberChannel(
     const QStringList *previous = nullptr;
     for (const QStringList &record : records) {
         if (previous
-            && (record.at(Sub) != previous->at(Sub) || record.at(MinDmx) != previous->at(MinDmx))) {
+            && (record.at(Sub) != previous->at(Sub) || record.at(MinDmx) != previous->at(MinDmx)
+                || record.at(FunctionId) != previous->at(FunctionId))) {
             ++function;
             nextSet = 0;
         }

@@ -28,43 +28,11 @@ const QString kChannelWalk = QStringLiteral(
     "CHANNELFUNCTION_WHEEL_NUMBER, CHANNELFUNCTION_SUBATTRIBUTE, CHANNELFUNCTION_ATTRIBUTE_NAME, "
     "CHANNELFUNCTION_FEATURE_NAME, CHANNELFUNCTION_PRESETTYPE_NAME, CHANNELSET_INDEX, "
     "CHANNELSET_NAME, CHANNELSET_FROM_DMX, CHANNELSET_TO_DMX, CHANNELSET_SLOT_INDEX, "
-    "CHANNELSET_SLOT_FROM, CHANNELSET_SLOT_TO, CHANNELSET_AUTO_CREATE "
+    "CHANNELSET_SLOT_FROM, CHANNELSET_SLOT_TO, CHANNELSET_AUTO_CREATE, CHANNELFUNCTION_ID, "
+    "CHANNELSET_ID "
     "FROM channeltype_table WHERE ACTUAL_UID > 0%1 "
     "ORDER BY CHANNELTYPE_INDEX, ACTUAL_UID, CHANNELFUNCTION_INDEX, CHANNELFUNCTION_SUBATTRIBUTE, "
-    "CHANNELSET_INDEX, rowid");
-
-// What tells the functions apart, for every record the walk writes, in any order.
-const QString kFunctionsOfRecords
-    = QStringLiteral("SELECT ACTUAL_UID, CHANNELFUNCTION_INDEX, CHANNELFUNCTION_SUBATTRIBUTE, "
-                     "CHANNELFUNCTION_ATTRIBUTE_NAME, CHANNELTYPE_ATTRIBUTE_NAME "
-                     "FROM channeltype_table WHERE ACTUAL_UID > 0");
-enum FunctionOfRecordColumn : int {
-    RecordUid,
-    RecordFunction,
-    RecordSub,
-    RecordOwnAttribute,
-    RecordChannelAttribute
-};
-
-// Columns of the saved function ranges, in the order the statement selects them.
-enum SavedColumn : int {
-    SavedSubattribute,
-    SavedAttribute,
-    SavedFrom,
-    SavedTo,
-    SavedPhysFrom,
-    SavedPhysTo,
-    SavedMinDmx24,
-    SavedMaxDmx24,
-    SavedWheel,
-};
-
-// Oldest first, so that the newest saved version of a function is the one that stays.
-const QString kSavedRanges = QStringLiteral(
-    "SELECT CFT_CHANNELFUNCTION_SUBATTRIBUTE, CFT_CHANNELFUNCTION_ATTRIBUTE_NAME, "
-    "CFT_CHANNELFUNCTION_FROM, CFT_CHANNELFUNCTION_TO, CFT_CHANNELFUNCTION_PHYSFROM, "
-    "CFT_CHANNELFUNCTION_PHYSTO, CFT_CHANNELFUNCTION_MIN_DMX_24, CFT_CHANNELFUNCTION_MAX_DMX_24, "
-    "CFT_CHANNELFUNCTION_WHEEL_NUMBER FROM channelfunction_table%1 ORDER BY P_KEY");
+    "CHANNELFUNCTION_ID, CHANNELSET_INDEX, rowid");
 
 enum WheelColumn : int {
     WheelIndex,
@@ -159,60 +127,6 @@ bool walkFixtureTree(const FixtureTreeSteps &steps, const FixtureTreeScope *scop
             + inList(QStringLiteral("ACTUAL_UID"), int(channelValues.size()));
     }
 
-    // The (sub-attribute, attribute) pairs that more than one function uses: several DUMMY
-    // channels, or a shutter that opens before and after its strobe. Which pairs those are
-    // does not depend on the order of the records, so this walk needs no sorting.
-    QHash<FunctionKey, QString> firstFunctionOfKey;
-    QSet<FunctionKey> sharedKeys;
-    const SqlResult functionsRead = guardedReadEach(
-        kFunctionsOfRecords + onlyChannels, channelValues, [&](const SqlStatement &row) {
-            const QString function = row.text(RecordUid) + u'/' + row.text(RecordFunction);
-            // A function's own attribute; records that never had one take the channel's.
-            QString attribute = row.text(RecordOwnAttribute);
-            if (attribute.isEmpty())
-                attribute = row.text(RecordChannelAttribute);
-            const FunctionKey key {row.text(RecordSub), attribute};
-            const auto first = firstFunctionOfKey.constFind(key);
-            if (first == firstFunctionOfKey.constEnd()) {
-                firstFunctionOfKey.insert(key, function);
-                if (scope && scope->functionsElsewhere(key.first, key.second) > 0)
-                    sharedKeys.insert(key);
-            } else if (*first != function) {
-                sharedKeys.insert(key);
-            }
-            return true;
-        });
-    if (!functionsRead.ok)
-        return false;
-
-    // The saved ranges of every function, oldest first; a walk of some channels reads those of
-    // their sub-attributes only. A function is known by its sub-attribute and its own
-    // attribute, so a function whose attribute differs from its channel's (as imported files
-    // have them) still finds its ranges.
-    QString onlySubattributes;
-    SqlValues subattributeValues;
-    if (scope) {
-        QSet<QString> subattributes;
-        for (auto it = firstFunctionOfKey.cbegin(); it != firstFunctionOfKey.cend(); ++it)
-            subattributes.insert(it.key().first);
-        for (const QString &subattribute : std::as_const(subattributes))
-            subattributeValues << subattribute;
-        onlySubattributes = QStringLiteral(" WHERE ")
-            + inList(
-                QStringLiteral("CFT_CHANNELFUNCTION_SUBATTRIBUTE"), int(subattributeValues.size()));
-    }
-    SavedFunctionVersions savedRanges;
-    if (!scope || !subattributeValues.isEmpty()) {
-        const SqlRows saved = guardedRead(kSavedRanges.arg(onlySubattributes), subattributeValues);
-        if (!saved.ok)
-            return false;
-        for (const QStringList &row : saved.rows) {
-            savedRanges.append({row.at(SavedSubattribute), row.at(SavedAttribute)},
-                {row.at(SavedFrom), row.at(SavedTo), row.at(SavedPhysFrom), row.at(SavedPhysTo),
-                    row.at(SavedMinDmx24), row.at(SavedMaxDmx24), row.at(SavedWheel)});
-        }
-    }
-
     // The records stream past in file order: a channel or function stays open until a record
     // of another one arrives.
     bool channelOpen = false;
@@ -221,6 +135,7 @@ bool walkFixtureTree(const FixtureTreeSteps &steps, const FixtureTreeScope *scop
     qint32 functionIndex = 0;
     QString channelUid;
     QString functionSubattribute;
+    QString functionId;
     ChannelRecord::Reader reader;
     const SqlResult walked = guardedReadEach(
         kChannelWalk.arg(onlyChannels), channelValues, [&](const SqlStatement &row) {
@@ -252,24 +167,21 @@ bool walkFixtureTree(const FixtureTreeSteps &steps, const FixtureTreeScope *scop
             if (opensChannel && isChannelWithoutFunctions(r))
                 return true;
 
+            // A function is its identity: two functions of one sub-attribute (a shutter open
+            // before and after its strobe) stay two, whatever their numbers say.
             const bool opensFunction = !functionOpen || recordFunctionIndex != functionIndex
-                || r.CHANNELFUNCTION_SUBATTRIBUTE != functionSubattribute;
+                || r.CHANNELFUNCTION_SUBATTRIBUTE != functionSubattribute
+                || r.CHANNELFUNCTION_ID != functionId;
             if (opensFunction) {
                 functionIndex = recordFunctionIndex;
                 functionSubattribute = r.CHANNELFUNCTION_SUBATTRIBUTE;
-
-                // A function without a sub-attribute (from a file that names none) has no saved
-                // version of its own: the versions saved without names belong to other functions,
-                // whichever channel they are in, so it keeps the values its records carry.
-                const FunctionKey key {functionSubattribute, functionAttribute(r)};
-                const FunctionRanges own = FunctionRanges::ofRecord(r);
-                const FunctionRanges ranges = functionSubattribute.isEmpty()
-                    ? own
-                    : savedRanges.effective(key, own, sharedKeys.contains(key));
+                functionId = r.CHANNELFUNCTION_ID;
+                // A function exports the ranges its own records carry: what is saved for its
+                // sub-attribute only proposes ranges for functions yet to be made.
                 if (functionOpen)
                     steps.endFunction();
                 functionOpen = true;
-                if (!steps.function(r, ranges))
+                if (!steps.function(r, FunctionRanges::ofRecord(r)))
                     return false;
             }
 

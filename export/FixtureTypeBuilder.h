@@ -30,8 +30,8 @@ struct FixtureHeaderValues
 bool buildFixtureTypeDocument(const FixtureHeaderValues &header, XmlDocumentWriter &document);
 
 // The steps of a walk through the fixture's channels in file order, as the export writes them:
-// a channel, each of its functions with the ranges the export gives it (its newest saved
-// version, or its own), and each function's sets; every channel and function is ended before
+// a channel, each of its functions with the ranges the export gives it (those its own records
+// carry), and each function's sets; every channel and function is ended before
 // the next begins. A step that answers false ends the walk.
 struct FixtureTreeSteps
 {
@@ -43,17 +43,14 @@ struct FixtureTreeSteps
 };
 
 // A walk through some channels only, for a reader that keeps the others from an earlier walk.
+// What a channel exports depends on its own records alone.
 struct FixtureTreeScope
 {
     // The UIDs of the channels walked.
     QList<qint64> channels;
-    // How many functions of the channels not walked are saved under a (sub-attribute,
-    // attribute) key: a key that more than one function uses changes which saved ranges each
-    // of them takes.
-    std::function<int(const QString &subattribute, const QString &attribute)> functionsElsewhere;
 };
 
-// Walks the numbered records of the working tables with one statement for the records and one
-// for the saved function versions; with `scope`, only the channels it names. False when a
+// Walks the numbered records of the working tables with one statement; with `scope`, only the
+// channels it names. False when a
 // query failed or a step answered false.
 bool walkFixtureTree(const FixtureTreeSteps &steps, const FixtureTreeScope *scope = nullptr);

@@ -218,6 +218,9 @@ void XmlReadFixtureTypes::Event_StartElement(
         CHANNELFUNCTION_ATTRIBUTE_NAME = value("attribute");
         CHANNELFUNCTION_FEATURE_NAME = value("feature");
         CHANNELFUNCTION_PRESETTYPE_NAME = value("preset");
+        CHANNELFUNCTION_WHEEL_NUMBER = storableIntegerText(value("wheel"));
+        // Every function of the file is one of its own, however many share its sub-attribute.
+        CHANNELFUNCTION_ID = QString::number(m_document.newIdentity());
         zChannelSetExists = false;
     } else if (isElement(name, QLatin1String("ChannelSet"))) {
         CHANNELSET_INDEX = value("index");
@@ -336,6 +339,7 @@ void XmlReadFixtureTypes::storeChannelRow(
     record.CHANNELSET_INDEX = setIndex;
     record.CHANNELSET_NAME = setName;
     record.CHANNELSET_SLOT_INDEX = slotIndex;
+    record.CHANNELSET_ID = QString::number(m_document.newIdentity());
     // The list position is left to the next stamping.
     record.insert(ChannelRecord::ListPosition::Leave);
     m_channelHasRecords = true;
@@ -405,7 +409,8 @@ void XmlReadFixtureTypes::clearChannelFunction()
              &CHANNELFUNCTION_PHYSFROM, &CHANNELFUNCTION_PHYSTO, &CHANNELFUNCTION_MIN_DMX_24,
              &CHANNELFUNCTION_MAX_DMX_24, &CHANNELFUNCTION_SUBATTRIBUTE,
              &CHANNELFUNCTION_ATTRIBUTE_NAME, &CHANNELFUNCTION_FEATURE_NAME,
-             &CHANNELFUNCTION_PRESETTYPE_NAME})
+             &CHANNELFUNCTION_PRESETTYPE_NAME, &CHANNELFUNCTION_WHEEL_NUMBER,
+             &CHANNELFUNCTION_WHEEL_INDEX, &CHANNELFUNCTION_ID})
         value->clear();
 }
 

@@ -65,7 +65,12 @@ CREATE TABLE channeltype_table (
     DMX_BREAK_FLAG                  TEXT,
     LISTBOX_INDEX                   INTEGER,
     CHANNELFUNCTION_WHEEL_NUMBER    INTEGER,
-    CHANNELFUNCTION_WHEEL_INDEX     INTEGER
+    CHANNELFUNCTION_WHEEL_INDEX     INTEGER,
+    -- What a function and a set are while they exist, whatever their names, sub-attribute or
+    -- ranges become: every record of a function carries its function's number, every set
+    -- record its own. Edits, the list, the panel and undo address them by these numbers.
+    CHANNELFUNCTION_ID              INTEGER,
+    CHANNELSET_ID                   INTEGER
 );
 -- Every record operation selects a channel by UID, a function by sub-attribute and attribute,
 -- and the export walks the three index columns: without these each statement decrypts and
@@ -80,6 +85,7 @@ CREATE INDEX channeltype_coarse ON channeltype_table (CHANNELTYPE_PART, CHANNELT
     ACTUAL_UID, CHANNELTYPE_ATTRIBUTE_NAME, CHANNELTYPE_FINE_VALUE);
 CREATE INDEX channeltype_fine ON channeltype_table (CHANNELTYPE_PART, CHANNELTYPE_FINE_VALUE,
     ACTUAL_UID, CHANNELTYPE_ATTRIBUTE_NAME, CHANNELTYPE_COARSE_VALUE);
+CREATE INDEX channeltype_function_id ON channeltype_table (CHANNELFUNCTION_ID);
 CREATE INDEX channeltype_order
     ON channeltype_table (CHANNELTYPE_INDEX, CHANNELFUNCTION_INDEX, CHANNELSET_INDEX);
 

@@ -235,10 +235,11 @@ void TestContainerControlSubAtts::typedValuesAreStored()
         u"SELECT DISTINCT "_s + column + u" FROM channeltype_table WHERE ACTUAL_UID = ?"_s,
         {uid.toLongLong()});
     QCOMPARE(rows.rows, QList<QStringList> {{stored}});
-    // The function is the only one of its pair: its saved version follows, and the file too.
-    const SqlRows saved = guardedRead(u"SELECT DISTINCT CFT_"_s + column
+    // What the user gave the function is what the next new function of its pair starts with;
+    // the file has it too.
+    const SqlRows saved = guardedRead(u"SELECT CFT_"_s + column
             + u" FROM channelfunction_table WHERE "
-              "CFT_CHANNELFUNCTION_ATTRIBUTE_NAME = ?"_s,
+              "CFT_CHANNELFUNCTION_ATTRIBUTE_NAME = ? ORDER BY P_KEY DESC LIMIT 1"_s,
         {doc().ListBoxDMXChannels().cellText(row, DmxColumn::Attribute)});
     QCOMPARE(saved.rows, QList<QStringList> {{stored}});
     QCOMPARE(edit->text(), shown);
@@ -286,11 +287,11 @@ void TestContainerControlSubAtts::anEditChangesThisChannelOnly()
     };
     QCOMPARE(storedTo(SecondDummy), QList<QStringList> {{u"50"_s}});
     QCOMPARE(storedTo(FirstDummy), QList<QStringList> {{u"100"_s}});
-    // The saved versions of the pair belong to both channels and stay as they were.
-    QCOMPARE(Module1::myDB->column(u"SELECT DISTINCT CFT_CHANNELFUNCTION_TO FROM "
-                                   "channelfunction_table WHERE "
-                                   "CFT_CHANNELFUNCTION_SUBATTRIBUTE = 'DUMMY'"_s),
-        QStringList {u"100"_s});
+    // The edit is what the next new DUMMY function starts with; no existing function reads it.
+    QCOMPARE(Module1::myDB->column(u"SELECT CFT_CHANNELFUNCTION_TO FROM channelfunction_table "
+                                   "WHERE CFT_CHANNELFUNCTION_SUBATTRIBUTE = 'DUMMY' "
+                                   "ORDER BY P_KEY DESC LIMIT 1"_s),
+        QStringList {u"50"_s});
 
     // The other channel shows and exports its own; this one its edit.
     selectChannel(FirstDummy);

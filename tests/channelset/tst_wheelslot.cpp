@@ -244,17 +244,17 @@ void TestWheelSlot::gelStringFillsTheWheelAndTheList()
     const ListTable &sets = doc().ListBoxChannelSets();
     QCOMPARE(sets.rowCount(), 3);
     QCOMPARE(rowCells(sets, 0),
-        QStringList(
-            {u"SCROLLERSELECT||plain"_s, u"Red||plain"_s, u"0|0|plain"_s, u"63|0.50|plain"_s,
-                u"1|255 0 0|plain"_s, u"||ticked"_s, u"||clear"_s, u"1003||plain"_s}));
+        QStringList({u"SCROLLERSELECT||plain"_s, u"Red||plain"_s, u"0|0|plain"_s,
+            u"63|0.50|plain"_s, u"1|255 0 0|plain"_s, u"||ticked"_s, u"||clear"_s, u"1003||plain"_s,
+            u"||plain"_s, u"||plain"_s}));
     QCOMPARE(rowCells(sets, 1),
         QStringList({u"SCROLLERSELECT||plain"_s, u"Lavender||plain"_s, u"64|-0.50|plain"_s,
             u"191|0.50|plain"_s, u"2|180 160 255|plain"_s, u"||ticked"_s, u"||clear"_s,
-            u"1003||plain"_s}));
+            u"1003||plain"_s, u"||plain"_s, u"||plain"_s}));
     QCOMPARE(rowCells(sets, 2),
-        QStringList(
-            {u"SCROLLERSELECT||plain"_s, u"White||plain"_s, u"192|-0.50|plain"_s, u"255|0|plain"_s,
-                u"3|255 255 255|plain"_s, u"||ticked"_s, u"||clear"_s, u"1003||plain"_s}));
+        QStringList({u"SCROLLERSELECT||plain"_s, u"White||plain"_s, u"192|-0.50|plain"_s,
+            u"255|0|plain"_s, u"3|255 255 255|plain"_s, u"||ticked"_s, u"||clear"_s,
+            u"1003||plain"_s, u"||plain"_s, u"||plain"_s}));
     // What the list paints: the white frame's swatch is white.
     QCOMPARE(
         sets.data(sets.index(2, SetColumn::Slot), ListTable::SlotColourRole).toUInt(), 0xFFFFFFu);

@@ -76,7 +76,7 @@ private slots:
     void findings();
     void findingSaysWhatAndWhere();
     void exportedFixtureIsChecked();
-    void liveChecksFollowASharedKey();
+    void liveChecksAfterADeletedPartner();
 };
 
 void TestFixtureChecks::findings_data()
@@ -252,7 +252,7 @@ QTEST_MAIN(TestFixtureChecks)
 // Two DUMMY channels share their function's key, so each exports the saved ranges that match
 // its own. Deleting one leaves the other the key's only function, which then takes the newest
 // saved ranges: the channel nobody touched reads differently, and the live checks see it.
-void TestFixtureChecks::liveChecksFollowASharedKey()
+void TestFixtureChecks::liveChecksAfterADeletedPartner()
 {
     EditorFixture editor;
     QVERIFY(editor.isValid());
@@ -285,8 +285,10 @@ void TestFixtureChecks::liveChecksFollowASharedKey()
     QVERIFY(fixtureEdits().deleteChannel().ok);
     QVERIFY(fixtureEdits().lastPassFollowedTheEdit());
     QCOMPARE(lines(fixtureEdits().checks().findings()), fresh());
-    // Not a vacuous comparison: the first channel now reads with the ranges saved last.
-    QVERIFY2(fresh() != before, qPrintable(fresh().join(u" | "_s)));
+    // The first channel keeps its own ranges, and with them its findings: the deleted
+    // channel's only go.
+    for (const QString &line : fresh())
+        QVERIFY2(before.contains(line), qPrintable(line));
 }
 
 #include "tst_fixturechecks.moc"

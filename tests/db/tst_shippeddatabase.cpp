@@ -88,6 +88,8 @@ void TestShippedDatabase::columnTypes_data()
         channelType << QString::fromLatin1(column);
     for (const char *column : Schema::kChannelTypeWheelColumns)
         channelType << QString::fromLatin1(column);
+    for (const char *column : Schema::kChannelTypeIdentityColumns)
+        channelType << QString::fromLatin1(column);
     QStringList channelFunction {QStringLiteral("P_KEY")};
     for (const char *column : Schema::kChannelFunctionColumns)
         channelFunction << QString::fromLatin1(column);
@@ -102,7 +104,7 @@ void TestShippedDatabase::columnTypes_data()
         << QStringList {u"ACTUAL_UID"_s, u"CHANNELTYPE_INDEX"_s, u"CHANNELFUNCTION_INDEX"_s,
                u"CHANNELSET_INDEX"_s, u"LISTBOX_INDEX"_s, u"CHANNELFUNCTION_MIN_DMX_24"_s,
                u"CHANNELSET_FROM_DMX"_s, u"CHANNELTYPE_COARSE_VALUE"_s, u"CHANNELTYPE_FINE_VALUE"_s,
-               u"CHANNELTYPE_PART"_s};
+               u"CHANNELTYPE_PART"_s, u"CHANNELFUNCTION_ID"_s, u"CHANNELSET_ID"_s};
     QTest::newRow("channelfunction_table")
         << u"channelfunction_table"_s << channelFunction
         << QStringList {

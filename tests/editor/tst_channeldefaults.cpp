@@ -99,7 +99,9 @@ QStringList expectedCells(const QString &sub, const QString &set)
     const QString plain = QStringLiteral("||plain");
     return {sub + plain, part.at(0) + plain, part.at(1) + plain, part.at(2) + plain,
         QStringLiteral("-") + plain, QStringLiteral("||ticked"),
-        QStringLiteral("|") + part.at(3) + QStringLiteral("|clear"), QString::number(kUid) + plain};
+        QStringLiteral("|") + part.at(3) + QStringLiteral("|clear"), QString::number(kUid) + plain,
+        // No identities until the flush gives them.
+        plain, plain};
 }
 
 } // namespace
@@ -218,7 +220,7 @@ void TestChannelDefaults::defaultsOfTheFirstSubattribute()
     for (int row = 0; row < sets.size(); ++row)
         QCOMPARE(rowCells(list, row), expectedCells(sub, sets.at(row)));
 
-    const SqlResult stored = UpdateSubattributeDefaults(doc(), input);
+    const SqlResult stored = UpdateSubattributeDefaults(doc(), input, QString());
     QVERIFY(stored.ok);
     QCOMPARE(storedFunctions(),
         QStringList {input.attribute + u' ' + sub + u' ' + ranges + QStringLiteral(" 0 16777215")});
@@ -278,9 +280,11 @@ void TestChannelDefaults::unreadableCatalogueLeavesTheSets()
 
 void TestChannelDefaults::functionRecordsOfTheChannelTakeTheRanges()
 {
-    // The channel dialog stores the function after flushing the sets: those records carry the
-    // new ranges, another channel's function keeps its own.
+    // The channel dialog stores the function after flushing the sets: the records of the
+    // function it names carry the new ranges; another PAN function, or another channel's
+    // function, keeps its own.
     ChannelRecord panRecord;
+    panRecord.CHANNELFUNCTION_ID = QStringLiteral("7");
     panRecord.ACTUAL_UID = QString::number(kUid);
     panRecord.CHANNELTYPE_ATTRIBUTE_NAME = QStringLiteral("PAN");
     panRecord.CHANNELFUNCTION_ATTRIBUTE_NAME = QStringLiteral("PAN");
@@ -290,12 +294,19 @@ void TestChannelDefaults::functionRecordsOfTheChannelTakeTheRanges()
     tiltRecord.CHANNELTYPE_ATTRIBUTE_NAME = QStringLiteral("TILT");
     tiltRecord.CHANNELFUNCTION_ATTRIBUTE_NAME = QStringLiteral("TILT");
     tiltRecord.CHANNELFUNCTION_SUBATTRIBUTE = QStringLiteral("TILT");
+    tiltRecord.CHANNELFUNCTION_ID = QStringLiteral("8");
+    ChannelRecord otherPan = panRecord;
+    otherPan.ACTUAL_UID = QStringLiteral("1009");
+    otherPan.CHANNELFUNCTION_ID = QStringLiteral("9");
     QVERIFY(panRecord.insert().ok);
     QVERIFY(panRecord.insert().ok);
     QVERIFY(tiltRecord.insert().ok);
+    QVERIFY(otherPan.insert().ok);
 
     doc().mSubAttributeChannelSets = QStringLiteral("PAN");
-    QVERIFY(UpdateSubattributeDefaults(doc(), channel("PAN", 16, Mix::Additive, pan(500))).ok);
+    QVERIFY(UpdateSubattributeDefaults(
+        doc(), channel("PAN", 16, Mix::Additive, pan(500)), QStringLiteral("7"))
+                .ok);
     QCOMPARE(query("SELECT CHANNELFUNCTION_FROM || ' ' || CHANNELFUNCTION_TO || ' ' || "
                    "CHANNELFUNCTION_PHYSFROM || ' ' || CHANNELFUNCTION_PHYSTO || ' ' || "
                    "CHANNELFUNCTION_MIN_DMX_24 || ' ' || CHANNELFUNCTION_MAX_DMX_24 FROM "
@@ -303,8 +314,8 @@ void TestChannelDefaults::functionRecordsOfTheChannelTakeTheRanges()
         texts({"-250 250 -250 250 0 16777215", "-250 250 -250 250 0 16777215"}));
     QCOMPARE(query("SELECT ifnull(CHANNELFUNCTION_FROM, '') || '/' || "
                    "ifnull(CHANNELFUNCTION_PHYSTO, '') FROM channeltype_table "
-                   "WHERE ACTUAL_UID = 1008"),
-        texts({"/"}));
+                   "WHERE ACTUAL_UID IN (1008, 1009)"),
+        texts({"/", "/"}));
 }
 
 void TestChannelDefaults::storeFailureComesBackAndReachesTheUser()
@@ -315,14 +326,14 @@ void TestChannelDefaults::storeFailureComesBackAndReachesTheUser()
     {
         // Inside a command the failure is collected for the command's report.
         SqlErrorScope command;
-        const SqlResult result = UpdateSubattributeDefaults(doc(), channel("DIM", 8));
+        const SqlResult result = UpdateSubattributeDefaults(doc(), channel("DIM", 8), QString());
         QVERIFY(!result.ok);
         QCOMPARE(result.message, failure);
         QCOMPARE(command.messages(), QStringList {failure});
         QVERIFY(m_editor->platform().messages.isEmpty());
     }
     // Outside one it is shown at once.
-    const SqlResult result = UpdateSubattributeDefaults(doc(), channel("DIM", 8));
+    const SqlResult result = UpdateSubattributeDefaults(doc(), channel("DIM", 8), QString());
     QVERIFY(!result.ok);
     QCOMPARE(m_editor->platform().messages, QStringList {failure});
 }

@@ -93,8 +93,8 @@ void TestFixtureDocument::tableShapes()
     const ListTable &sets = doc.ListBoxChannelSets();
     QCOMPARE(sets.headings(),
         (QStringList {u"3D Subattribute"_s, u"Label"_s, u"DmxFrom"_s, u"DmxTo"_s, u"Slot"_s,
-            u"Auto-Create"_s, u"Default"_s, u"UID"_s}));
-    QCOMPARE(sets.columnWidths(), (QList<double> {4, 4, 1.8, 1.5, 1.2, 2.2, 1.5, 0}));
+            u"Auto-Create"_s, u"Default"_s, u"UID"_s, u"FunctionID"_s, u"SetID"_s}));
+    QCOMPARE(sets.columnWidths(), (QList<double> {4, 4, 1.8, 1.5, 1.2, 2.2, 1.5, 0, 0, 0}));
     QCOMPARE(sets.selectionMode(), ListTable::SelectionMode::Multiple);
     QCOMPARE(sets.headings().at(SetColumn::Default), QStringLiteral("Default"));
 }
@@ -185,7 +185,7 @@ void TestFixtureDocument::outOfRangeCells()
     sets.addRow(QStringLiteral("GOBO1"));
     QSignalSpy changed(&sets, &ListTable::dataChanged);
     sets.setCellText(1, 0, QStringLiteral("x"));
-    sets.setCellText(0, 8, QStringLiteral("x"));
+    sets.setCellText(0, 10, QStringLiteral("x"));
     sets.setCellText(-1, 0, QStringLiteral("x"));
     sets.setCellCheck(0, -1, true);
     sets.removeRow(5);
@@ -361,7 +361,7 @@ void TestFixtureDocument::moveRowsKeepsTheContract()
     QAbstractItemModelTester tester(&sets, QAbstractItemModelTester::FailureReportingMode::QtTest);
     sets.appendRows({{{QStringLiteral("a")}}, {{QStringLiteral("b")}}, {{QStringLiteral("c")}}});
     QCOMPARE(sets.rowCount(), 3);
-    QCOMPARE(sets.columnCount(), 8);
+    QCOMPARE(sets.columnCount(), 10);
     QVERIFY(sets.moveRows(QModelIndex(), 2, 1, QModelIndex(), 0));
     QVERIFY(!sets.moveRows(QModelIndex(), 0, 1, QModelIndex(), 1)); // onto itself
     QStringList order;

@@ -446,10 +446,19 @@ void TestXmlWriter::functionsInOrderAndWithoutSets()
 void TestXmlWriter::functionsKeepTheirChannelAndRanges()
 {
     // An imported shutter channel whose strobe function carries an attribute of its own: it
-    // stays in its channel with its saved ranges, and the next channel keeps its function.
+    // stays in its channel with the ranges its records carry, and the next channel keeps its
+    // function. Saved versions only propose ranges for functions yet to be made: none of them
+    // is written.
     Record open(u"1001"_s, u"SHUTTER"_s, u"SHUTTER"_s);
+    open.to = u"2"_s;
+    open.physTo = u"2"_s;
+    open.maxDmx = u"8388607"_s;
     Record slow(u"1001"_s, u"SHUTTER"_s, u"STROBE"_s);
     slow.functionAttribute = u"STROBEFX"_s;
+    slow.from = u"1"_s;
+    slow.to = u"25"_s;
+    slow.physFrom = u"0.5"_s;
+    slow.physTo = u"25"_s;
     slow.minDmx = u"8388608"_s;
     slow.setName = u"Slow"_s;
     slow.setFrom = u"128"_s;
@@ -466,14 +475,10 @@ void TestXmlWriter::functionsKeepTheirChannelAndRanges()
         commit(r);
     addDmxRow(u"1001"_s, true);
     addDmxRow(u"1002"_s);
-    // Two saved versions of the shutter's ranges (the newer counts) and the strobe's own.
     QVERIFY(saveRanges(
         {u"SHUTTER"_s, u"SHUTTER"_s, u"0"_s, u"1"_s, u"0"_s, u"1"_s, u"0"_s, u"8388607"_s, u""_s}));
-    QVERIFY(saveRanges(
-        {u"SHUTTER"_s, u"SHUTTER"_s, u"0"_s, u"2"_s, u"0"_s, u"2"_s, u"0"_s, u"8388607"_s, u""_s}));
-    QVERIFY(saveRanges({u"STROBE"_s, u"STROBEFX"_s, u"1"_s, u"25"_s, u"0.5"_s, u"25"_s,
+    QVERIFY(saveRanges({u"STROBE"_s, u"STROBEFX"_s, u"1"_s, u"26"_s, u"0.5"_s, u"26"_s,
         u"8388608"_s, u"16777215"_s, u""_s}));
-    // A saved version under the channel's attribute is another function's.
     QVERIFY(saveRanges(
         {u"STROBE"_s, u"SHUTTER"_s, u"9"_s, u"9"_s, u"9"_s, u"9"_s, u"9"_s, u"9"_s, u"3"_s}));
 
@@ -489,7 +494,6 @@ void TestXmlWriter::functionsKeepTheirChannelAndRanges()
         u"    ChannelSet index=\"0\" name=\"Slow\" from_dmx=\"128\" to_dmx=\"255\""_s,
         u"    ChannelSet index=\"1\" name=\"Fast\" from_dmx=\"200\" to_dmx=\"255\""_s,
         u"ChannelType index=\"1\" attribute=\"DIM\" feature=\"\" preset=\"\" coarse=\"1\""_s,
-        // Never saved: the channel's own record holds its ranges.
         u"  ChannelFunction index=\"0\" from=\"5\" to=\"95\" physfrom=\"1\" physto=\"99\" "
         "min_dmx_24=\"0\" max_dmx_24=\"16000000\" subattribute=\"DIM\" attribute=\"DIM\" "
         "feature=\"DIMMER\" preset=\"DIMMER\""_s,
@@ -683,9 +687,6 @@ void TestXmlWriter::databaseErrorWritesNothing_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QStringList>("messages");
-    QTest::newRow("saved ranges") << u"channelfunction_table"_s
-                                  << QStringList {
-                                         u"DB Error: no such table: channelfunction_table"_s};
     QTest::newRow("wheels") << u"wheel_table"_s
                             << QStringList {u"DB Error: no such table: wheel_table"_s};
     // Every catalogue look-up fails; the names would be missing from the file.

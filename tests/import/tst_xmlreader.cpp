@@ -122,12 +122,14 @@ QStringList dumpTable(const char *table, const QStringList &columns)
     return lines;
 }
 
-QStringList dumpList(const ListTable &list)
+// The cells of a list; `columns` leaves out those after it (identities, which every import
+// gives anew).
+QStringList dumpList(const ListTable &list, int columns = -1)
 {
     QStringList lines;
     for (int r = 0; r < list.rowCount(); ++r) {
         QStringList cells;
-        for (int c = 0; c < list.columnCount(); ++c) {
+        for (int c = 0; c < (columns < 0 ? list.columnCount() : columns); ++c) {
             const ListTable::Cell cell = list.cell(r, c);
             cells << cell.text + u'/' + cell.tag + u'/' + QString::number(cell.checked) + u'/'
                     + QString::number(int(cell.type));
@@ -233,7 +235,7 @@ QStringList TestXmlReader::snapshot()
              HeaderField::BeamType, HeaderField::BeamAngle})
         state << doc().headerText(field);
     state << QString::number(doc().beamIntensity()) << doc().mUIDCurrent;
-    state << dumpList(dmx()) << dumpList(doc().ListBoxChannelSets());
+    state << dumpList(dmx()) << dumpList(doc().ListBoxChannelSets(), SetColumn::FunctionId);
     const auto &ct = Schema::kChannelTypeColumns;
     const auto &cf = Schema::kChannelFunctionColumns;
     const auto &wh = Schema::kWheelColumns;

@@ -512,13 +512,11 @@ void TestGelString::gelStringTakesAWheelOfItsOwn()
             u"SELECT DISTINCT CHANNELFUNCTION_WHEEL_NUMBER || '/' || "
             "CHANNELFUNCTION_WHEEL_INDEX FROM channeltype_table WHERE ACTUAL_UID = %1"_s.arg(uid)),
         QStringList {wheelNumber + u'/' + wheelIndex});
-    const QStringList saved
-        = column(u"SELECT DISTINCT CFT_CHANNELFUNCTION_WHEEL_NUMBER || '/' || "
-                 "CFT_CHANNELFUNCTION_WHEEL_INDEX FROM channelfunction_table WHERE "
-                 "CFT_CHANNELFUNCTION_SUBATTRIBUTE = 'SCROLLERSELECT'"_s);
-    // Only the dialog saves the function's defaults; the saved versions then follow too.
-    QCOMPARE(
-        saved, throughTheDialog ? QStringList {wheelNumber + u'/' + wheelIndex} : QStringList());
+    // The wheel is the function's own: no saved version, which a new scroller function would
+    // start from, carries it to another.
+    QCOMPARE(column(u"SELECT COUNT(*) FROM channelfunction_table WHERE "
+                    "CFT_CHANNELFUNCTION_WHEEL_NUMBER IS NOT NULL"_s),
+        QStringList {u"0"_s});
     QVERIFY(m_editor->platform().messages.isEmpty());
 }
 
