@@ -115,6 +115,7 @@ private slots:
     void fromEmptyWindowToExportedFile();
     void colourWheelFromAFile();
     void scrollerFromTheWizard();
+    void realShutterThroughTheDialogs();
 
 private:
     template <typename T> T *inDialog(const char *name) const
@@ -723,6 +724,80 @@ void TestEndToEnd::scrollerFromTheWizard()
     QCOMPARE(reopenedColours, colours);
     wizard->close();
     QTRY_VERIFY(wizard.isNull());
+}
+
+void TestEndToEnd::realShutterThroughTheDialogs()
+{
+    typeInto(inWindow<QLineEdit>("TextFieldFixTypeName"), u"Shutter"_s);
+    typeInto(inWindow<QLineEdit>("TextFieldManufacturer"), u"Testworks"_s);
+    typeInto(inWindow<QLineEdit>("TextFieldFixTypeMode"), u"Std"_s);
+    WindowDmxAdd *dialog = pressAdd();
+    QVERIFY(dialog);
+    dialog->picker()->setAttributeText(u"SHUTTER"_s);
+    pressSave();
+
+    const ListTable &setList = doc().ListBoxChannelSets();
+    ListBoxView *setView = m_window->ListBoxChannelSets();
+    const auto rowLabelled = [&setList](const QString &label, int nth = 0) {
+        for (int row = 0; row < setList.rowCount(); ++row) {
+            if (setList.cellText(row, SetColumn::Label) == label && nth-- == 0)
+                return row;
+        }
+        return -1;
+    };
+    const auto clickSet = [&](int row) {
+        QTest::mouseClick(setView->viewport(), Qt::LeftButton, {},
+            setView->visualRect(setView->model()->index(row, SetColumn::Label)).center());
+    };
+    // Closed 0-15 / Open 16-31 / Strobe 32-223 / Open 224-255, each through the set "+" below
+    // the set before it; the last Open is a new function of SHUTTER.
+    const auto addSet = [&](const QString &sub, const QString &name, const QString &from,
+                            const QString &to, const QString &function) {
+        QVERIFY(pressAddSet());
+        auto *popup = inSetDialog<QComboBox>("PopupMenu1");
+        popup->setCurrentIndex(popup->findText(sub));
+        QCOMPARE(popup->currentText(), sub);
+        auto *functions = inSetDialog<QComboBox>("PopupMenuFunction");
+        QVERIFY(functions && functions->isVisible());
+        const int entry = functions->findText(function, Qt::MatchStartsWith);
+        QVERIFY2(entry >= 0, qPrintable(function));
+        functions->setCurrentIndex(entry);
+        typeInto(inSetDialog<QLineEdit>("TextFieldName"), name);
+        typeInto(inSetDialog<QLineEdit>("TextFieldDmxFrom"), from);
+        typeInto(inSetDialog<QLineEdit>("TextFieldDmxTo"), to);
+        pressSaveSet();
+        QVERIFY(rowLabelled(name) >= 0);
+    };
+    clickSet(rowLabelled(u"max"_s));
+    addSet(u"SHUTTER"_s, u"Closed"_s, u"0"_s, u"15"_s, u"SHUTTER (1)"_s);
+    addSet(u"SHUTTER"_s, u"Open"_s, u"16"_s, u"31"_s, u"SHUTTER (1)"_s);
+    addSet(u"STROBE"_s, u"Strobe"_s, u"32"_s, u"223"_s, u"New function"_s);
+    addSet(u"SHUTTER"_s, u"Open"_s, u"224"_s, u"255"_s, u"New function"_s);
+    if (QTest::currentTestFailed())
+        return;
+    // The starting sets go, with the "-" of the list.
+    for (const QString &starting : {u"min"_s, u"max"_s}) {
+        clickSet(rowLabelled(starting));
+        inWindow<QPushButton>("PushButtonDeleteRowChannelset")->click();
+    }
+    QCOMPARE(setList.rowCount(), 4);
+    QCOMPARE(setView->model()->index(rowLabelled(u"Open"_s, 1), SetColumn::SubAttribute).data(),
+        QVariant(u"SHUTTER (2)"_s));
+
+    // The DMX ranges of the first SHUTTER function and of the strobe, in the panel.
+    inWindow<QCheckBox>("CheckBox1")->click();
+    clickSet(rowLabelled(u"Closed"_s));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    typeAndLeave(inWindow<QLineEdit>("TextFieldFeatureDmxRangeTo"), u"31"_s);
+    clickSet(rowLabelled(u"Strobe"_s));
+    typeAndLeave(inWindow<QLineEdit>("TextFieldFeatureDmxRangeFrom"), u"32"_s);
+    typeAndLeave(inWindow<QLineEdit>("TextFieldFeatureDmxRangeTo"), u"223"_s);
+    typeAndLeave(inWindow<QLineEdit>("TextFieldFeatureTo"), u"25"_s);
+    inWindow<QCheckBox>("CheckBox1")->click();
+    QVERIFY2(m_platform->messages.isEmpty(), qPrintable(m_platform->messages.join(u'\n')));
+
+    compareWithKept(exportNow(u"Testworks@Shutter@Std.xml"_s), u"endtoend_shutter_expected.xml"_s);
 }
 
 QTEST_MAIN(TestEndToEnd)
