@@ -58,6 +58,7 @@ std::optional<QList<Checks::Channel>> readCheckedChannels(const FixtureTreeScope
         function.physTo = ranges.physTo;
         const int wheel = heldIndex(ranges.wheel);
         function.wheel = wheel > 0 ? wheel : -1;
+        function.id = numberFromText(r.CHANNELFUNCTION_ID);
         channels.last().functions << function;
         return true;
     };
@@ -69,6 +70,7 @@ std::optional<QList<Checks::Channel>> readCheckedChannels(const FixtureTreeScope
         // The table counts a set's slot from 1, the file (and the wheel's slots) from 0.
         const int slot = heldIndex(r.CHANNELSET_SLOT_INDEX);
         set.slot = slot > 0 ? slot - 1 : -1;
+        set.id = numberFromText(r.CHANNELSET_ID);
         channels.last().functions.last().sets << set;
     };
     steps.endFunction = [] {};

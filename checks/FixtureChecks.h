@@ -55,6 +55,8 @@ struct Set
     qint64 to = 0;
     // The slot of the function's wheel the set shows; -1 for none.
     int slot = -1;
+    // The set's identity in the editor (0 when it has none): how the window finds its row.
+    qint64 id = 0;
 };
 
 struct Function
@@ -71,6 +73,8 @@ struct Function
     // Other functions show the slots of the wheel of their own sub-attribute.
     int wheel = -1;
     QList<Set> sets;
+    // The function's identity in the editor (0 when it has none).
+    qint64 id = 0;
 };
 
 struct Channel

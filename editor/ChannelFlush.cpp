@@ -110,7 +110,7 @@ bool FlushFromListboxToDB(FixtureDocument &document, const QList<ChannelRecord> 
         if (!bySubattribute.contains(record.CHANNELFUNCTION_SUBATTRIBUTE))
             bySubattribute.insert(record.CHANNELFUNCTION_SUBATTRIBUTE, &record);
     }
-    // New functions of rows that name none: one per sub-attribute in this flush.
+    // New functions of rows that name none: one per sub-attribute and DMX minimum in this flush.
     QHash<QString, QString> newFunctionOfSubattribute;
     // What a new function of each sub-attribute starts with, asked once per flush.
     QHash<QString, FunctionRanges> proposals;
@@ -189,7 +189,10 @@ bool FlushFromListboxToDB(FixtureDocument &document, const QList<ChannelRecord> 
         // Every record leaves with identities, and the row keeps them: the next flush files it
         // under the same function and set again.
         if (record.CHANNELFUNCTION_ID.isEmpty()) {
-            QString &made = newFunctionOfSubattribute[record.CHANNELFUNCTION_SUBATTRIBUTE];
+            // Without identities a function is its sub-attribute at its DMX minimum, as the
+            // renumbering tells them apart.
+            QString &made = newFunctionOfSubattribute[record.CHANNELFUNCTION_SUBATTRIBUTE
+                + QChar(0x1f) + record.CHANNELFUNCTION_MIN_DMX_24];
             if (made.isEmpty())
                 made = QString::number(document.newIdentity());
             record.CHANNELFUNCTION_ID = made;

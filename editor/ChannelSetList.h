@@ -5,11 +5,15 @@
 #include <QString>
 
 class FixtureDocument;
+class ListTable;
 
 // Reloads the channel set list with the sets of the document's current channel (mUIDCurrent),
 // in set order, with their wheel-slot colours, auto-create and default boxes.
 void PopulateChannelSetListbox(FixtureDocument &document);
 void PopulateChannelSetListbox();
+// Names, on each set row, which of the channel's functions of its sub-attribute it belongs to
+// ("SHUTTER (2)"), where there are several; after an edit that changed the rows in place.
+void markFunctionNumbers(ListTable &sets);
 
 // One function of a channel, as the panel shows it and the export writes it: the ranges its own
 // records carry.

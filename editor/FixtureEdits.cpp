@@ -603,7 +603,10 @@ EditResult FixtureEdits::setFunctionRange(PanelField field, const QString &typed
     const QString uid = m_document.mUIDCurrent;
     const QString sub = m_document.subAttributeCurrent();
     const ChannelFunction function = channelFunction(uid, m_document.mFunctionIdCurrent, sub);
-    if (!function.found)
+    // The panel edits the function it shows, and no other it might find in its place.
+    if (!function.found
+        || (!m_document.mFunctionIdCurrent.isEmpty()
+            && function.id != m_document.mFunctionIdCurrent))
         return {};
     QString value = typed;
     const bool dmx = field == PanelField::DmxRangeFrom || field == PanelField::DmxRangeTo;
@@ -654,7 +657,9 @@ EditResult FixtureEdits::setFunctionRange(PanelField field, const QString &typed
                                    "WHERE ACTUAL_UID = ? AND CHANNELFUNCTION_SUBATTRIBUTE = ? "
                                    "AND CHANNELFUNCTION_MIN_DMX_24 IS ?"),
                     {ranges.from, ranges.to, ranges.physFrom, ranges.physTo, ranges.minDmx24,
-                        ranges.maxDmx24, numberFromText(uid), sub, function.ranges.minDmx24});
+                        ranges.maxDmx24, numberFromText(uid), sub,
+                        function.ranges.minDmx24.isEmpty() ? QVariant()
+                                                           : QVariant(function.ranges.minDmx24)});
             }
             // What the user gave this function is what the next new function of the pair
             // starts with; no existing function reads it.
@@ -869,8 +874,10 @@ EditResult FixtureEdits::saveChannelSet(const SetInput &input, SetField *refused
                     }
                 }
             }
-            // Whether the channel has the function already (else the flush makes it).
-            bool functionExists = false;
+            // Whether the channel has the function already (else the flush makes it): the one
+            // the set had is, even when the set is its only one.
+            bool functionExists
+                = !functionId.isEmpty() && functionId == had && !input.opened.added && !remade;
             for (int other = 0; other < sets.rowCount() && !functionId.isEmpty(); ++other) {
                 functionExists = functionExists
                     || (other != row && sets.cellText(other, SetColumn::FunctionId) == functionId);
@@ -930,9 +937,9 @@ EditResult FixtureEdits::saveChannelSet(const SetInput &input, SetField *refused
                     guardedWrite(
                         QStringLiteral("UPDATE channeltype_table SET CHANNELFUNCTION_MIN_DMX_24 "
                                        "= ?, CHANNELFUNCTION_MAX_DMX_24 = ? WHERE "
-                                       "CHANNELFUNCTION_ID = ?"),
+                                       "ACTUAL_UID = ? AND CHANNELFUNCTION_ID = ?"),
                         {at24(qMin(*from, *to)), at24(qMax(*from, *to)),
-                            numberFromText(functionId)});
+                            numberFromText(input.opened.uid), numberFromText(functionId)});
                 }
             }
             m_document.mFunctionIdCurrent = functionId;
@@ -1023,6 +1030,11 @@ EditResult FixtureEdits::deleteChannelSet(bool *lastSetDeleted)
             sets.setListIndex(-1);
             sets.setListIndex(selected);
             replaceCurrentChannelRecords();
+            // The panel shows the function of the set now chosen: the one it showed may be
+            // gone with its last set.
+            m_document.mSubAttributeChannelSets = sets.cellText(selected, SetColumn::SubAttribute);
+            m_document.mFunctionIdCurrent = sets.cellText(selected, SetColumn::FunctionId);
+            populateSubAttContainer(m_document);
         },
         Reach::TouchedChannels);
 }
@@ -1034,6 +1046,7 @@ void FixtureEdits::replaceCurrentChannelRecords()
     touch(uid);
     DBAccessController().PreFlushDelete(uid);
     FlushFromListboxToDB(m_document, previous);
+    markFunctionNumbers(m_document.ListBoxChannelSets());
 }
 
 EditResult FixtureEdits::refresh()
@@ -1164,6 +1177,21 @@ EditResult FixtureEdits::storeGelString(
                 slot.CommitToDB();
                 slot.AddRowToChanSets();
             }
+            // The frames are the sets of one function: the scroller function the channel had
+            // (that keeps its ranges), else a new one.
+            ListTable &frameRows = m_document.ListBoxChannelSets();
+            QString scrollerFunction;
+            for (const ChannelRecord &record : channelRecords(scrollerUid)) {
+                if (record.CHANNELFUNCTION_SUBATTRIBUTE == subattribute
+                    && !record.CHANNELFUNCTION_ID.isEmpty()) {
+                    scrollerFunction = record.CHANNELFUNCTION_ID;
+                    break;
+                }
+            }
+            if (scrollerFunction.isEmpty())
+                scrollerFunction = QString::number(m_document.newIdentity());
+            for (int frame = 0; frame < frameRows.rowCount(); ++frame)
+                frameRows.setCellText(frame, SetColumn::FunctionId, scrollerFunction);
             replaceCurrentChannelRecords();
 
             // The scroller function points at its wheel: the one function the frames were

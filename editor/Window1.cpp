@@ -286,8 +286,23 @@ int setListRow(const ListTable &sets, const Checks::Channel &channel, int functi
     if (function < 0 || function >= channel.functions.size())
         return -1;
     const Checks::Function &f = channel.functions.at(function);
-    // A channel may have two functions of one sub-attribute (a shutter open before and after
-    // its strobe): the list shows each as a run of rows, in the same order.
+    // The rows carry the identities of their function and set.
+    if (f.id > 0) {
+        const qint64 setId = set >= 0 && set < f.sets.size() ? f.sets.at(set).id : 0;
+        int firstOfFunction = -1;
+        for (int row = 0; row < sets.rowCount(); ++row) {
+            if (numberFromText(sets.cellText(row, SetColumn::FunctionId)) != f.id)
+                continue;
+            if (firstOfFunction < 0)
+                firstOfFunction = row;
+            if (setId > 0 && numberFromText(sets.cellText(row, SetColumn::SetId)) == setId)
+                return row;
+        }
+        return firstOfFunction;
+    }
+    // Records from before identities: a channel may have two functions of one sub-attribute
+    // (a shutter open before and after its strobe), and the list shows each as a run of rows,
+    // in the same order.
     int run = 0;
     for (int earlier = 0; earlier < function; ++earlier)
         run += channel.functions.at(earlier).subattribute == f.subattribute ? 1 : 0;
@@ -321,6 +336,20 @@ QPair<int, int> setOfListRow(const ListTable &sets, const Checks::Channel &chann
 {
     if (row < 0 || row >= sets.rowCount())
         return {-1, -1};
+    const qint64 functionId = numberFromText(sets.cellText(row, SetColumn::FunctionId));
+    const qint64 setId = numberFromText(sets.cellText(row, SetColumn::SetId));
+    if (functionId > 0 && setId > 0) {
+        for (int f = 0; f < channel.functions.size(); ++f) {
+            const Checks::Function &function = channel.functions.at(f);
+            if (function.id != functionId)
+                continue;
+            for (int s = 0; s < function.sets.size(); ++s) {
+                if (function.sets.at(s).id == setId)
+                    return {f, s};
+            }
+        }
+        return {-1, -1};
+    }
     const QString subattribute = sets.cellText(row, SetColumn::SubAttribute);
     // Which run of rows of its sub-attribute the row stands in: the function of that number
     // among the channel's functions of the sub-attribute.

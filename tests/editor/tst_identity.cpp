@@ -105,6 +105,8 @@ private slots:
     void gelStringKeepsItsWheel_data();
     void gelStringKeepsItsWheel();
     void realShutterFromTwoFunctionsOfOneSubattribute();
+    void panelAfterAFunctionLostItsLastSet();
+    void renamedOnlySetKeepsItsFunctionsRanges();
 
 private:
     FixtureDocument &doc() { return m_editor->document(); }
@@ -347,6 +349,49 @@ void TestIdentity::realShutterFromTwoFunctionsOfOneSubattribute()
                 && finding.kind != Checks::Kind::SetsOverlap,
             qPrintable(finding.text));
     }
+}
+
+void TestIdentity::panelAfterAFunctionLostItsLastSet()
+{
+    selectChannel(u"SHUTTER"_s);
+    chooseSet(u"OpenAgain"_s);
+    QVERIFY(fixtureEdits().deleteChannelSet().ok);
+    // The panel shows the function of the set now chosen, and edits that one.
+    const ListTable &sets = doc().ListBoxChannelSets();
+    QCOMPARE(doc().mFunctionIdCurrent, sets.cellText(doc().mRowChannelset, SetColumn::FunctionId));
+    QCOMPARE(doc().panelText(PanelField::DmxRangeFrom), u"2105376"_s);
+    const QStringList before = treeOf(exported());
+    QVERIFY(fixtureEdits().setFunctionRange(PanelField::EncoderTo, u"30"_s).ok);
+    QStringList expected = before;
+    expected.replaceInStrings(u"function STROBE 2105376..14737631 enc 1..25"_s,
+        u"function STROBE 2105376..14737631 enc 1..30"_s);
+    QCOMPARE(treeOf(exported()), expected);
+}
+
+void TestIdentity::renamedOnlySetKeepsItsFunctionsRanges()
+{
+    // A strobe taken from another preset type: its function is saved under its own attribute,
+    // so nothing is saved for it under the channel's.
+    QVERIFY(fixtureEdits()
+                .importFixture(R"(<ORVO><FixtureType name="S" mode="1"><Modules><Module>
+   <ChannelType attribute="DIM" coarse="1"><ChannelFunction subattribute="DIM" attribute="DIM"
+     min_dmx_24="0" max_dmx_24="15790079"><ChannelSet name="Open" from_dmx="0" to_dmx="239"/></ChannelFunction>
+     <ChannelFunction subattribute="STROBE" attribute="SHUTTER" from="1" to="25" physfrom="1" physto="25"
+     min_dmx_24="15790080" max_dmx_24="16777215"><ChannelSet name="Strobe" from_dmx="240" to_dmx="255"/>
+     </ChannelFunction></ChannelType>
+</Module></Modules></FixtureType></ORVO>)")
+                .ok);
+    const QStringList before = treeOf(exported());
+    SetInput input;
+    input.opened = fixtureEdits().openedSet(setRow(u"Strobe"_s));
+    input.subattribute = u"STROBE"_s;
+    input.name = u"Strobe fast"_s;
+    input.dmxFrom = u"240"_s;
+    input.dmxTo = u"255"_s;
+    QVERIFY(fixtureEdits().saveChannelSet(input).ok);
+    QStringList expected = before;
+    expected.replaceInStrings(u"set Strobe "_s, u"set Strobe fast "_s);
+    QCOMPARE(treeOf(exported()), expected);
 }
 
 QTEST_MAIN(TestIdentity)
