@@ -53,14 +53,25 @@ void PopulateChannelSetListbox(FixtureDocument &document)
 {
     ListTable &sets = document.ListBoxChannelSets();
     sets.removeAllRows();
-    const SqlRows rows = guardedRead(
-        QStringLiteral("Select * FROM channeltype_table LEFT OUTER JOIN wheel_table ON "
-                       "(channeltype_table.CHANNELFUNCTION_SUBATTRIBUTE = "
-                       "wheel_table.WHEEL_SUBATTRIBUTE) AND "
-                       "((channeltype_table.CHANNELSET_SLOT_INDEX -1) = "
-                       "wheel_table.WHEEL_SLOT_INDEX) WHERE ACTUAL_UID = ? "
-                       "ORDER BY CHANNELFUNCTION_MIN_DMX_24, CHANNELFUNCTION_SUBATTRIBUTE, "
-                       "CHANNELFUNCTION_ID, CHANNELSET_INDEX"),
+    // Each set once, with the colour of its slot on one wheel: the wheel of its function's
+    // sub-attribute that also has the function's wheel number, else one of the two, first
+    // stored first. Two wheels of one sub-attribute must not show a set twice (a flush would
+    // then store it twice).
+    const QString colour = QStringLiteral(
+        "(SELECT ifnull(w.WHEEL_SLOT_MEDIA_RED, '') || ' ' || ifnull(w.WHEEL_SLOT_MEDIA_GREEN, "
+        "'') || ' ' || ifnull(w.WHEEL_SLOT_MEDIA_BLUE, '') FROM wheel_table w WHERE "
+        "w.WHEEL_SLOT_INDEX = (c.CHANNELSET_SLOT_INDEX - 1) AND %1 ORDER BY w.rowid LIMIT 1)");
+    const QString bySubattribute
+        = QStringLiteral("w.WHEEL_SUBATTRIBUTE = c.CHANNELFUNCTION_SUBATTRIBUTE");
+    const QString byNumber = QStringLiteral("c.CHANNELFUNCTION_WHEEL_NUMBER > 0 AND w.WHEEL_INDEX "
+                                            "= c.CHANNELFUNCTION_WHEEL_NUMBER - 1");
+    const SqlRows rows = guardedRead(QStringLiteral("SELECT c.*, coalesce(")
+            + colour.arg(bySubattribute + QStringLiteral(" AND ") + byNumber) + u','
+            + colour.arg(bySubattribute) + u',' + colour.arg(byNumber)
+            + QStringLiteral(", '  ') AS SLOT_COLOUR FROM channeltype_table c WHERE "
+                             "c.ACTUAL_UID = ? ORDER BY c.CHANNELFUNCTION_MIN_DMX_24, "
+                             "c.CHANNELFUNCTION_SUBATTRIBUTE, c.CHANNELFUNCTION_ID, "
+                             "c.CHANNELSET_INDEX"),
         {document.mUIDCurrent});
     // Functions in DMX order, as the file lists them, and each function's sets in set order:
     // the sets of a colour wheel and of its spin function do not interleave.
@@ -81,9 +92,7 @@ void PopulateChannelSetListbox(FixtureDocument &document)
         text(SetColumn::DmxFrom, value("CHANNELSET_FROM_DMX"), value("CHANNELSET_SLOT_FROM"));
         text(SetColumn::DmxTo, value("CHANNELSET_TO_DMX"), value("CHANNELSET_SLOT_TO"));
         const QString slot = value("CHANNELSET_SLOT_INDEX");
-        text(SetColumn::Slot, numberFromText(slot) >= 0 ? slot : QString(),
-            value("WHEEL_SLOT_MEDIA_RED") + u' ' + value("WHEEL_SLOT_MEDIA_GREEN") + u' '
-                + value("WHEEL_SLOT_MEDIA_BLUE"));
+        text(SetColumn::Slot, numberFromText(slot) >= 0 ? slot : QString(), value("SLOT_COLOUR"));
         row[SetColumn::AutoCreate].type = ListTable::CellType::CheckBox;
         row[SetColumn::AutoCreate].checked
             = value("CHANNELSET_AUTO_CREATE") != QLatin1String("false");

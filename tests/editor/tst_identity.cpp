@@ -92,7 +92,10 @@ private slots:
     {
         m_editor = std::make_unique<EditorFixture>();
         QVERIFY(m_editor->isValid());
-        QVERIFY(fixtureEdits().importFixture(kFixture).ok);
+        {
+            const EditResult r = fixtureEdits().importFixture(kFixture);
+            QVERIFY2(r.ok, qPrintable(r.messages.join(u"; "_s)));
+        }
         m_before = treeOf(exported());
         QVERIFY(!m_before.isEmpty());
     }
@@ -107,6 +110,7 @@ private slots:
     void realShutterFromTwoFunctionsOfOneSubattribute();
     void panelAfterAFunctionLostItsLastSet();
     void renamedOnlySetKeepsItsFunctionsRanges();
+    void twoWheelsOfOneSubattribute();
 
 private:
     FixtureDocument &doc() { return m_editor->document(); }
@@ -391,6 +395,40 @@ void TestIdentity::renamedOnlySetKeepsItsFunctionsRanges()
     QVERIFY(fixtureEdits().saveChannelSet(input).ok);
     QStringList expected = before;
     expected.replaceInStrings(u"set Strobe "_s, u"set Strobe fast "_s);
+    QCOMPARE(treeOf(exported()), expected);
+}
+
+void TestIdentity::twoWheelsOfOneSubattribute()
+{
+    // Two colour wheels; the function names the second by its number.
+    QVERIFY(fixtureEdits()
+                .importFixture(R"(<ORVO><FixtureType name="W" mode="1"><Modules><Module>
+   <ChannelType attribute="COLOR1" coarse="1"><ChannelFunction subattribute="COLOR1" attribute="COLOR1"
+     min_dmx_24="0" max_dmx_24="16777215" wheel="2">
+     <ChannelSet name="A" from_dmx="0" to_dmx="9" slot_index="0" slot_from="0" slot_to="0"/>
+     <ChannelSet name="B" from_dmx="10" to_dmx="19" slot_index="1" slot_from="0" slot_to="0"/>
+     </ChannelFunction></ChannelType></Module></Modules>
+   <Wheels><Wheel index="0" subattribute="COLOR1" attribute="COLOR1"><Slot index="0" media_name="Red" r="255" g="0" b="0"/>
+     <Slot index="1" media_name="Green" r="0" g="255" b="0"/></Wheel>
+   <Wheel index="1" subattribute="COLOR1" attribute="COLOR1"><Slot index="0" media_name="Blue" r="0" g="0" b="255"/>
+     <Slot index="1" media_name="White" r="255" g="255" b="255"/></Wheel></Wheels></FixtureType></ORVO>)")
+                .ok);
+    const ListTable &sets = doc().ListBoxChannelSets();
+    QCOMPARE(sets.rowCount(), 2);
+    QCOMPARE(sets.cellTag(0, SetColumn::Slot), u"0 0 255"_s);
+    QCOMPARE(sets.cellTag(1, SetColumn::Slot), u"255 255 255"_s);
+    const QStringList before = treeOf(exported());
+
+    SetInput input;
+    input.opened = fixtureEdits().openedSet(setRow(u"B"_s));
+    input.subattribute = u"COLOR1"_s;
+    input.name = u"Bee"_s;
+    input.dmxFrom = u"10"_s;
+    input.dmxTo = u"19"_s;
+    QVERIFY(fixtureEdits().saveChannelSet(input).ok);
+    QCOMPARE(sets.rowCount(), 2);
+    QStringList expected = before;
+    expected.replaceInStrings(u"set B "_s, u"set Bee "_s);
     QCOMPARE(treeOf(exported()), expected);
 }
 
