@@ -2,7 +2,6 @@
 #include "checks/CheckedFixtureReader.h"
 #include "editor/ChannelSetList.h"
 #include "editor/FixtureEdits.h"
-#include "export/XmlWriteFixtureType.h"
 
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -121,20 +120,11 @@ private:
 
     std::unique_ptr<EditorFixture> m_editor;
     QStringList m_before;
-    int m_exports = 0;
 };
 
 QByteArray TestIdentity::exported()
 {
-    XmlWriteFixtureType writer;
-    const QString folder = m_editor->filePath(u"export"_s + QString::number(++m_exports));
-    QDir().mkpath(folder);
-    writer.exportLocationTrn2 = folder;
-    writer.exportLocationPyx2 = folder;
-    writer.writeXMLData01();
-    m_editor->platform().messages.removeIf(
-        [](const QString &message) { return message.endsWith(u" has been exported"_s); });
-    return writer.xmlDataToExport.toUtf8();
+    return m_editor->exported();
 }
 
 void TestIdentity::selectChannel(const QString &attribute, int nth)

@@ -2,7 +2,6 @@
 #include "db/TextNumber.h"
 #include "editor/ChannelSetList.h"
 #include "editor/FixtureEdits.h"
-#include "export/XmlWriteFixtureType.h"
 
 #include <QRandomGenerator>
 #include <QXmlStreamReader>
@@ -300,21 +299,11 @@ private:
     void selectRow(int row);
 
     std::unique_ptr<EditorFixture> m_editor;
-    int m_exports = 0;
 };
 
 QByteArray TestLocality::exported()
 {
-    XmlWriteFixtureType writer;
-    const QString folder = m_editor->filePath(u"export"_s + QString::number(++m_exports % 4));
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    writer.exportLocationTrn2 = folder;
-    writer.exportLocationPyx2 = folder;
-    writer.writeXMLData01();
-    m_editor->platform().messages.removeIf(
-        [](const QString &message) { return message.endsWith(u" has been exported"_s); });
-    return writer.xmlDataToExport.toUtf8();
+    return m_editor->exported();
 }
 
 void TestLocality::selectRow(int row)

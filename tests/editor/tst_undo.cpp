@@ -4,7 +4,6 @@
 #include "checks/CheckedFixtureReader.h"
 #include "db/SqlConnection.h"
 #include "editor/FixtureEdits.h"
-#include "export/XmlWriteFixtureType.h"
 
 #include <QtTest>
 
@@ -133,24 +132,11 @@ private:
     QByteArray exported();
 
     std::unique_ptr<EditorFixture> m_editor;
-    int m_exports = 0;
 };
 
 QByteArray TestUndo::exported()
 {
-    XmlWriteFixtureType writer;
-    const QString folder = m_editor->filePath(u"export"_s + QString::number(++m_exports));
-    QDir().mkpath(folder);
-    writer.exportLocationTrn2 = folder;
-    writer.exportLocationPyx2 = folder;
-    writer.writeXMLData01();
-    // Only the export's own report of success; anything else is a failure.
-    QStringList &messages = m_editor->platform().messages;
-    messages.removeIf([](const QString &message) {
-        return message.startsWith(u"Your fixture file "_s)
-            && message.endsWith(u" has been exported"_s);
-    });
-    return writer.xmlDataToExport.toUtf8();
+    return m_editor->exported();
 }
 
 void TestUndo::everyCommandIsOneStep_data()

@@ -3,6 +3,9 @@
 #include "TestDatabase.h"
 #include "app/Module1.h"
 #include "editor/FixtureDocument.h"
+#include "export/XmlWriteFixtureType.h"
+
+#include <QDir>
 
 #ifdef RIGWRIGHT_WITH_WIDGETS
 #include "editor/Window1.h"
@@ -34,6 +37,22 @@ EditorFixture::~EditorFixture()
 FixtureDocument &EditorFixture::document()
 {
     return fixtureDocument();
+}
+
+QByteArray EditorFixture::exported()
+{
+    XmlWriteFixtureType writer;
+    const QString folder = filePath(QStringLiteral("export"));
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    writer.exportLocationTrn2 = folder;
+    writer.exportLocationPyx2 = folder;
+    writer.writeXMLData01();
+    m_platform->messages.removeIf([](const QString &message) {
+        return message.startsWith(QLatin1String("Your fixture file "))
+            && message.endsWith(QLatin1String(" has been exported"));
+    });
+    return writer.xmlDataToExport.toUtf8();
 }
 
 QWidget *EditorFixture::openMainWindow()

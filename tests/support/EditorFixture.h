@@ -2,6 +2,7 @@
 
 #include "ScriptedPlatform.h"
 
+#include <QByteArray>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -28,6 +29,10 @@ public:
     // A temporary folder of the test's own, for files it writes.
     QString folder() const { return m_files.path(); }
     QString filePath(const QString &name) const { return m_files.filePath(name); }
+
+    // The file Export to Folder writes now (into a folder of its own, so nothing is asked);
+    // its message of success is taken off the messages, anything else stays for the test.
+    QByteArray exported();
 
     // Opens the main window and waits until it is shown; nullptr when it did not appear.
     QWidget *openMainWindow();
