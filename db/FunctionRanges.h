@@ -18,6 +18,8 @@ struct FunctionRanges
 
     // The ranges a record of the function carries.
     static FunctionRanges ofRecord(const ChannelRecord &record);
+    // Gives `record` these six ranges (its wheel stays as it is).
+    void writeRangesInto(ChannelRecord &record) const;
 };
 
 // The attribute a function is saved under: its own, or its channel's when the record never had

@@ -176,14 +176,7 @@ bool FlushFromListboxToDB(FixtureDocument &document, const QList<ChannelRecord> 
             // A channel without functions stays one: its placeholder keeps empty functions.
             copyFunction(*known, record);
         } else {
-            const FunctionRanges ranges
-                = proposedRanges(record.CHANNELFUNCTION_SUBATTRIBUTE, proposals);
-            record.CHANNELFUNCTION_FROM = ranges.from;
-            record.CHANNELFUNCTION_TO = ranges.to;
-            record.CHANNELFUNCTION_MIN_DMX_24 = ranges.minDmx24;
-            record.CHANNELFUNCTION_MAX_DMX_24 = ranges.maxDmx24;
-            record.CHANNELFUNCTION_PHYSFROM = ranges.physFrom;
-            record.CHANNELFUNCTION_PHYSTO = ranges.physTo;
+            proposedRanges(record.CHANNELFUNCTION_SUBATTRIBUTE, proposals).writeRangesInto(record);
             record.CHANNELFUNCTION_ID = functionId;
         }
         // Every record leaves with identities, and the row keeps them: the next flush files it

@@ -664,12 +664,7 @@ EditResult FixtureEdits::setFunctionRange(PanelField field, const QString &typed
             // What the user gave this function is what the next new function of the pair
             // starts with; no existing function reads it.
             DBAccessController saved;
-            saved.CHANNELFUNCTION_FROM = ranges.from;
-            saved.CHANNELFUNCTION_TO = ranges.to;
-            saved.CHANNELFUNCTION_PHYSFROM = ranges.physFrom;
-            saved.CHANNELFUNCTION_PHYSTO = ranges.physTo;
-            saved.CHANNELFUNCTION_MIN_DMX_24 = ranges.minDmx24;
-            saved.CHANNELFUNCTION_MAX_DMX_24 = ranges.maxDmx24;
+            ranges.writeRangesInto(saved);
             saved.CHANNELFUNCTION_SUBATTRIBUTE = sub;
             saved.CHANNELFUNCTION_ATTRIBUTE_NAME = function.attribute;
             saved.saveFunctionVersion();
