@@ -52,23 +52,18 @@ constexpr QString ChannelRecord::*kLaterFields[]
         &ChannelRecord::CHANNELFUNCTION_ID, &ChannelRecord::CHANNELSET_ID};
 static_assert(std::size(kLaterColumns) == std::size(kLaterFields));
 
-// The insert of every column a record carries; without the list position, it ends before it
-// and carries the later columns on their own.
-QString insertOf(bool withPosition)
-{
-    QStringList names;
-    const std::size_t own = std::size(kFields) - (withPosition ? 0 : 1);
-    for (std::size_t i = 0; i < own; ++i)
-        names << QLatin1String(Schema::kChannelTypeColumns[i]);
-    for (const char *column : kLaterColumns)
-        names << QLatin1String(column);
-    QStringList marks;
-    for (int i = 0; i < names.size(); ++i)
-        marks << QStringLiteral("?");
-    return QLatin1String("INSERT INTO ") + QLatin1String(Schema::kChannelTypeTable)
-        + QLatin1String(" (") + names.join(QLatin1String(", ")) + QLatin1String(") VALUES (")
-        + marks.join(QLatin1String(", ")) + u')';
-}
+// The columns an insert names: the record's own but the list position, the later ones, then the
+// list position, which an insert of a record read from a file leaves out.
+constexpr std::size_t kOwnWithoutPosition = std::size(kFields) - 1;
+constexpr auto kInsertColumns = [] {
+    std::array<const char *, std::size(kFields) + std::size(kLaterColumns)> columns {};
+    for (std::size_t i = 0; i < kOwnWithoutPosition; ++i)
+        columns[i] = Schema::kChannelTypeColumns[i];
+    for (std::size_t i = 0; i < std::size(kLaterColumns); ++i)
+        columns[kOwnWithoutPosition + i] = kLaterColumns[i];
+    columns.back() = Schema::kChannelTypeColumns.back();
+    return columns;
+}();
 
 // A number column takes NULL rather than an empty text, so that "no wheel" or "no identity yet"
 // reads as such in every comparison.
@@ -81,17 +76,18 @@ QVariant numberOrNull(const QString &value)
 
 SqlResult ChannelRecord::insert(ListPosition listPosition) const
 {
-    static const QString all = insertOf(true);
-    static const QString withoutPosition = insertOf(false);
+    static const QString all = Schema::insertStatement(Schema::kChannelTypeTable, kInsertColumns);
+    static const QString withoutPosition = Schema::insertStatement(
+        Schema::kChannelTypeTable, kInsertColumns, kInsertColumns.size() - 1);
     const bool writePosition = listPosition == ListPosition::Write;
     SqlValues values;
-    values.reserve(int(std::size(kFields) + std::size(kLaterFields)));
-    for (auto field : kFields)
-        values << this->*field;
-    if (!writePosition)
-        values.removeLast();
+    values.reserve(int(kInsertColumns.size()));
+    for (std::size_t i = 0; i < kOwnWithoutPosition; ++i)
+        values << this->*kFields[i];
     for (auto field : kLaterFields)
         values << numberOrNull(this->*field);
+    if (writePosition)
+        values << LISTBOX_INDEX;
     return guardedWrite(writePosition ? all : withoutPosition, values);
 }
 

@@ -172,8 +172,7 @@ void DBAccessController::UpdateIndex01Type()
     // stamped; the aggregates make that choice explicit. A function is its identity (records
     // from before identities: its sub-attribute at its DMX minimum), so a channel that uses one
     // sub-attribute for two ranges (a shutter's "open" before and after its strobe) keeps both
-    // functions. All four numbers then come
-    // from one pass.
+    // functions. All four numbers then come from one pass.
     //
     // The walk keeps only the records whose numbers change, as numbers, and writes them once
     // the walk is over: a large fixture's records never sit in memory as text.

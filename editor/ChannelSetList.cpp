@@ -8,42 +8,24 @@
 
 #include <QHash>
 
-namespace {
-
-// Where functions share a sub-attribute (a shutter open before and after its strobe), each set
-// row says which of them it belongs to, counted in the order the list shows them.
-void markFunctionNumbers(QList<ListTable::Row> &rows)
+void markFunctionNumbers(ListTable &sets)
 {
+    // Where functions share a sub-attribute (a shutter open before and after its strobe), each
+    // set row says which of them it belongs to, counted in the order the list shows them.
     QHash<QString, QStringList> functionsOfSubattribute;
-    for (const ListTable::Row &row : std::as_const(rows)) {
-        QStringList &functions = functionsOfSubattribute[row.at(SetColumn::SubAttribute).text];
-        const QString &function = row.at(SetColumn::FunctionId).text;
+    for (int row = 0; row < sets.rowCount(); ++row) {
+        QStringList &functions
+            = functionsOfSubattribute[sets.cellText(row, SetColumn::SubAttribute)];
+        const QString function = sets.cellText(row, SetColumn::FunctionId);
         if (!functions.contains(function))
             functions << function;
     }
-    for (ListTable::Row &row : rows) {
-        const QStringList &functions
-            = functionsOfSubattribute.value(row.at(SetColumn::SubAttribute).text);
-        row[SetColumn::SubAttribute].tag = functions.size() > 1
-            ? QString::number(functions.indexOf(row.at(SetColumn::FunctionId).text) + 1)
-            : QString();
-    }
-}
-
-} // namespace
-
-void markFunctionNumbers(ListTable &sets)
-{
-    QList<ListTable::Row> rows;
     for (int row = 0; row < sets.rowCount(); ++row) {
-        ListTable::Row cells;
-        for (int column = 0; column < sets.columnCount(); ++column)
-            cells << sets.cell(row, column);
-        rows << cells;
-    }
-    markFunctionNumbers(rows);
-    for (int row = 0; row < rows.size(); ++row) {
-        const QString &tag = rows.at(row).at(SetColumn::SubAttribute).tag;
+        const QStringList &functions
+            = functionsOfSubattribute.value(sets.cellText(row, SetColumn::SubAttribute));
+        const QString tag = functions.size() > 1
+            ? QString::number(functions.indexOf(sets.cellText(row, SetColumn::FunctionId)) + 1)
+            : QString();
         if (sets.cellTag(row, SetColumn::SubAttribute) != tag)
             sets.setCellTag(row, SetColumn::SubAttribute, tag);
     }
@@ -110,8 +92,8 @@ void PopulateChannelSetListbox(FixtureDocument &document)
         text(SetColumn::SetId, value("CHANNELSET_ID"));
         loaded.append(std::move(row));
     }
-    markFunctionNumbers(loaded);
     sets.appendRows(loaded);
+    markFunctionNumbers(sets);
 }
 
 void PopulateChannelSetListbox()

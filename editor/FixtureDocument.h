@@ -183,8 +183,6 @@ public:
     // A number no function or set has carried in this run: the identity of a new one. Numbers
     // are never given twice, not even after an undo, so an identity names one thing only.
     qint64 newIdentity() { return ++m_lastIdentity; }
-    // Identities up to `identity` are taken (a file's, an undo's).
-    void identityTaken(qint64 identity) { m_lastIdentity = qMax(m_lastIdentity, identity); }
 
     // Makes the selected DMX row the current channel: the properties follow the row, and the
     // channel set list and the sub-attribute panel show its sets. Runs whenever the DMX

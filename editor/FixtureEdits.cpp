@@ -639,28 +639,22 @@ EditResult FixtureEdits::setFunctionRange(PanelField field, const QString &typed
             // The function shown, and no other: a shutter's second SHUTTER function, or another
             // DUMMY channel's function, keeps its ranges. Records from before identities are
             // the channel's first function of the sub-attribute, as shown.
-            if (!function.id.isEmpty()) {
-                guardedWrite(
-                    QStringLiteral("UPDATE channeltype_table SET CHANNELFUNCTION_FROM = ?, "
-                                   "CHANNELFUNCTION_TO = ?, CHANNELFUNCTION_PHYSFROM = ?, "
-                                   "CHANNELFUNCTION_PHYSTO = ?, CHANNELFUNCTION_MIN_DMX_24 = ?, "
-                                   "CHANNELFUNCTION_MAX_DMX_24 = ? "
-                                   "WHERE ACTUAL_UID = ? AND CHANNELFUNCTION_ID = ?"),
-                    {ranges.from, ranges.to, ranges.physFrom, ranges.physTo, ranges.minDmx24,
-                        ranges.maxDmx24, numberFromText(uid), numberFromText(function.id)});
-            } else {
-                guardedWrite(
-                    QStringLiteral("UPDATE channeltype_table SET CHANNELFUNCTION_FROM = ?, "
-                                   "CHANNELFUNCTION_TO = ?, CHANNELFUNCTION_PHYSFROM = ?, "
-                                   "CHANNELFUNCTION_PHYSTO = ?, CHANNELFUNCTION_MIN_DMX_24 = ?, "
-                                   "CHANNELFUNCTION_MAX_DMX_24 = ? "
-                                   "WHERE ACTUAL_UID = ? AND CHANNELFUNCTION_SUBATTRIBUTE = ? "
-                                   "AND CHANNELFUNCTION_MIN_DMX_24 IS ?"),
-                    {ranges.from, ranges.to, ranges.physFrom, ranges.physTo, ranges.minDmx24,
-                        ranges.maxDmx24, numberFromText(uid), sub,
-                        function.ranges.minDmx24.isEmpty() ? QVariant()
-                                                           : QVariant(function.ranges.minDmx24)});
-            }
+            const bool identified = !function.id.isEmpty();
+            guardedWrite(
+                QStringLiteral("UPDATE channeltype_table SET CHANNELFUNCTION_FROM = ?, "
+                               "CHANNELFUNCTION_TO = ?, CHANNELFUNCTION_PHYSFROM = ?, "
+                               "CHANNELFUNCTION_PHYSTO = ?, CHANNELFUNCTION_MIN_DMX_24 = ?, "
+                               "CHANNELFUNCTION_MAX_DMX_24 = ? WHERE ACTUAL_UID = ? AND ")
+                    + (identified ? QStringLiteral("CHANNELFUNCTION_ID = ?")
+                                  : QStringLiteral("CHANNELFUNCTION_SUBATTRIBUTE = ? AND "
+                                                   "CHANNELFUNCTION_MIN_DMX_24 IS ?")),
+                SqlValues {ranges.from, ranges.to, ranges.physFrom, ranges.physTo, ranges.minDmx24,
+                    ranges.maxDmx24, numberFromText(uid)}
+                    + (identified ? SqlValues {numberFromText(function.id)}
+                                  : SqlValues {sub,
+                                      function.ranges.minDmx24.isEmpty()
+                                          ? QVariant()
+                                          : QVariant(function.ranges.minDmx24)}));
             // What the user gave this function is what the next new function of the pair
             // starts with; no existing function reads it.
             DBAccessController saved;
@@ -1191,15 +1185,13 @@ EditResult FixtureEdits::storeGelString(
 
             // The scroller function points at its wheel: the one function the frames were
             // filed under, and no other scroller's.
-            const QString functionId
-                = m_document.ListBoxChannelSets().cellText(0, SetColumn::FunctionId);
             guardedWrite(QStringLiteral("UPDATE channeltype_table SET "
                                         "CHANNELFUNCTION_WHEEL_NUMBER = ?, "
                                         "CHANNELFUNCTION_WHEEL_INDEX = ? "
                                         "WHERE ACTUAL_UID = ? AND CHANNELFUNCTION_ID = ?"),
                 {slot.WHEEL_NUMBER, slot.WHEEL_INDEX(), numberFromText(scrollerUid),
-                    numberFromText(functionId)});
-            m_document.mFunctionIdCurrent = functionId;
+                    numberFromText(scrollerFunction)});
+            m_document.mFunctionIdCurrent = scrollerFunction;
             // The panel shows the function the sets now belong to.
             m_document.mSubAttributeChannelSets = subattribute;
             populateSubAttContainer(m_document);

@@ -117,6 +117,9 @@ private:
     void selectChannel(const QString &attribute, int nth = 0);
     int setRow(const QString &name) const;
     void chooseSet(const QString &name);
+    // Saves the set `name` of the current channel under `newName`, as the set dialog does when
+    // only the name is changed.
+    void renameSet(const QString &name, const QString &newName);
 
     std::unique_ptr<EditorFixture> m_editor;
     QStringList m_before;
@@ -158,6 +161,20 @@ void TestIdentity::chooseSet(const QString &name)
     ListBoxChannelSets_CellClick(doc(), row, SetColumn::Label);
 }
 
+void TestIdentity::renameSet(const QString &name, const QString &newName)
+{
+    const int row = setRow(name);
+    QVERIFY(row >= 0);
+    const ListTable &sets = doc().ListBoxChannelSets();
+    SetInput input;
+    input.opened = fixtureEdits().openedSet(row);
+    input.subattribute = sets.cellText(row, SetColumn::SubAttribute);
+    input.name = newName;
+    input.dmxFrom = sets.cellText(row, SetColumn::DmxFrom);
+    input.dmxTo = sets.cellText(row, SetColumn::DmxTo);
+    QVERIFY(fixtureEdits().saveChannelSet(input).ok);
+}
+
 void TestIdentity::panelEditsTheChosenFunctionOnly()
 {
     selectChannel(u"SHUTTER"_s);
@@ -181,13 +198,7 @@ void TestIdentity::panelEditsTheChosenFunctionOnly()
 void TestIdentity::renamedSetStaysInItsFunction()
 {
     selectChannel(u"SHUTTER"_s);
-    SetInput input;
-    input.opened = fixtureEdits().openedSet(setRow(u"OpenAgain"_s));
-    input.subattribute = u"SHUTTER"_s;
-    input.name = u"Open2"_s;
-    input.dmxFrom = u"224"_s;
-    input.dmxTo = u"255"_s;
-    QVERIFY(fixtureEdits().saveChannelSet(input).ok);
+    renameSet(u"OpenAgain"_s, u"Open2"_s);
 
     QStringList expected = m_before;
     expected.replaceInStrings(u"set OpenAgain "_s, u"set Open2 "_s);
@@ -261,13 +272,7 @@ void TestIdentity::gelStringKeepsItsWheel()
     QVERIFY2(!stored.value(1).endsWith(u"wheel "_s), qPrintable(stored.value(1)));
 
     if (edit == u"rename"_s) {
-        SetInput input;
-        input.opened = fixtureEdits().openedSet(setRow(u"Blue"_s));
-        input.subattribute = doc().ListBoxChannelSets().cellText(0, SetColumn::SubAttribute);
-        input.name = u"Navy"_s;
-        input.dmxFrom = doc().ListBoxChannelSets().cellText(setRow(u"Blue"_s), SetColumn::DmxFrom);
-        input.dmxTo = doc().ListBoxChannelSets().cellText(setRow(u"Blue"_s), SetColumn::DmxTo);
-        QVERIFY(fixtureEdits().saveChannelSet(input).ok);
+        renameSet(u"Blue"_s, u"Navy"_s);
     } else if (edit == u"delete"_s) {
         doc().mRowChannelset = setRow(u"Green"_s);
         QVERIFY(fixtureEdits().deleteChannelSet().ok);
@@ -376,13 +381,7 @@ void TestIdentity::renamedOnlySetKeepsItsFunctionsRanges()
 </Module></Modules></FixtureType></ORVO>)")
                 .ok);
     const QStringList before = treeOf(exported());
-    SetInput input;
-    input.opened = fixtureEdits().openedSet(setRow(u"Strobe"_s));
-    input.subattribute = u"STROBE"_s;
-    input.name = u"Strobe fast"_s;
-    input.dmxFrom = u"240"_s;
-    input.dmxTo = u"255"_s;
-    QVERIFY(fixtureEdits().saveChannelSet(input).ok);
+    renameSet(u"Strobe"_s, u"Strobe fast"_s);
     QStringList expected = before;
     expected.replaceInStrings(u"set Strobe "_s, u"set Strobe fast "_s);
     QCOMPARE(treeOf(exported()), expected);
@@ -409,13 +408,7 @@ void TestIdentity::twoWheelsOfOneSubattribute()
     QCOMPARE(sets.cellTag(1, SetColumn::Slot), u"255 255 255"_s);
     const QStringList before = treeOf(exported());
 
-    SetInput input;
-    input.opened = fixtureEdits().openedSet(setRow(u"B"_s));
-    input.subattribute = u"COLOR1"_s;
-    input.name = u"Bee"_s;
-    input.dmxFrom = u"10"_s;
-    input.dmxTo = u"19"_s;
-    QVERIFY(fixtureEdits().saveChannelSet(input).ok);
+    renameSet(u"B"_s, u"Bee"_s);
     QCOMPARE(sets.rowCount(), 2);
     QStringList expected = before;
     expected.replaceInStrings(u"set B "_s, u"set Bee "_s);
