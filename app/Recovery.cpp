@@ -1,6 +1,7 @@
 #include "Recovery.h"
 
 #include "Platform.h"
+#include "db/GuardedSql.h"
 #include "editor/FixtureEdits.h"
 #include "export/FileReplacement.h"
 #include "export/XmlWriteFixtureType.h"
@@ -67,7 +68,14 @@ bool RecoveryFile::writeNow()
     }
     m_sinceWrite.start();
     QStringList failures;
-    const QByteArray text = fixtureFileText(m_edits.document(), &failures);
+    {
+        // The copy is read from the whole table, in the numbers the list gives each record.
+        SqlErrorScope settling;
+        m_edits.settleNumbers();
+        failures = settling.messages();
+    }
+    const QByteArray text
+        = failures.isEmpty() ? fixtureFileText(m_edits.document(), &failures) : QByteArray();
     QString error;
     bool ok = !text.isEmpty();
     if (!ok) {

@@ -505,6 +505,41 @@ void BM_PassRenumber(benchmark::State &state)
     }
 }
 
+// What the next export or recovery copy pays after a channel delete: the channels after the
+// deleted one take their numbers (the command itself wrote only the deleted channel's records).
+void BM_SettleAfterDelete(benchmark::State &state)
+{
+    keepHistory();
+    const EditCommand command = deleteChannel();
+    for (auto _ : state) {
+        state.PauseTiming();
+        command.prepare();
+        command.run();
+        state.ResumeTiming();
+        fixtureEdits().settleNumbers();
+        state.PauseTiming();
+        undoAndForget();
+        state.ResumeTiming();
+    }
+}
+
+// The same after an undo: which numbers the put-back records carry is not known, so the whole
+// table is numbered (writing only the records that differ).
+void BM_SettleAfterUndo(benchmark::State &state)
+{
+    keepHistory();
+    const EditCommand command = deleteChannel();
+    for (auto _ : state) {
+        state.PauseTiming();
+        command.prepare();
+        command.run();
+        fixtureEdits().settleNumbers();
+        undoAndForget();
+        state.ResumeTiming();
+        fixtureEdits().settleNumbers();
+    }
+}
+
 // The step of the pass that gives every row its channel's DMX break.
 void BM_PassBreakTags(benchmark::State &state)
 {
@@ -577,6 +612,8 @@ void registerBenchmarks()
     add("BM_PassStamp", BM_PassStamp);
     add("BM_PassRenumber", BM_PassRenumber);
     add("BM_PassBreakTags", BM_PassBreakTags);
+    add("BM_SettleAfterDelete", BM_SettleAfterDelete);
+    add("BM_SettleAfterUndo", BM_SettleAfterUndo);
     add("BM_PassCollisions", BM_PassCollisions);
     add("BM_ChecksWhole", BM_ChecksWhole);
     add("BM_ChecksFollowEdit", BM_ChecksFollowEdit);

@@ -1038,6 +1038,30 @@ void FixtureEdits::replaceCurrentChannelRecords()
     markFunctionNumbers(m_document.ListBoxChannelSets());
 }
 
+void FixtureEdits::settleNumbers()
+{
+    if (m_commandsRunning > 0)
+        return;
+    const bool trusted = Module1::myDB && Module1::myDB->serial() == m_passConnection
+        && Module1::myDB->totalChanges() == m_passChanges;
+    if (trusted && m_stored.settled())
+        return;
+    SqlTransaction transaction;
+    if (!trusted || !m_stored.settle()) {
+        numberWholeTable(m_document);
+        if (trusted && !m_stored.load(m_document))
+            m_stored.forget();
+    }
+    if (!transaction.commit()) {
+        m_stored.forget();
+        return;
+    }
+    // The mirror knew the tables before and knows them now; one that did not stays forgotten,
+    // so that the next command looks at the whole fixture.
+    if (trusted)
+        m_passChanges = Module1::myDB->totalChanges();
+}
+
 EditResult FixtureEdits::refresh()
 {
     return run([this] { nameStep(QStringLiteral("Update Channels")); });
@@ -1061,8 +1085,7 @@ void FixtureEdits::derivedPass(Reach reach)
                 dmx.setCellCheck(0, DmxColumn::StartAddr, true);
             }
             // The records take the list's order and start addresses.
-            records.UpdateAllDmxRows(dmxRowStamps(m_document));
-            records.UpdateIndex01Type();
+            numberWholeTable(m_document);
         }
         if (!m_stored.load(m_document)) {
             // Tables the mirror cannot hold are checked from the tables themselves.
@@ -1096,6 +1119,10 @@ void FixtureEdits::derivedPass(Reach reach)
         m_checks.setBeamAngle(beamAngle);
         m_checks.checkChannels(touchedUids, listOrder);
     } else {
+        // The whole fixture is read in channel order: the channels the edit moved catch up
+        // first.
+        if (followed && !m_stored.settle())
+            numberWholeTable(m_document);
         m_checks.checkAll(beamAngle);
     }
     if (checkErrors.failed())

@@ -146,6 +146,12 @@ public:
     const LiveChecks &checks() const { return m_checks; }
     // Whether the last pass worked on the edited channels only (the whole pass otherwise).
     bool lastPassFollowedTheEdit() const { return m_followedTheEdit; }
+    // Gives every record the channel, DMX break, function and set numbers the list gives it,
+    // for a reader of the whole table (the export, the recovery copy): a command writes only
+    // the records of the channels it names, and the channels it moved catch up here. Not
+    // part of any step: it changes no content, and an undo or redo leaves the numbers to be
+    // settled again.
+    void settleNumbers();
 
     // --- Undo ---
     // Every command is one step of the history, named for the Edit menu. Undo puts back the

@@ -241,6 +241,9 @@ void FixtureEdits::applyStep(FixtureStep &step, bool before)
     if (!errors.failed()) {
         m_document.restore(before ? step.m_before : step.m_after);
         m_stored = before ? step.m_storedBefore : step.m_storedAfter;
+        // The numbers settled since the step was recorded may have been put back with its
+        // rows.
+        m_stored.recordsPutBack();
         m_checks = before ? step.m_checksBefore : step.m_checksAfter;
     } else {
         m_checks.failed(errors.messages().join(u' '));

@@ -87,6 +87,8 @@ bool StoredChannels::load(const FixtureDocument &document)
 {
     m_usable = false;
     m_channels.clear();
+    m_unsettled.clear();
+    m_recordsUnknown = false;
     const SqlRows rows = guardedRead(QStringLiteral(
         "SELECT typeof(ACTUAL_UID), ACTUAL_UID, LISTBOX_INDEX, DMX_BREAK_FLAG, "
         "DMX_BREAK_FLAG IS NULL, CHANNELTYPE_INDEX, typeof(CHANNELTYPE_PART), CHANNELTYPE_PART, "
@@ -151,6 +153,7 @@ bool StoredChannels::followEdit(FixtureDocument &document, const QSet<QString> &
             return false;
         if (records.isEmpty()) {
             m_channels.remove(uid);
+            m_unsettled.remove(uid);
             continue;
         }
         if (!uids.contains(uid))
@@ -188,12 +191,32 @@ bool StoredChannels::followEdit(FixtureDocument &document, const QSet<QString> &
             QString::number(channel), QString::number(part)};
         if (rereadHere) {
             renumberChannel(uid, *records, numbers);
+            m_unsettled.remove(uid);
         } else if (stored->numbers != numbers) {
-            stampMoved(uid, stored->numbers, numbers);
+            // The records keep what they carry until settle(); a channel that moves back
+            // before then has nothing left to write.
+            const auto carried = m_unsettled.constFind(uid);
+            if (carried == m_unsettled.constEnd())
+                m_unsettled.insert(uid, stored->numbers);
+            else if (*carried == numbers)
+                m_unsettled.erase(carried);
             stored->numbers = numbers;
         }
     }
     m_usable = true;
+    return true;
+}
+
+bool StoredChannels::settle()
+{
+    if (!m_usable || m_recordsUnknown)
+        return false;
+    for (auto it = m_unsettled.constBegin(); it != m_unsettled.constEnd(); ++it) {
+        const auto channel = m_channels.constFind(it.key());
+        if (channel != m_channels.constEnd())
+            stampMoved(it.key(), it.value(), channel->numbers);
+    }
+    m_unsettled.clear();
     return true;
 }
 

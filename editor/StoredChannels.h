@@ -12,8 +12,13 @@ class FixtureDocument;
 // What the records of each channel carry after the last derived pass: the numbers the pass
 // gives them (list position, break flag, channel index, DMX break) and what the checks look at
 // (attribute, coarse and fine channel). With it the pass after a command reads and writes only
-// the channels the command touched and those whose numbers the edit moved; the break tags, the
-// collision check and the shared-attribute check come from memory.
+// the channels the command touched; the break tags, the collision check and the
+// shared-attribute check come from memory.
+//
+// A channel whose numbers an edit moved without touching it (every channel after a deleted
+// one, or after a new DMX break) keeps its records as they are: the mirror holds the numbers it
+// is to carry, and settle() writes them when a reader of the whole table (the export, the
+// recovery copy) needs them. A command then costs what it names, not what stands after it.
 //
 // The mirror is trusted only as long as every record belongs to exactly one row of the DMX list
 // and every channel's records agree on their numbers, as a whole pass leaves them. Anything
@@ -34,6 +39,17 @@ public:
     // applyToList() then marks the list. False when the mirror cannot follow: the caller then
     // runs the whole pass.
     bool followEdit(FixtureDocument &document, const QSet<QString> &touched);
+
+    // Writes the numbers the edits since the last settling moved onto the records of the
+    // channels they moved. False when the mirror does not know what the records carry (it is
+    // not usable, or the tables were put back by an undo or redo): the caller then numbers the
+    // whole table.
+    bool settle();
+    // Whether every record carries the numbers the mirror holds.
+    bool settled() const { return m_usable && !m_recordsUnknown && m_unsettled.isEmpty(); }
+    // The tables were put back to another state (undo, redo): the numbers the mirror holds are
+    // right for that state, but which of them the records carry is no longer known.
+    void recordsPutBack() { m_recordsUnknown = true; }
 
     // The break tags, the collision marks and the warning flags, from the mirror.
     void applyToList(FixtureDocument &document) const;
@@ -85,5 +101,9 @@ private:
     void renumberChannel(qint64 uid, const QList<QStringList> &records, const Numbers &numbers);
 
     QHash<qint64, Channel> m_channels;
+    // The channels whose records still carry other numbers than the mirror's, with the
+    // numbers they carry.
+    QHash<qint64, Numbers> m_unsettled;
+    bool m_recordsUnknown = false;
     bool m_usable = false;
 };

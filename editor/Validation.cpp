@@ -22,6 +22,13 @@ QList<DmxRowStamp> dmxRowStamps(const FixtureDocument &document)
     return stamps;
 }
 
+void numberWholeTable(const FixtureDocument &document)
+{
+    DBAccessController records;
+    records.UpdateAllDmxRows(dmxRowStamps(document));
+    records.UpdateIndex01Type();
+}
+
 void refreshBreakTags(FixtureDocument &document)
 {
     const SqlRows parts = guardedRead(

@@ -14,6 +14,9 @@ void refreshBreakTags(FixtureDocument &document);
 
 // The list position and start-address box of every DMX row, as stamping writes them.
 QList<DmxRowStamp> dmxRowStamps(const FixtureDocument &document);
+// Stamps the list's order and start addresses on the records and numbers the whole table
+// (channel, DMX break, function and set numbers), writing only the records that differ.
+void numberWholeTable(const FixtureDocument &document);
 
 // Checks every DMX channel for collisions with another channel of its DMX break, after stamping
 // the list's order and start addresses on the working tables: marks colliding coarse and fine

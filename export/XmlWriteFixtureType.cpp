@@ -143,9 +143,12 @@ void XmlWriteFixtureType::writeXMLData01()
     bool built = false;
     {
         SqlErrorScope build;
-        DBAccessController records;
-        records.UpdateAllDmxRows(dmxRowStamps(m_document));
-        records.UpdateIndex01Type();
+        // The records carry the numbers the list gives them; the editor's own fixture knows
+        // which channels its edits moved.
+        if (&m_document == &fixtureEdits().document())
+            fixtureEdits().settleNumbers();
+        else
+            numberWholeTable(m_document);
         built = buildFixtureTypeDocument(headerValues(m_document), document) && !build.failed();
         failures = build.messages();
     }

@@ -283,9 +283,14 @@ void TestFixtureEdits::movedChannelsTakeTheirBreaks()
     QCOMPARE(order, (QStringList {u"TILT"_s, u"DIM"_s, u"PAN"_s}));
     QCOMPARE(breaks, (QStringList {u"1"_s, u"2"_s, u"2"_s}));
     QVERIFY(doc().WarningDuplicateChannel()); // DIM and PAN still share channel 1
-    QCOMPARE(one("SELECT CHANNELTYPE_INDEX FROM channeltype_table "
-                 "WHERE CHANNELTYPE_ATTRIBUTE_NAME = 'TILT'"),
-        u"0"_s);
+    // The records take their new numbers when the whole table is read.
+    fixtureEdits().settleNumbers();
+    QCOMPARE(
+        one("SELECT group_concat(CHANNELTYPE_ATTRIBUTE_NAME || ':' || CHANNELTYPE_INDEX || ':' "
+            "|| CHANNELTYPE_PART) FROM (SELECT DISTINCT CHANNELTYPE_ATTRIBUTE_NAME, "
+            "CHANNELTYPE_INDEX, CHANNELTYPE_PART FROM channeltype_table "
+            "ORDER BY CHANNELTYPE_INDEX)"),
+        u"TILT:0:1,DIM:1:2,PAN:2:2"_s);
 }
 
 void TestFixtureEdits::newScrollerChannelHasAUid()
@@ -884,6 +889,8 @@ void TestFixtureEdits::passFollowingTheEditMatchesTheWholePass()
         const EditResult result = step();
         QVERIFY2(result.ok, name);
         QVERIFY2(fixtureEdits().lastPassFollowedTheEdit(), name);
+        // The channels the edit moved take their numbers when the whole table is read.
+        fixtureEdits().settleNumbers();
         const QStringList followed = passResult(doc());
         // The reference: the whole pass, with the marks and tags worked out by the queries over
         // the tables rather than from memory.

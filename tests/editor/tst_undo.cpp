@@ -95,6 +95,8 @@ QStringList findingLines(const QList<Checks::Finding> &findings)
 // The findings of the whole fixture as the working tables hold it now.
 QStringList freshFindings(const FixtureDocument &doc)
 {
+    // Read from the whole table, as the checks of a whole fixture read it.
+    fixtureEdits().settleNumbers();
     const std::optional<Checks::Fixture> fixture
         = readCheckedFixture(doc.headerText(HeaderField::BeamAngle));
     return fixture ? findingLines(Checks::checkFixture(*fixture)) : QStringList {u"unread"_s};
