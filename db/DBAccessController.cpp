@@ -420,24 +420,25 @@ bool DBAccessController::LookupZoomExists()
                 .isEmpty();
 }
 
-QString DBAccessController::DuplicateAttributeNameChecker(const QString &attribute)
+Uniqueness DBAccessController::DuplicateAttributeNameChecker(const QString &attribute)
 {
     const SqlRows rows
         = guardedRead(QStringLiteral("SELECT DISTINCT ACTUAL_UID, CHANNELTYPE_ATTRIBUTE_NAME FROM "
                                      "channeltype_table WHERE CHANNELTYPE_ATTRIBUTE_NAME = ?"),
             {attribute});
     if (!rows.ok)
-        return QString();
+        return Uniqueness::Unchecked;
     if (rows.rowCount() >= 2) {
         // Any number of channels may carry DUMMY.
         if (attribute.compare(QLatin1String("DUMMY"), Qt::CaseInsensitive) == 0)
-            return QString();
-        return QStringLiteral("Duplicate");
+            return Uniqueness::Unchecked;
+        return Uniqueness::Duplicate;
     }
-    return QStringLiteral("Unique");
+    return Uniqueness::Unique;
 }
 
-QString DBAccessController::DuplicateCoarseFineChecker(const QString &channel, const QString &part)
+Uniqueness DBAccessController::DuplicateCoarseFineChecker(
+    const QString &channel, const QString &part)
 {
     const QString number = bareNumberPlaceholder(channel);
     const SqlRows rows = guardedRead(
@@ -448,8 +449,8 @@ QString DBAccessController::DuplicateCoarseFineChecker(const QString &channel, c
             .arg(number, bareNumberPlaceholder(part)),
         {numberFromText(channel), numberFromText(channel), numberFromText(part)});
     if (!rows.ok)
-        return QString();
-    return rows.rowCount() >= 2 ? QStringLiteral("Duplicate") : QStringLiteral("Unique");
+        return Uniqueness::Unchecked;
+    return rows.rowCount() >= 2 ? Uniqueness::Duplicate : Uniqueness::Unique;
 }
 
 QString DBAccessController::channelNumberKey(qint64 part, qint64 channel)
@@ -492,14 +493,14 @@ QSet<QString> DBAccessController::SharedAttributes()
     return shared;
 }
 
-QString AttributesAlreadyUsed::CheckAttributeAlreadyUsed(const QString &attribute)
+AttributeUse AttributesAlreadyUsed::CheckAttributeAlreadyUsed(const QString &attribute)
 {
     const SqlRows rows = guardedRead(QStringLiteral("SELECT 1 FROM channeltype_table WHERE "
                                                     "CHANNELTYPE_ATTRIBUTE_NAME = ? LIMIT 1"),
         {attribute});
     if (!rows.ok)
-        return QString();
-    return rows.isEmpty() ? QStringLiteral("not used") : QStringLiteral("used");
+        return AttributeUse::Unknown;
+    return rows.isEmpty() ? AttributeUse::NotUsed : AttributeUse::Used;
 }
 
 void AttributesAlreadyUsed::CheckUsedColours()

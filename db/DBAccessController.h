@@ -13,6 +13,11 @@ struct DmxRowStamp
     bool startAddress = false;
 };
 
+// What a check of the channels finds about a number or an attribute.
+enum class Uniqueness { Unchecked, Unique, Duplicate };
+// Whether a channel of the fixture type carries an attribute.
+enum class AttributeUse { Unknown, NotUsed, Used };
+
 // The gateway to the working tables. Callers make a fresh controller, fill the properties an
 // operation needs and call it; the controller keeps nothing between uses and uses the one
 // working connection. Its 31 properties form one channel-set record of channeltype_table. It
@@ -69,12 +74,13 @@ public:
     // 8 or 16 by the channel's fine value; 0 when the function is not in the working tables.
     virtual int Lookup8Bit16Bit(const QString &subattribute, const QString &attribute);
     virtual bool LookupZoomExists();
-    // "Duplicate", "Unique", or the empty text for DUMMY (any number allowed) and on error.
-    virtual QString DuplicateAttributeNameChecker(const QString &attribute);
-    // "Duplicate" when two or more channels of DMX break `part` use `channel` as coarse or fine.
-    virtual QString DuplicateCoarseFineChecker(const QString &channel, const QString &part);
+    // Duplicate when two or more channels carry `attribute`; Unchecked for DUMMY (any number
+    // allowed) and when the table could not be read.
+    virtual Uniqueness DuplicateAttributeNameChecker(const QString &attribute);
+    // Duplicate when two or more channels of DMX break `part` use `channel` as coarse or fine.
+    virtual Uniqueness DuplicateCoarseFineChecker(const QString &channel, const QString &part);
     // Every (DMX break, channel number) pair that DuplicateCoarseFineChecker would call
-    // "Duplicate", from one query over the whole table, as "break:number" keys. `ok` is false
+    // Duplicate, from one query over the whole table, as "break:number" keys. `ok` is false
     // when the query failed (and the failure was reported).
     virtual QSet<QString> CollidingChannelNumbers(bool *ok = nullptr);
     static QString channelNumberKey(qint64 part, qint64 channel);
@@ -94,8 +100,8 @@ public:
     bool COLORRGB4 = false;
     bool COLORRGB5 = false;
 
-    // "used", "not used", or the empty text on error.
-    virtual QString CheckAttributeAlreadyUsed(const QString &attribute);
+    // Unknown when the table could not be read (the failure has been reported).
+    virtual AttributeUse CheckAttributeAlreadyUsed(const QString &attribute);
     // Sets the COLORRGBn flags of the colour-mix attributes in use; never clears one.
     virtual void CheckUsedColours();
 };

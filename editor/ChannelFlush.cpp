@@ -136,8 +136,6 @@ bool FlushFromListboxToDB(FixtureDocument &document, const QList<ChannelRecord> 
         return *it;
     };
 
-    const bool breakFlag
-        = document.mIsDmxBreak.compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0;
     SqlTransaction transaction;
     for (int row = 0; row < sets.rowCount(); ++row) {
         ChannelRecord record;
@@ -150,7 +148,8 @@ bool FlushFromListboxToDB(FixtureDocument &document, const QList<ChannelRecord> 
         record.CHANNELTYPE_FINE_VALUE = document.mAttributeFineDmxChannels;
         record.CHANNELTYPE_DEFAULT = sets.cellTag(row, SetColumn::Default);
         record.CHANNELTYPE_HIGHLIGHT_VALUE = document.mAttributeHighlightValue;
-        record.CHANNELTYPE_DMX_BREAK = breakFlag ? QStringLiteral("Yes") : QString();
+        // The break number and the channel's other numbers are given by the renumbering
+        // that follows every flush.
         record.CHANNELFUNCTION_SUBATTRIBUTE = sets.cellText(row, SetColumn::SubAttribute);
         record.CHANNELSET_NAME = sets.cellText(row, SetColumn::Label);
         record.CHANNELSET_FROM_DMX = sets.cellText(row, SetColumn::DmxFrom);

@@ -197,7 +197,7 @@ void FixtureDocument::resetProperties()
     mAttributeCoarseDmxChannels.clear();
     mAttributeFineDmxChannels.clear();
     mAttributeHighlightValue.clear();
-    mIsDmxBreak.clear();
+    mIsDmxBreak = false;
     mUID = 0;
     mSubAttributeChannelSets.clear();
     mFunctionIdCurrent.clear();

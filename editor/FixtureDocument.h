@@ -136,7 +136,7 @@ public:
         QString mAttributeCoarseDmxChannels;
         QString mAttributeFineDmxChannels;
         QString mAttributeHighlightValue;
-        QString mIsDmxBreak;
+        bool mIsDmxBreak = false;
         int mUID = 0;
         QString mSubAttributeChannelSets;
         QString mFunctionIdCurrent;
@@ -162,7 +162,8 @@ public:
     QString mAttributeCoarseDmxChannels;
     QString mAttributeFineDmxChannels;
     QString mAttributeHighlightValue;
-    QString mIsDmxBreak;
+    // Whether the channel last saved starts a DMX break.
+    bool mIsDmxBreak = false;
     int mUID = 0;
     QString mSubAttributeChannelSets;
     // The identity of the function the panel shows (that of the chosen set); empty when the

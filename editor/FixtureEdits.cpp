@@ -478,7 +478,7 @@ EditResult FixtureEdits::saveChannel(const ChannelInput &input, ChannelField *fo
     const QString previous = input.newChannel ? kNotSaved : dmx.cellText(row, DmxColumn::Attribute);
     if (attribute != previous && !isAttribute(attribute, "DUMMY")) {
         // A failed lookup has been reported by the lookup itself and lets the channel pass.
-        if (AttributesAlreadyUsed().CheckAttributeAlreadyUsed(attribute) == QLatin1String("used")) {
+        if (AttributesAlreadyUsed().CheckAttributeAlreadyUsed(attribute) == AttributeUse::Used) {
             return refuse(ChannelField::Attribute,
                 QStringLiteral("You have already used this attribute, please choose another."));
         }
@@ -507,8 +507,7 @@ EditResult FixtureEdits::saveChannel(const ChannelInput &input, ChannelField *fo
             const QString fine = input.sixteenBit ? input.fine : QString();
             dmx.setCellType(row, DmxColumn::StartAddr, ListTable::CellType::CheckBox);
             dmx.setCellCheck(row, DmxColumn::StartAddr, input.startAddress);
-            if (input.startAddress)
-                m_document.mIsDmxBreak = kYes;
+            m_document.mIsDmxBreak = input.startAddress;
             dmx.setCellText(row, DmxColumn::Coarse, input.coarse);
             dmx.setCellText(row, DmxColumn::Fine, fine);
             dmx.setCellText(row, DmxColumn::Attribute, attribute);

@@ -60,8 +60,7 @@ QVariant ListTable::data(const QModelIndex &index, int role) const
     switch (role) {
     case FunctionNumberRole: return cell.tag.isEmpty() ? QVariant() : QVariant(cell.tag.toInt());
     case BreakNumberRole: return int(numberFromText(cell.tag));
-    case CollisionRole:
-        return cell.tag.compare(QLatin1String("Duplicate"), Qt::CaseInsensitive) == 0;
+    case CollisionRole: return cell.duplicate;
     case SlotColourRole: {
         // "r g b"; an empty tag or one of only the separating spaces is no colour, and black
         // is never painted.
@@ -303,6 +302,19 @@ void ListTable::setCellTag(int row, int column, const QString &tag)
         return;
     m_rows[row][column].tag = tag;
     changed(row, column, TagRole);
+}
+
+bool ListTable::cellDuplicate(int row, int column) const
+{
+    return contains(row, column) && m_rows.at(row).at(column).duplicate;
+}
+
+void ListTable::setCellDuplicate(int row, int column, bool duplicate)
+{
+    if (!contains(row, column) || m_rows.at(row).at(column).duplicate == duplicate)
+        return;
+    m_rows[row][column].duplicate = duplicate;
+    changed(row, column, CollisionRole);
 }
 
 bool ListTable::cellCheck(int row, int column) const

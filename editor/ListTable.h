@@ -51,11 +51,14 @@ public:
         bool checked = false;
         CellType type = CellType::Plain;
         int borderTop = BorderNone;
+        // The check found the cell's number or name on another channel too.
+        bool duplicate = false;
 
         bool operator==(const Cell &other) const
         {
             return text == other.text && tag == other.tag && checked == other.checked
-                && type == other.type && borderTop == other.borderTop;
+                && type == other.type && borderTop == other.borderTop
+                && duplicate == other.duplicate;
         }
         bool operator!=(const Cell &other) const { return !(*this == other); }
     };
@@ -124,6 +127,8 @@ public:
     void setCellText(int row, int column, const QString &text);
     QString cellTag(int row, int column) const;
     void setCellTag(int row, int column, const QString &tag);
+    bool cellDuplicate(int row, int column) const;
+    void setCellDuplicate(int row, int column, bool duplicate);
     bool cellCheck(int row, int column) const;
     void setCellCheck(int row, int column, bool checked);
     CellType cellType(int row, int column) const;

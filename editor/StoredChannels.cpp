@@ -49,6 +49,20 @@ std::optional<qint64> integerValue(const QString &type, const QString &value)
     return value.toLongLong();
 }
 
+// The break flag as the working table holds it.
+QString flagText(bool breakFlag)
+{
+    return breakFlag ? kYes : QString();
+}
+
+// A whole number the table returned as text; nullopt for anything else.
+std::optional<int> storedInt(const QString &text)
+{
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    return ok ? std::optional<int>(number) : std::nullopt;
+}
+
 qint64 uidNumber(const QString &uid)
 {
     bool ok = false;
@@ -105,7 +119,13 @@ bool StoredChannels::load(const FixtureDocument &document)
         // whole pass handles those as it always has.
         if (uid <= 0 || row.at(4) == QLatin1String("1") || row.at(6) != QLatin1String("integer"))
             return false;
-        const Numbers numbers {row.at(2), row.at(3), row.at(5), row.at(7)};
+        const std::optional<int> listIndex = storedInt(row.at(2));
+        const std::optional<int> typeIndex = storedInt(row.at(5));
+        const std::optional<int> part = storedInt(row.at(7));
+        // A flag written otherwise than the stamping writes it is the whole pass's to set.
+        if (!listIndex || !typeIndex || !part || (row.at(3) != kYes && !row.at(3).isEmpty()))
+            return false;
+        const Numbers numbers {*listIndex, row.at(3) == kYes, *typeIndex, *part};
         const Identity identity {
             row.at(8), integerValue(row.at(9), row.at(10)), integerValue(row.at(11), row.at(12))};
         auto it = m_channels.find(uid);
@@ -124,7 +144,7 @@ bool StoredChannels::load(const FixtureDocument &document)
         return false;
     for (int row = 0; row < uids->size(); ++row) {
         const auto it = m_channels.constFind(uids->at(row));
-        if (it != m_channels.constEnd() && it->numbers.listIndex != QString::number(row))
+        if (it != m_channels.constEnd() && it->numbers.listIndex != row)
             return false;
     }
     m_usable = true;
@@ -187,8 +207,7 @@ bool StoredChannels::followEdit(FixtureDocument &document, const QSet<QString> &
         const bool ticked = dmx.cellCheck(row, DmxColumn::StartAddr);
         if (ticked)
             ++part;
-        const Numbers numbers {QString::number(row), ticked ? kYes : QString(),
-            QString::number(channel), QString::number(part)};
+        const Numbers numbers {row, ticked, channel, part};
         if (rereadHere) {
             renumberChannel(uid, *records, numbers);
             m_unsettled.remove(uid);
@@ -226,16 +245,17 @@ void StoredChannels::stampMoved(qint64 uid, const Numbers &was, const Numbers &n
     // is most of the cost when a delete or a new break moves many channels.
     QStringList columns;
     SqlValues values;
-    const auto changed = [&](const QString &before, const QString &after, const char *column) {
-        if (before == after)
-            return;
-        columns << QLatin1String(column) + QStringLiteral(" = ?");
-        values << after;
-    };
-    changed(was.listIndex, now.listIndex, "LISTBOX_INDEX");
-    changed(was.flag, now.flag, "DMX_BREAK_FLAG");
-    changed(was.typeIndex, now.typeIndex, "CHANNELTYPE_INDEX");
-    changed(was.part, now.part, "CHANNELTYPE_PART");
+    const auto changed
+        = [&](const auto &before, const auto &after, const QVariant &stored, const char *column) {
+              if (before == after)
+                  return;
+              columns << QLatin1String(column) + QStringLiteral(" = ?");
+              values << stored;
+          };
+    changed(was.listIndex, now.listIndex, now.listIndex, "LISTBOX_INDEX");
+    changed(was.breakFlag, now.breakFlag, flagText(now.breakFlag), "DMX_BREAK_FLAG");
+    changed(was.typeIndex, now.typeIndex, now.typeIndex, "CHANNELTYPE_INDEX");
+    changed(was.part, now.part, now.part, "CHANNELTYPE_PART");
     values << uid;
     guardedWrite(QStringLiteral("UPDATE channeltype_table SET ")
             + columns.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ACTUAL_UID = ?"),
@@ -262,17 +282,18 @@ void StoredChannels::renumberChannel(
         const int set = nextSet;
         if (!record.at(SetFrom).isEmpty() || !record.at(SetTo).isEmpty())
             ++nextSet;
-        const QString functionText = QString::number(function);
-        const QString setText = QString::number(set);
-        if (record.at(ListIndex) != numbers.listIndex || record.at(Flag) != numbers.flag
-            || record.at(TypeIndex) != numbers.typeIndex || record.at(Part) != numbers.part
-            || record.at(FunctionIndex) != functionText || record.at(SetIndex) != setText) {
+        const QString flag = flagText(numbers.breakFlag);
+        if (record.at(ListIndex) != QString::number(numbers.listIndex) || record.at(Flag) != flag
+            || record.at(TypeIndex) != QString::number(numbers.typeIndex)
+            || record.at(Part) != QString::number(numbers.part)
+            || record.at(FunctionIndex) != QString::number(function)
+            || record.at(SetIndex) != QString::number(set)) {
             guardedWrite(QStringLiteral(
                              "UPDATE channeltype_table SET LISTBOX_INDEX = ?, DMX_BREAK_FLAG = ?, "
                              "CHANNELTYPE_INDEX = ?, CHANNELTYPE_PART = ?, "
                              "CHANNELFUNCTION_INDEX = ?, CHANNELSET_INDEX = ? WHERE rowid = ?"),
-                {numbers.listIndex, numbers.flag, numbers.typeIndex, numbers.part, functionText,
-                    set, record.at(RowId).toLongLong()});
+                {numbers.listIndex, flag, numbers.typeIndex, numbers.part, function, set,
+                    record.at(RowId).toLongLong()});
         }
         const Identity identity {record.at(Attribute),
             integerValue(record.at(CoarseType), record.at(Coarse)),
@@ -288,8 +309,8 @@ void StoredChannels::applyToList(FixtureDocument &document) const
     ListTable &dmx = document.ListBoxDMXChannels();
     for (int row = 0; row < dmx.rowCount(); ++row) {
         const auto it = m_channels.constFind(uidNumber(dmx.cellText(row, DmxColumn::UID)));
-        dmx.setCellTag(
-            row, DmxColumn::StartAddr, it == m_channels.constEnd() ? QString() : it->numbers.part);
+        dmx.setCellTag(row, DmxColumn::StartAddr,
+            it == m_channels.constEnd() ? QString() : QString::number(it->numbers.part));
     }
 
     // As the table-wide query counts: per DMX break and channel number, the distinct
@@ -297,7 +318,7 @@ void StoredChannels::applyToList(FixtureDocument &document) const
     QHash<QString, int> users;
     QHash<QString, QSet<qint64>> channelsOfAttribute;
     for (auto it = m_channels.constBegin(); it != m_channels.constEnd(); ++it) {
-        const qint64 part = it->numbers.part.toLongLong();
+        const qint64 part = it->numbers.part;
         for (const Identity &identity : it->identities) {
             if (identity.coarse)
                 ++users[DBAccessController::channelNumberKey(part, *identity.coarse)];

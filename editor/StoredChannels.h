@@ -55,18 +55,18 @@ public:
     void applyToList(FixtureDocument &document) const;
 
 private:
-    // The numbers every record of a channel carries, as text the way the working table
-    // returns them.
+    // The numbers every record of a channel carries.
     struct Numbers
     {
-        QString listIndex;
-        QString flag;
-        QString typeIndex;
-        QString part;
+        int listIndex = 0;
+        // The channel starts a DMX break.
+        bool breakFlag = false;
+        int typeIndex = 0;
+        int part = 0;
 
         bool operator==(const Numbers &other) const
         {
-            return listIndex == other.listIndex && flag == other.flag
+            return listIndex == other.listIndex && breakFlag == other.breakFlag
                 && typeIndex == other.typeIndex && part == other.part;
         }
         bool operator!=(const Numbers &other) const { return !(*this == other); }

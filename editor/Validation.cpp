@@ -7,10 +7,6 @@
 
 #include <QHash>
 
-namespace {
-const QString kDuplicate = QStringLiteral("Duplicate");
-}
-
 QList<DmxRowStamp> dmxRowStamps(const FixtureDocument &document)
 {
     const ListTable &dmx = document.ListBoxDMXChannels();
@@ -67,7 +63,7 @@ void applyChecks(FixtureDocument &document, const QSet<QString> &colliding,
         const QString fine = dmx.cellText(row, DmxColumn::Fine);
         const QString part = dmx.cellTag(row, DmxColumn::StartAddr);
         for (int column : {DmxColumn::Coarse, DmxColumn::Fine, DmxColumn::Attribute})
-            dmx.setCellTag(row, column, QString());
+            dmx.setCellDuplicate(row, column, false);
         const bool inBreak = numberFromText(part) > 0;
         for (const auto &[column, number] :
             {std::pair {int(DmxColumn::Coarse), coarse}, std::pair {int(DmxColumn::Fine), fine}}) {
@@ -77,7 +73,7 @@ void applyChecks(FixtureDocument &document, const QSet<QString> &colliding,
             const QString key = DBAccessController::channelNumberKey(
                 numberFromText(part), numberFromText(number));
             if (colliding.contains(key)) {
-                dmx.setCellTag(row, column, kDuplicate);
+                dmx.setCellDuplicate(row, column, true);
                 collision = true;
             }
         }
@@ -91,7 +87,7 @@ void applyChecks(FixtureDocument &document, const QSet<QString> &colliding,
     bool sharedAttribute = false;
     for (int row = 0; row < dmx.rowCount(); ++row) {
         if (sharedAttributes.contains(dmx.cellText(row, DmxColumn::Attribute).toUpper())) {
-            dmx.setCellTag(row, DmxColumn::Attribute, kDuplicate);
+            dmx.setCellDuplicate(row, DmxColumn::Attribute, true);
             sharedAttribute = true;
         }
     }
@@ -110,7 +106,7 @@ QList<ChannelCollision> markedCollisions(const FixtureDocument &document)
     const ListTable &dmx = document.ListBoxDMXChannels();
     for (int row = 0; row < dmx.rowCount(); ++row) {
         for (int column : {DmxColumn::Coarse, DmxColumn::Fine}) {
-            if (dmx.cellTag(row, column) == kDuplicate) {
+            if (dmx.cellDuplicate(row, column)) {
                 collisions.append({row, column, dmx.cellText(row, DmxColumn::Attribute),
                     dmx.cellText(row, column), dmx.cellTag(row, DmxColumn::StartAddr)});
             }

@@ -20,7 +20,7 @@ void numberWholeTable(const FixtureDocument &document);
 
 // Checks every DMX channel for collisions with another channel of its DMX break, after stamping
 // the list's order and start addresses on the working tables: marks colliding coarse and fine
-// cells with the tag "Duplicate", raises WarningDuplicateChannel, and gives start-address rows
+// cells as duplicates, raises WarningDuplicateChannel, and gives start-address rows
 // their double top border.
 void CheckForErrors(FixtureDocument &document);
 // The check without the stamping, for a caller that has just stamped the records.

@@ -422,7 +422,7 @@ void TestWindowDmxAdd::startAddressAndHelp()
     const ListTable &dmx = doc().ListBoxDMXChannels();
     QVERIFY(dmx.cellCheck(1, DmxColumn::StartAddr));
     QCOMPARE(dmx.cellTag(1, DmxColumn::StartAddr), u"2"_s);
-    QCOMPARE(doc().mIsDmxBreak, u"yes"_s);
+    QVERIFY(doc().mIsDmxBreak);
 }
 
 void TestWindowDmxAdd::theDialogKeepsItsChannel_data()

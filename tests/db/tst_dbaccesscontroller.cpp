@@ -331,9 +331,9 @@ void TestDBAccessController::quotesAndSqlAreStoredAsText()
     DBAccessController db;
     QCOMPARE(one(u"SELECT CHANNELSET_NAME FROM channeltype_table"_s), name);
     QCOMPARE(one(u"SELECT CHANNELTYPE_ATTRIBUTE_NAME FROM channeltype_table"_s), drop);
-    QCOMPARE(db.DuplicateAttributeNameChecker(drop), QStringLiteral("Unique"));
+    QCOMPARE(db.DuplicateAttributeNameChecker(drop), Uniqueness::Unique);
     QCOMPARE(db.FindAttributeName(drop), QString());
-    QCOMPARE(AttributesAlreadyUsed().CheckAttributeAlreadyUsed(drop), QStringLiteral("used"));
+    QCOMPARE(AttributesAlreadyUsed().CheckAttributeAlreadyUsed(drop), AttributeUse::Used);
 
     db.UpdateSubattributeData(u"O'SUB"_s, drop, u"CHANNELFUNCTION_PHYSTO"_s, u"it's 540"_s);
     QCOMPARE(
@@ -355,22 +355,24 @@ void TestDBAccessController::coarseFineDuplicates_data()
 {
     QTest::addColumn<QString>("channel");
     QTest::addColumn<QString>("part");
-    QTest::addColumn<QString>("result");
+    QTest::addColumn<Uniqueness>("result");
     QTest::addColumn<bool>("message");
-    QTest::newRow("coarse 5 and fine 5 in break 1") << u"5"_s << u"1"_s << u"Duplicate"_s << false;
-    QTest::newRow("break 2 does not count") << u"5"_s << u"2"_s << u"Unique"_s << false;
-    QTest::newRow("channel used once") << u"6"_s << u"1"_s << u"Unique"_s << false;
+    QTest::newRow("coarse 5 and fine 5 in break 1")
+        << u"5"_s << u"1"_s << Uniqueness::Duplicate << false;
+    QTest::newRow("break 2 does not count") << u"5"_s << u"2"_s << Uniqueness::Unique << false;
+    QTest::newRow("channel used once") << u"6"_s << u"1"_s << Uniqueness::Unique << false;
     QTest::newRow("SQL after the number compares the number")
-        << u"2 OR 1=1"_s << u"1"_s << u"Unique"_s << false;
-    QTest::newRow("SQL in the break") << u"5"_s << u"1) OR (1=1"_s << u"Duplicate"_s << false;
-    QTest::newRow("empty channel is rejected") << u""_s << u"1"_s << u""_s << true;
+        << u"2 OR 1=1"_s << u"1"_s << Uniqueness::Unique << false;
+    QTest::newRow("SQL in the break")
+        << u"5"_s << u"1) OR (1=1"_s << Uniqueness::Duplicate << false;
+    QTest::newRow("empty channel is rejected") << u""_s << u"1"_s << Uniqueness::Unchecked << true;
 }
 
 void TestDBAccessController::coarseFineDuplicates()
 {
     QFETCH(QString, channel);
     QFETCH(QString, part);
-    QFETCH(QString, result);
+    QFETCH(Uniqueness, result);
     QFETCH(bool, message);
     Record a {u"1001"_s, u"DIM"_s, u"DIM"_s, u"0"_s, u"0"_s, u"5"_s, u""_s, u"1"_s};
     Record b {u"1002"_s, u"PAN"_s, u"PAN"_s, u"0"_s, u"0"_s, u"4"_s, u"5"_s, u"1"_s};
@@ -387,17 +389,17 @@ void TestDBAccessController::coarseFineDuplicates()
 void TestDBAccessController::attributeDuplicates_data()
 {
     QTest::addColumn<QString>("attribute");
-    QTest::addColumn<QString>("result");
-    QTest::newRow("two DUMMY channels") << u"DUMMY"_s << u""_s;
-    QTest::newRow("two DIM channels") << u"DIM"_s << u"Duplicate"_s;
-    QTest::newRow("one PAN channel with two records") << u"PAN"_s << u"Unique"_s;
-    QTest::newRow("absent") << u"ZOOM"_s << u"Unique"_s;
+    QTest::addColumn<Uniqueness>("result");
+    QTest::newRow("two DUMMY channels") << u"DUMMY"_s << Uniqueness::Unchecked;
+    QTest::newRow("two DIM channels") << u"DIM"_s << Uniqueness::Duplicate;
+    QTest::newRow("one PAN channel with two records") << u"PAN"_s << Uniqueness::Unique;
+    QTest::newRow("absent") << u"ZOOM"_s << Uniqueness::Unique;
 }
 
 void TestDBAccessController::attributeDuplicates()
 {
     QFETCH(QString, attribute);
-    QFETCH(QString, result);
+    QFETCH(Uniqueness, result);
     commit({u"1001"_s, u"DUMMY"_s, u"DUMMY"_s});
     commit({u"1002"_s, u"DUMMY"_s, u"DUMMY"_s});
     commit({u"1003"_s, u"DIM"_s, u"DIM"_s});
@@ -617,15 +619,15 @@ void TestDBAccessController::attributesAlreadyUsed()
     QCOMPARE((QList<bool> {
                  used.COLORRGB1, used.COLORRGB2, used.COLORRGB3, used.COLORRGB4, used.COLORRGB5}),
         (QList<bool> {true, false, true, false, false}));
-    QCOMPARE(used.CheckAttributeAlreadyUsed(u"DIM"_s), QStringLiteral("used"));
-    QCOMPARE(used.CheckAttributeAlreadyUsed(u"PAN"_s), QStringLiteral("not used"));
+    QCOMPARE(used.CheckAttributeAlreadyUsed(u"DIM"_s), AttributeUse::Used);
+    QCOMPARE(used.CheckAttributeAlreadyUsed(u"PAN"_s), AttributeUse::NotUsed);
 }
 
 void TestDBAccessController::collidingNumbersAgreeWithTheChecker()
 {
     // Channels of several records, coarse equal to fine, numbers written with leading zeros or
     // as no number at all, and three breaks: the one query must call exactly the pairs
-    // "Duplicate" that the per-channel checker does.
+    // Duplicate that the per-channel checker does.
     const Record records[] = {
         {u"1001"_s, u"DIM"_s, u"DIM"_s, u"0"_s, u"0"_s, u"1"_s, u""_s, u"1"_s},
         {u"1001"_s, u"DIM"_s, u"DIM"_s, u"0"_s, u"9"_s, u"1"_s, u""_s, u"1"_s},
@@ -647,7 +649,7 @@ void TestDBAccessController::collidingNumbersAgreeWithTheChecker()
         for (int channel = 0; channel <= 9; ++channel) {
             const bool duplicate = checker.DuplicateCoarseFineChecker(
                                        QString::number(channel), QString::number(part))
-                == u"Duplicate"_s;
+                == Uniqueness::Duplicate;
             QVERIFY2(colliding.contains(DBAccessController::channelNumberKey(part, channel))
                     == duplicate,
                 qPrintable(u"break %1, channel %2"_s.arg(part).arg(channel)));

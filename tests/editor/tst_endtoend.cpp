@@ -385,9 +385,9 @@ void TestEndToEnd::fromEmptyWindowToExportedFile()
     typeInto(inDialog<QLineEdit>("TextFieldDmxCoarse"), u"1"_s);
     pressSave();
     QVERIFY(doc().WarningDuplicateChannel());
-    QCOMPARE(dmx.cellTag(3, DmxColumn::Coarse), u"Duplicate"_s);
-    QCOMPARE(dmx.cellTag(4, DmxColumn::Coarse), u"Duplicate"_s);
-    QVERIFY(dmx.cellTag(0, DmxColumn::Coarse).isEmpty());
+    QVERIFY(dmx.cellDuplicate(3, DmxColumn::Coarse));
+    QVERIFY(dmx.cellDuplicate(4, DmxColumn::Coarse));
+    QVERIFY(!dmx.cellDuplicate(0, DmxColumn::Coarse));
 
     // The export is refused and no folder is asked for.
     const QString out = m_editor->filePath(u"out"_s);
@@ -406,8 +406,8 @@ void TestEndToEnd::fromEmptyWindowToExportedFile()
     typeInto(inDialog<QLineEdit>("TextFieldDmxCoarse"), u"2"_s);
     pressSave();
     QVERIFY(!doc().WarningDuplicateChannel());
-    QVERIFY(dmx.cellTag(3, DmxColumn::Coarse).isEmpty());
-    QVERIFY(dmx.cellTag(4, DmxColumn::Coarse).isEmpty());
+    QVERIFY(!dmx.cellDuplicate(3, DmxColumn::Coarse));
+    QVERIFY(!dmx.cellDuplicate(4, DmxColumn::Coarse));
     QCOMPARE(column(DmxColumn::Coarse), (QStringList {u"1"_s, u"2"_s, u"4"_s, u"1"_s, u"2"_s}));
     QCOMPARE(breaks(), (QStringList {u"1"_s, u"1"_s, u"1"_s, u"2"_s, u"2"_s}));
 

@@ -153,7 +153,7 @@ void TestFixtureDocument::cellAddressing()
     dmx.setCellType(1, DmxColumn::StartAddr, ListTable::CellType::CheckBox);
     dmx.setCellCheck(1, DmxColumn::StartAddr, true);
     dmx.setCellTag(1, DmxColumn::StartAddr, QStringLiteral("2"));
-    dmx.setCellTag(0, DmxColumn::Coarse, QStringLiteral("Duplicate"));
+    dmx.setCellDuplicate(0, DmxColumn::Coarse, true);
 
     QCOMPARE(dmx.cellText(1, 2), QStringLiteral("PAN"));
     QCOMPARE(dmx.cellText(1, 3), QStringLiteral("1002"));
@@ -162,8 +162,9 @@ void TestFixtureDocument::cellAddressing()
     QVERIFY(dmx.cellCheck(1, 4));
     QVERIFY(!dmx.cellCheck(0, 4));
     QCOMPARE(dmx.cellTag(1, 4), QStringLiteral("2"));
-    QCOMPARE(dmx.cellTag(0, 0), QStringLiteral("Duplicate"));
-    QVERIFY(dmx.cellTag(1, 0).isEmpty());
+    QVERIFY(dmx.cellDuplicate(0, 0));
+    QVERIFY(dmx.cellTag(0, 0).isEmpty());
+    QVERIFY(!dmx.cellDuplicate(1, 0));
     // Text, tag and check state of one cell are independent.
     QVERIFY(dmx.cellText(1, 4).isEmpty());
 
@@ -306,7 +307,7 @@ void TestFixtureDocument::tagsAsRoles()
     FixtureDocument doc;
     ListTable &dmx = doc.ListBoxDMXChannels();
     dmx.addRow(QStringLiteral("1"));
-    dmx.setCellTag(0, DmxColumn::Coarse, QStringLiteral("duplicate"));
+    dmx.setCellDuplicate(0, DmxColumn::Coarse, true);
     dmx.setCellTag(0, DmxColumn::StartAddr, QStringLiteral("3"));
     QCOMPARE(dmx.index(0, DmxColumn::Coarse).data(ListTable::CollisionRole).toBool(), true);
     QCOMPARE(dmx.index(0, DmxColumn::Fine).data(ListTable::CollisionRole).toBool(), false);

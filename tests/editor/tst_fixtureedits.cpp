@@ -121,8 +121,8 @@ void TestFixtureEdits::importRunsTheDerivedPassOnce()
     // Stamped, renumbered and checked: the rows show their breaks, PAN's fine 1 collides with
     // DIM's coarse 1, and the flag is up.
     QCOMPARE(dmx.cellTag(2, DmxColumn::StartAddr), QStringLiteral("2"));
-    QCOMPARE(dmx.cellTag(0, DmxColumn::Coarse), QStringLiteral("Duplicate"));
-    QCOMPARE(dmx.cellTag(1, DmxColumn::Fine), QStringLiteral("Duplicate"));
+    QVERIFY(dmx.cellDuplicate(0, DmxColumn::Coarse));
+    QVERIFY(dmx.cellDuplicate(1, DmxColumn::Fine));
     QVERIFY(doc().WarningDuplicateChannel());
     QCOMPARE(warnings.count(), 1);
     QCOMPARE(dmx.cellBorderTop(2, 0), int(ListTable::BorderDoubleThin));
@@ -218,7 +218,7 @@ void TestFixtureEdits::deleteChecksAgain()
     dmx.setListIndex(1);
     QVERIFY(fixtureEdits().deleteChannel().ok);
     QCOMPARE(dmx.rowCount(), 2);
-    QVERIFY(dmx.cellTag(0, DmxColumn::Coarse).isEmpty());
+    QVERIFY(!dmx.cellDuplicate(0, DmxColumn::Coarse));
     QVERIFY(!doc().WarningDuplicateChannel());
     QCOMPARE(one("SELECT count(*) FROM channeltype_table WHERE CHANNELTYPE_ATTRIBUTE_NAME = 'PAN'"),
         u"0"_s);
@@ -369,10 +369,10 @@ void TestFixtureEdits::sharedAttributesRaiseTheWarning()
     ListTable &dmx = doc().ListBoxDMXChannels();
     QVERIFY(doc().WarningDuplicateAttribute());
     QVERIFY(!doc().WarningDuplicateChannel());
-    QStringList marks;
+    QList<bool> marks;
     for (int row = 0; row < dmx.rowCount(); ++row)
-        marks << dmx.cellTag(row, DmxColumn::Attribute);
-    QCOMPARE(marks, (QStringList {u"Duplicate"_s, u"Duplicate"_s, QString(), QString()}));
+        marks << dmx.cellDuplicate(row, DmxColumn::Attribute);
+    QCOMPARE(marks, (QList<bool> {true, true, false, false}));
     dmx.setListIndex(1);
     QVERIFY(fixtureEdits().deleteChannel().ok);
     QVERIFY(!doc().WarningDuplicateAttribute());
@@ -729,6 +729,7 @@ QStringList passResult(const FixtureDocument &document)
         QStringList cells;
         for (int column = 0; column < dmx.columnCount(); ++column) {
             cells << dmx.cellText(row, column) + u'/' + dmx.cellTag(row, column) + u'/'
+                    + QString::number(dmx.cellDuplicate(row, column)) + u'/'
                     + QString::number(dmx.cellCheck(row, column)) + u'/'
                     + QString::number(dmx.cellBorderTop(row, column));
         }
