@@ -41,12 +41,12 @@ void insertRows()
         for (int s = 0; s < setsPerChannel; ++s) {
             const int function = s % kFunctionsPerChannel;
             DBAccessController db;
-            db.ACTUAL_UID = uidOf(c);
+            db.ACTUAL_UID = uidOf(c).toLongLong();
             db.CHANNELTYPE_ATTRIBUTE_NAME
                 = c % 16 == 0 ? QStringLiteral("DUMMY") : QStringLiteral("ATTR%1").arg(c);
             db.CHANNELTYPE_COARSE_VALUE = QString::number(coarse);
             db.CHANNELTYPE_FINE_VALUE = QString::number(coarse + 1);
-            db.CHANNELTYPE_DMX_BREAK = QString::number(part);
+            db.CHANNELTYPE_DMX_BREAK = part;
             db.CHANNELFUNCTION_SUBATTRIBUTE = QStringLiteral("SUB%1_%2").arg(c).arg(function);
             db.CHANNELFUNCTION_ATTRIBUTE_NAME = db.CHANNELTYPE_ATTRIBUTE_NAME;
             db.CHANNELFUNCTION_MIN_DMX_24 = QString::number((3 - function) * 4194304);

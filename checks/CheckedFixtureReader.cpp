@@ -39,7 +39,7 @@ std::optional<QList<Checks::Channel>> readCheckedChannels(const FixtureTreeScope
     FixtureTreeSteps steps;
     steps.channel = [&channels](const ChannelRecord &r) {
         Checks::Channel channel;
-        channel.uid = numberFromText(r.ACTUAL_UID);
+        channel.uid = r.ACTUAL_UID;
         channel.attribute = r.CHANNELTYPE_ATTRIBUTE_NAME;
         channel.coarse = heldNumber(r.CHANNELTYPE_COARSE_VALUE);
         channel.fine = heldNumber(r.CHANNELTYPE_FINE_VALUE);
@@ -56,9 +56,9 @@ std::optional<QList<Checks::Channel>> readCheckedChannels(const FixtureTreeScope
         function.max24 = heldNumber(ranges.maxDmx24);
         function.physFrom = ranges.physFrom;
         function.physTo = ranges.physTo;
-        const int wheel = heldIndex(ranges.wheel);
-        function.wheel = wheel > 0 ? wheel : -1;
-        function.id = numberFromText(r.CHANNELFUNCTION_ID);
+        const qint64 wheel = ranges.wheel.value_or(0);
+        function.wheel = wheel > 0 && wheel <= 1000000 ? int(wheel) : -1;
+        function.id = r.CHANNELFUNCTION_ID.value_or(0);
         channels.last().functions << function;
         return true;
     };
@@ -70,7 +70,7 @@ std::optional<QList<Checks::Channel>> readCheckedChannels(const FixtureTreeScope
         // The table counts a set's slot from 1, the file (and the wheel's slots) from 0.
         const int slot = heldIndex(r.CHANNELSET_SLOT_INDEX);
         set.slot = slot > 0 ? slot - 1 : -1;
-        set.id = numberFromText(r.CHANNELSET_ID);
+        set.id = r.CHANNELSET_ID.value_or(0);
         channels.last().functions.last().sets << set;
     };
     steps.endFunction = [] {};

@@ -3,114 +3,147 @@
 #include "Schema.h"
 #include "SqlConnection.h"
 
-#include <string_view>
+#include <array>
 
 namespace {
 
-// The fields in the column order of Schema::kChannelTypeColumns; the break is CHANNELTYPE_PART.
-constexpr QString ChannelRecord::*kFields[] = {
-    &ChannelRecord::ACTUAL_UID,
-    &ChannelRecord::CHANNELTYPE_INDEX,
-    &ChannelRecord::CHANNELTYPE_ATTRIBUTE_NAME,
-    &ChannelRecord::CHANNELTYPE_FEATURE_NAME,
-    &ChannelRecord::CHANNELTYPE_PRESETTYPE_NAME,
-    &ChannelRecord::CHANNELTYPE_COARSE_VALUE,
-    &ChannelRecord::CHANNELTYPE_FINE_VALUE,
-    &ChannelRecord::CHANNELTYPE_HIGHLIGHT_VALUE,
-    &ChannelRecord::CHANNELTYPE_DEFAULT,
-    &ChannelRecord::CHANNELTYPE_DMX_BREAK,
-    &ChannelRecord::CHANNELFUNCTION_INDEX,
-    &ChannelRecord::CHANNELFUNCTION_FROM,
-    &ChannelRecord::CHANNELFUNCTION_TO,
-    &ChannelRecord::CHANNELFUNCTION_MIN_DMX_24,
-    &ChannelRecord::CHANNELFUNCTION_MAX_DMX_24,
-    &ChannelRecord::CHANNELFUNCTION_PHYSFROM,
-    &ChannelRecord::CHANNELFUNCTION_PHYSTO,
-    &ChannelRecord::CHANNELFUNCTION_SUBATTRIBUTE,
-    &ChannelRecord::CHANNELFUNCTION_ATTRIBUTE_NAME,
-    &ChannelRecord::CHANNELFUNCTION_FEATURE_NAME,
-    &ChannelRecord::CHANNELFUNCTION_PRESETTYPE_NAME,
-    &ChannelRecord::CHANNELSET_INDEX,
-    &ChannelRecord::CHANNELSET_NAME,
-    &ChannelRecord::CHANNELSET_FROM_DMX,
-    &ChannelRecord::CHANNELSET_TO_DMX,
-    &ChannelRecord::CHANNELSET_SLOT_INDEX,
-    &ChannelRecord::CHANNELSET_SLOT_FROM,
-    &ChannelRecord::CHANNELSET_SLOT_TO,
-    &ChannelRecord::CHANNELSET_AUTO_CREATE,
-    &ChannelRecord::DMX_BREAK_FLAG,
-    &ChannelRecord::LISTBOX_INDEX,
-};
-static_assert(std::size(kFields) == Schema::kChannelTypeColumns.size());
-static_assert(std::string_view(Schema::kChannelTypeColumns.back()) == "LISTBOX_INDEX");
+const QString kYes = QStringLiteral("yes");
 
-// The columns after the 31 of the record itself, in the order they are inserted and read.
-constexpr const char *kLaterColumns[] = {"CHANNELFUNCTION_WHEEL_NUMBER",
-    "CHANNELFUNCTION_WHEEL_INDEX", "CHANNELFUNCTION_ID", "CHANNELSET_ID"};
-constexpr QString ChannelRecord::*kLaterFields[]
-    = {&ChannelRecord::CHANNELFUNCTION_WHEEL_NUMBER, &ChannelRecord::CHANNELFUNCTION_WHEEL_INDEX,
-        &ChannelRecord::CHANNELFUNCTION_ID, &ChannelRecord::CHANNELSET_ID};
-static_assert(std::size(kLaterColumns) == std::size(kLaterFields));
-
-// The columns an insert names: the record's own but the list position, the later ones, then the
-// list position, which an insert of a record read from a file leaves out.
-constexpr std::size_t kOwnWithoutPosition = std::size(kFields) - 1;
-constexpr auto kInsertColumns = [] {
-    std::array<const char *, std::size(kFields) + std::size(kLaterColumns)> columns {};
-    for (std::size_t i = 0; i < kOwnWithoutPosition; ++i)
-        columns[i] = Schema::kChannelTypeColumns[i];
-    for (std::size_t i = 0; i < std::size(kLaterColumns); ++i)
-        columns[kOwnWithoutPosition + i] = kLaterColumns[i];
-    columns.back() = Schema::kChannelTypeColumns.back();
-    return columns;
-}();
-
-// A number column takes NULL rather than an empty text, so that "no wheel" or "no identity yet"
-// reads as such in every comparison.
-QVariant numberOrNull(const QString &value)
+// How one column goes between the table and the record: its text as the table returns it into
+// the field, and the field as the value bound for an insert.
+struct Column
 {
-    return value.isEmpty() ? QVariant() : QVariant(value);
+    const char *name;
+    void (*read)(ChannelRecord &record, const QString &text);
+    QVariant (*bound)(const ChannelRecord &record);
+};
+
+template <QString ChannelRecord::*Field> constexpr Column textColumn(const char *name)
+{
+    return {name, [](ChannelRecord &r, const QString &text) { r.*Field = text; },
+        [](const ChannelRecord &r) { return QVariant(r.*Field); }};
 }
+
+// A number the program keeps: text that is no whole number reads as 0.
+template <typename Number, Number ChannelRecord::*Field>
+constexpr Column numberColumn(const char *name)
+{
+    return {name,
+        [](ChannelRecord &r, const QString &text) { r.*Field = Number(text.toLongLong()); },
+        [](const ChannelRecord &r) { return QVariant::fromValue(r.*Field); }};
+}
+
+// A number that may be missing: NULL, an empty text or one that is no whole number is none,
+// and none is stored as NULL, so that "no wheel" or "no identity yet" reads as such in every
+// comparison.
+template <typename Number, std::optional<Number> ChannelRecord::*Field>
+constexpr Column optionalColumn(const char *name)
+{
+    return {name,
+        [](ChannelRecord &r, const QString &text) {
+            bool ok = false;
+            const qint64 number = text.trimmed().toLongLong(&ok);
+            r.*Field = ok ? std::optional<Number>(Number(number)) : std::nullopt;
+        },
+        [](const ChannelRecord &r) {
+            return r.*Field ? QVariant::fromValue(*(r.*Field)) : QVariant();
+        }};
+}
+
+constexpr Column flagColumn(const char *name)
+{
+    return {name,
+        [](ChannelRecord &r, const QString &text) {
+            r.DMX_BREAK_FLAG = text.compare(kYes, Qt::CaseInsensitive) == 0;
+        },
+        [](const ChannelRecord &r) { return QVariant(r.DMX_BREAK_FLAG ? kYes : QString()); }};
+}
+
+using R = ChannelRecord;
+
+// The record's columns, each named as the table names it (the break is CHANNELTYPE_PART).
+const Column kColumns[] = {
+    numberColumn<qint64, &R::ACTUAL_UID>("ACTUAL_UID"),
+    numberColumn<int, &R::CHANNELTYPE_INDEX>("CHANNELTYPE_INDEX"),
+    textColumn<&R::CHANNELTYPE_ATTRIBUTE_NAME>("CHANNELTYPE_ATTRIBUTE_NAME"),
+    textColumn<&R::CHANNELTYPE_FEATURE_NAME>("CHANNELTYPE_FEATURE_NAME"),
+    textColumn<&R::CHANNELTYPE_PRESETTYPE_NAME>("CHANNELTYPE_PRESETTYPE_NAME"),
+    textColumn<&R::CHANNELTYPE_COARSE_VALUE>("CHANNELTYPE_COARSE_VALUE"),
+    textColumn<&R::CHANNELTYPE_FINE_VALUE>("CHANNELTYPE_FINE_VALUE"),
+    textColumn<&R::CHANNELTYPE_HIGHLIGHT_VALUE>("CHANNELTYPE_HIGHLIGHT_VALUE"),
+    textColumn<&R::CHANNELTYPE_DEFAULT>("CHANNELTYPE_DEFAULT"),
+    numberColumn<int, &R::CHANNELTYPE_DMX_BREAK>("CHANNELTYPE_PART"),
+    numberColumn<int, &R::CHANNELFUNCTION_INDEX>("CHANNELFUNCTION_INDEX"),
+    textColumn<&R::CHANNELFUNCTION_FROM>("CHANNELFUNCTION_FROM"),
+    textColumn<&R::CHANNELFUNCTION_TO>("CHANNELFUNCTION_TO"),
+    textColumn<&R::CHANNELFUNCTION_MIN_DMX_24>("CHANNELFUNCTION_MIN_DMX_24"),
+    textColumn<&R::CHANNELFUNCTION_MAX_DMX_24>("CHANNELFUNCTION_MAX_DMX_24"),
+    textColumn<&R::CHANNELFUNCTION_PHYSFROM>("CHANNELFUNCTION_PHYSFROM"),
+    textColumn<&R::CHANNELFUNCTION_PHYSTO>("CHANNELFUNCTION_PHYSTO"),
+    textColumn<&R::CHANNELFUNCTION_SUBATTRIBUTE>("CHANNELFUNCTION_SUBATTRIBUTE"),
+    textColumn<&R::CHANNELFUNCTION_ATTRIBUTE_NAME>("CHANNELFUNCTION_ATTRIBUTE_NAME"),
+    textColumn<&R::CHANNELFUNCTION_FEATURE_NAME>("CHANNELFUNCTION_FEATURE_NAME"),
+    textColumn<&R::CHANNELFUNCTION_PRESETTYPE_NAME>("CHANNELFUNCTION_PRESETTYPE_NAME"),
+    numberColumn<int, &R::CHANNELSET_INDEX>("CHANNELSET_INDEX"),
+    textColumn<&R::CHANNELSET_NAME>("CHANNELSET_NAME"),
+    textColumn<&R::CHANNELSET_FROM_DMX>("CHANNELSET_FROM_DMX"),
+    textColumn<&R::CHANNELSET_TO_DMX>("CHANNELSET_TO_DMX"),
+    textColumn<&R::CHANNELSET_SLOT_INDEX>("CHANNELSET_SLOT_INDEX"),
+    textColumn<&R::CHANNELSET_SLOT_FROM>("CHANNELSET_SLOT_FROM"),
+    textColumn<&R::CHANNELSET_SLOT_TO>("CHANNELSET_SLOT_TO"),
+    textColumn<&R::CHANNELSET_AUTO_CREATE>("CHANNELSET_AUTO_CREATE"),
+    flagColumn("DMX_BREAK_FLAG"),
+    optionalColumn<int, &R::LISTBOX_INDEX>("LISTBOX_INDEX"),
+    optionalColumn<qint64, &R::CHANNELFUNCTION_WHEEL_NUMBER>("CHANNELFUNCTION_WHEEL_NUMBER"),
+    optionalColumn<qint64, &R::CHANNELFUNCTION_WHEEL_INDEX>("CHANNELFUNCTION_WHEEL_INDEX"),
+    optionalColumn<qint64, &R::CHANNELFUNCTION_ID>("CHANNELFUNCTION_ID"),
+    optionalColumn<qint64, &R::CHANNELSET_ID>("CHANNELSET_ID"),
+};
+constexpr std::size_t kColumnCount = std::size(kColumns);
+
+const auto kInsertColumns = [] {
+    std::array<const char *, kColumnCount> names {};
+    for (std::size_t i = 0; i < kColumnCount; ++i)
+        names[i] = kColumns[i].name;
+    return names;
+}();
 
 } // namespace
 
-SqlResult ChannelRecord::insert(ListPosition listPosition) const
+std::optional<qint64> ChannelRecord::identityFromText(const QString &text)
 {
-    static const QString all = Schema::insertStatement(Schema::kChannelTypeTable, kInsertColumns);
-    static const QString withoutPosition = Schema::insertStatement(
-        Schema::kChannelTypeTable, kInsertColumns, kInsertColumns.size() - 1);
-    const bool writePosition = listPosition == ListPosition::Write;
+    bool ok = false;
+    const qint64 identity = text.toLongLong(&ok);
+    return ok ? std::optional<qint64>(identity) : std::nullopt;
+}
+
+QString ChannelRecord::identityText(const std::optional<qint64> &identity)
+{
+    return identity ? QString::number(*identity) : QString();
+}
+
+SqlResult ChannelRecord::insert() const
+{
+    static const QString sql = Schema::insertStatement(Schema::kChannelTypeTable, kInsertColumns);
     SqlValues values;
-    values.reserve(int(kInsertColumns.size()));
-    for (std::size_t i = 0; i < kOwnWithoutPosition; ++i)
-        values << this->*kFields[i];
-    for (auto field : kLaterFields)
-        values << numberOrNull(this->*field);
-    if (writePosition)
-        values << LISTBOX_INDEX;
-    return guardedWrite(writePosition ? all : withoutPosition, values);
+    values.reserve(int(kColumnCount));
+    for (const Column &column : kColumns)
+        values << column.bound(*this);
+    return guardedWrite(sql, values);
 }
 
 QList<ChannelRecord> ChannelRecord::fromRows(const SqlRows &rows)
 {
-    int columns[std::size(kFields)];
-    for (std::size_t i = 0; i < std::size(kFields); ++i) {
-        columns[i] = rows.columnIndex(QLatin1String(Schema::kChannelTypeColumns[i]));
-    }
-    int later[std::size(kLaterColumns)];
-    for (std::size_t i = 0; i < std::size(kLaterColumns); ++i)
-        later[i] = rows.columnIndex(QLatin1String(kLaterColumns[i]));
+    int columns[kColumnCount];
+    for (std::size_t i = 0; i < kColumnCount; ++i)
+        columns[i] = rows.columnIndex(QLatin1String(kColumns[i].name));
     QList<ChannelRecord> records;
     records.reserve(rows.rowCount());
     for (const QStringList &row : rows.rows) {
         ChannelRecord record;
-        for (std::size_t i = 0; i < std::size(kFields); ++i) {
+        for (std::size_t i = 0; i < kColumnCount; ++i) {
             if (columns[i] >= 0)
-                record.*kFields[i] = row.at(columns[i]);
-        }
-        for (std::size_t i = 0; i < std::size(kLaterColumns); ++i) {
-            if (later[i] >= 0)
-                record.*kLaterFields[i] = row.at(later[i]);
+                kColumns[i].read(record, row.at(columns[i]));
         }
         records.append(std::move(record));
     }
@@ -124,20 +157,13 @@ ChannelRecord ChannelRecord::Reader::read(const SqlStatement &row)
         // As in a guarded read, the first column of a name wins.
         for (int c = row.columnCount() - 1; c >= 0; --c)
             columnOf.insert(row.columnName(c), c);
-        for (const char *column : Schema::kChannelTypeColumns)
-            m_columns.push_back(columnOf.value(QLatin1String(column), -1));
-        for (const char *column : kLaterColumns)
-            m_columns.push_back(columnOf.value(QLatin1String(column), -1));
+        for (const Column &column : kColumns)
+            m_columns.push_back(columnOf.value(QLatin1String(column.name), -1));
     }
     ChannelRecord record;
-    for (std::size_t i = 0; i < std::size(kFields); ++i) {
+    for (std::size_t i = 0; i < kColumnCount; ++i) {
         if (m_columns[i] >= 0)
-            record.*kFields[i] = row.text(m_columns[i]);
-    }
-    for (std::size_t i = 0; i < std::size(kLaterFields); ++i) {
-        const int column = m_columns[std::size(kFields) + i];
-        if (column >= 0)
-            record.*kLaterFields[i] = row.text(column);
+            kColumns[i].read(record, row.text(m_columns[i]));
     }
     return record;
 }

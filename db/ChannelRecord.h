@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class SqlStatement;
@@ -13,8 +14,11 @@ class SqlStatement;
 // that function. The store, the file reader and the file writer all pass records in this shape.
 struct ChannelRecord
 {
-    QString ACTUAL_UID;
-    QString CHANNELTYPE_INDEX;
+    // The numbers the program gives a record are numbers here and the break flag a flag; the
+    // values a technician or a file gives (channel numbers, ranges, names) are kept as the text
+    // they came as, so that a file's own spelling goes back out unchanged.
+    qint64 ACTUAL_UID = 0;
+    int CHANNELTYPE_INDEX = 0;
     QString CHANNELTYPE_ATTRIBUTE_NAME;
     QString CHANNELTYPE_FEATURE_NAME;
     QString CHANNELTYPE_PRESETTYPE_NAME;
@@ -23,8 +27,8 @@ struct ChannelRecord
     QString CHANNELTYPE_HIGHLIGHT_VALUE;
     QString CHANNELTYPE_DEFAULT;
     // Stored in the column CHANNELTYPE_PART.
-    QString CHANNELTYPE_DMX_BREAK;
-    QString CHANNELFUNCTION_INDEX;
+    int CHANNELTYPE_DMX_BREAK = 0;
+    int CHANNELFUNCTION_INDEX = 0;
     QString CHANNELFUNCTION_FROM;
     QString CHANNELFUNCTION_TO;
     QString CHANNELFUNCTION_MIN_DMX_24;
@@ -35,7 +39,7 @@ struct ChannelRecord
     QString CHANNELFUNCTION_ATTRIBUTE_NAME;
     QString CHANNELFUNCTION_FEATURE_NAME;
     QString CHANNELFUNCTION_PRESETTYPE_NAME;
-    QString CHANNELSET_INDEX;
+    int CHANNELSET_INDEX = 0;
     QString CHANNELSET_NAME;
     QString CHANNELSET_FROM_DMX;
     QString CHANNELSET_TO_DMX;
@@ -43,27 +47,31 @@ struct ChannelRecord
     QString CHANNELSET_SLOT_FROM;
     QString CHANNELSET_SLOT_TO;
     QString CHANNELSET_AUTO_CREATE;
-    QString DMX_BREAK_FLAG;
-    QString LISTBOX_INDEX;
+    // The channel starts a DMX break ("yes" in the table).
+    bool DMX_BREAK_FLAG = false;
+    // None on a record read from a file, until the next stamping gives it one.
+    std::optional<int> LISTBOX_INDEX;
 
     // The wheel the function's sets sit on (a scroller's gel string): its number as the file
     // names it, and its index in the wheel table.
-    QString CHANNELFUNCTION_WHEEL_NUMBER;
-    QString CHANNELFUNCTION_WHEEL_INDEX;
+    std::optional<qint64> CHANNELFUNCTION_WHEEL_NUMBER;
+    std::optional<qint64> CHANNELFUNCTION_WHEEL_INDEX;
 
-    // The identities of the record's function and set (empty on records that never had one:
+    // The identities of the record's function and set (none on records that never had one:
     // the function is then known by its sub-attribute and DMX minimum, as before identities).
-    QString CHANNELFUNCTION_ID;
-    QString CHANNELSET_ID;
+    std::optional<qint64> CHANNELFUNCTION_ID;
+    std::optional<qint64> CHANNELSET_ID;
 
-    // Whether the list position is written: a record read from a file has none until the next
-    // stamping gives it one, and stays NULL until then.
-    enum class ListPosition { Write, Leave };
+    // An identity as a list's hidden cell holds it (the empty text for none), and back.
+    static std::optional<qint64> identityFromText(const QString &text);
+    static QString identityText(const std::optional<qint64> &identity);
 
-    // Inserts the record. The result carries the failure message, which has also been reported.
-    SqlResult insert(ListPosition listPosition = ListPosition::Write) const;
+    // Inserts the record; a number it has none of is NULL. The result carries the failure
+    // message, which has also been reported.
+    SqlResult insert() const;
 
-    // The records a query selects, by column name; columns the query lacks stay empty.
+    // The records a query selects, by column name; columns the query lacks stay empty (no
+    // number, no flag).
     static QList<ChannelRecord> fromRows(const SqlRows &rows);
 
     // Reads records one at a time from the rows of a query walked with guardedReadEach(), by
@@ -75,7 +83,8 @@ struct ChannelRecord
         ChannelRecord read(const SqlStatement &row);
 
     private:
-        // The column of each field, then of the wheel number; -1 where the query has none.
+        // The column of each field, in the order of the record's columns; -1 where the query
+        // has none.
         std::vector<int> m_columns;
     };
 };

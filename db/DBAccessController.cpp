@@ -103,9 +103,9 @@ void DBAccessController::UpdateSubAttributeDefaults()
     }
     // The edit path names the one function it made; every other function of the pair keeps
     // what it exports.
-    const bool oneFunction = !CHANNELFUNCTION_ID.isEmpty();
+    const bool oneFunction = CHANNELFUNCTION_ID.has_value();
     if (oneFunction)
-        values << numberFromText(CHANNELFUNCTION_ID);
+        values << *CHANNELFUNCTION_ID;
     else
         values << CHANNELFUNCTION_SUBATTRIBUTE << CHANNELFUNCTION_ATTRIBUTE_NAME;
     guardedWrite(QStringLiteral("UPDATE channeltype_table SET ")

@@ -2,10 +2,12 @@
 
 #include <QString>
 
+#include <optional>
+
 struct ChannelRecord;
 
-// A channel function's encoder, physical and DMX ranges and its wheel, as text the way the
-// working tables hold them.
+// A channel function's encoder, physical and DMX ranges, as text the way the working tables
+// hold them, and its wheel.
 struct FunctionRanges
 {
     QString from;
@@ -14,7 +16,7 @@ struct FunctionRanges
     QString physTo;
     QString minDmx24;
     QString maxDmx24;
-    QString wheel;
+    std::optional<qint64> wheel;
 
     // The ranges a record of the function carries.
     static FunctionRanges ofRecord(const ChannelRecord &record);

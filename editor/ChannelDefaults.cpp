@@ -139,7 +139,7 @@ SqlResult UpdateSubattributeDefaults(
         DBAccessController db;
         db.CHANNELFUNCTION_ATTRIBUTE_NAME = input.attribute;
         db.CHANNELFUNCTION_SUBATTRIBUTE = sub;
-        db.CHANNELFUNCTION_ID = functionId;
+        db.CHANNELFUNCTION_ID = ChannelRecord::identityFromText(functionId);
         db.CHANNELFUNCTION_FROM = QString::number(ranges.encoderFrom);
         db.CHANNELFUNCTION_TO = QString::number(ranges.encoderTo);
         db.CHANNELFUNCTION_PHYSFROM = QString::number(ranges.physicalFrom);

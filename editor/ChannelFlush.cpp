@@ -98,12 +98,12 @@ bool FlushFromListboxToDB(FixtureDocument &document, const QList<ChannelRecord> 
 
     // The channel's functions as stored: by their identity, and for rows without one (made
     // before identities) by their sets, and by sub-attribute (the first function of each).
-    QHash<QString, const ChannelRecord *> byFunction;
+    QHash<qint64, const ChannelRecord *> byFunction;
     QHash<QString, const ChannelRecord *> bySet;
     QHash<QString, const ChannelRecord *> bySubattribute;
     for (const ChannelRecord &record : previous) {
-        if (!record.CHANNELFUNCTION_ID.isEmpty() && !byFunction.contains(record.CHANNELFUNCTION_ID))
-            byFunction.insert(record.CHANNELFUNCTION_ID, &record);
+        if (record.CHANNELFUNCTION_ID && !byFunction.contains(*record.CHANNELFUNCTION_ID))
+            byFunction.insert(*record.CHANNELFUNCTION_ID, &record);
         bySet.insert(setKey(record.CHANNELFUNCTION_SUBATTRIBUTE, record.CHANNELSET_NAME,
                          record.CHANNELSET_FROM_DMX, record.CHANNELSET_TO_DMX),
             &record);
@@ -111,7 +111,7 @@ bool FlushFromListboxToDB(FixtureDocument &document, const QList<ChannelRecord> 
             bySubattribute.insert(record.CHANNELFUNCTION_SUBATTRIBUTE, &record);
     }
     // New functions of rows that name none: one per sub-attribute and DMX minimum in this flush.
-    QHash<QString, QString> newFunctionOfSubattribute;
+    QHash<QString, qint64> newFunctionOfSubattribute;
     // What a new function of each sub-attribute starts with, asked once per flush.
     QHash<QString, FunctionRanges> proposals;
     const auto proposedRanges = [&document](const QString &subattribute,
@@ -124,12 +124,12 @@ bool FlushFromListboxToDB(FixtureDocument &document, const QList<ChannelRecord> 
             saved.GetSubAttributeData(subattribute, document.mAttributeNameDmxChannels);
             FunctionRanges ranges {saved.CHANNELFUNCTION_FROM, saved.CHANNELFUNCTION_TO,
                 saved.CHANNELFUNCTION_PHYSFROM, saved.CHANNELFUNCTION_PHYSTO,
-                saved.CHANNELFUNCTION_MIN_DMX_24, saved.CHANNELFUNCTION_MAX_DMX_24, QString()};
+                saved.CHANNELFUNCTION_MIN_DMX_24, saved.CHANNELFUNCTION_MAX_DMX_24, std::nullopt};
             if (ranges.minDmx24.isEmpty() && ranges.maxDmx24.isEmpty() && ranges.from.isEmpty()
                 && ranges.to.isEmpty()) {
                 ranges = {QStringLiteral("0"), QStringLiteral("100"), QStringLiteral("0"),
                     QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("16777215"),
-                    QString()};
+                    std::nullopt};
             }
             it = known.insert(subattribute, ranges);
         }
@@ -139,8 +139,8 @@ bool FlushFromListboxToDB(FixtureDocument &document, const QList<ChannelRecord> 
     SqlTransaction transaction;
     for (int row = 0; row < sets.rowCount(); ++row) {
         ChannelRecord record;
-        record.LISTBOX_INDEX = QString::number(document.mRowDmxChannels);
-        record.ACTUAL_UID = sets.cellText(row, SetColumn::UID);
+        record.LISTBOX_INDEX = document.mRowDmxChannels;
+        record.ACTUAL_UID = sets.cellText(row, SetColumn::UID).toLongLong();
         record.CHANNELTYPE_ATTRIBUTE_NAME = document.mAttributeNameDmxChannels;
         record.CHANNELTYPE_FEATURE_NAME = feature;
         record.CHANNELTYPE_PRESETTYPE_NAME = preset;
@@ -162,10 +162,11 @@ bool FlushFromListboxToDB(FixtureDocument &document, const QList<ChannelRecord> 
 
         // A row names its function: the set is filed under that one, whatever its name or
         // range now are and however many functions share its sub-attribute.
-        const QString functionId = sets.cellText(row, SetColumn::FunctionId);
+        const std::optional<qint64> functionId
+            = ChannelRecord::identityFromText(sets.cellText(row, SetColumn::FunctionId));
         const ChannelRecord *known = nullptr;
-        if (!functionId.isEmpty()) {
-            known = byFunction.value(functionId);
+        if (functionId) {
+            known = byFunction.value(*functionId);
         } else {
             known = bySet.value(setKey(record.CHANNELFUNCTION_SUBATTRIBUTE, record.CHANNELSET_NAME,
                                     record.CHANNELSET_FROM_DMX, record.CHANNELSET_TO_DMX),
@@ -180,22 +181,27 @@ bool FlushFromListboxToDB(FixtureDocument &document, const QList<ChannelRecord> 
         }
         // Every record leaves with identities, and the row keeps them: the next flush files it
         // under the same function and set again.
-        if (record.CHANNELFUNCTION_ID.isEmpty()) {
+        if (!record.CHANNELFUNCTION_ID) {
             // Without identities a function is its sub-attribute at its DMX minimum, as the
             // renumbering tells them apart.
-            QString &made = newFunctionOfSubattribute[record.CHANNELFUNCTION_SUBATTRIBUTE
-                + QChar(0x1f) + record.CHANNELFUNCTION_MIN_DMX_24];
-            if (made.isEmpty())
-                made = QString::number(document.newIdentity());
-            record.CHANNELFUNCTION_ID = made;
+            const QString key = record.CHANNELFUNCTION_SUBATTRIBUTE + QChar(0x1f)
+                + record.CHANNELFUNCTION_MIN_DMX_24;
+            auto made = newFunctionOfSubattribute.find(key);
+            if (made == newFunctionOfSubattribute.end())
+                made = newFunctionOfSubattribute.insert(key, document.newIdentity());
+            record.CHANNELFUNCTION_ID = *made;
         }
-        record.CHANNELSET_ID = sets.cellText(row, SetColumn::SetId);
-        if (record.CHANNELSET_ID.isEmpty())
-            record.CHANNELSET_ID = QString::number(document.newIdentity());
-        if (sets.cellText(row, SetColumn::FunctionId) != record.CHANNELFUNCTION_ID)
-            sets.setCellText(row, SetColumn::FunctionId, record.CHANNELFUNCTION_ID);
-        if (sets.cellText(row, SetColumn::SetId) != record.CHANNELSET_ID)
-            sets.setCellText(row, SetColumn::SetId, record.CHANNELSET_ID);
+        record.CHANNELSET_ID
+            = ChannelRecord::identityFromText(sets.cellText(row, SetColumn::SetId));
+        if (!record.CHANNELSET_ID)
+            record.CHANNELSET_ID = document.newIdentity();
+        // The list's hidden cells hold the identities as text.
+        const QString functionText = ChannelRecord::identityText(record.CHANNELFUNCTION_ID);
+        const QString setText = ChannelRecord::identityText(record.CHANNELSET_ID);
+        if (sets.cellText(row, SetColumn::FunctionId) != functionText)
+            sets.setCellText(row, SetColumn::FunctionId, functionText);
+        if (sets.cellText(row, SetColumn::SetId) != setText)
+            sets.setCellText(row, SetColumn::SetId, setText);
         record.insert();
     }
     transaction.commit();

@@ -102,18 +102,18 @@ void PopulateChannelSetListbox()
 }
 
 ChannelFunction channelFunction(
-    const QString &uid, const QString &functionId, const QString &subattribute)
+    const QString &uid, const std::optional<qint64> &functionId, const QString &subattribute)
 {
     ChannelFunction function;
     // The function named, while it is one of the sub-attribute shown; else (no identity, or
     // one the last edit replaced) the channel's first function of the sub-attribute.
     SqlRows rows;
-    if (!functionId.isEmpty()) {
+    if (functionId) {
         rows
             = guardedRead(QStringLiteral("SELECT * FROM channeltype_table WHERE ACTUAL_UID = ? AND "
                                          "CHANNELFUNCTION_ID = ? AND "
                                          "CHANNELFUNCTION_SUBATTRIBUTE = ? ORDER BY rowid LIMIT 1"),
-                {numberFromText(uid), numberFromText(functionId), subattribute});
+                {numberFromText(uid), *functionId, subattribute});
     }
     if (rows.isEmpty()) {
         rows
@@ -145,7 +145,7 @@ void populateSubAttContainer(FixtureDocument &document)
         db.GetSubAttributeData(sub, document.mAttributeNameDmxChannels);
         ranges = {db.CHANNELFUNCTION_FROM, db.CHANNELFUNCTION_TO, db.CHANNELFUNCTION_PHYSFROM,
             db.CHANNELFUNCTION_PHYSTO, db.CHANNELFUNCTION_MIN_DMX_24, db.CHANNELFUNCTION_MAX_DMX_24,
-            QString()};
+            std::nullopt};
     }
     document.setPanelText(PanelField::EncoderFrom, ranges.from);
     document.setPanelText(PanelField::EncoderTo, ranges.to);
@@ -171,7 +171,8 @@ void ListBoxChannelSets_CellClick(FixtureDocument &document, int row, int column
     document.mRowChannelset = row;
     document.mColumnChannelset = column;
     document.mSubAttributeChannelSets = sets.cellText(row, SetColumn::SubAttribute);
-    document.mFunctionIdCurrent = sets.cellText(row, SetColumn::FunctionId);
+    document.mFunctionIdCurrent
+        = ChannelRecord::identityFromText(sets.cellText(row, SetColumn::FunctionId));
     populateSubAttContainer(document);
 }
 

@@ -21,8 +21,8 @@ struct ChannelFunction
 {
     // The channel has records of the function.
     bool found = false;
-    // The function's identity (empty on records that never had one).
-    QString id;
+    // The function's identity (none on records that never had one).
+    std::optional<qint64> id;
     // The attribute the function is saved under (its own, else its channel's).
     QString attribute;
     FunctionRanges ranges;
@@ -33,7 +33,7 @@ struct ChannelFunction
 // channel's first function of `subattribute` (records from before identities, or a function
 // an edit has just replaced).
 ChannelFunction channelFunction(
-    const QString &uid, const QString &functionId, const QString &subattribute);
+    const QString &uid, const std::optional<qint64> &functionId, const QString &subattribute);
 
 // Loads the function the panel is to show (mFunctionIdCurrent of the current channel, else its
 // first function of mSubAttributeChannelSets) into the sub-attribute panel's values. A

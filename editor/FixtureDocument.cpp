@@ -1,5 +1,7 @@
 #include "FixtureDocument.h"
 
+#include "db/ChannelRecord.h"
+
 #include "ChannelSetList.h"
 #include "export/FileNames.h"
 
@@ -66,7 +68,8 @@ void FixtureDocument::followDmxSelection()
     PopulateChannelSetListbox(*this);
     // The panel shows the first function of the channel now shown, never the one before.
     mSubAttributeChannelSets = m_channelSets.cellText(0, SetColumn::SubAttribute);
-    mFunctionIdCurrent = m_channelSets.cellText(0, SetColumn::FunctionId);
+    mFunctionIdCurrent
+        = ChannelRecord::identityFromText(m_channelSets.cellText(0, SetColumn::FunctionId));
     populateSubAttContainer(*this);
     emit currentChannelChanged();
 }
@@ -200,7 +203,7 @@ void FixtureDocument::resetProperties()
     mIsDmxBreak = false;
     mUID = 0;
     mSubAttributeChannelSets.clear();
-    mFunctionIdCurrent.clear();
+    mFunctionIdCurrent.reset();
     mRowChannelset = 0;
     mColumnChannelset = 0;
     BiggestBreakNumber = 0;

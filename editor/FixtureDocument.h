@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "ListTable.h"
 
 #include <QObject>
@@ -139,7 +141,7 @@ public:
         bool mIsDmxBreak = false;
         int mUID = 0;
         QString mSubAttributeChannelSets;
-        QString mFunctionIdCurrent;
+        std::optional<qint64> mFunctionIdCurrent;
         int mRowChannelset = 0;
         int mColumnChannelset = 0;
         int BiggestBreakNumber = 0;
@@ -168,7 +170,7 @@ public:
     QString mSubAttributeChannelSets;
     // The identity of the function the panel shows (that of the chosen set); empty when the
     // panel shows none or the function has none yet.
-    QString mFunctionIdCurrent;
+    std::optional<qint64> mFunctionIdCurrent;
     int mRowChannelset = 0;
     int mColumnChannelset = 0;
     int BiggestBreakNumber = 0;

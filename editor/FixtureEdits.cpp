@@ -604,8 +604,7 @@ EditResult FixtureEdits::setFunctionRange(PanelField field, const QString &typed
     const ChannelFunction function = channelFunction(uid, m_document.mFunctionIdCurrent, sub);
     // The panel edits the function it shows, and no other it might find in its place.
     if (!function.found
-        || (!m_document.mFunctionIdCurrent.isEmpty()
-            && function.id != m_document.mFunctionIdCurrent))
+        || (m_document.mFunctionIdCurrent && function.id != m_document.mFunctionIdCurrent))
         return {};
     QString value = typed;
     const bool dmx = field == PanelField::DmxRangeFrom || field == PanelField::DmxRangeTo;
@@ -638,7 +637,7 @@ EditResult FixtureEdits::setFunctionRange(PanelField field, const QString &typed
             // The function shown, and no other: a shutter's second SHUTTER function, or another
             // DUMMY channel's function, keeps its ranges. Records from before identities are
             // the channel's first function of the sub-attribute, as shown.
-            const bool identified = !function.id.isEmpty();
+            const bool identified = function.id.has_value();
             guardedWrite(
                 QStringLiteral("UPDATE channeltype_table SET CHANNELFUNCTION_FROM = ?, "
                                "CHANNELFUNCTION_TO = ?, CHANNELFUNCTION_PHYSFROM = ?, "
@@ -649,7 +648,7 @@ EditResult FixtureEdits::setFunctionRange(PanelField field, const QString &typed
                                                    "CHANNELFUNCTION_MIN_DMX_24 IS ?")),
                 SqlValues {ranges.from, ranges.to, ranges.physFrom, ranges.physTo, ranges.minDmx24,
                     ranges.maxDmx24, numberFromText(uid)}
-                    + (identified ? SqlValues {numberFromText(function.id)}
+                    + (identified ? SqlValues {*function.id}
                                   : SqlValues {sub,
                                       function.ranges.minDmx24.isEmpty()
                                           ? QVariant()
@@ -930,7 +929,7 @@ EditResult FixtureEdits::saveChannelSet(const SetInput &input, SetField *refused
                             numberFromText(input.opened.uid), numberFromText(functionId)});
                 }
             }
-            m_document.mFunctionIdCurrent = functionId;
+            m_document.mFunctionIdCurrent = ChannelRecord::identityFromText(functionId);
         },
         Reach::TouchedChannels);
     // The list shows the sets as stored and numbered, the saved one selected, and the panel
@@ -1021,7 +1020,8 @@ EditResult FixtureEdits::deleteChannelSet(bool *lastSetDeleted)
             // The panel shows the function of the set now chosen: the one it showed may be
             // gone with its last set.
             m_document.mSubAttributeChannelSets = sets.cellText(selected, SetColumn::SubAttribute);
-            m_document.mFunctionIdCurrent = sets.cellText(selected, SetColumn::FunctionId);
+            m_document.mFunctionIdCurrent
+                = ChannelRecord::identityFromText(sets.cellText(selected, SetColumn::FunctionId));
             populateSubAttContainer(m_document);
         },
         Reach::TouchedChannels);
@@ -1195,18 +1195,20 @@ EditResult FixtureEdits::storeGelString(
             // The frames are the sets of one function: the scroller function the channel had
             // (that keeps its ranges), else a new one.
             ListTable &frameRows = m_document.ListBoxChannelSets();
-            QString scrollerFunction;
+            std::optional<qint64> scrollerFunction;
             for (const ChannelRecord &record : channelRecords(scrollerUid)) {
                 if (record.CHANNELFUNCTION_SUBATTRIBUTE == subattribute
-                    && !record.CHANNELFUNCTION_ID.isEmpty()) {
+                    && record.CHANNELFUNCTION_ID) {
                     scrollerFunction = record.CHANNELFUNCTION_ID;
                     break;
                 }
             }
-            if (scrollerFunction.isEmpty())
-                scrollerFunction = QString::number(m_document.newIdentity());
-            for (int frame = 0; frame < frameRows.rowCount(); ++frame)
-                frameRows.setCellText(frame, SetColumn::FunctionId, scrollerFunction);
+            if (!scrollerFunction)
+                scrollerFunction = m_document.newIdentity();
+            for (int frame = 0; frame < frameRows.rowCount(); ++frame) {
+                frameRows.setCellText(
+                    frame, SetColumn::FunctionId, ChannelRecord::identityText(scrollerFunction));
+            }
             replaceCurrentChannelRecords();
 
             // The scroller function points at its wheel: the one function the frames were
@@ -1216,7 +1218,7 @@ EditResult FixtureEdits::storeGelString(
                                         "CHANNELFUNCTION_WHEEL_INDEX = ? "
                                         "WHERE ACTUAL_UID = ? AND CHANNELFUNCTION_ID = ?"),
                 {slot.WHEEL_NUMBER, slot.WHEEL_INDEX(), numberFromText(scrollerUid),
-                    numberFromText(scrollerFunction)});
+                    *scrollerFunction});
             m_document.mFunctionIdCurrent = scrollerFunction;
             // The panel shows the function the sets now belong to.
             m_document.mSubAttributeChannelSets = subattribute;

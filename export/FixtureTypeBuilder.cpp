@@ -71,11 +71,13 @@ bool isPlaceholderSet(const ChannelRecord &r)
 
 bool isChannelWithoutFunctions(const ChannelRecord &r)
 {
-    for (const QString *value : {&r.CHANNELFUNCTION_FROM, &r.CHANNELFUNCTION_TO,
-             &r.CHANNELFUNCTION_PHYSFROM, &r.CHANNELFUNCTION_PHYSTO, &r.CHANNELFUNCTION_MIN_DMX_24,
-             &r.CHANNELFUNCTION_MAX_DMX_24, &r.CHANNELFUNCTION_WHEEL_NUMBER,
-             &r.CHANNELFUNCTION_SUBATTRIBUTE, &r.CHANNELFUNCTION_ATTRIBUTE_NAME,
-             &r.CHANNELFUNCTION_FEATURE_NAME, &r.CHANNELFUNCTION_PRESETTYPE_NAME}) {
+    if (r.CHANNELFUNCTION_WHEEL_NUMBER)
+        return false;
+    for (const QString *value :
+        {&r.CHANNELFUNCTION_FROM, &r.CHANNELFUNCTION_TO, &r.CHANNELFUNCTION_PHYSFROM,
+            &r.CHANNELFUNCTION_PHYSTO, &r.CHANNELFUNCTION_MIN_DMX_24, &r.CHANNELFUNCTION_MAX_DMX_24,
+            &r.CHANNELFUNCTION_SUBATTRIBUTE, &r.CHANNELFUNCTION_ATTRIBUTE_NAME,
+            &r.CHANNELFUNCTION_FEATURE_NAME, &r.CHANNELFUNCTION_PRESETTYPE_NAME}) {
         if (!value->isEmpty())
             return false;
     }
@@ -133,16 +135,16 @@ bool walkFixtureTree(const FixtureTreeSteps &steps, const FixtureTreeScope *scop
     bool functionOpen = false;
     qint32 channelIndex = 0;
     qint32 functionIndex = 0;
-    QString channelUid;
+    qint64 channelUid = 0;
     QString functionSubattribute;
-    QString functionId;
+    std::optional<qint64> functionId;
     ChannelRecord::Reader reader;
     const SqlResult walked = guardedReadEach(
         kChannelWalk.arg(onlyChannels), channelValues, [&](const SqlStatement &row) {
             const ChannelRecord r = reader.read(row);
-            const qint32 typeIndex = intFromText(r.CHANNELTYPE_INDEX);
-            const qint32 recordFunctionIndex = intFromText(r.CHANNELFUNCTION_INDEX);
-            const qint32 setIndex = intFromText(r.CHANNELSET_INDEX);
+            const qint32 typeIndex = r.CHANNELTYPE_INDEX;
+            const qint32 recordFunctionIndex = r.CHANNELFUNCTION_INDEX;
+            const qint32 setIndex = r.CHANNELSET_INDEX;
 
             // A channel opens with its first record and a function with its first record in that
             // channel, whatever their set numbers: a function whose sets were all deleted, or
@@ -229,13 +231,13 @@ bool writeChannelTree(XmlDocumentWriter &document)
     FixtureTreeSteps steps;
     steps.channel = [&document](const ChannelRecord &r) {
         document.startElement(QStringLiteral("ChannelType"))
-            .setAttribute(QStringLiteral("index"), r.CHANNELTYPE_INDEX)
+            .setAttribute(QStringLiteral("index"), QString::number(r.CHANNELTYPE_INDEX))
             .setAttribute(QStringLiteral("attribute"), r.CHANNELTYPE_ATTRIBUTE_NAME)
             .setAttribute(QStringLiteral("feature"), r.CHANNELTYPE_FEATURE_NAME)
             .setAttribute(QStringLiteral("preset"), r.CHANNELTYPE_PRESETTYPE_NAME);
         // Break 1 is where every fixture starts; only later breaks are named.
-        if (numberFromText(r.CHANNELTYPE_DMX_BREAK) > 1)
-            document.setAttribute(QStringLiteral("part"), r.CHANNELTYPE_DMX_BREAK);
+        if (r.CHANNELTYPE_DMX_BREAK > 1)
+            document.setAttribute(QStringLiteral("part"), QString::number(r.CHANNELTYPE_DMX_BREAK));
         document.setAttribute(QStringLiteral("coarse"), r.CHANNELTYPE_COARSE_VALUE);
         setIfPositive(document, QStringLiteral("fine"), r.CHANNELTYPE_FINE_VALUE);
         setIfPositive(document, QStringLiteral("default"), r.CHANNELTYPE_DEFAULT);
@@ -251,14 +253,15 @@ bool writeChannelTree(XmlDocumentWriter &document)
             return false;
         const CatalogueNames &names = known.attribute.isEmpty() ? stored : known;
         document.startElement(QStringLiteral("ChannelFunction"))
-            .setAttribute(QStringLiteral("index"), r.CHANNELFUNCTION_INDEX)
+            .setAttribute(QStringLiteral("index"), QString::number(r.CHANNELFUNCTION_INDEX))
             .setAttribute(QStringLiteral("from"), ranges.from)
             .setAttribute(QStringLiteral("to"), ranges.to)
             .setAttribute(QStringLiteral("physfrom"), ranges.physFrom)
             .setAttribute(QStringLiteral("physto"), ranges.physTo)
             .setAttribute(QStringLiteral("min_dmx_24"), ranges.minDmx24)
             .setAttribute(QStringLiteral("max_dmx_24"), ranges.maxDmx24);
-        setIfPositive(document, QStringLiteral("wheel"), ranges.wheel);
+        if (ranges.wheel.value_or(0) > 0)
+            document.setAttribute(QStringLiteral("wheel"), QString::number(*ranges.wheel));
         document.setAttribute(QStringLiteral("subattribute"), r.CHANNELFUNCTION_SUBATTRIBUTE)
             .setAttribute(QStringLiteral("attribute"), names.attribute)
             .setAttribute(QStringLiteral("feature"), names.feature)
@@ -267,7 +270,7 @@ bool writeChannelTree(XmlDocumentWriter &document)
     };
     steps.set = [&document](const ChannelRecord &r) {
         document.startElement(QStringLiteral("ChannelSet"))
-            .setAttribute(QStringLiteral("index"), r.CHANNELSET_INDEX)
+            .setAttribute(QStringLiteral("index"), QString::number(r.CHANNELSET_INDEX))
             .setAttribute(QStringLiteral("name"), r.CHANNELSET_NAME)
             .setAttribute(QStringLiteral("from_dmx"), r.CHANNELSET_FROM_DMX)
             .setAttribute(QStringLiteral("to_dmx"), r.CHANNELSET_TO_DMX);

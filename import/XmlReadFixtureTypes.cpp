@@ -153,7 +153,7 @@ void XmlReadFixtureTypes::showChannelBeingRead()
     // The screen follows end elements: before the first one nothing has been shown yet.
     if (!m_anyElementEnded)
         return;
-    m_document.mUIDCurrent = m_uidAtLastEnd;
+    m_document.mUIDCurrent = m_uidAtLastEnd > 0 ? QString::number(m_uidAtLastEnd) : QString();
     PopulateChannelSetListbox(m_document);
     populateSubAttContainer(m_document);
 }
@@ -207,7 +207,8 @@ void XmlReadFixtureTypes::Event_StartElement(
         startChannelType(attributes);
     } else if (isElement(name, QLatin1String("ChannelFunction"))) {
         finishFunction();
-        CHANNELFUNCTION_INDEX = value("index");
+        // Functions and sets are numbered afresh; the file's numbers only stand in until then.
+        CHANNELFUNCTION_INDEX = value("index").toInt();
         CHANNELFUNCTION_FROM = value("from");
         CHANNELFUNCTION_TO = value("to");
         CHANNELFUNCTION_PHYSFROM = value("physfrom");
@@ -218,12 +219,12 @@ void XmlReadFixtureTypes::Event_StartElement(
         CHANNELFUNCTION_ATTRIBUTE_NAME = value("attribute");
         CHANNELFUNCTION_FEATURE_NAME = value("feature");
         CHANNELFUNCTION_PRESETTYPE_NAME = value("preset");
-        CHANNELFUNCTION_WHEEL_NUMBER = storableIntegerText(value("wheel"));
+        CHANNELFUNCTION_WHEEL_NUMBER = ChannelRecord::identityFromText(value("wheel").trimmed());
         // Every function of the file is one of its own, however many share its sub-attribute.
-        CHANNELFUNCTION_ID = QString::number(m_document.newIdentity());
+        CHANNELFUNCTION_ID = m_document.newIdentity();
         zChannelSetExists = false;
     } else if (isElement(name, QLatin1String("ChannelSet"))) {
-        CHANNELSET_INDEX = value("index");
+        CHANNELSET_INDEX = value("index").toInt();
         CHANNELSET_NAME = value("name");
         CHANNELSET_FROM_DMX = value("from_dmx");
         CHANNELSET_TO_DMX = value("to_dmx");
@@ -283,7 +284,7 @@ void XmlReadFixtureTypes::startChannelType(const QXmlStreamAttributes &attribute
     clearChannelFunction();
     storeChannelWithoutFunctions();
     ++actualUIDCounter;
-    ACTUAL_UID = QString::number(actualUIDCounter);
+    ACTUAL_UID = actualUIDCounter;
     m_channelHasRecords = false;
     m_channelEnded = false;
     // The file's index is not read: channels take the order in which they appear.
@@ -296,9 +297,11 @@ void XmlReadFixtureTypes::startChannelType(const QXmlStreamAttributes &attribute
     CHANNELTYPE_PRESETTYPE_NAME = value("preset");
 
     // A channel starts a DMX break where its break number differs from the channel before.
-    const QString previousBreak = CHANNELTYPE_DMX_BREAK;
+    // The file's own spelling of the break tells breaks apart; the number is given afresh.
+    const QString previousBreak = m_fileBreak;
     const QString part = storableIntegerText(value("part"));
-    CHANNELTYPE_DMX_BREAK = part.isEmpty() ? QStringLiteral("1") : part;
+    m_fileBreak = part.isEmpty() ? QStringLiteral("1") : part;
+    CHANNELTYPE_DMX_BREAK = m_fileBreak.toInt();
     CHANNELTYPE_HIGHLIGHT_VALUE = storableIntegerText(value("highlight_value"));
     CHANNELTYPE_DEFAULT = storableIntegerText(value("default"));
 
@@ -308,11 +311,11 @@ void XmlReadFixtureTypes::startChannelType(const QXmlStreamAttributes &attribute
     const int row = Output->lastAddedRowIndex();
     Output->setCellText(row, DmxColumn::Fine, CHANNELTYPE_FINE_VALUE);
     Output->setCellText(row, DmxColumn::Attribute, CHANNELTYPE_ATTRIBUTE_NAME);
-    Output->setCellText(row, DmxColumn::UID, ACTUAL_UID);
+    Output->setCellText(row, DmxColumn::UID, QString::number(ACTUAL_UID));
     Output->setCellType(row, DmxColumn::StartAddr, ListTable::CellType::CheckBox);
-    Output->setCellCheck(row, DmxColumn::StartAddr,
-        previousBreak.compare(CHANNELTYPE_DMX_BREAK, Qt::CaseInsensitive) != 0);
-    Output->setCellTag(row, DmxColumn::StartAddr, CHANNELTYPE_DMX_BREAK);
+    Output->setCellCheck(
+        row, DmxColumn::StartAddr, previousBreak.compare(m_fileBreak, Qt::CaseInsensitive) != 0);
+    Output->setCellTag(row, DmxColumn::StartAddr, m_fileBreak);
     Output->setCellText(row, DmxColumn::Highlight, CHANNELTYPE_HIGHLIGHT_VALUE);
 }
 
@@ -329,19 +332,19 @@ void XmlReadFixtureTypes::storeFunction()
 }
 
 void XmlReadFixtureTypes::storeChannelRow(
-    const QString &setIndex, const QString &setName, const QString &slotIndex)
+    int setIndex, const QString &setName, const QString &slotIndex)
 {
     // Functions and sets before the first channel belong to no channel: records without a UID
     // would reach the export as a channel of their own that the DMX list does not show.
-    if (ACTUAL_UID.isEmpty())
+    if (ACTUAL_UID == 0)
         return;
     ChannelRecord record = *this;
     record.CHANNELSET_INDEX = setIndex;
     record.CHANNELSET_NAME = setName;
     record.CHANNELSET_SLOT_INDEX = slotIndex;
-    record.CHANNELSET_ID = QString::number(m_document.newIdentity());
+    record.CHANNELSET_ID = m_document.newIdentity();
     // The list position is left to the next stamping.
-    record.insert(ChannelRecord::ListPosition::Leave);
+    record.insert();
     m_channelHasRecords = true;
 }
 
@@ -374,11 +377,11 @@ void XmlReadFixtureTypes::finishFunction()
     if (!m_functionEnded)
         return;
     m_functionEnded = false;
-    if (ACTUAL_UID.isEmpty() || (!zChannelSetExists && !functionHasValues()))
+    if (ACTUAL_UID == 0 || (!zChannelSetExists && !functionHasValues()))
         return;
     storeFunction();
     if (!zChannelSetExists)
-        storeChannelRow(QStringLiteral("0"), QStringLiteral("none defined"), QStringLiteral("-"));
+        storeChannelRow(0, QStringLiteral("none defined"), QStringLiteral("-"));
 }
 
 void XmlReadFixtureTypes::storeChannelWithoutFunctions()
@@ -389,9 +392,9 @@ void XmlReadFixtureTypes::storeChannelWithoutFunctions()
     // can come for the channel any more (the next channel starts, or the file ends): a file may
     // bring them after the channel's end tag, and this record beside records of the channel's
     // own would export a function that is not there.
-    if (ACTUAL_UID.isEmpty() || m_channelHasRecords)
+    if (ACTUAL_UID == 0 || m_channelHasRecords)
         return;
-    storeChannelRow(QStringLiteral("0"), QStringLiteral("none defined"), QStringLiteral("-"));
+    storeChannelRow(0, QStringLiteral("none defined"), QStringLiteral("-"));
 }
 
 void XmlReadFixtureTypes::storeWheelSlot()
@@ -405,18 +408,20 @@ void XmlReadFixtureTypes::storeWheelSlot()
 
 void XmlReadFixtureTypes::clearChannelFunction()
 {
-    for (QString *value : {&CHANNELFUNCTION_INDEX, &CHANNELFUNCTION_FROM, &CHANNELFUNCTION_TO,
-             &CHANNELFUNCTION_PHYSFROM, &CHANNELFUNCTION_PHYSTO, &CHANNELFUNCTION_MIN_DMX_24,
-             &CHANNELFUNCTION_MAX_DMX_24, &CHANNELFUNCTION_SUBATTRIBUTE,
-             &CHANNELFUNCTION_ATTRIBUTE_NAME, &CHANNELFUNCTION_FEATURE_NAME,
-             &CHANNELFUNCTION_PRESETTYPE_NAME, &CHANNELFUNCTION_WHEEL_NUMBER,
-             &CHANNELFUNCTION_WHEEL_INDEX, &CHANNELFUNCTION_ID})
+    for (QString *value : {&CHANNELFUNCTION_FROM, &CHANNELFUNCTION_TO, &CHANNELFUNCTION_PHYSFROM,
+             &CHANNELFUNCTION_PHYSTO, &CHANNELFUNCTION_MIN_DMX_24, &CHANNELFUNCTION_MAX_DMX_24,
+             &CHANNELFUNCTION_SUBATTRIBUTE, &CHANNELFUNCTION_ATTRIBUTE_NAME,
+             &CHANNELFUNCTION_FEATURE_NAME, &CHANNELFUNCTION_PRESETTYPE_NAME})
         value->clear();
+    CHANNELFUNCTION_INDEX = 0;
+    CHANNELFUNCTION_WHEEL_NUMBER.reset();
+    CHANNELFUNCTION_WHEEL_INDEX.reset();
+    CHANNELFUNCTION_ID.reset();
 }
 
 void XmlReadFixtureTypes::clearChannelSet()
 {
-    CHANNELSET_INDEX.clear();
+    CHANNELSET_INDEX = 0;
     CHANNELSET_NAME.clear();
     CHANNELSET_FROM_DMX.clear();
     CHANNELSET_TO_DMX.clear();

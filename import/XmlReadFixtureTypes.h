@@ -85,7 +85,7 @@ private:
     void startChannelType(const QXmlStreamAttributes &attributes);
     void startModule(const QXmlStreamAttributes &attributes);
     void storeFunction();
-    void storeChannelRow(const QString &setIndex, const QString &setName, const QString &slotIndex);
+    void storeChannelRow(int setIndex, const QString &setName, const QString &slotIndex);
     bool functionHasValues() const;
     void finishFunction();
     void storeChannelWithoutFunctions();
@@ -99,7 +99,9 @@ private:
     int m_elementsBetweenCalls = 500;
     QString m_errorString;
     // The channel the screen shows after the latest end element, and whether one has ended.
-    QString m_uidAtLastEnd;
+    qint64 m_uidAtLastEnd = 0;
+    // The break of the channel before as the file spells it.
+    QString m_fileBreak;
     bool m_anyElementEnded = false;
     // Whether the channel being read (the one started last) has a record yet, and whether its
     // element has ended.

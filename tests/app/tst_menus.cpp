@@ -160,7 +160,7 @@ void TestMenus::newFixtureType()
     doc.ListBoxDMXChannels().addRow(QStringLiteral("1"));
     doc.setWarningDuplicateChannel(true);
     DBAccessController db;
-    db.ACTUAL_UID = QStringLiteral("1001");
+    db.ACTUAL_UID = 1001;
     db.CommitToDB();
 
     action("FileNewFixtureType")->trigger();

@@ -29,7 +29,7 @@ struct Record
 void commit(const Record &r)
 {
     DBAccessController db;
-    db.ACTUAL_UID = r.uid;
+    db.ACTUAL_UID = r.uid.toLongLong();
     db.CHANNELTYPE_ATTRIBUTE_NAME = r.attribute;
     db.CHANNELFUNCTION_ATTRIBUTE_NAME = r.attribute;
     db.CHANNELFUNCTION_SUBATTRIBUTE = r.subattribute;
@@ -39,7 +39,7 @@ void commit(const Record &r)
     db.CHANNELSET_TO_DMX = QStringLiteral("255");
     db.CHANNELTYPE_COARSE_VALUE = r.coarse;
     db.CHANNELTYPE_FINE_VALUE = r.fine;
-    db.CHANNELTYPE_DMX_BREAK = r.part;
+    db.CHANNELTYPE_DMX_BREAK = r.part.toInt();
     db.CHANNELSET_NAME = r.setName;
     db.CommitToDB();
 }
@@ -473,7 +473,7 @@ void TestDBAccessController::defaultsKeepEveryVersion()
         DBAccessController db;
         db.CHANNELFUNCTION_SUBATTRIBUTE = u"PAN"_s;
         db.CHANNELFUNCTION_ATTRIBUTE_NAME = u"PAN"_s;
-        db.CHANNELFUNCTION_INDEX = u"0"_s;
+        db.CHANNELFUNCTION_INDEX = 0;
         db.CHANNELFUNCTION_FROM = u"-270"_s;
         db.CHANNELFUNCTION_TO = u"270"_s;
         db.CHANNELFUNCTION_MIN_DMX_24 = u"0"_s;

@@ -284,20 +284,20 @@ void TestChannelDefaults::functionRecordsOfTheChannelTakeTheRanges()
     // function it names carry the new ranges; another PAN function, or another channel's
     // function, keeps its own.
     ChannelRecord panRecord;
-    panRecord.CHANNELFUNCTION_ID = QStringLiteral("7");
-    panRecord.ACTUAL_UID = QString::number(kUid);
+    panRecord.CHANNELFUNCTION_ID = 7;
+    panRecord.ACTUAL_UID = kUid;
     panRecord.CHANNELTYPE_ATTRIBUTE_NAME = QStringLiteral("PAN");
     panRecord.CHANNELFUNCTION_ATTRIBUTE_NAME = QStringLiteral("PAN");
     panRecord.CHANNELFUNCTION_SUBATTRIBUTE = QStringLiteral("PAN");
     ChannelRecord tiltRecord = panRecord;
-    tiltRecord.ACTUAL_UID = QStringLiteral("1008");
+    tiltRecord.ACTUAL_UID = 1008;
     tiltRecord.CHANNELTYPE_ATTRIBUTE_NAME = QStringLiteral("TILT");
     tiltRecord.CHANNELFUNCTION_ATTRIBUTE_NAME = QStringLiteral("TILT");
     tiltRecord.CHANNELFUNCTION_SUBATTRIBUTE = QStringLiteral("TILT");
-    tiltRecord.CHANNELFUNCTION_ID = QStringLiteral("8");
+    tiltRecord.CHANNELFUNCTION_ID = 8;
     ChannelRecord otherPan = panRecord;
-    otherPan.ACTUAL_UID = QStringLiteral("1009");
-    otherPan.CHANNELFUNCTION_ID = QStringLiteral("9");
+    otherPan.ACTUAL_UID = 1009;
+    otherPan.CHANNELFUNCTION_ID = 9;
     QVERIFY(panRecord.insert().ok);
     QVERIFY(panRecord.insert().ok);
     QVERIFY(tiltRecord.insert().ok);

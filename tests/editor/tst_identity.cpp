@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 #include "checks/CheckedFixtureReader.h"
+#include "db/ChannelRecord.h"
 #include "editor/ChannelSetList.h"
 #include "editor/FixtureEdits.h"
 
@@ -357,7 +358,8 @@ void TestIdentity::panelAfterAFunctionLostItsLastSet()
     QVERIFY(fixtureEdits().deleteChannelSet().ok);
     // The panel shows the function of the set now chosen, and edits that one.
     const ListTable &sets = doc().ListBoxChannelSets();
-    QCOMPARE(doc().mFunctionIdCurrent, sets.cellText(doc().mRowChannelset, SetColumn::FunctionId));
+    QCOMPARE(ChannelRecord::identityText(doc().mFunctionIdCurrent),
+        sets.cellText(doc().mRowChannelset, SetColumn::FunctionId));
     QCOMPARE(doc().panelText(PanelField::DmxRangeFrom), u"2105376"_s);
     const QStringList before = treeOf(exported());
     QVERIFY(fixtureEdits().setFunctionRange(PanelField::EncoderTo, u"30"_s).ok);

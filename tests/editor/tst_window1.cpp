@@ -33,12 +33,12 @@ void commitChannel(const QString &uid, const QString &attribute, const QStringLi
 {
     for (const QString &set : sets) {
         DBAccessController db;
-        db.ACTUAL_UID = uid;
+        db.ACTUAL_UID = uid.toLongLong();
         db.CHANNELTYPE_ATTRIBUTE_NAME = attribute;
         db.CHANNELFUNCTION_ATTRIBUTE_NAME = attribute;
         db.CHANNELFUNCTION_SUBATTRIBUTE = attribute;
         db.CHANNELSET_NAME = set;
-        db.CHANNELSET_INDEX = QString::number(sets.indexOf(set));
+        db.CHANNELSET_INDEX = int(sets.indexOf(set));
         db.CHANNELSET_FROM_DMX = QStringLiteral("0");
         db.CHANNELSET_TO_DMX = QStringLiteral("255");
         db.CommitToDB();

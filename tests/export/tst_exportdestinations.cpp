@@ -108,7 +108,7 @@ void TestExportDestinations::init()
     doc.setHeaderText(HeaderField::Name, QStringLiteral("Spot 575"));
     doc.setHeaderText(HeaderField::Mode, QStringLiteral("Mode 1"));
     DBAccessController db;
-    db.ACTUAL_UID = QStringLiteral("1001");
+    db.ACTUAL_UID = 1001;
     db.CHANNELTYPE_ATTRIBUTE_NAME = db.CHANNELFUNCTION_ATTRIBUTE_NAME = QStringLiteral("DIM");
     db.CHANNELFUNCTION_SUBATTRIBUTE = QStringLiteral("DIM");
     db.CHANNELTYPE_COARSE_VALUE = QStringLiteral("1");

@@ -53,7 +53,7 @@ struct Record
 void commit(const Record &r)
 {
     DBAccessController db;
-    db.ACTUAL_UID = r.uid;
+    db.ACTUAL_UID = r.uid.toLongLong();
     db.CHANNELTYPE_ATTRIBUTE_NAME = r.attribute;
     db.CHANNELTYPE_FEATURE_NAME = r.feature;
     db.CHANNELTYPE_PRESETTYPE_NAME = r.preset;

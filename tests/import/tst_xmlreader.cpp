@@ -363,7 +363,7 @@ void TestXmlReader::functionsSetsAndPlaceholders()
         QStringList {u"0"_s});
 
     const auto &ct = Schema::kChannelTypeColumns;
-    const QStringList channel = {u"1001"_s, u""_s, u"COLOR1"_s, u"COLOR"_s, u"COLOR"_s, u"5"_s,
+    const QStringList channel = {u"1001"_s, u"0"_s, u"COLOR1"_s, u"COLOR"_s, u"COLOR"_s, u"5"_s,
         u"6"_s, u"8"_s, u"7"_s, u"1"_s};
     const QStringList selection = {u"0"_s, u"0"_s, u"1"_s, u"0"_s, u"99"_s, u"2"_s, u"3"_s,
         u"COLOR1_SEL"_s, u"COLOR1"_s, u"COLOR"_s, u"COLOR"_s};
@@ -555,17 +555,19 @@ void TestXmlReader::markupCharactersArriveUnchanged()
     QCOMPARE(dmx().cellText(0, DmxColumn::Highlight), v("highlight"));
 
     const auto &ct = Schema::kChannelTypeColumns;
-    const QStringList channelRow = {u"1001"_s, u""_s, v("attribute"), v("feature"), v("preset"),
-        v("coarse"), v("fine"), v("highlight"), v("default"), v("part"), v("fnindex"), v("from"),
-        v("to"), v("min"), v("max"), v("physfrom"), v("physto"), v("sub"), v("fnattribute"),
-        v("fnfeature"), v("fnpreset"), v("setindex"), v("setname"), v("fromdmx"), v("todmx"),
-        u"3"_s, v("slotfrom"), v("slotto"), u""_s, u""_s, u""_s};
+    // The channel, break, function and set numbers are the program's own, given afresh by the
+    // renumbering: texts that are no numbers stand in as 0 until then.
+    const QStringList channelRow = {u"1001"_s, u"0"_s, v("attribute"), v("feature"), v("preset"),
+        v("coarse"), v("fine"), v("highlight"), v("default"), u"0"_s, u"0"_s, v("from"), v("to"),
+        v("min"), v("max"), v("physfrom"), v("physto"), v("sub"), v("fnattribute"), v("fnfeature"),
+        v("fnpreset"), u"0"_s, v("setname"), v("fromdmx"), v("todmx"), u"3"_s, v("slotfrom"),
+        v("slotto"), u""_s, u""_s, u""_s};
     QCOMPARE(dumpTable(Schema::kChannelTypeTable, columnNames(ct.begin(), ct.end())),
         QStringList {channelRow.join(u'|')});
 
     const auto &cf = Schema::kChannelFunctionColumns;
-    const QStringList functionRow = {v("fnindex"), v("from"), v("to"), v("min"), v("max"),
-        v("physfrom"), v("physto"), v("sub"), v("fnattribute"), v("fnfeature"), v("fnpreset")};
+    const QStringList functionRow = {u"0"_s, v("from"), v("to"), v("min"), v("max"), v("physfrom"),
+        v("physto"), v("sub"), v("fnattribute"), v("fnfeature"), v("fnpreset")};
     QCOMPARE(dumpTable(Schema::kChannelFunctionTable, columnNames(cf.begin(), cf.end())),
         QStringList {functionRow.join(u'|')});
 
