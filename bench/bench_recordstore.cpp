@@ -44,13 +44,13 @@ void insertRows()
             db.ACTUAL_UID = uidOf(c).toLongLong();
             db.CHANNELTYPE_ATTRIBUTE_NAME
                 = c % 16 == 0 ? QStringLiteral("DUMMY") : QStringLiteral("ATTR%1").arg(c);
-            db.CHANNELTYPE_COARSE_VALUE = QString::number(coarse);
-            db.CHANNELTYPE_FINE_VALUE = QString::number(coarse + 1);
+            db.CHANNELTYPE_COARSE_VALUE = GivenNumber(coarse);
+            db.CHANNELTYPE_FINE_VALUE = GivenNumber(coarse + 1);
             db.CHANNELTYPE_DMX_BREAK = part;
             db.CHANNELFUNCTION_SUBATTRIBUTE = QStringLiteral("SUB%1_%2").arg(c).arg(function);
             db.CHANNELFUNCTION_ATTRIBUTE_NAME = db.CHANNELTYPE_ATTRIBUTE_NAME;
-            db.CHANNELFUNCTION_MIN_DMX_24 = QString::number((3 - function) * 4194304);
-            db.CHANNELSET_FROM_DMX = QString::number((setsPerChannel - s) * 255 / setsPerChannel);
+            db.CHANNELFUNCTION_MIN_DMX_24 = GivenNumber((3 - function) * 4194304);
+            db.CHANNELSET_FROM_DMX = GivenNumber((setsPerChannel - s) * 255 / setsPerChannel);
             db.CHANNELSET_NAME = QStringLiteral("Set %1").arg(s);
             db.CommitToDB();
         }

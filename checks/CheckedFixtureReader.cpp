@@ -16,9 +16,9 @@ const QString kWheelSlots = QStringLiteral(
 // Numbers from a file can be anything: held within a range where the checks' sums cannot
 // overflow, and far beyond any value a channel, set or wheel can mean.
 constexpr qint64 kLargest = qint64(1) << 40;
-qint64 heldNumber(const QString &text)
+qint64 heldNumber(const GivenNumber &given)
 {
-    return qBound(-kLargest, numberFromText(text), kLargest);
+    return qBound(-kLargest, given.value(), kLargest);
 }
 
 int heldIndex(const QString &text)
@@ -43,8 +43,8 @@ std::optional<QList<Checks::Channel>> readCheckedChannels(const FixtureTreeScope
         channel.attribute = r.CHANNELTYPE_ATTRIBUTE_NAME;
         channel.coarse = heldNumber(r.CHANNELTYPE_COARSE_VALUE);
         channel.fine = heldNumber(r.CHANNELTYPE_FINE_VALUE);
-        channel.highlight = r.CHANNELTYPE_HIGHLIGHT_VALUE;
-        channel.defaultValue = r.CHANNELTYPE_DEFAULT;
+        channel.highlight = r.CHANNELTYPE_HIGHLIGHT_VALUE.text();
+        channel.defaultValue = r.CHANNELTYPE_DEFAULT.text();
         channels << channel;
         return true;
     };

@@ -24,6 +24,13 @@ template <QString ChannelRecord::*Field> constexpr Column textColumn(const char 
         [](const ChannelRecord &r) { return QVariant(r.*Field); }};
 }
 
+template <GivenNumber ChannelRecord::*Field> constexpr Column givenColumn(const char *name)
+{
+    return {name,
+        [](ChannelRecord &r, const QString &text) { r.*Field = GivenNumber::fromText(text); },
+        [](const ChannelRecord &r) { return (r.*Field).bound(); }};
+}
+
 // A number the program keeps: text that is no whole number reads as 0.
 template <typename Number, Number ChannelRecord::*Field>
 constexpr Column numberColumn(const char *name)
@@ -68,16 +75,16 @@ const Column kColumns[] = {
     textColumn<&R::CHANNELTYPE_ATTRIBUTE_NAME>("CHANNELTYPE_ATTRIBUTE_NAME"),
     textColumn<&R::CHANNELTYPE_FEATURE_NAME>("CHANNELTYPE_FEATURE_NAME"),
     textColumn<&R::CHANNELTYPE_PRESETTYPE_NAME>("CHANNELTYPE_PRESETTYPE_NAME"),
-    textColumn<&R::CHANNELTYPE_COARSE_VALUE>("CHANNELTYPE_COARSE_VALUE"),
-    textColumn<&R::CHANNELTYPE_FINE_VALUE>("CHANNELTYPE_FINE_VALUE"),
-    textColumn<&R::CHANNELTYPE_HIGHLIGHT_VALUE>("CHANNELTYPE_HIGHLIGHT_VALUE"),
-    textColumn<&R::CHANNELTYPE_DEFAULT>("CHANNELTYPE_DEFAULT"),
+    givenColumn<&R::CHANNELTYPE_COARSE_VALUE>("CHANNELTYPE_COARSE_VALUE"),
+    givenColumn<&R::CHANNELTYPE_FINE_VALUE>("CHANNELTYPE_FINE_VALUE"),
+    givenColumn<&R::CHANNELTYPE_HIGHLIGHT_VALUE>("CHANNELTYPE_HIGHLIGHT_VALUE"),
+    givenColumn<&R::CHANNELTYPE_DEFAULT>("CHANNELTYPE_DEFAULT"),
     numberColumn<int, &R::CHANNELTYPE_DMX_BREAK>("CHANNELTYPE_PART"),
     numberColumn<int, &R::CHANNELFUNCTION_INDEX>("CHANNELFUNCTION_INDEX"),
     textColumn<&R::CHANNELFUNCTION_FROM>("CHANNELFUNCTION_FROM"),
     textColumn<&R::CHANNELFUNCTION_TO>("CHANNELFUNCTION_TO"),
-    textColumn<&R::CHANNELFUNCTION_MIN_DMX_24>("CHANNELFUNCTION_MIN_DMX_24"),
-    textColumn<&R::CHANNELFUNCTION_MAX_DMX_24>("CHANNELFUNCTION_MAX_DMX_24"),
+    givenColumn<&R::CHANNELFUNCTION_MIN_DMX_24>("CHANNELFUNCTION_MIN_DMX_24"),
+    givenColumn<&R::CHANNELFUNCTION_MAX_DMX_24>("CHANNELFUNCTION_MAX_DMX_24"),
     textColumn<&R::CHANNELFUNCTION_PHYSFROM>("CHANNELFUNCTION_PHYSFROM"),
     textColumn<&R::CHANNELFUNCTION_PHYSTO>("CHANNELFUNCTION_PHYSTO"),
     textColumn<&R::CHANNELFUNCTION_SUBATTRIBUTE>("CHANNELFUNCTION_SUBATTRIBUTE"),
@@ -86,8 +93,8 @@ const Column kColumns[] = {
     textColumn<&R::CHANNELFUNCTION_PRESETTYPE_NAME>("CHANNELFUNCTION_PRESETTYPE_NAME"),
     numberColumn<int, &R::CHANNELSET_INDEX>("CHANNELSET_INDEX"),
     textColumn<&R::CHANNELSET_NAME>("CHANNELSET_NAME"),
-    textColumn<&R::CHANNELSET_FROM_DMX>("CHANNELSET_FROM_DMX"),
-    textColumn<&R::CHANNELSET_TO_DMX>("CHANNELSET_TO_DMX"),
+    givenColumn<&R::CHANNELSET_FROM_DMX>("CHANNELSET_FROM_DMX"),
+    givenColumn<&R::CHANNELSET_TO_DMX>("CHANNELSET_TO_DMX"),
     textColumn<&R::CHANNELSET_SLOT_INDEX>("CHANNELSET_SLOT_INDEX"),
     textColumn<&R::CHANNELSET_SLOT_FROM>("CHANNELSET_SLOT_FROM"),
     textColumn<&R::CHANNELSET_SLOT_TO>("CHANNELSET_SLOT_TO"),

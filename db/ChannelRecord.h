@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GivenNumber.h"
 #include "GuardedSql.h"
 
 #include <QList>
@@ -15,24 +16,25 @@ class SqlStatement;
 struct ChannelRecord
 {
     // The numbers the program gives a record are numbers here and the break flag a flag; the
-    // values a technician or a file gives (channel numbers, ranges, names) are kept as the text
-    // they came as, so that a file's own spelling goes back out unchanged.
+    // whole numbers a technician or a file gives are numbers that keep a file's own spelling
+    // where it is no plain number, so that it goes back out unchanged. Names, and the encoder
+    // and physical ranges (decimals written as the file wrote them), are text.
     qint64 ACTUAL_UID = 0;
     int CHANNELTYPE_INDEX = 0;
     QString CHANNELTYPE_ATTRIBUTE_NAME;
     QString CHANNELTYPE_FEATURE_NAME;
     QString CHANNELTYPE_PRESETTYPE_NAME;
-    QString CHANNELTYPE_COARSE_VALUE;
-    QString CHANNELTYPE_FINE_VALUE;
-    QString CHANNELTYPE_HIGHLIGHT_VALUE;
-    QString CHANNELTYPE_DEFAULT;
+    GivenNumber CHANNELTYPE_COARSE_VALUE;
+    GivenNumber CHANNELTYPE_FINE_VALUE;
+    GivenNumber CHANNELTYPE_HIGHLIGHT_VALUE;
+    GivenNumber CHANNELTYPE_DEFAULT;
     // Stored in the column CHANNELTYPE_PART.
     int CHANNELTYPE_DMX_BREAK = 0;
     int CHANNELFUNCTION_INDEX = 0;
     QString CHANNELFUNCTION_FROM;
     QString CHANNELFUNCTION_TO;
-    QString CHANNELFUNCTION_MIN_DMX_24;
-    QString CHANNELFUNCTION_MAX_DMX_24;
+    GivenNumber CHANNELFUNCTION_MIN_DMX_24;
+    GivenNumber CHANNELFUNCTION_MAX_DMX_24;
     QString CHANNELFUNCTION_PHYSFROM;
     QString CHANNELFUNCTION_PHYSTO;
     QString CHANNELFUNCTION_SUBATTRIBUTE;
@@ -41,8 +43,8 @@ struct ChannelRecord
     QString CHANNELFUNCTION_PRESETTYPE_NAME;
     int CHANNELSET_INDEX = 0;
     QString CHANNELSET_NAME;
-    QString CHANNELSET_FROM_DMX;
-    QString CHANNELSET_TO_DMX;
+    GivenNumber CHANNELSET_FROM_DMX;
+    GivenNumber CHANNELSET_TO_DMX;
     QString CHANNELSET_SLOT_INDEX;
     QString CHANNELSET_SLOT_FROM;
     QString CHANNELSET_SLOT_TO;

@@ -84,11 +84,13 @@ void DBAccessController::UpdateSubattributeData(const QString &subattribute,
 
 void DBAccessController::UpdateSubAttributeDefaults()
 {
+    const QString minDmx = CHANNELFUNCTION_MIN_DMX_24.text();
+    const QString maxDmx = CHANNELFUNCTION_MAX_DMX_24.text();
     const std::pair<const char *, const QString *> ranges[] = {
         {"CHANNELFUNCTION_FROM", &CHANNELFUNCTION_FROM},
         {"CHANNELFUNCTION_TO", &CHANNELFUNCTION_TO},
-        {"CHANNELFUNCTION_MIN_DMX_24", &CHANNELFUNCTION_MIN_DMX_24},
-        {"CHANNELFUNCTION_MAX_DMX_24", &CHANNELFUNCTION_MAX_DMX_24},
+        {"CHANNELFUNCTION_MIN_DMX_24", &minDmx},
+        {"CHANNELFUNCTION_MAX_DMX_24", &maxDmx},
         {"CHANNELFUNCTION_PHYSFROM", &CHANNELFUNCTION_PHYSFROM},
         {"CHANNELFUNCTION_PHYSTO", &CHANNELFUNCTION_PHYSTO},
     };
@@ -123,9 +125,10 @@ void DBAccessController::saveFunctionVersion()
         = Schema::insertStatement(Schema::kChannelFunctionTable, Schema::kChannelFunctionColumns);
     guardedWrite(insert,
         {CHANNELFUNCTION_INDEX, CHANNELFUNCTION_FROM, CHANNELFUNCTION_TO,
-            CHANNELFUNCTION_MIN_DMX_24, CHANNELFUNCTION_MAX_DMX_24, CHANNELFUNCTION_PHYSFROM,
-            CHANNELFUNCTION_PHYSTO, CHANNELFUNCTION_SUBATTRIBUTE, CHANNELFUNCTION_ATTRIBUTE_NAME,
-            CHANNELFUNCTION_FEATURE_NAME, CHANNELFUNCTION_PRESETTYPE_NAME});
+            CHANNELFUNCTION_MIN_DMX_24.bound(), CHANNELFUNCTION_MAX_DMX_24.bound(),
+            CHANNELFUNCTION_PHYSFROM, CHANNELFUNCTION_PHYSTO, CHANNELFUNCTION_SUBATTRIBUTE,
+            CHANNELFUNCTION_ATTRIBUTE_NAME, CHANNELFUNCTION_FEATURE_NAME,
+            CHANNELFUNCTION_PRESETTYPE_NAME});
 }
 
 void DBAccessController::UpdateAllDmxRows(const QList<DmxRowStamp> &rows)
@@ -368,8 +371,10 @@ void DBAccessController::GetSubAttributeData(const QString &subattribute, const 
     CHANNELFUNCTION_TO = rows.value(0, QStringLiteral("CFT_CHANNELFUNCTION_TO"));
     CHANNELFUNCTION_PHYSFROM = rows.value(0, QStringLiteral("CFT_CHANNELFUNCTION_PHYSFROM"));
     CHANNELFUNCTION_PHYSTO = rows.value(0, QStringLiteral("CFT_CHANNELFUNCTION_PHYSTO"));
-    CHANNELFUNCTION_MIN_DMX_24 = rows.value(0, QStringLiteral("CFT_CHANNELFUNCTION_MIN_DMX_24"));
-    CHANNELFUNCTION_MAX_DMX_24 = rows.value(0, QStringLiteral("CFT_CHANNELFUNCTION_MAX_DMX_24"));
+    CHANNELFUNCTION_MIN_DMX_24
+        = GivenNumber::fromText(rows.value(0, QStringLiteral("CFT_CHANNELFUNCTION_MIN_DMX_24")));
+    CHANNELFUNCTION_MAX_DMX_24
+        = GivenNumber::fromText(rows.value(0, QStringLiteral("CFT_CHANNELFUNCTION_MAX_DMX_24")));
 }
 
 QString DBAccessController::GetSubAttributeDescription(const QString &subattribute)

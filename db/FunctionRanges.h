@@ -1,21 +1,23 @@
 #pragma once
 
+#include "GivenNumber.h"
+
 #include <QString>
 
 #include <optional>
 
 struct ChannelRecord;
 
-// A channel function's encoder, physical and DMX ranges, as text the way the working tables
-// hold them, and its wheel.
+// A channel function's encoder and physical ranges (as the file or the technician wrote them),
+// its DMX range and its wheel.
 struct FunctionRanges
 {
     QString from;
     QString to;
     QString physFrom;
     QString physTo;
-    QString minDmx24;
-    QString maxDmx24;
+    GivenNumber minDmx24;
+    GivenNumber maxDmx24;
     std::optional<qint64> wheel;
 
     // The ranges a record of the function carries.

@@ -144,8 +144,8 @@ SqlResult UpdateSubattributeDefaults(
         db.CHANNELFUNCTION_TO = QString::number(ranges.encoderTo);
         db.CHANNELFUNCTION_PHYSFROM = QString::number(ranges.physicalFrom);
         db.CHANNELFUNCTION_PHYSTO = QString::number(ranges.physicalTo);
-        db.CHANNELFUNCTION_MIN_DMX_24 = QStringLiteral("0");
-        db.CHANNELFUNCTION_MAX_DMX_24 = QStringLiteral("16777215");
+        db.CHANNELFUNCTION_MIN_DMX_24 = GivenNumber(0);
+        db.CHANNELFUNCTION_MAX_DMX_24 = GivenNumber(16777215);
         db.UpdateSubAttributeDefaults();
         failures = errors.messages();
     }

@@ -105,7 +105,7 @@ bool FlushFromListboxToDB(FixtureDocument &document, const QList<ChannelRecord> 
         if (record.CHANNELFUNCTION_ID && !byFunction.contains(*record.CHANNELFUNCTION_ID))
             byFunction.insert(*record.CHANNELFUNCTION_ID, &record);
         bySet.insert(setKey(record.CHANNELFUNCTION_SUBATTRIBUTE, record.CHANNELSET_NAME,
-                         record.CHANNELSET_FROM_DMX, record.CHANNELSET_TO_DMX),
+                         record.CHANNELSET_FROM_DMX.text(), record.CHANNELSET_TO_DMX.text()),
             &record);
         if (!bySubattribute.contains(record.CHANNELFUNCTION_SUBATTRIBUTE))
             bySubattribute.insert(record.CHANNELFUNCTION_SUBATTRIBUTE, &record);
@@ -128,8 +128,7 @@ bool FlushFromListboxToDB(FixtureDocument &document, const QList<ChannelRecord> 
             if (ranges.minDmx24.isEmpty() && ranges.maxDmx24.isEmpty() && ranges.from.isEmpty()
                 && ranges.to.isEmpty()) {
                 ranges = {QStringLiteral("0"), QStringLiteral("100"), QStringLiteral("0"),
-                    QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("16777215"),
-                    std::nullopt};
+                    QStringLiteral("1"), GivenNumber(0), GivenNumber(16777215), std::nullopt};
             }
             it = known.insert(subattribute, ranges);
         }
@@ -144,16 +143,19 @@ bool FlushFromListboxToDB(FixtureDocument &document, const QList<ChannelRecord> 
         record.CHANNELTYPE_ATTRIBUTE_NAME = document.mAttributeNameDmxChannels;
         record.CHANNELTYPE_FEATURE_NAME = feature;
         record.CHANNELTYPE_PRESETTYPE_NAME = preset;
-        record.CHANNELTYPE_COARSE_VALUE = document.mAttributeCoarseDmxChannels;
-        record.CHANNELTYPE_FINE_VALUE = document.mAttributeFineDmxChannels;
-        record.CHANNELTYPE_DEFAULT = sets.cellTag(row, SetColumn::Default);
-        record.CHANNELTYPE_HIGHLIGHT_VALUE = document.mAttributeHighlightValue;
+        // The lists and the dialogs hold what was typed as text.
+        record.CHANNELTYPE_COARSE_VALUE
+            = GivenNumber::fromText(document.mAttributeCoarseDmxChannels);
+        record.CHANNELTYPE_FINE_VALUE = GivenNumber::fromText(document.mAttributeFineDmxChannels);
+        record.CHANNELTYPE_DEFAULT = GivenNumber::fromText(sets.cellTag(row, SetColumn::Default));
+        record.CHANNELTYPE_HIGHLIGHT_VALUE
+            = GivenNumber::fromText(document.mAttributeHighlightValue);
         // The break number and the channel's other numbers are given by the renumbering
         // that follows every flush.
         record.CHANNELFUNCTION_SUBATTRIBUTE = sets.cellText(row, SetColumn::SubAttribute);
         record.CHANNELSET_NAME = sets.cellText(row, SetColumn::Label);
-        record.CHANNELSET_FROM_DMX = sets.cellText(row, SetColumn::DmxFrom);
-        record.CHANNELSET_TO_DMX = sets.cellText(row, SetColumn::DmxTo);
+        record.CHANNELSET_FROM_DMX = GivenNumber::fromText(sets.cellText(row, SetColumn::DmxFrom));
+        record.CHANNELSET_TO_DMX = GivenNumber::fromText(sets.cellText(row, SetColumn::DmxTo));
         record.CHANNELSET_SLOT_INDEX = sets.cellText(row, SetColumn::Slot);
         record.CHANNELSET_SLOT_FROM = sets.cellTag(row, SetColumn::DmxFrom);
         record.CHANNELSET_SLOT_TO = sets.cellTag(row, SetColumn::DmxTo);
@@ -168,8 +170,9 @@ bool FlushFromListboxToDB(FixtureDocument &document, const QList<ChannelRecord> 
         if (functionId) {
             known = byFunction.value(*functionId);
         } else {
-            known = bySet.value(setKey(record.CHANNELFUNCTION_SUBATTRIBUTE, record.CHANNELSET_NAME,
-                                    record.CHANNELSET_FROM_DMX, record.CHANNELSET_TO_DMX),
+            known = bySet.value(
+                setKey(record.CHANNELFUNCTION_SUBATTRIBUTE, record.CHANNELSET_NAME,
+                    record.CHANNELSET_FROM_DMX.text(), record.CHANNELSET_TO_DMX.text()),
                 bySubattribute.value(record.CHANNELFUNCTION_SUBATTRIBUTE));
         }
         if (known) {
@@ -185,7 +188,7 @@ bool FlushFromListboxToDB(FixtureDocument &document, const QList<ChannelRecord> 
             // Without identities a function is its sub-attribute at its DMX minimum, as the
             // renumbering tells them apart.
             const QString key = record.CHANNELFUNCTION_SUBATTRIBUTE + QChar(0x1f)
-                + record.CHANNELFUNCTION_MIN_DMX_24;
+                + record.CHANNELFUNCTION_MIN_DMX_24.text();
             auto made = newFunctionOfSubattribute.find(key);
             if (made == newFunctionOfSubattribute.end())
                 made = newFunctionOfSubattribute.insert(key, document.newIdentity());

@@ -130,7 +130,7 @@ ChannelFunction channelFunction(
     function.id = record.CHANNELFUNCTION_ID;
     function.attribute = functionAttribute(record);
     function.ranges = FunctionRanges::ofRecord(record);
-    function.bitSize = numberFromText(record.CHANNELTYPE_FINE_VALUE) > 0 ? 16 : 8;
+    function.bitSize = record.CHANNELTYPE_FINE_VALUE.value() > 0 ? 16 : 8;
     return function;
 }
 
@@ -151,8 +151,8 @@ void populateSubAttContainer(FixtureDocument &document)
     document.setPanelText(PanelField::EncoderTo, ranges.to);
     document.setPanelText(PanelField::PhysicalFrom, ranges.physFrom);
     document.setPanelText(PanelField::PhysicalTo, ranges.physTo);
-    document.setPanelText(PanelField::DmxRangeFrom, ranges.minDmx24);
-    document.setPanelText(PanelField::DmxRangeTo, ranges.maxDmx24);
+    document.setPanelText(PanelField::DmxRangeFrom, ranges.minDmx24.text());
+    document.setPanelText(PanelField::DmxRangeTo, ranges.maxDmx24.text());
     document.setSubAttributeCurrent(sub);
     document.setPanelLoaded(
         function.bitSize, DBAccessController().GetSubAttributePhysicalUnits(sub));

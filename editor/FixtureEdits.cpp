@@ -620,16 +620,20 @@ EditResult FixtureEdits::setFunctionRange(PanelField field, const QString &typed
         value = QString::number(converter.convert());
     }
     FunctionRanges ranges = function.ranges;
-    // The member of the ranges each field stands for.
-    static const std::map<PanelField, QString FunctionRanges::*> members = {
+    // The member of the ranges each field stands for: the encoder and physical values as
+    // typed, the DMX range as the number the converter made of it.
+    static const std::map<PanelField, QString FunctionRanges::*> texts = {
         {PanelField::EncoderFrom, &FunctionRanges::from},
         {PanelField::EncoderTo, &FunctionRanges::to},
         {PanelField::PhysicalFrom, &FunctionRanges::physFrom},
         {PanelField::PhysicalTo, &FunctionRanges::physTo},
-        {PanelField::DmxRangeFrom, &FunctionRanges::minDmx24},
-        {PanelField::DmxRangeTo, &FunctionRanges::maxDmx24},
     };
-    ranges.*members.at(field) = value;
+    if (field == PanelField::DmxRangeFrom)
+        ranges.minDmx24 = GivenNumber::fromText(value);
+    else if (field == PanelField::DmxRangeTo)
+        ranges.maxDmx24 = GivenNumber::fromText(value);
+    else
+        ranges.*texts.at(field) = value;
     return run(
         [&] {
             nameStep(QStringLiteral("Edit ") + panelFieldCaption(field));
@@ -646,13 +650,13 @@ EditResult FixtureEdits::setFunctionRange(PanelField field, const QString &typed
                     + (identified ? QStringLiteral("CHANNELFUNCTION_ID = ?")
                                   : QStringLiteral("CHANNELFUNCTION_SUBATTRIBUTE = ? AND "
                                                    "CHANNELFUNCTION_MIN_DMX_24 IS ?")),
-                SqlValues {ranges.from, ranges.to, ranges.physFrom, ranges.physTo, ranges.minDmx24,
-                    ranges.maxDmx24, numberFromText(uid)}
+                SqlValues {ranges.from, ranges.to, ranges.physFrom, ranges.physTo,
+                    ranges.minDmx24.bound(), ranges.maxDmx24.bound(), numberFromText(uid)}
                     + (identified ? SqlValues {*function.id}
                                   : SqlValues {sub,
                                       function.ranges.minDmx24.isEmpty()
                                           ? QVariant()
-                                          : QVariant(function.ranges.minDmx24)}));
+                                          : function.ranges.minDmx24.bound()}));
             // What the user gave this function is what the next new function of the pair
             // starts with; no existing function reads it.
             DBAccessController saved;

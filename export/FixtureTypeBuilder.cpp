@@ -71,23 +71,23 @@ bool isPlaceholderSet(const ChannelRecord &r)
 
 bool isChannelWithoutFunctions(const ChannelRecord &r)
 {
-    if (r.CHANNELFUNCTION_WHEEL_NUMBER)
+    if (r.CHANNELFUNCTION_WHEEL_NUMBER || !r.CHANNELFUNCTION_MIN_DMX_24.isEmpty()
+        || !r.CHANNELFUNCTION_MAX_DMX_24.isEmpty())
         return false;
-    for (const QString *value :
-        {&r.CHANNELFUNCTION_FROM, &r.CHANNELFUNCTION_TO, &r.CHANNELFUNCTION_PHYSFROM,
-            &r.CHANNELFUNCTION_PHYSTO, &r.CHANNELFUNCTION_MIN_DMX_24, &r.CHANNELFUNCTION_MAX_DMX_24,
-            &r.CHANNELFUNCTION_SUBATTRIBUTE, &r.CHANNELFUNCTION_ATTRIBUTE_NAME,
-            &r.CHANNELFUNCTION_FEATURE_NAME, &r.CHANNELFUNCTION_PRESETTYPE_NAME}) {
+    for (const QString *value : {&r.CHANNELFUNCTION_FROM, &r.CHANNELFUNCTION_TO,
+             &r.CHANNELFUNCTION_PHYSFROM, &r.CHANNELFUNCTION_PHYSTO,
+             &r.CHANNELFUNCTION_SUBATTRIBUTE, &r.CHANNELFUNCTION_ATTRIBUTE_NAME,
+             &r.CHANNELFUNCTION_FEATURE_NAME, &r.CHANNELFUNCTION_PRESETTYPE_NAME}) {
         if (!value->isEmpty())
             return false;
     }
     return isPlaceholderSet(r);
 }
 
-void setIfPositive(XmlDocumentWriter &element, const QString &name, const QString &value)
+void setIfPositive(XmlDocumentWriter &element, const QString &name, const GivenNumber &value)
 {
-    if (numberFromText(value) > 0)
-        element.setAttribute(name, value);
+    if (value.value() > 0)
+        element.setAttribute(name, value.text());
 }
 
 // A function's own names; records that never had them take the channel's.
@@ -238,7 +238,7 @@ bool writeChannelTree(XmlDocumentWriter &document)
         // Break 1 is where every fixture starts; only later breaks are named.
         if (r.CHANNELTYPE_DMX_BREAK > 1)
             document.setAttribute(QStringLiteral("part"), QString::number(r.CHANNELTYPE_DMX_BREAK));
-        document.setAttribute(QStringLiteral("coarse"), r.CHANNELTYPE_COARSE_VALUE);
+        document.setAttribute(QStringLiteral("coarse"), r.CHANNELTYPE_COARSE_VALUE.text());
         setIfPositive(document, QStringLiteral("fine"), r.CHANNELTYPE_FINE_VALUE);
         setIfPositive(document, QStringLiteral("default"), r.CHANNELTYPE_DEFAULT);
         setIfPositive(document, QStringLiteral("highlight_value"), r.CHANNELTYPE_HIGHLIGHT_VALUE);
@@ -258,8 +258,8 @@ bool writeChannelTree(XmlDocumentWriter &document)
             .setAttribute(QStringLiteral("to"), ranges.to)
             .setAttribute(QStringLiteral("physfrom"), ranges.physFrom)
             .setAttribute(QStringLiteral("physto"), ranges.physTo)
-            .setAttribute(QStringLiteral("min_dmx_24"), ranges.minDmx24)
-            .setAttribute(QStringLiteral("max_dmx_24"), ranges.maxDmx24);
+            .setAttribute(QStringLiteral("min_dmx_24"), ranges.minDmx24.text())
+            .setAttribute(QStringLiteral("max_dmx_24"), ranges.maxDmx24.text());
         if (ranges.wheel.value_or(0) > 0)
             document.setAttribute(QStringLiteral("wheel"), QString::number(*ranges.wheel));
         document.setAttribute(QStringLiteral("subattribute"), r.CHANNELFUNCTION_SUBATTRIBUTE)
@@ -272,8 +272,8 @@ bool writeChannelTree(XmlDocumentWriter &document)
         document.startElement(QStringLiteral("ChannelSet"))
             .setAttribute(QStringLiteral("index"), QString::number(r.CHANNELSET_INDEX))
             .setAttribute(QStringLiteral("name"), r.CHANNELSET_NAME)
-            .setAttribute(QStringLiteral("from_dmx"), r.CHANNELSET_FROM_DMX)
-            .setAttribute(QStringLiteral("to_dmx"), r.CHANNELSET_TO_DMX);
+            .setAttribute(QStringLiteral("from_dmx"), r.CHANNELSET_FROM_DMX.text())
+            .setAttribute(QStringLiteral("to_dmx"), r.CHANNELSET_TO_DMX.text());
         // The table counts wheel slots from 1, the file from 0.
         const qint64 slot = numberFromText(r.CHANNELSET_SLOT_INDEX);
         if (slot > 0) {

@@ -213,8 +213,8 @@ void XmlReadFixtureTypes::Event_StartElement(
         CHANNELFUNCTION_TO = value("to");
         CHANNELFUNCTION_PHYSFROM = value("physfrom");
         CHANNELFUNCTION_PHYSTO = value("physto");
-        CHANNELFUNCTION_MIN_DMX_24 = value("min_dmx_24");
-        CHANNELFUNCTION_MAX_DMX_24 = value("max_dmx_24");
+        CHANNELFUNCTION_MIN_DMX_24 = GivenNumber::fromText(value("min_dmx_24"));
+        CHANNELFUNCTION_MAX_DMX_24 = GivenNumber::fromText(value("max_dmx_24"));
         CHANNELFUNCTION_SUBATTRIBUTE = value("subattribute");
         CHANNELFUNCTION_ATTRIBUTE_NAME = value("attribute");
         CHANNELFUNCTION_FEATURE_NAME = value("feature");
@@ -226,8 +226,8 @@ void XmlReadFixtureTypes::Event_StartElement(
     } else if (isElement(name, QLatin1String("ChannelSet"))) {
         CHANNELSET_INDEX = value("index").toInt();
         CHANNELSET_NAME = value("name");
-        CHANNELSET_FROM_DMX = value("from_dmx");
-        CHANNELSET_TO_DMX = value("to_dmx");
+        CHANNELSET_FROM_DMX = GivenNumber::fromText(value("from_dmx"));
+        CHANNELSET_TO_DMX = GivenNumber::fromText(value("to_dmx"));
         CHANNELSET_SLOT_FROM = value("slot_from");
         CHANNELSET_SLOT_TO = value("slot_to");
         // The file counts wheel slots from 0, the tables from 1; "-" marks a set on no slot.
@@ -290,8 +290,8 @@ void XmlReadFixtureTypes::startChannelType(const QXmlStreamAttributes &attribute
     // The file's index is not read: channels take the order in which they appear.
     // Channel numbers as the tables will hold them, so that the list, the check and the export
     // read the same number.
-    CHANNELTYPE_COARSE_VALUE = storableIntegerText(value("coarse"));
-    CHANNELTYPE_FINE_VALUE = storableIntegerText(value("fine"));
+    CHANNELTYPE_COARSE_VALUE = GivenNumber::fromText(storableIntegerText(value("coarse")));
+    CHANNELTYPE_FINE_VALUE = GivenNumber::fromText(storableIntegerText(value("fine")));
     CHANNELTYPE_ATTRIBUTE_NAME = value("attribute");
     CHANNELTYPE_FEATURE_NAME = value("feature");
     CHANNELTYPE_PRESETTYPE_NAME = value("preset");
@@ -302,21 +302,22 @@ void XmlReadFixtureTypes::startChannelType(const QXmlStreamAttributes &attribute
     const QString part = storableIntegerText(value("part"));
     m_fileBreak = part.isEmpty() ? QStringLiteral("1") : part;
     CHANNELTYPE_DMX_BREAK = m_fileBreak.toInt();
-    CHANNELTYPE_HIGHLIGHT_VALUE = storableIntegerText(value("highlight_value"));
-    CHANNELTYPE_DEFAULT = storableIntegerText(value("default"));
+    CHANNELTYPE_HIGHLIGHT_VALUE
+        = GivenNumber::fromText(storableIntegerText(value("highlight_value")));
+    CHANNELTYPE_DEFAULT = GivenNumber::fromText(storableIntegerText(value("default")));
 
     if (!Output)
         return;
-    Output->addRow(CHANNELTYPE_COARSE_VALUE);
+    Output->addRow(CHANNELTYPE_COARSE_VALUE.text());
     const int row = Output->lastAddedRowIndex();
-    Output->setCellText(row, DmxColumn::Fine, CHANNELTYPE_FINE_VALUE);
+    Output->setCellText(row, DmxColumn::Fine, CHANNELTYPE_FINE_VALUE.text());
     Output->setCellText(row, DmxColumn::Attribute, CHANNELTYPE_ATTRIBUTE_NAME);
     Output->setCellText(row, DmxColumn::UID, QString::number(ACTUAL_UID));
     Output->setCellType(row, DmxColumn::StartAddr, ListTable::CellType::CheckBox);
     Output->setCellCheck(
         row, DmxColumn::StartAddr, previousBreak.compare(m_fileBreak, Qt::CaseInsensitive) != 0);
     Output->setCellTag(row, DmxColumn::StartAddr, m_fileBreak);
-    Output->setCellText(row, DmxColumn::Highlight, CHANNELTYPE_HIGHLIGHT_VALUE);
+    Output->setCellText(row, DmxColumn::Highlight, CHANNELTYPE_HIGHLIGHT_VALUE.text());
 }
 
 void XmlReadFixtureTypes::storeFunction()
@@ -326,9 +327,10 @@ void XmlReadFixtureTypes::storeFunction()
     // In the order of Schema::kChannelFunctionColumns.
     guardedWrite(sql,
         {CHANNELFUNCTION_INDEX, CHANNELFUNCTION_FROM, CHANNELFUNCTION_TO,
-            CHANNELFUNCTION_MIN_DMX_24, CHANNELFUNCTION_MAX_DMX_24, CHANNELFUNCTION_PHYSFROM,
-            CHANNELFUNCTION_PHYSTO, CHANNELFUNCTION_SUBATTRIBUTE, CHANNELFUNCTION_ATTRIBUTE_NAME,
-            CHANNELFUNCTION_FEATURE_NAME, CHANNELFUNCTION_PRESETTYPE_NAME});
+            CHANNELFUNCTION_MIN_DMX_24.bound(), CHANNELFUNCTION_MAX_DMX_24.bound(),
+            CHANNELFUNCTION_PHYSFROM, CHANNELFUNCTION_PHYSTO, CHANNELFUNCTION_SUBATTRIBUTE,
+            CHANNELFUNCTION_ATTRIBUTE_NAME, CHANNELFUNCTION_FEATURE_NAME,
+            CHANNELFUNCTION_PRESETTYPE_NAME});
 }
 
 void XmlReadFixtureTypes::storeChannelRow(
@@ -352,12 +354,12 @@ bool XmlReadFixtureTypes::functionHasValues() const
 {
     // What the export writes of a function besides its sets. Its feature and preset go with an
     // attribute: without one the function is named after its channel.
-    const std::array<const QString *, 8> values
-        = {&CHANNELFUNCTION_FROM, &CHANNELFUNCTION_TO, &CHANNELFUNCTION_PHYSFROM,
-            &CHANNELFUNCTION_PHYSTO, &CHANNELFUNCTION_MIN_DMX_24, &CHANNELFUNCTION_MAX_DMX_24,
-            &CHANNELFUNCTION_SUBATTRIBUTE, &CHANNELFUNCTION_ATTRIBUTE_NAME};
-    return std::any_of(
-        values.cbegin(), values.cend(), [](const QString *value) { return !value->isEmpty(); });
+    const std::array<const QString *, 6> values = {&CHANNELFUNCTION_FROM, &CHANNELFUNCTION_TO,
+        &CHANNELFUNCTION_PHYSFROM, &CHANNELFUNCTION_PHYSTO, &CHANNELFUNCTION_SUBATTRIBUTE,
+        &CHANNELFUNCTION_ATTRIBUTE_NAME};
+    return !CHANNELFUNCTION_MIN_DMX_24.isEmpty() || !CHANNELFUNCTION_MAX_DMX_24.isEmpty()
+        || std::any_of(
+            values.cbegin(), values.cend(), [](const QString *value) { return !value->isEmpty(); });
 }
 
 void XmlReadFixtureTypes::finishFunction()
@@ -408,11 +410,13 @@ void XmlReadFixtureTypes::storeWheelSlot()
 
 void XmlReadFixtureTypes::clearChannelFunction()
 {
-    for (QString *value : {&CHANNELFUNCTION_FROM, &CHANNELFUNCTION_TO, &CHANNELFUNCTION_PHYSFROM,
-             &CHANNELFUNCTION_PHYSTO, &CHANNELFUNCTION_MIN_DMX_24, &CHANNELFUNCTION_MAX_DMX_24,
-             &CHANNELFUNCTION_SUBATTRIBUTE, &CHANNELFUNCTION_ATTRIBUTE_NAME,
-             &CHANNELFUNCTION_FEATURE_NAME, &CHANNELFUNCTION_PRESETTYPE_NAME})
+    for (QString *value :
+        {&CHANNELFUNCTION_FROM, &CHANNELFUNCTION_TO, &CHANNELFUNCTION_PHYSFROM,
+            &CHANNELFUNCTION_PHYSTO, &CHANNELFUNCTION_SUBATTRIBUTE, &CHANNELFUNCTION_ATTRIBUTE_NAME,
+            &CHANNELFUNCTION_FEATURE_NAME, &CHANNELFUNCTION_PRESETTYPE_NAME})
         value->clear();
+    CHANNELFUNCTION_MIN_DMX_24 = {};
+    CHANNELFUNCTION_MAX_DMX_24 = {};
     CHANNELFUNCTION_INDEX = 0;
     CHANNELFUNCTION_WHEEL_NUMBER.reset();
     CHANNELFUNCTION_WHEEL_INDEX.reset();
@@ -423,8 +427,8 @@ void XmlReadFixtureTypes::clearChannelSet()
 {
     CHANNELSET_INDEX = 0;
     CHANNELSET_NAME.clear();
-    CHANNELSET_FROM_DMX.clear();
-    CHANNELSET_TO_DMX.clear();
+    CHANNELSET_FROM_DMX = {};
+    CHANNELSET_TO_DMX = {};
     CHANNELSET_SLOT_INDEX.clear();
     CHANNELSET_SLOT_FROM.clear();
     CHANNELSET_SLOT_TO.clear();

@@ -33,12 +33,12 @@ void commit(const Record &r)
     db.CHANNELTYPE_ATTRIBUTE_NAME = r.attribute;
     db.CHANNELFUNCTION_ATTRIBUTE_NAME = r.attribute;
     db.CHANNELFUNCTION_SUBATTRIBUTE = r.subattribute;
-    db.CHANNELFUNCTION_MIN_DMX_24 = r.minDmx;
-    db.CHANNELFUNCTION_MAX_DMX_24 = QStringLiteral("16777215");
-    db.CHANNELSET_FROM_DMX = r.setFrom;
-    db.CHANNELSET_TO_DMX = QStringLiteral("255");
-    db.CHANNELTYPE_COARSE_VALUE = r.coarse;
-    db.CHANNELTYPE_FINE_VALUE = r.fine;
+    db.CHANNELFUNCTION_MIN_DMX_24 = GivenNumber::fromText(r.minDmx);
+    db.CHANNELFUNCTION_MAX_DMX_24 = GivenNumber(16777215);
+    db.CHANNELSET_FROM_DMX = GivenNumber::fromText(r.setFrom);
+    db.CHANNELSET_TO_DMX = GivenNumber(255);
+    db.CHANNELTYPE_COARSE_VALUE = GivenNumber::fromText(r.coarse);
+    db.CHANNELTYPE_FINE_VALUE = GivenNumber::fromText(r.fine);
     db.CHANNELTYPE_DMX_BREAK = r.part.toInt();
     db.CHANNELSET_NAME = r.setName;
     db.CommitToDB();
@@ -476,8 +476,8 @@ void TestDBAccessController::defaultsKeepEveryVersion()
         db.CHANNELFUNCTION_INDEX = 0;
         db.CHANNELFUNCTION_FROM = u"-270"_s;
         db.CHANNELFUNCTION_TO = u"270"_s;
-        db.CHANNELFUNCTION_MIN_DMX_24 = u"0"_s;
-        db.CHANNELFUNCTION_MAX_DMX_24 = u"16777215"_s;
+        db.CHANNELFUNCTION_MIN_DMX_24 = GivenNumber(0);
+        db.CHANNELFUNCTION_MAX_DMX_24 = GivenNumber(16777215);
         db.CHANNELFUNCTION_PHYSFROM = u"0"_s;
         db.CHANNELFUNCTION_PHYSTO = QString::fromLatin1(physTo);
         db.UpdateSubAttributeDefaults();
@@ -494,7 +494,7 @@ void TestDBAccessController::defaultsKeepEveryVersion()
     db.GetSubAttributeData(u"PAN"_s, u"PAN"_s);
     QCOMPARE(db.CHANNELFUNCTION_PHYSTO, QStringLiteral("630"));
     QCOMPARE(db.CHANNELFUNCTION_FROM, QStringLiteral("-270"));
-    QCOMPARE(db.CHANNELFUNCTION_MAX_DMX_24, QStringLiteral("16777215"));
+    QCOMPARE(db.CHANNELFUNCTION_MAX_DMX_24.number(), std::optional<qint64>(16777215));
     db.GetSubAttributeData(u"TILT"_s, u"TILT"_s);
     QVERIFY(db.CHANNELFUNCTION_PHYSTO.isEmpty());
     QVERIFY(m_platform->messages.isEmpty());
@@ -508,8 +508,8 @@ void TestDBAccessController::malformedRangeValue()
     db.CHANNELFUNCTION_ATTRIBUTE_NAME = u"DIM"_s;
     db.CHANNELFUNCTION_FROM = u"0"_s;
     db.CHANNELFUNCTION_TO = u"100"_s;
-    db.CHANNELFUNCTION_MIN_DMX_24 = u"0"_s;
-    db.CHANNELFUNCTION_MAX_DMX_24 = u"16777215"_s;
+    db.CHANNELFUNCTION_MIN_DMX_24 = GivenNumber(0);
+    db.CHANNELFUNCTION_MAX_DMX_24 = GivenNumber(16777215);
     db.CHANNELFUNCTION_PHYSFROM = u""_s;
     db.CHANNELFUNCTION_PHYSTO = u"1) OR (1=1"_s;
     db.UpdateSubAttributeDefaults();
@@ -531,7 +531,7 @@ void TestDBAccessController::subattributeDataUpdatesBothTables()
     defaults.CHANNELFUNCTION_SUBATTRIBUTE = u"GOBO1"_s;
     defaults.CHANNELFUNCTION_ATTRIBUTE_NAME = u"GOBO1"_s;
     defaults.CHANNELFUNCTION_FROM = defaults.CHANNELFUNCTION_TO = u"0"_s;
-    defaults.CHANNELFUNCTION_MIN_DMX_24 = defaults.CHANNELFUNCTION_MAX_DMX_24 = u"0"_s;
+    defaults.CHANNELFUNCTION_MIN_DMX_24 = defaults.CHANNELFUNCTION_MAX_DMX_24 = GivenNumber(0);
     defaults.CHANNELFUNCTION_PHYSFROM = defaults.CHANNELFUNCTION_PHYSTO = u"0"_s;
     defaults.UpdateSubAttributeDefaults();
 

@@ -39,8 +39,8 @@ void commitChannel(const QString &uid, const QString &attribute, const QStringLi
         db.CHANNELFUNCTION_SUBATTRIBUTE = attribute;
         db.CHANNELSET_NAME = set;
         db.CHANNELSET_INDEX = int(sets.indexOf(set));
-        db.CHANNELSET_FROM_DMX = QStringLiteral("0");
-        db.CHANNELSET_TO_DMX = QStringLiteral("255");
+        db.CHANNELSET_FROM_DMX = GivenNumber(0);
+        db.CHANNELSET_TO_DMX = GivenNumber(255);
         db.CommitToDB();
     }
 }

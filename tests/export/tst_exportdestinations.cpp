@@ -111,7 +111,7 @@ void TestExportDestinations::init()
     db.ACTUAL_UID = 1001;
     db.CHANNELTYPE_ATTRIBUTE_NAME = db.CHANNELFUNCTION_ATTRIBUTE_NAME = QStringLiteral("DIM");
     db.CHANNELFUNCTION_SUBATTRIBUTE = QStringLiteral("DIM");
-    db.CHANNELTYPE_COARSE_VALUE = QStringLiteral("1");
+    db.CHANNELTYPE_COARSE_VALUE = GivenNumber(1);
     db.CHANNELSET_NAME = QStringLiteral("Open");
     db.CommitToDB();
     ListTable &dmx = doc.ListBoxDMXChannels();

@@ -57,10 +57,10 @@ void commit(const Record &r)
     db.CHANNELTYPE_ATTRIBUTE_NAME = r.attribute;
     db.CHANNELTYPE_FEATURE_NAME = r.feature;
     db.CHANNELTYPE_PRESETTYPE_NAME = r.preset;
-    db.CHANNELTYPE_COARSE_VALUE = r.coarse;
-    db.CHANNELTYPE_FINE_VALUE = r.fine;
-    db.CHANNELTYPE_HIGHLIGHT_VALUE = r.highlight;
-    db.CHANNELTYPE_DEFAULT = r.defaultValue;
+    db.CHANNELTYPE_COARSE_VALUE = GivenNumber::fromText(r.coarse);
+    db.CHANNELTYPE_FINE_VALUE = GivenNumber::fromText(r.fine);
+    db.CHANNELTYPE_HIGHLIGHT_VALUE = GivenNumber::fromText(r.highlight);
+    db.CHANNELTYPE_DEFAULT = GivenNumber::fromText(r.defaultValue);
     db.CHANNELFUNCTION_SUBATTRIBUTE = r.subattribute;
     db.CHANNELFUNCTION_ATTRIBUTE_NAME = r.functionAttribute;
     db.CHANNELFUNCTION_FEATURE_NAME = r.functionFeature;
@@ -69,11 +69,11 @@ void commit(const Record &r)
     db.CHANNELFUNCTION_TO = r.to;
     db.CHANNELFUNCTION_PHYSFROM = r.physFrom;
     db.CHANNELFUNCTION_PHYSTO = r.physTo;
-    db.CHANNELFUNCTION_MIN_DMX_24 = r.minDmx;
-    db.CHANNELFUNCTION_MAX_DMX_24 = r.maxDmx;
+    db.CHANNELFUNCTION_MIN_DMX_24 = GivenNumber::fromText(r.minDmx);
+    db.CHANNELFUNCTION_MAX_DMX_24 = GivenNumber::fromText(r.maxDmx);
     db.CHANNELSET_NAME = r.setName;
-    db.CHANNELSET_FROM_DMX = r.setFrom;
-    db.CHANNELSET_TO_DMX = r.setTo;
+    db.CHANNELSET_FROM_DMX = GivenNumber::fromText(r.setFrom);
+    db.CHANNELSET_TO_DMX = GivenNumber::fromText(r.setTo);
     db.CHANNELSET_SLOT_INDEX = r.slot;
     db.CHANNELSET_SLOT_FROM = r.slotFrom;
     db.CHANNELSET_SLOT_TO = r.slotTo;
@@ -193,6 +193,7 @@ private slots:
     void emptyFixtureSkeleton();
     void optionalChannelValues_data();
     void optionalChannelValues();
+    void givenSpellingsComeBack();
     void partOnlyAfterTheFirstBreak();
     void channelSets_data();
     void channelSets();
@@ -329,6 +330,31 @@ void TestXmlWriter::optionalChannelValues()
             + wheel
             + u" subattribute=\"DIM\" attribute=\"DIM\" feature=\"DIMMER\" preset=\"DIMMER\""_s,
         u"    ChannelSet index=\"0\" name=\"Open\" from_dmx=\"0\" to_dmx=\"255\""_s,
+    };
+    QCOMPARE(describe(exportToFolder(), kChannelTree), expected);
+}
+
+// A value a file spelled otherwise than a plain number goes back out as it came; a column of
+// whole numbers holds the number itself.
+void TestXmlWriter::givenSpellingsComeBack()
+{
+    Record dim(u"1001"_s, u"DIM"_s, u"DIM"_s);
+    dim.feature = dim.preset = u"DIMMER"_s;
+    dim.coarse = u"3abc"_s;
+    dim.fine = u"004"_s;
+    dim.defaultValue = u"007"_s;
+    dim.highlight = u"+12"_s;
+    dim.setFrom = u"12abc"_s;
+    dim.setTo = u"0255"_s;
+    commit(dim);
+    addDmxRow(u"1001"_s, true);
+    const QStringList expected = {
+        u"ChannelType index=\"0\" attribute=\"DIM\" feature=\"DIMMER\" preset=\"DIMMER\" "
+        "coarse=\"3abc\" fine=\"4\" default=\"007\" highlight_value=\"+12\""_s,
+        u"  ChannelFunction index=\"0\" from=\"0\" to=\"100\" physfrom=\"0\" physto=\"100\" "
+        "min_dmx_24=\"0\" max_dmx_24=\"16777215\" subattribute=\"DIM\" attribute=\"DIM\" "
+        "feature=\"DIMMER\" preset=\"DIMMER\""_s,
+        u"    ChannelSet index=\"0\" name=\"Open\" from_dmx=\"12abc\" to_dmx=\"255\""_s,
     };
     QCOMPARE(describe(exportToFolder(), kChannelTree), expected);
 }
