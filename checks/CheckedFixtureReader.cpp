@@ -68,8 +68,9 @@ std::optional<QList<Checks::Channel>> readCheckedChannels(const FixtureTreeScope
         set.from = heldNumber(r.CHANNELSET_FROM_DMX);
         set.to = heldNumber(r.CHANNELSET_TO_DMX);
         // The table counts a set's slot from 1, the file (and the wheel's slots) from 0.
-        const int slot = heldIndex(r.CHANNELSET_SLOT_INDEX);
-        set.slot = slot > 0 ? slot - 1 : -1;
+        const qint64 slot
+            = qBound(qint64(-1000000), r.CHANNELSET_SLOT_INDEX.value_or(0), qint64(1000000));
+        set.slot = slot > 0 ? int(slot) - 1 : -1;
         set.id = r.CHANNELSET_ID.value_or(0);
         channels.last().functions.last().sets << set;
     };

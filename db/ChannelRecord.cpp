@@ -57,6 +57,29 @@ constexpr Column optionalColumn(const char *name)
         }};
 }
 
+constexpr Column slotColumn(const char *name)
+{
+    return {name,
+        [](ChannelRecord &r, const QString &text) {
+            r.CHANNELSET_SLOT_INDEX = ChannelRecord::identityFromText(text);
+        },
+        [](const ChannelRecord &r) {
+            return r.CHANNELSET_SLOT_INDEX ? QVariant(QString::number(*r.CHANNELSET_SLOT_INDEX))
+                                           : QVariant(QStringLiteral("-"));
+        }};
+}
+
+constexpr Column autoCreateColumn(const char *name)
+{
+    return {name,
+        [](ChannelRecord &r, const QString &text) {
+            r.CHANNELSET_AUTO_CREATE = text != QLatin1String("false");
+        },
+        [](const ChannelRecord &r) {
+            return QVariant(r.CHANNELSET_AUTO_CREATE ? QString() : QStringLiteral("false"));
+        }};
+}
+
 constexpr Column flagColumn(const char *name)
 {
     return {name,
@@ -95,10 +118,10 @@ const Column kColumns[] = {
     textColumn<&R::CHANNELSET_NAME>("CHANNELSET_NAME"),
     givenColumn<&R::CHANNELSET_FROM_DMX>("CHANNELSET_FROM_DMX"),
     givenColumn<&R::CHANNELSET_TO_DMX>("CHANNELSET_TO_DMX"),
-    textColumn<&R::CHANNELSET_SLOT_INDEX>("CHANNELSET_SLOT_INDEX"),
+    slotColumn("CHANNELSET_SLOT_INDEX"),
     textColumn<&R::CHANNELSET_SLOT_FROM>("CHANNELSET_SLOT_FROM"),
     textColumn<&R::CHANNELSET_SLOT_TO>("CHANNELSET_SLOT_TO"),
-    textColumn<&R::CHANNELSET_AUTO_CREATE>("CHANNELSET_AUTO_CREATE"),
+    autoCreateColumn("CHANNELSET_AUTO_CREATE"),
     flagColumn("DMX_BREAK_FLAG"),
     optionalColumn<int, &R::LISTBOX_INDEX>("LISTBOX_INDEX"),
     optionalColumn<qint64, &R::CHANNELFUNCTION_WHEEL_NUMBER>("CHANNELFUNCTION_WHEEL_NUMBER"),

@@ -45,10 +45,12 @@ struct ChannelRecord
     QString CHANNELSET_NAME;
     GivenNumber CHANNELSET_FROM_DMX;
     GivenNumber CHANNELSET_TO_DMX;
-    QString CHANNELSET_SLOT_INDEX;
+    // The wheel slot the set shows, counted from 1 ("-" in the table for none).
+    std::optional<qint64> CHANNELSET_SLOT_INDEX;
     QString CHANNELSET_SLOT_FROM;
     QString CHANNELSET_SLOT_TO;
-    QString CHANNELSET_AUTO_CREATE;
+    // The console makes a preset of the set (the table holds "false" where it does not).
+    bool CHANNELSET_AUTO_CREATE = true;
     // The channel starts a DMX break ("yes" in the table).
     bool DMX_BREAK_FLAG = false;
     // None on a record read from a file, until the next stamping gives it one.

@@ -156,11 +156,11 @@ bool FlushFromListboxToDB(FixtureDocument &document, const QList<ChannelRecord> 
         record.CHANNELSET_NAME = sets.cellText(row, SetColumn::Label);
         record.CHANNELSET_FROM_DMX = GivenNumber::fromText(sets.cellText(row, SetColumn::DmxFrom));
         record.CHANNELSET_TO_DMX = GivenNumber::fromText(sets.cellText(row, SetColumn::DmxTo));
-        record.CHANNELSET_SLOT_INDEX = sets.cellText(row, SetColumn::Slot);
+        record.CHANNELSET_SLOT_INDEX
+            = ChannelRecord::identityFromText(sets.cellText(row, SetColumn::Slot));
         record.CHANNELSET_SLOT_FROM = sets.cellTag(row, SetColumn::DmxFrom);
         record.CHANNELSET_SLOT_TO = sets.cellTag(row, SetColumn::DmxTo);
-        record.CHANNELSET_AUTO_CREATE
-            = sets.cellCheck(row, SetColumn::AutoCreate) ? QString() : QStringLiteral("false");
+        record.CHANNELSET_AUTO_CREATE = sets.cellCheck(row, SetColumn::AutoCreate);
 
         // A row names its function: the set is filed under that one, whatever its name or
         // range now are and however many functions share its sub-attribute.

@@ -275,12 +275,13 @@ bool writeChannelTree(XmlDocumentWriter &document)
             .setAttribute(QStringLiteral("from_dmx"), r.CHANNELSET_FROM_DMX.text())
             .setAttribute(QStringLiteral("to_dmx"), r.CHANNELSET_TO_DMX.text());
         // The table counts wheel slots from 1, the file from 0.
-        const qint64 slot = numberFromText(r.CHANNELSET_SLOT_INDEX);
+        const qint64 slot = r.CHANNELSET_SLOT_INDEX.value_or(0);
         if (slot > 0) {
             document.setAttribute(QStringLiteral("slot_index"), QString::number(slot - 1))
                 .setAttribute(QStringLiteral("slot_from"), r.CHANNELSET_SLOT_FROM)
                 .setAttribute(QStringLiteral("slot_to"), r.CHANNELSET_SLOT_TO)
-                .setAttribute(QStringLiteral("auto_create"), r.CHANNELSET_AUTO_CREATE);
+                .setAttribute(QStringLiteral("auto_create"),
+                    r.CHANNELSET_AUTO_CREATE ? QString() : QStringLiteral("false"));
         }
         document.endElement();
     };

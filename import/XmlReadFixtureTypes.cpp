@@ -233,11 +233,10 @@ void XmlReadFixtureTypes::Event_StartElement(
         // The file counts wheel slots from 0, the tables from 1; "-" marks a set on no slot.
         const QString slotIndex = value("slot_index");
         if (slotIndex.isEmpty()) {
-            CHANNELSET_SLOT_INDEX = QStringLiteral("-");
+            CHANNELSET_SLOT_INDEX.reset();
         } else {
             const qint64 slot = numberFromText(slotIndex);
-            CHANNELSET_SLOT_INDEX
-                = QString::number(slot < std::numeric_limits<qint64>::max() ? slot + 1 : slot);
+            CHANNELSET_SLOT_INDEX = slot < std::numeric_limits<qint64>::max() ? slot + 1 : slot;
         }
         zChannelSetExists = true;
     } else if (isElement(name, QLatin1String("Wheel"))) {
@@ -334,7 +333,7 @@ void XmlReadFixtureTypes::storeFunction()
 }
 
 void XmlReadFixtureTypes::storeChannelRow(
-    int setIndex, const QString &setName, const QString &slotIndex)
+    int setIndex, const QString &setName, const std::optional<qint64> &slotIndex)
 {
     // Functions and sets before the first channel belong to no channel: records without a UID
     // would reach the export as a channel of their own that the DMX list does not show.
@@ -383,7 +382,7 @@ void XmlReadFixtureTypes::finishFunction()
         return;
     storeFunction();
     if (!zChannelSetExists)
-        storeChannelRow(0, QStringLiteral("none defined"), QStringLiteral("-"));
+        storeChannelRow(0, QStringLiteral("none defined"), std::nullopt);
 }
 
 void XmlReadFixtureTypes::storeChannelWithoutFunctions()
@@ -396,7 +395,7 @@ void XmlReadFixtureTypes::storeChannelWithoutFunctions()
     // own would export a function that is not there.
     if (ACTUAL_UID == 0 || m_channelHasRecords)
         return;
-    storeChannelRow(0, QStringLiteral("none defined"), QStringLiteral("-"));
+    storeChannelRow(0, QStringLiteral("none defined"), std::nullopt);
 }
 
 void XmlReadFixtureTypes::storeWheelSlot()
@@ -429,7 +428,7 @@ void XmlReadFixtureTypes::clearChannelSet()
     CHANNELSET_NAME.clear();
     CHANNELSET_FROM_DMX = {};
     CHANNELSET_TO_DMX = {};
-    CHANNELSET_SLOT_INDEX.clear();
+    CHANNELSET_SLOT_INDEX.reset();
     CHANNELSET_SLOT_FROM.clear();
     CHANNELSET_SLOT_TO.clear();
 }

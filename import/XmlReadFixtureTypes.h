@@ -67,7 +67,7 @@ public:
 
     // The channel, function and set being read are the inherited record's fields. Two of
     // them are never filled here: CHANNELTYPE_INDEX (renumbering sets it) and
-    // CHANNELSET_AUTO_CREATE (empty means Auto-Create ticked).
+    // CHANNELSET_AUTO_CREATE (ticked).
 
     QString WHEEL_INDEX;
     QString WHEEL_SUBATTRIBUTE;
@@ -85,7 +85,8 @@ private:
     void startChannelType(const QXmlStreamAttributes &attributes);
     void startModule(const QXmlStreamAttributes &attributes);
     void storeFunction();
-    void storeChannelRow(int setIndex, const QString &setName, const QString &slotIndex);
+    void storeChannelRow(
+        int setIndex, const QString &setName, const std::optional<qint64> &slotIndex);
     bool functionHasValues() const;
     void finishFunction();
     void storeChannelWithoutFunctions();
