@@ -5,6 +5,8 @@
 #include <QPersistentModelIndex>
 #include <QString>
 
+#include <optional>
+
 // The units the channel set dialog's DMX fields are typed in.
 enum class SetUnits { Percent, Decimal, SixteenBit };
 
@@ -41,7 +43,7 @@ struct SetInput
     // function `functionId` of the channel, or, with neither, the one the set had (when its
     // sub-attribute stays) else the channel's first function of the sub-attribute.
     bool newFunction = false;
-    QString functionId;
+    std::optional<qint64> functionId;
     OpenedSet opened;
 };
 

@@ -4,6 +4,7 @@
 #include "app/KeyFilters.h"
 #include "app/Module1.h"
 #include "app/Platform.h"
+#include "db/ChannelRecord.h"
 #include "db/DBAccessController.h"
 #include "db/GuardedSql.h"
 #include "db/TextNumber.h"
@@ -449,10 +450,10 @@ bool WindowChannelsetAdd::savePushbutton()
     input.dmxTo = m_dmxTo->text();
     input.units = units();
     input.autoCreate = m_autoCreate->isChecked();
-    input.functionId = m_function->currentData().toString();
+    input.functionId = ChannelRecord::identityFromText(m_function->currentData().toString());
     // "New function" beside functions of the sub-attribute makes one more; as the only entry
     // it is the sub-attribute's first function, made as every first one is.
-    input.newFunction = input.functionId.isEmpty() && m_function->count() > 1;
+    input.newFunction = !input.functionId && m_function->count() > 1;
     input.opened = m_opened;
 
     SetField refused = SetField::None;

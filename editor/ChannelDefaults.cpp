@@ -125,8 +125,8 @@ void generateRowChannelSets(FixtureDocument &document, const QString &subattribu
     sets.appendRows({row});
 }
 
-SqlResult UpdateSubattributeDefaults(
-    const FixtureDocument &document, const ChannelDefaultsInput &input, const QString &functionId)
+SqlResult UpdateSubattributeDefaults(const FixtureDocument &document,
+    const ChannelDefaultsInput &input, const std::optional<qint64> &functionId)
 {
     const QString &sub = document.mSubAttributeChannelSets;
     const StartingRanges ranges = startingFunctionRanges(sub, input);
@@ -139,7 +139,7 @@ SqlResult UpdateSubattributeDefaults(
         DBAccessController db;
         db.CHANNELFUNCTION_ATTRIBUTE_NAME = input.attribute;
         db.CHANNELFUNCTION_SUBATTRIBUTE = sub;
-        db.CHANNELFUNCTION_ID = ChannelRecord::identityFromText(functionId);
+        db.CHANNELFUNCTION_ID = functionId;
         db.CHANNELFUNCTION_FROM = QString::number(ranges.encoderFrom);
         db.CHANNELFUNCTION_TO = QString::number(ranges.encoderTo);
         db.CHANNELFUNCTION_PHYSFROM = QString::number(ranges.physicalFrom);

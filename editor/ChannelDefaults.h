@@ -70,5 +70,5 @@ void generateRowChannelSets(FixtureDocument &document, const QString &subattribu
 //
 // The function only writes. A channel dialog that used its colour-mix shortcut for `subtractive`
 // clears that shortcut itself once this returns, so the next defaults it stores are additive.
-SqlResult UpdateSubattributeDefaults(
-    const FixtureDocument &document, const ChannelDefaultsInput &input, const QString &functionId);
+SqlResult UpdateSubattributeDefaults(const FixtureDocument &document,
+    const ChannelDefaultsInput &input, const std::optional<qint64> &functionId);

@@ -541,7 +541,8 @@ EditResult FixtureEdits::saveChannel(const ChannelInput &input, ChannelField *fo
                 // The channel's new function starts with the defaults; every other function,
                 // of this pair or not, keeps what it exports.
                 UpdateSubattributeDefaults(m_document, defaults,
-                    m_document.ListBoxChannelSets().cellText(0, SetColumn::FunctionId));
+                    ChannelRecord::identityFromText(
+                        m_document.ListBoxChannelSets().cellText(0, SetColumn::FunctionId)));
             }
 
             m_document.setWarningDuplicateAttribute(false);
@@ -845,37 +846,39 @@ EditResult FixtureEdits::saveChannelSet(const SetInput &input, SetField *refused
             // The function the set goes to: the one chosen, a new one, else the one the set had
             // (an edit that keeps its sub-attribute) or the channel's first function of the
             // sub-attribute chosen. Never another function found by a name.
-            const QString had = sets.cellText(row, SetColumn::FunctionId);
+            // The list's hidden cells hold the identities as text.
+            const auto functionOf = [&sets](int at) {
+                return ChannelRecord::identityFromText(sets.cellText(at, SetColumn::FunctionId));
+            };
+            const std::optional<qint64> had = functionOf(row);
             const bool sameSubattribute
                 = sets.cellText(row, SetColumn::SubAttribute) == input.subattribute;
-            QString functionId;
+            std::optional<qint64> functionId;
             if (input.newFunction) {
-                functionId = QString::number(m_document.newIdentity());
-            } else if (!input.functionId.isEmpty()) {
+                functionId = m_document.newIdentity();
+            } else if (input.functionId) {
                 functionId = input.functionId;
-            } else if (!had.isEmpty() && sameSubattribute && !input.opened.added && !remade) {
+            } else if (had && sameSubattribute && !input.opened.added && !remade) {
                 functionId = had;
             } else {
                 for (int other = 0; other < sets.rowCount(); ++other) {
                     if (other != row
                         && sets.cellText(other, SetColumn::SubAttribute) == input.subattribute
-                        && !sets.cellText(other, SetColumn::FunctionId).isEmpty()) {
-                        functionId = sets.cellText(other, SetColumn::FunctionId);
+                        && functionOf(other)) {
+                        functionId = functionOf(other);
                         break;
                     }
                 }
             }
             // Whether the channel has the function already (else the flush makes it): the one
             // the set had is, even when the set is its only one.
-            bool functionExists
-                = !functionId.isEmpty() && functionId == had && !input.opened.added && !remade;
-            for (int other = 0; other < sets.rowCount() && !functionId.isEmpty(); ++other) {
-                functionExists = functionExists
-                    || (other != row && sets.cellText(other, SetColumn::FunctionId) == functionId);
-            }
+            bool functionExists = functionId && functionId == had && !input.opened.added && !remade;
+            for (int other = 0; other < sets.rowCount() && functionId; ++other)
+                functionExists
+                    = functionExists || (other != row && functionOf(other) == functionId);
             // A function's sets share its sub-attribute: a set moved into a function takes
             // the function's.
-            sets.setCellText(row, SetColumn::FunctionId, functionId);
+            sets.setCellText(row, SetColumn::FunctionId, ChannelRecord::identityText(functionId));
             sets.setCellText(row, SetColumn::SubAttribute, input.subattribute);
             sets.setCellText(row, SetColumn::Label, input.name);
             sets.setCellText(row, SetColumn::DmxFrom, QString::number(*from));
@@ -908,7 +911,7 @@ EditResult FixtureEdits::saveChannelSet(const SetInput &input, SetField *refused
             saved.clear();
             for (int column = 0; column < sets.columnCount(); ++column)
                 saved << sets.cell(row, column);
-            functionId = sets.cellText(row, SetColumn::FunctionId);
+            functionId = functionOf(row);
             if (!functionExists) {
                 // A new function: it starts as the pair's newest saved version proposes (the
                 // flush gave it that), or with the starting ranges when the pair was never
@@ -930,10 +933,11 @@ EditResult FixtureEdits::saveChannelSet(const SetInput &input, SetField *refused
                                        "= ?, CHANNELFUNCTION_MAX_DMX_24 = ? WHERE "
                                        "ACTUAL_UID = ? AND CHANNELFUNCTION_ID = ?"),
                         {at24(qMin(*from, *to)), at24(qMax(*from, *to)),
-                            numberFromText(input.opened.uid), numberFromText(functionId)});
+                            numberFromText(input.opened.uid),
+                            functionId ? QVariant(*functionId) : QVariant()});
                 }
             }
-            m_document.mFunctionIdCurrent = ChannelRecord::identityFromText(functionId);
+            m_document.mFunctionIdCurrent = functionId;
         },
         Reach::TouchedChannels);
     // The list shows the sets as stored and numbered, the saved one selected, and the panel

@@ -220,7 +220,7 @@ void TestChannelDefaults::defaultsOfTheFirstSubattribute()
     for (int row = 0; row < sets.size(); ++row)
         QCOMPARE(rowCells(list, row), expectedCells(sub, sets.at(row)));
 
-    const SqlResult stored = UpdateSubattributeDefaults(doc(), input, QString());
+    const SqlResult stored = UpdateSubattributeDefaults(doc(), input, std::nullopt);
     QVERIFY(stored.ok);
     QCOMPARE(storedFunctions(),
         QStringList {input.attribute + u' ' + sub + u' ' + ranges + QStringLiteral(" 0 16777215")});
@@ -304,9 +304,7 @@ void TestChannelDefaults::functionRecordsOfTheChannelTakeTheRanges()
     QVERIFY(otherPan.insert().ok);
 
     doc().mSubAttributeChannelSets = QStringLiteral("PAN");
-    QVERIFY(UpdateSubattributeDefaults(
-        doc(), channel("PAN", 16, Mix::Additive, pan(500)), QStringLiteral("7"))
-                .ok);
+    QVERIFY(UpdateSubattributeDefaults(doc(), channel("PAN", 16, Mix::Additive, pan(500)), 7).ok);
     QCOMPARE(query("SELECT CHANNELFUNCTION_FROM || ' ' || CHANNELFUNCTION_TO || ' ' || "
                    "CHANNELFUNCTION_PHYSFROM || ' ' || CHANNELFUNCTION_PHYSTO || ' ' || "
                    "CHANNELFUNCTION_MIN_DMX_24 || ' ' || CHANNELFUNCTION_MAX_DMX_24 FROM "
@@ -326,14 +324,14 @@ void TestChannelDefaults::storeFailureComesBackAndReachesTheUser()
     {
         // Inside a command the failure is collected for the command's report.
         SqlErrorScope command;
-        const SqlResult result = UpdateSubattributeDefaults(doc(), channel("DIM", 8), QString());
+        const SqlResult result = UpdateSubattributeDefaults(doc(), channel("DIM", 8), std::nullopt);
         QVERIFY(!result.ok);
         QCOMPARE(result.message, failure);
         QCOMPARE(command.messages(), QStringList {failure});
         QVERIFY(m_editor->platform().messages.isEmpty());
     }
     // Outside one it is shown at once.
-    const SqlResult result = UpdateSubattributeDefaults(doc(), channel("DIM", 8), QString());
+    const SqlResult result = UpdateSubattributeDefaults(doc(), channel("DIM", 8), std::nullopt);
     QVERIFY(!result.ok);
     QCOMPARE(m_editor->platform().messages, QStringList {failure});
 }

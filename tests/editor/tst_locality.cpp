@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "db/ChannelRecord.h"
 #include "db/TextNumber.h"
 #include "editor/ChannelSetList.h"
 #include "editor/FixtureEdits.h"
@@ -437,7 +438,7 @@ std::optional<Named> TestLocality::step(Draws draws)
         input.dmxFrom = QString::number(from);
         input.dmxTo = QString::number(from + pick(50));
         input.newFunction = newFunction;
-        input.functionId = newFunction ? QString() : functionId;
+        input.functionId = newFunction ? std::nullopt : ChannelRecord::identityFromText(functionId);
         input.units = numberFromText(dmx.cellText(row, DmxColumn::Fine)) > 0 ? SetUnits::SixteenBit
                                                                              : SetUnits::Decimal;
         named.command = u"add set "_s + input.name + (newFunction ? u" new function"_s : QString());
