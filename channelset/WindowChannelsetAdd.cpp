@@ -450,7 +450,7 @@ bool WindowChannelsetAdd::savePushbutton()
     input.dmxTo = m_dmxTo->text();
     input.units = units();
     input.autoCreate = m_autoCreate->isChecked();
-    input.functionId = ChannelRecord::identityFromText(m_function->currentData().toString());
+    input.functionId = ChannelRecord::optionalNumber(m_function->currentData().toString());
     // "New function" beside functions of the sub-attribute makes one more; as the only entry
     // it is the sub-attribute's first function, made as every first one is.
     input.newFunction = !input.functionId && m_function->count() > 1;

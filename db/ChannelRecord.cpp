@@ -61,7 +61,7 @@ constexpr Column slotColumn(const char *name)
 {
     return {name,
         [](ChannelRecord &r, const QString &text) {
-            r.CHANNELSET_SLOT_INDEX = ChannelRecord::identityFromText(text);
+            r.CHANNELSET_SLOT_INDEX = ChannelRecord::optionalNumber(text);
         },
         [](const ChannelRecord &r) {
             return r.CHANNELSET_SLOT_INDEX ? QVariant(QString::number(*r.CHANNELSET_SLOT_INDEX))
@@ -140,16 +140,16 @@ const auto kInsertColumns = [] {
 
 } // namespace
 
-std::optional<qint64> ChannelRecord::identityFromText(const QString &text)
+std::optional<qint64> ChannelRecord::optionalNumber(const QString &text)
 {
     bool ok = false;
-    const qint64 identity = text.toLongLong(&ok);
-    return ok ? std::optional<qint64>(identity) : std::nullopt;
+    const qint64 number = text.toLongLong(&ok);
+    return ok ? std::optional<qint64>(number) : std::nullopt;
 }
 
-QString ChannelRecord::identityText(const std::optional<qint64> &identity)
+QString ChannelRecord::optionalNumberText(const std::optional<qint64> &number)
 {
-    return identity ? QString::number(*identity) : QString();
+    return number ? QString::number(*number) : QString();
 }
 
 SqlResult ChannelRecord::insert() const

@@ -66,9 +66,10 @@ struct ChannelRecord
     std::optional<qint64> CHANNELFUNCTION_ID;
     std::optional<qint64> CHANNELSET_ID;
 
-    // An identity as a list's hidden cell holds it (the empty text for none), and back.
-    static std::optional<qint64> identityFromText(const QString &text);
-    static QString identityText(const std::optional<qint64> &identity);
+    // An identity, a wheel or a slot number as a list cell or a file holds it (the empty text,
+    // or any text that is no whole number, for none), and back.
+    static std::optional<qint64> optionalNumber(const QString &text);
+    static QString optionalNumberText(const std::optional<qint64> &number);
 
     // Inserts the record; a number it has none of is NULL. The result carries the failure
     // message, which has also been reported.

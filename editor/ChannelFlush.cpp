@@ -157,7 +157,7 @@ bool FlushFromListboxToDB(FixtureDocument &document, const QList<ChannelRecord> 
         record.CHANNELSET_FROM_DMX = GivenNumber::fromText(sets.cellText(row, SetColumn::DmxFrom));
         record.CHANNELSET_TO_DMX = GivenNumber::fromText(sets.cellText(row, SetColumn::DmxTo));
         record.CHANNELSET_SLOT_INDEX
-            = ChannelRecord::identityFromText(sets.cellText(row, SetColumn::Slot));
+            = ChannelRecord::optionalNumber(sets.cellText(row, SetColumn::Slot));
         record.CHANNELSET_SLOT_FROM = sets.cellTag(row, SetColumn::DmxFrom);
         record.CHANNELSET_SLOT_TO = sets.cellTag(row, SetColumn::DmxTo);
         record.CHANNELSET_AUTO_CREATE = sets.cellCheck(row, SetColumn::AutoCreate);
@@ -165,7 +165,7 @@ bool FlushFromListboxToDB(FixtureDocument &document, const QList<ChannelRecord> 
         // A row names its function: the set is filed under that one, whatever its name or
         // range now are and however many functions share its sub-attribute.
         const std::optional<qint64> functionId
-            = ChannelRecord::identityFromText(sets.cellText(row, SetColumn::FunctionId));
+            = ChannelRecord::optionalNumber(sets.cellText(row, SetColumn::FunctionId));
         const ChannelRecord *known = nullptr;
         if (functionId) {
             known = byFunction.value(*functionId);
@@ -194,13 +194,12 @@ bool FlushFromListboxToDB(FixtureDocument &document, const QList<ChannelRecord> 
                 made = newFunctionOfSubattribute.insert(key, document.newIdentity());
             record.CHANNELFUNCTION_ID = *made;
         }
-        record.CHANNELSET_ID
-            = ChannelRecord::identityFromText(sets.cellText(row, SetColumn::SetId));
+        record.CHANNELSET_ID = ChannelRecord::optionalNumber(sets.cellText(row, SetColumn::SetId));
         if (!record.CHANNELSET_ID)
             record.CHANNELSET_ID = document.newIdentity();
         // The list's hidden cells hold the identities as text.
-        const QString functionText = ChannelRecord::identityText(record.CHANNELFUNCTION_ID);
-        const QString setText = ChannelRecord::identityText(record.CHANNELSET_ID);
+        const QString functionText = ChannelRecord::optionalNumberText(record.CHANNELFUNCTION_ID);
+        const QString setText = ChannelRecord::optionalNumberText(record.CHANNELSET_ID);
         if (sets.cellText(row, SetColumn::FunctionId) != functionText)
             sets.setCellText(row, SetColumn::FunctionId, functionText);
         if (sets.cellText(row, SetColumn::SetId) != setText)

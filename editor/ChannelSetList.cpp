@@ -172,7 +172,7 @@ void ListBoxChannelSets_CellClick(FixtureDocument &document, int row, int column
     document.mColumnChannelset = column;
     document.mSubAttributeChannelSets = sets.cellText(row, SetColumn::SubAttribute);
     document.mFunctionIdCurrent
-        = ChannelRecord::identityFromText(sets.cellText(row, SetColumn::FunctionId));
+        = ChannelRecord::optionalNumber(sets.cellText(row, SetColumn::FunctionId));
     populateSubAttContainer(document);
 }
 

@@ -69,7 +69,7 @@ void FixtureDocument::followDmxSelection()
     // The panel shows the first function of the channel now shown, never the one before.
     mSubAttributeChannelSets = m_channelSets.cellText(0, SetColumn::SubAttribute);
     mFunctionIdCurrent
-        = ChannelRecord::identityFromText(m_channelSets.cellText(0, SetColumn::FunctionId));
+        = ChannelRecord::optionalNumber(m_channelSets.cellText(0, SetColumn::FunctionId));
     populateSubAttContainer(*this);
     emit currentChannelChanged();
 }

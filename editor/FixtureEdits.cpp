@@ -541,7 +541,7 @@ EditResult FixtureEdits::saveChannel(const ChannelInput &input, ChannelField *fo
                 // The channel's new function starts with the defaults; every other function,
                 // of this pair or not, keeps what it exports.
                 UpdateSubattributeDefaults(m_document, defaults,
-                    ChannelRecord::identityFromText(
+                    ChannelRecord::optionalNumber(
                         m_document.ListBoxChannelSets().cellText(0, SetColumn::FunctionId)));
             }
 
@@ -848,7 +848,7 @@ EditResult FixtureEdits::saveChannelSet(const SetInput &input, SetField *refused
             // sub-attribute chosen. Never another function found by a name.
             // The list's hidden cells hold the identities as text.
             const auto functionOf = [&sets](int at) {
-                return ChannelRecord::identityFromText(sets.cellText(at, SetColumn::FunctionId));
+                return ChannelRecord::optionalNumber(sets.cellText(at, SetColumn::FunctionId));
             };
             const std::optional<qint64> had = functionOf(row);
             const bool sameSubattribute
@@ -878,7 +878,8 @@ EditResult FixtureEdits::saveChannelSet(const SetInput &input, SetField *refused
                     = functionExists || (other != row && functionOf(other) == functionId);
             // A function's sets share its sub-attribute: a set moved into a function takes
             // the function's.
-            sets.setCellText(row, SetColumn::FunctionId, ChannelRecord::identityText(functionId));
+            sets.setCellText(
+                row, SetColumn::FunctionId, ChannelRecord::optionalNumberText(functionId));
             sets.setCellText(row, SetColumn::SubAttribute, input.subattribute);
             sets.setCellText(row, SetColumn::Label, input.name);
             sets.setCellText(row, SetColumn::DmxFrom, QString::number(*from));
@@ -1029,7 +1030,7 @@ EditResult FixtureEdits::deleteChannelSet(bool *lastSetDeleted)
             // gone with its last set.
             m_document.mSubAttributeChannelSets = sets.cellText(selected, SetColumn::SubAttribute);
             m_document.mFunctionIdCurrent
-                = ChannelRecord::identityFromText(sets.cellText(selected, SetColumn::FunctionId));
+                = ChannelRecord::optionalNumber(sets.cellText(selected, SetColumn::FunctionId));
             populateSubAttContainer(m_document);
         },
         Reach::TouchedChannels);
@@ -1214,8 +1215,8 @@ EditResult FixtureEdits::storeGelString(
             if (!scrollerFunction)
                 scrollerFunction = m_document.newIdentity();
             for (int frame = 0; frame < frameRows.rowCount(); ++frame) {
-                frameRows.setCellText(
-                    frame, SetColumn::FunctionId, ChannelRecord::identityText(scrollerFunction));
+                frameRows.setCellText(frame, SetColumn::FunctionId,
+                    ChannelRecord::optionalNumberText(scrollerFunction));
             }
             replaceCurrentChannelRecords();
 

@@ -219,7 +219,7 @@ void XmlReadFixtureTypes::Event_StartElement(
         CHANNELFUNCTION_ATTRIBUTE_NAME = value("attribute");
         CHANNELFUNCTION_FEATURE_NAME = value("feature");
         CHANNELFUNCTION_PRESETTYPE_NAME = value("preset");
-        CHANNELFUNCTION_WHEEL_NUMBER = ChannelRecord::identityFromText(value("wheel").trimmed());
+        CHANNELFUNCTION_WHEEL_NUMBER = ChannelRecord::optionalNumber(value("wheel").trimmed());
         // Every function of the file is one of its own, however many share its sub-attribute.
         CHANNELFUNCTION_ID = m_document.newIdentity();
         zChannelSetExists = false;

@@ -358,7 +358,7 @@ void TestIdentity::panelAfterAFunctionLostItsLastSet()
     QVERIFY(fixtureEdits().deleteChannelSet().ok);
     // The panel shows the function of the set now chosen, and edits that one.
     const ListTable &sets = doc().ListBoxChannelSets();
-    QCOMPARE(ChannelRecord::identityText(doc().mFunctionIdCurrent),
+    QCOMPARE(ChannelRecord::optionalNumberText(doc().mFunctionIdCurrent),
         sets.cellText(doc().mRowChannelset, SetColumn::FunctionId));
     QCOMPARE(doc().panelText(PanelField::DmxRangeFrom), u"2105376"_s);
     const QStringList before = treeOf(exported());

@@ -438,7 +438,7 @@ std::optional<Named> TestLocality::step(Draws draws)
         input.dmxFrom = QString::number(from);
         input.dmxTo = QString::number(from + pick(50));
         input.newFunction = newFunction;
-        input.functionId = newFunction ? std::nullopt : ChannelRecord::identityFromText(functionId);
+        input.functionId = newFunction ? std::nullopt : ChannelRecord::optionalNumber(functionId);
         input.units = numberFromText(dmx.cellText(row, DmxColumn::Fine)) > 0 ? SetUnits::SixteenBit
                                                                              : SetUnits::Decimal;
         named.command = u"add set "_s + input.name + (newFunction ? u" new function"_s : QString());

@@ -74,7 +74,7 @@ void commit(const Record &r)
     db.CHANNELSET_NAME = r.setName;
     db.CHANNELSET_FROM_DMX = GivenNumber::fromText(r.setFrom);
     db.CHANNELSET_TO_DMX = GivenNumber::fromText(r.setTo);
-    db.CHANNELSET_SLOT_INDEX = ChannelRecord::identityFromText(r.slot);
+    db.CHANNELSET_SLOT_INDEX = ChannelRecord::optionalNumber(r.slot);
     db.CHANNELSET_SLOT_FROM = r.slotFrom;
     db.CHANNELSET_SLOT_TO = r.slotTo;
     db.CHANNELSET_AUTO_CREATE = r.autoCreate != u"false"_s;
