@@ -505,9 +505,11 @@ void BM_PassRenumber(benchmark::State &state)
     }
 }
 
-// What the next export or recovery copy pays after a channel delete: the channels after the
-// deleted one take their numbers (the command itself wrote only the deleted channel's records).
-void BM_SettleAfterDelete(benchmark::State &state)
+// What the next export or recovery copy pays to number the table: after a channel delete the
+// channels after the deleted one take their numbers (the command wrote only the deleted
+// channel's records); after an undo, which numbers the put-back records carry is not known,
+// so the whole table is numbered (writing only the records that differ).
+void settleAfter(benchmark::State &state, bool undone)
 {
     keepHistory();
     const EditCommand command = deleteChannel();
@@ -515,29 +517,28 @@ void BM_SettleAfterDelete(benchmark::State &state)
         state.PauseTiming();
         command.prepare();
         command.run();
+        if (undone) {
+            fixtureEdits().settleNumbers();
+            undoAndForget();
+        }
         state.ResumeTiming();
         fixtureEdits().settleNumbers();
-        state.PauseTiming();
-        undoAndForget();
-        state.ResumeTiming();
+        if (!undone) {
+            state.PauseTiming();
+            undoAndForget();
+            state.ResumeTiming();
+        }
     }
 }
 
-// The same after an undo: which numbers the put-back records carry is not known, so the whole
-// table is numbered (writing only the records that differ).
+void BM_SettleAfterDelete(benchmark::State &state)
+{
+    settleAfter(state, false);
+}
+
 void BM_SettleAfterUndo(benchmark::State &state)
 {
-    keepHistory();
-    const EditCommand command = deleteChannel();
-    for (auto _ : state) {
-        state.PauseTiming();
-        command.prepare();
-        command.run();
-        fixtureEdits().settleNumbers();
-        undoAndForget();
-        state.ResumeTiming();
-        fixtureEdits().settleNumbers();
-    }
+    settleAfter(state, true);
 }
 
 // The step of the pass that gives every row its channel's DMX break.
