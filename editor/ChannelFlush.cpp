@@ -8,6 +8,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <numeric>
+#include <tuple>
 
 namespace {
 
@@ -36,6 +38,55 @@ QString setKey(
     const QString &subattribute, const QString &name, const QString &from, const QString &to)
 {
     return subattribute + QChar(0x1f) + name + QChar(0x1f) + from + QChar(0x1f) + to;
+}
+
+// Where a stored number sorts among the others: numbers before texts, as the table orders them.
+std::pair<int, QString> sortKey(const GivenNumber &number)
+{
+    if (number.number())
+        return {0, QString::number(*number.number()).rightJustified(20, QLatin1Char('0'))};
+    return {1, number.text()};
+}
+
+// The numbers the renumbering after the flush would give: the channel's own as its records
+// carry them, the function and set numbers counted as the renumbering counts them. Records
+// that leave with their numbers right are not written a second time; any the renumbering
+// counts otherwise it writes again, so this only saves work.
+void carryNumbers(const ChannelRecord &channel, QList<ChannelRecord> &records)
+{
+    QList<int> order(records.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&records](int left, int right) {
+        const ChannelRecord &a = records.at(left);
+        const ChannelRecord &b = records.at(right);
+        return std::make_tuple(sortKey(a.CHANNELFUNCTION_MIN_DMX_24),
+                   a.CHANNELFUNCTION_SUBATTRIBUTE, a.CHANNELFUNCTION_ID.value_or(-1),
+                   sortKey(a.CHANNELSET_FROM_DMX))
+            < std::make_tuple(sortKey(b.CHANNELFUNCTION_MIN_DMX_24), b.CHANNELFUNCTION_SUBATTRIBUTE,
+                b.CHANNELFUNCTION_ID.value_or(-1), sortKey(b.CHANNELSET_FROM_DMX));
+    });
+    int function = 0;
+    int nextSet = 0;
+    const ChannelRecord *before = nullptr;
+    for (int index : order) {
+        ChannelRecord &record = records[index];
+        if (before
+            && (record.CHANNELFUNCTION_SUBATTRIBUTE != before->CHANNELFUNCTION_SUBATTRIBUTE
+                || record.CHANNELFUNCTION_MIN_DMX_24.text()
+                    != before->CHANNELFUNCTION_MIN_DMX_24.text()
+                || record.CHANNELFUNCTION_ID != before->CHANNELFUNCTION_ID)) {
+            ++function;
+            nextSet = 0;
+        }
+        before = &record;
+        record.DMX_BREAK_FLAG = channel.DMX_BREAK_FLAG;
+        record.CHANNELTYPE_INDEX = channel.CHANNELTYPE_INDEX;
+        record.CHANNELTYPE_DMX_BREAK = channel.CHANNELTYPE_DMX_BREAK;
+        record.CHANNELFUNCTION_INDEX = function;
+        record.CHANNELSET_INDEX = nextSet;
+        if (!record.CHANNELSET_FROM_DMX.isEmpty() || !record.CHANNELSET_TO_DMX.isEmpty())
+            ++nextSet;
+    }
 }
 
 } // namespace
@@ -136,6 +187,8 @@ bool FlushFromListboxToDB(FixtureDocument &document, const QList<ChannelRecord> 
     };
 
     SqlTransaction transaction;
+    QList<ChannelRecord> flushed;
+    flushed.reserve(sets.rowCount());
     for (int row = 0; row < sets.rowCount(); ++row) {
         ChannelRecord record;
         record.LISTBOX_INDEX = document.mRowDmxChannels;
@@ -204,8 +257,12 @@ bool FlushFromListboxToDB(FixtureDocument &document, const QList<ChannelRecord> 
             sets.setCellText(row, SetColumn::FunctionId, functionText);
         if (sets.cellText(row, SetColumn::SetId) != setText)
             sets.setCellText(row, SetColumn::SetId, setText);
-        record.insert();
+        flushed.append(std::move(record));
     }
+    if (!previous.isEmpty())
+        carryNumbers(previous.constFirst(), flushed);
+    for (const ChannelRecord &record : flushed)
+        record.insert();
     transaction.commit();
     return true;
 }

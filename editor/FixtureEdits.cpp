@@ -1041,7 +1041,13 @@ void FixtureEdits::replaceCurrentChannelRecords()
     const QString uid = m_document.mUIDCurrent;
     const QList<ChannelRecord> previous = channelRecords(uid);
     touch(uid);
-    DBAccessController().PreFlushDelete(uid);
+    // Records just read need no second look before they go; without any, the delete's own
+    // check speaks (an empty identity is an error of its own).
+    if (previous.isEmpty())
+        DBAccessController().PreFlushDelete(uid);
+    else
+        guardedWrite(QStringLiteral("DELETE FROM channeltype_table WHERE ACTUAL_UID = ?"),
+            {numberFromText(uid)});
     FlushFromListboxToDB(m_document, previous);
     markFunctionNumbers(m_document.ListBoxChannelSets());
 }
