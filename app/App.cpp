@@ -8,6 +8,7 @@
 #include "editor/Validation.h"
 #include "editor/Window1.h"
 #include "export/ExportCommands.h"
+#include "export/FileReplacement.h"
 #include "export/WindowExportChooser.h"
 #include "import/ImportCommand.h"
 #include "modules/WindowModuleManager.h"
@@ -17,6 +18,8 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
@@ -213,7 +216,7 @@ bool App::FileImportQxf()
     const Qxf::Definition &definition = read.definition;
     const QList<Qxf::ModeSummary> modes = Qxf::modeSummaries(definition);
     if (modes.isEmpty()) {
-        platform().showMessage(Qxf::chooseMode(definition, QString()).error);
+        platform().showMessage(Qxf::chooseMode(definition, std::nullopt).error);
         return true;
     }
     // By position: a definition may name two modes alike.
@@ -239,11 +242,11 @@ bool App::FileImportQxf()
     return true;
 }
 
-void App::importCheckedFile(const CheckedFixtureFile &file)
+EditResult App::importCheckedFile(const CheckedFixtureFile &file)
 {
     if (file.result != ImportResult::Imported) {
         platform().showMessage(file.message);
-        return;
+        return {false, {file.message}};
     }
     EditResult result;
     {
@@ -256,25 +259,50 @@ void App::importCheckedFile(const CheckedFixtureFile &file)
         progress.setMinimumDuration(400);
         progress.setAutoClose(false);
         progress.setAutoReset(false);
-        result = fixtureEdits().importFixture(file.data, [&progress](qint64 done, qint64 total) {
-            if (total > 0)
-                progress.setValue(int(done * 1000 / total));
-        });
+        result = fixtureEdits().importFixture(
+            file.data,
+            [&progress](qint64 done, qint64 total) {
+                if (total > 0)
+                    progress.setValue(int(done * 1000 / total));
+            },
+            nullptr, {}, file.fileName);
         progress.close();
     }
     result.report();
+    return result;
 }
 
 void App::restoreFixture(const QString &recoveryPath)
 {
     const CheckedFixtureFile file = readFixtureFile(recoveryPath);
-    importCheckedFile(file);
-    if (file.result == ImportResult::Imported)
+    if (file.result != ImportResult::Imported) {
+        // The copy is the user's work, only damaged: it is kept where the user can find it,
+        // and the editor's next copy does not write over it.
+        const QString kept = keepRecoveryCopy(recoveryPath);
+        platform().showMessage(QStringLiteral("The recovery copy could not be read: ")
+            + file.message
+            + (kept.isEmpty()
+                    ? QStringLiteral(" It stays at ") + QDir::toNativeSeparators(recoveryPath)
+                    : QStringLiteral(" It is kept as ") + QDir::toNativeSeparators(kept))
+            + u'.');
+        return;
+    }
+    if (!importCheckedFile(file).undone) {
         fixtureEdits().markChanged();
+        return;
+    }
+    // The working copy could not take it (a full disk): the copy waits for the next start.
+    const QString kept = keepRecoveryCopy(recoveryPath);
+    if (!kept.isEmpty()) {
+        platform().showMessage(QStringLiteral("The recovery copy is kept as ")
+            + QDir::toNativeSeparators(kept) + u'.');
+    }
 }
 
 void App::startRecovery(const QString &recoveryPath)
 {
+    // A run killed while it wrote its copy left the half-written file beside it.
+    FileReplacement::removeLeftovers(QFileInfo(recoveryPath).absolutePath());
     m_recovery = std::make_unique<RecoveryFile>(fixtureEdits(), recoveryPath);
 }
 

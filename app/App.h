@@ -8,6 +8,7 @@
 class QAction;
 class RecoveryFile;
 struct CheckedFixtureFile;
+struct EditResult;
 class QMenuBar;
 class QWidget;
 
@@ -41,7 +42,7 @@ public:
 
     // Imports a chosen, checked file as File > Import... does, with its progress box; the
     // result is reported by the caller.
-    void importCheckedFile(const CheckedFixtureFile &file);
+    EditResult importCheckedFile(const CheckedFixtureFile &file);
     // The start-up's "Restore": the recovery file imported as File > Import... imports a file,
     // and the fixture marked as changed (it is in no exported file).
     void restoreFixture(const QString &recoveryPath);

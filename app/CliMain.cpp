@@ -1,8 +1,8 @@
 // rigwright-cli: imports, checks and re-exports fixture-type files without the editor's
 // windows, on a working copy of its own.
 //
-//   rigwright-cli import FILE.xml --export-folder DIR [--overwrite]
-//   rigwright-cli import FILE.qxf [--mode NAME] --export-folder DIR [--overwrite]
+//   rigwright-cli import FILE.xml --export-folder DIR [--overwrite] [--force]
+//   rigwright-cli import FILE.qxf [--mode NAME] --export-folder DIR [--overwrite] [--force]
 //   rigwright-cli modes FILE.qxf
 //   rigwright-cli check FILE.xml
 //   rigwright-cli --help | --version
@@ -24,20 +24,27 @@
 #include "qxf/QxfImport.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
 enum Exit { Done = 0, Refused = 1, Failed = 2 };
 
-const char kUsage[] = "usage: rigwright-cli import FILE.xml --export-folder DIR [--overwrite]\n"
+const char kUsage[] = "usage: rigwright-cli import FILE.xml --export-folder DIR [--overwrite] "
+                      "[--force]\n"
                       "       rigwright-cli import FILE.qxf [--mode NAME] --export-folder DIR "
-                      "[--overwrite]\n"
+                      "[--overwrite] [--force]\n"
                       "       rigwright-cli modes FILE.qxf\n"
                       "       rigwright-cli check FILE.xml [--strict]\n"
                       "       rigwright-cli --help | --version\n";
@@ -59,6 +66,9 @@ int help()
                "                                       (created when missing); prints the\n"
                "                                       written file's path\n"
                "    --overwrite                        replace an existing file of that name\n"
+               "    --force                            export even when channels collide, as\n"
+               "                                       the editor would refuse (for repairing\n"
+               "                                       libraries)\n"
                "  import FILE.qxf --export-folder DIR  turn a QLC+ fixture definition into a\n"
                "                                       fixture type and export it into DIR;\n"
                "                                       prints what became of every channel\n"
@@ -76,7 +86,8 @@ int help()
                "  --version                            show the version\n"
                "\n"
                "Exit status: 0 done, 1 refused (collisions found, a warning with --strict,\n"
-               "overwrite declined, a mode to choose), 2 failed (wrong arguments, missing file, "
+               "overwrite declined, a mode to choose, a file the editor would not export),\n"
+               "2 failed (wrong arguments, missing file, "
                "XML error, database or file\n"
                "error).\n",
         stdout);
@@ -89,7 +100,12 @@ bool connectOwnWorkingCopy(const QTemporaryDir &dir, CliPlatform &platform)
 {
     const QString shipped = shippedDatabasePath(QCoreApplication::applicationFilePath());
     const QString working = dir.filePath(QStringLiteral("rigwrightdata.sqlite"));
-    QFile::copy(shipped, working);
+    QFile source(shipped);
+    if (!source.copy(working)) {
+        platform.showMessage(QStringLiteral("Cannot copy the reference database into ")
+            + QDir::toNativeSeparators(dir.path()) + QStringLiteral(": ") + source.errorString());
+        return false;
+    }
     QFile::setPermissions(working, QFile::permissions(working) | QFileDevice::WriteOwner);
     const QString error = connectWorkingDatabase(working);
     if (error.isEmpty())
@@ -98,15 +114,67 @@ bool connectOwnWorkingCopy(const QTemporaryDir &dir, CliPlatform &platform)
     return false;
 }
 
+// Each run works in "rigwright-cli-XXXXXX" under the temporary folder, with its 24 MB copy of
+// the reference database, and holds a lock on the folder's ".lock" for as long as it runs. A
+// run that was killed leaves its folder behind with the lock released.
+const QString kLockName = QStringLiteral(".lock");
+
+// Holds the lock of `folder` until the run ends (the system releases it with the process).
+void holdWorkingFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(QDir(folder).filePath(kLockName)).constData(),
+        O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::flock(fd, LOCK_EX | LOCK_NB);
+}
+
+// Removes the working folders of runs that are over: this user's, named as this tool names
+// them, whose lock nobody holds. A folder without a lock is left a minute for its run to take
+// it.
+void removeLeftoverWorkingFolders(const QString &temporaryFolder)
+{
+    const QDir temporary(temporaryFolder,
+        QCoreApplication::applicationName() + QStringLiteral("-??????"), QDir::NoSort,
+        QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo &entry : temporary.entryInfoList()) {
+        if (entry.isSymLink() || entry.ownerId() != ::getuid())
+            continue;
+        const QString lockPath = QDir(entry.absoluteFilePath()).filePath(kLockName);
+        bool stale = false;
+        const int fd
+            = ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            stale = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            ::close(fd);
+        } else {
+            stale = entry.lastModified().secsTo(QDateTime::currentDateTime()) > 60;
+        }
+        if (stale)
+            QDir(entry.absoluteFilePath()).removeRecursively();
+    }
+}
+
 // Reads FILE as File > Import... does; false when anything failed (the user has been told).
 bool importFile(const QString &file)
 {
-    const CheckedFixtureFile checked = readFixtureFile(QFileInfo(file).absoluteFilePath());
+    // The editor's own words for a file that is gone ask the user to notify support; here the
+    // user typed the path and is told what is wrong with it.
+    const QFileInfo info(file);
+    if (!info.exists() || !info.isFile() || !info.isReadable()) {
+        platform().showMessage(QStringLiteral("Cannot read ")
+            + QDir::toNativeSeparators(elidedForMessage(file))
+            + (!info.exists()        ? QStringLiteral(": no such file")
+                    : !info.isFile() ? QStringLiteral(": not a file")
+                                     : QStringLiteral(": permission denied")));
+        return false;
+    }
+    const CheckedFixtureFile checked = readFixtureFile(info.absoluteFilePath());
     if (checked.result != ImportResult::Imported) {
         platform().showMessage(checked.message);
         return false;
     }
-    const EditResult result = fixtureEdits().importFixture(checked.data);
+    const EditResult result
+        = fixtureEdits().importFixture(checked.data, {}, nullptr, {}, checked.fileName);
     result.report();
     return result.ok;
 }
@@ -131,7 +199,7 @@ int runModes(const QString &file)
 
 // Reads a QLC+ definition and imports one of its modes, printing the mapping report on
 // standard error. Refused when the mode is left open and there is more than one.
-int importQxfFile(const QString &file, const QString &requestedMode)
+int importQxfFile(const QString &file, const std::optional<QString> &requestedMode)
 {
     const Qxf::ReadResult read = Qxf::readDefinitionFile(file);
     if (!read.ok) {
@@ -143,7 +211,7 @@ int importQxfFile(const QString &file, const QString &requestedMode)
     if (!choice.error.isEmpty()) {
         platform().showMessage(choice.error);
         // Several modes and none asked for is a choice left to the user, not a fault.
-        return requestedMode.isEmpty() && read.definition.modes.size() > 1 ? Refused : Failed;
+        return !requestedMode && read.definition.modes.size() > 1 ? Refused : Failed;
     }
     const Qxf::ImportOutcome outcome
         = Qxf::importMode(fixtureEdits(), read.definition, choice.mode);
@@ -152,8 +220,8 @@ int importQxfFile(const QString &file, const QString &requestedMode)
     return outcome.ok ? Done : Failed;
 }
 
-int runImport(
-    const QString &file, const QString &mode, const QString &folder, CliPlatform &platform)
+int runImport(const QString &file, const std::optional<QString> &mode, const QString &folder,
+    bool force, CliPlatform &platform)
 {
     FixtureDocument &document = fixtureDocument();
     if (isQxfFile(file)) {
@@ -163,6 +231,9 @@ int runImport(
     } else if (!importFile(file)) {
         return Failed;
     }
+    // What the editor would refuse to export is refused here too, unless asked for.
+    if (!force && !exportAllowed(document))
+        return Refused;
     // A failed export leaves no trace: the folders made for it go again.
     CreatedFolders created;
     if (!QFileInfo(folder).isDir() && !created.make(folder)) {
@@ -237,15 +308,18 @@ int main(int argc, char *argv[])
 
     QString file;
     QString folder;
-    QString mode;
+    std::optional<QString> mode;
     bool overwrite = false;
     bool strict = false;
+    bool force = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString &arg = args.at(i);
         if (arg == QLatin1String("--overwrite")) {
             overwrite = true;
         } else if (arg == QLatin1String("--strict")) {
             strict = true;
+        } else if (arg == QLatin1String("--force")) {
+            force = true;
         } else if (arg == QLatin1String("--export-folder") && i + 1 < args.size()) {
             folder = args.at(++i);
         } else if (arg.startsWith(QLatin1String("--export-folder="))) {
@@ -266,9 +340,12 @@ int main(int argc, char *argv[])
         || (!importCommand
             && ((command != QLatin1String("check") && !modesCommand) || !folder.isEmpty()
                 || overwrite))
-        || (!mode.isEmpty() && !(importCommand && isQxfFile(file)))
-        || (strict && command != QLatin1String("check")))
+        || (mode && !(importCommand && isQxfFile(file)))
+        || (strict && command != QLatin1String("check")) || (force && !importCommand))
         return usage();
+    // "out/../out2/./x/.." is the folder out2: no folder on the way is made for nothing.
+    if (!folder.isEmpty())
+        folder = QDir::cleanPath(folder);
     if (modesCommand) {
         // Reading a definition needs no working copy.
         CliPlatform platform(QString(), false);
@@ -278,15 +355,31 @@ int main(int argc, char *argv[])
         return status;
     }
 
-    QTemporaryDir dir;
+    // The folder TMPDIR names, as it is given: one that does not exist is an error to tell,
+    // not a reason to work somewhere else.
+    const QString given = qEnvironmentVariable("TMPDIR");
+    const QString temporaryFolder = given.isEmpty() ? QDir::tempPath() : given;
+    removeLeftoverWorkingFolders(temporaryFolder);
+    QTemporaryDir dir(
+        QDir(temporaryFolder)
+            .filePath(QCoreApplication::applicationName() + QStringLiteral("-XXXXXX")));
+    if (dir.isValid())
+        holdWorkingFolder(dir.path());
     CliPlatform platform(dir.path(), overwrite);
     setPlatform(&platform);
     // One command per run: nothing is ever undone, so no history is kept.
     fixtureEdits().setHistoryKept(false);
     fixtureEdits().setLiveChecksKept(false);
     int status = Failed;
-    if (dir.isValid() && connectOwnWorkingCopy(dir, platform))
-        status = importCommand ? runImport(file, mode, folder, platform) : runCheck(file, strict);
+    if (!dir.isValid()) {
+        platform.showMessage(QStringLiteral("Cannot make a working folder in ")
+            + QDir::toNativeSeparators(elidedForMessage(temporaryFolder)) + QStringLiteral(": ")
+            + (QFileInfo(temporaryFolder).isDir() ? dir.errorString()
+                                                  : QStringLiteral("no such folder")));
+    } else if (connectOwnWorkingCopy(dir, platform)) {
+        status = importCommand ? runImport(file, mode, folder, force, platform)
+                               : runCheck(file, strict);
+    }
     Module1::resetGlobals();
     setPlatform(nullptr);
     return status;

@@ -6,6 +6,7 @@
 #include "export/FileReplacement.h"
 #include "export/XmlWriteFixtureType.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,10 +16,50 @@ QString recoveryFilePath(const QString &applicationDataFolder)
     return QDir(applicationDataFolder).filePath(QStringLiteral("Rigwright/recovery.xml"));
 }
 
+namespace {
+
+// The mark of a copy written for an export: a comment after the XML declaration, which the
+// reader skips like any other.
+const QByteArray kExportedMark = QByteArrayLiteral("<!-- Rigwright recovery copy: exported -->");
+
+QByteArray markedExported(const QByteArray &text)
+{
+    const qsizetype declarationEnd = text.startsWith("<?xml") ? text.indexOf('\n') : -1;
+    if (declarationEnd < 0)
+        return kExportedMark + '\n' + text;
+    return text.left(declarationEnd + 1) + kExportedMark + '\n' + text.mid(declarationEnd + 1);
+}
+
+} // namespace
+
+bool isExportedCopy(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return file.read(256).contains(kExportedMark);
+}
+
+QString keepRecoveryCopy(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString kept = info.absoluteDir().filePath(QStringLiteral("recovery-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))
+        + QStringLiteral(".xml"));
+    if (QFileInfo::exists(kept) || !QFile::rename(path, kept))
+        return QString();
+    return kept;
+}
+
 bool askToRestore(Platform &platform, const QString &path)
 {
     if (!QFileInfo(path).isFile())
         return false;
+    // The export holds all of it.
+    if (isExportedCopy(path)) {
+        QFile::remove(path);
+        return false;
+    }
     const QString answer = platform.askQuestion(
         QStringLiteral(
             "Rigwright did not close properly. Restore the fixture type you were editing?"),
@@ -42,7 +83,7 @@ RecoveryFile::RecoveryFile(FixtureEdits &edits, const QString &path, QObject *pa
     // step's end is followed too.
     connect(&edits, &FixtureEdits::fixtureChanged, this, &RecoveryFile::schedule);
     connect(&edits.history(), &QUndoStack::indexChanged, this, &RecoveryFile::schedule);
-    connect(&edits, &FixtureEdits::exported, this, &RecoveryFile::discard);
+    connect(&edits, &FixtureEdits::exported, this, &RecoveryFile::writeExported);
 }
 
 void RecoveryFile::schedule()
@@ -56,6 +97,33 @@ void RecoveryFile::schedule()
 }
 
 bool RecoveryFile::writeNow()
+{
+    return write(false);
+}
+
+bool RecoveryFile::writeExported()
+{
+    if (m_stopped)
+        return false;
+    if (write(true))
+        return true;
+    // A copy that cannot be brought in step must not outlive the export: the next start would
+    // offer an older state than the file just written.
+    QFile stale(m_path);
+    if (!stale.exists() || stale.remove())
+        return false;
+    if (!m_exportFailureShown) {
+        m_exportFailureShown = true;
+        platform().showMessage(QStringLiteral("Rigwright cannot update or remove its recovery "
+                                              "copy ")
+            + QDir::toNativeSeparators(m_path) + QStringLiteral(" (") + stale.errorString()
+            + QStringLiteral("). If Rigwright does not close properly, the next start offers "
+                             "a state older than this export."));
+    }
+    return false;
+}
+
+bool RecoveryFile::write(bool exported)
 {
     m_timer.stop();
     if (m_stopped)
@@ -74,8 +142,10 @@ bool RecoveryFile::writeNow()
         m_edits.settleNumbers();
         failures = settling.messages();
     }
-    const QByteArray text
+    QByteArray text
         = failures.isEmpty() ? fixtureFileText(m_edits.document(), &failures) : QByteArray();
+    if (exported && !text.isEmpty())
+        text = markedExported(text);
     QString error;
     bool ok = !text.isEmpty();
     if (!ok) {
@@ -91,7 +161,7 @@ bool RecoveryFile::writeNow()
     }
     // One message while the copy cannot be kept, not one after every command; the old copy,
     // if any, stays as it was.
-    if (!ok && !m_failureShown) {
+    if (!ok && !m_failureShown && !exported) {
         m_failureShown = true;
         platform().showMessage(QStringLiteral("Rigwright cannot keep a recovery copy in ")
             + QDir::toNativeSeparators(m_path) + QStringLiteral(": ") + error + u'.');

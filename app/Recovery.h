@@ -16,12 +16,24 @@ QString recoveryFilePath(const QString &applicationDataFolder);
 // clean exit removes it. True when the user chose "Restore" (or closed the box without
 // choosing: the work is kept rather than lost); "Discard" removes the file. False without a
 // question when there is no file.
+// A copy marked as exported (see RecoveryFile) holds nothing the export does not: it is removed
+// without a question.
 bool askToRestore(Platform &platform, const QString &path);
+
+// Whether the copy at `path` was written for an export, and so holds what that export holds.
+bool isExportedCopy(const QString &path);
+
+// A recovery copy that could not be restored (damaged, or the working copy could not take it)
+// is kept for the user instead of being written over: renamed to
+// "recovery-<date>-<time>.xml" beside it. Returns the new path, or the empty
+// text when it could not be renamed.
+QString keepRecoveryCopy(const QString &path);
 
 // Keeps a copy of the fixture type being edited in the recovery file, as an export would write
 // it: after every command, undo and redo, at most once a second, replaced in one step so that a
-// crash in the middle of a write leaves the copy before it. A successful export or remove()
-// takes the file away.
+// crash in the middle of a write leaves the copy before it. After a successful export the copy
+// is written again and marked as exported, so that it never holds an older state than the
+// export; remove() takes the file away.
 class RecoveryFile : public QObject
 {
     Q_OBJECT
@@ -39,6 +51,9 @@ public:
     // Writes the copy now. False when the fixture could not be read or the file not written;
     // the user is told once, until a write works again.
     bool writeNow();
+    // Writes the copy now, marked as holding what was just exported. When it cannot be
+    // written the old copy is removed; when that fails too the user is told once.
+    bool writeExported();
     // The editor closed as the user asked: nothing is left to recover. No further writes.
     void remove();
 
@@ -49,6 +64,7 @@ signals:
 private:
     void schedule();
     void discard();
+    bool write(bool exported);
 
     FixtureEdits &m_edits;
     QString m_path;
@@ -56,4 +72,5 @@ private:
     QElapsedTimer m_sinceWrite;
     bool m_stopped = false;
     bool m_failureShown = false;
+    bool m_exportFailureShown = false;
 };

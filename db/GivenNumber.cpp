@@ -26,6 +26,13 @@ QString GivenNumber::text() const
     return m_number ? QString::number(*m_number) : m_spelling;
 }
 
+QString GivenNumber::integerText() const
+{
+    if (m_number || m_spelling.isEmpty() || isIntegerLiteral(m_spelling))
+        return text();
+    return QString::number(value());
+}
+
 QVariant GivenNumber::bound() const
 {
     if (m_number)

@@ -28,6 +28,10 @@ public:
     qint64 value() const;
     // The text it came as, or the number's own.
     QString text() const;
+    // As a file that wants a whole number gets it: the text it came as when that is a whole
+    // number ("007", "+12"), else the number the program reads from it ("12abc" is 12, "NaN"
+    // 0), so that the file says what the checks judged.
+    QString integerText() const;
     // As an insert or update binds it: the number, the text it came as, or the empty text.
     QVariant bound() const;
 

@@ -66,6 +66,10 @@ QString SqlRows::value(int row, const QString &column) const
 namespace {
 SqlErrorScope *s_innermostScope = nullptr;
 int s_savepointCounter = 0;
+// A command's transaction is open. When the engine ends it on its own (a full disk can make it
+// roll the whole transaction back), the writes that follow would each be kept at once: the
+// command's first half gone, its second half stored. They are refused instead.
+bool s_transactionOpen = false;
 } // namespace
 
 SqlErrorScope::SqlErrorScope()
@@ -114,6 +118,8 @@ SqlResult guardedWrite(const QString &sql, const SqlValues &values)
     QString error;
     if (!db) {
         error = kNoConnection;
+    } else if (s_transactionOpen && !db->inTransaction()) {
+        error = QStringLiteral("the database gave up the change under way");
     } else if (db->inTransaction()) {
         if (runToEnd(*db, sql, values, &error))
             return result;
@@ -215,8 +221,11 @@ SqlTransaction::SqlTransaction(Nesting nesting)
     if (!db)
         return;
     if (!db->inTransaction()) {
-        if (db->exec(QStringLiteral("BEGIN")))
+        if (db->exec(QStringLiteral("BEGIN"))) {
             m_state = State::Open;
+            m_outermost = true;
+            s_transactionOpen = true;
+        }
         return;
     }
     if (nesting == Nesting::Join) {
@@ -233,6 +242,8 @@ SqlTransaction::SqlTransaction(Nesting nesting)
 SqlTransaction::~SqlTransaction()
 {
     SqlConnection *db = Module1::myDB.get();
+    if (m_outermost)
+        s_transactionOpen = false;
     if (m_state != State::Open || !db)
         return;
     if (m_savepoint.isEmpty()) {
@@ -257,6 +268,8 @@ bool SqlTransaction::commit()
     m_state = State::Done;
     if (!m_savepoint.isEmpty())
         return db->exec(QStringLiteral("RELEASE ") + m_savepoint);
+    if (m_outermost)
+        s_transactionOpen = false;
     if (!db->inTransaction())
         return false;
     if (db->exec(QStringLiteral("COMMIT")))

@@ -123,6 +123,7 @@ private:
     enum class State { Inactive, Open, Joined, Done };
     State m_state = State::Inactive;
     QString m_savepoint;
+    bool m_outermost = false;
 };
 
 // A value the stored statements compare with a bare number: the placeholder "?" bound to the

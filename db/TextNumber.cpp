@@ -55,3 +55,19 @@ QString storableIntegerText(const QString &text)
         return text;
     return QString::number(numberFromText(trimmed));
 }
+
+bool isIntegerLiteral(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (!(c >= u'0' && c <= u'9') && !(i == 0 && (c == u'-' || c == u'+')))
+            return false;
+    }
+    // Within 64 bits.
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    Q_UNUSED(value);
+    return ok;
+}

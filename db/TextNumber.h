@@ -15,3 +15,7 @@ int intFromText(const QString &text);
 // integer becomes the saturated value numberFromText() reads from it. Any other text is
 // returned unchanged.
 QString storableIntegerText(const QString &text);
+
+// A decimal integer literal within 64 bits: an optional sign and ASCII digits, nothing else
+// ("007" and "+12" are, "4.5", "0x10", "NaN" and "1e3" are not).
+bool isIntegerLiteral(QStringView text);

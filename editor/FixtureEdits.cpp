@@ -17,6 +17,7 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -87,7 +88,7 @@ void EditResult::report() const
         platform().showMessage(message);
 }
 
-EditResult FixtureEdits::run(const std::function<void()> &work, Reach reach)
+EditResult FixtureEdits::run(const std::function<void()> &work, Reach reach, Failure failure)
 {
     // A progress box or a message inside the command lets other work run meanwhile; it is to
     // see the fixture between commands only.
@@ -97,7 +98,12 @@ EditResult FixtureEdits::run(const std::function<void()> &work, Reach reach)
     const bool ownStep = m_stepDepth == 0;
     if (ownStep)
         beginStep();
+    // What the fixture was, for a command that could not be stored: the lists are shared
+    // until they change, so this costs nothing when it succeeds.
+    const FixtureDocument::Snapshot before = m_document.snapshot();
+    const LiveChecks checksBefore = m_checks;
     EditResult result;
+    bool undone = false;
     {
         SqlErrorScope errors;
         if (!Module1::myDB || Module1::myDB->serial() != m_passConnection
@@ -107,18 +113,43 @@ EditResult FixtureEdits::run(const std::function<void()> &work, Reach reach)
             SqlTransaction transaction;
             recordInStep();
             work();
-            derivedPass(reach);
+            // Half a command is a fixture nobody made (a channel whose records were deleted and
+            // never written again): a failed write undoes all of it.
+            const auto failed = [&errors, failure] {
+                const QStringList failures = errors.messages();
+                if (failure == Failure::UndoOnAnyFailure)
+                    return !failures.isEmpty();
+                return std::any_of(failures.cbegin(), failures.cend(),
+                    [](const QString &m) { return m.startsWith(QLatin1String("Error: ")); });
+            };
+            bool givenUp = failed();
+            if (!givenUp) {
+                derivedPass(reach);
+                givenUp = failed();
+            }
             if (m_step && Module1::myDB)
                 TableChangeLog::stopRecording(*Module1::myDB);
-            if (!transaction.commit()) {
-                m_stored.forget();
-                m_checks.failed(QStringLiteral("the last change could not be stored."));
+            if (givenUp || !transaction.commit()) {
+                // The database kept nothing of the command (a failed commit is rolled back):
+                // neither does the fixture on screen.
+                undone = true;
+                if (!errors.failed()) {
+                    reportSqlFailure(QStringLiteral("Error: ")
+                        + (Module1::myDB ? Module1::myDB->lastError()
+                                         : QStringLiteral("no database connection")));
+                }
             }
+        }
+        if (undone) {
+            m_document.restore(before);
+            m_checks = checksBefore;
+            m_stored.forget();
         }
         m_passConnection = Module1::myDB ? Module1::myDB->serial() : 0;
         m_passChanges = Module1::myDB ? Module1::myDB->totalChanges() : -1;
         result.messages = errors.messages();
         result.ok = result.messages.isEmpty();
+        result.undone = undone;
         // After a failure the tables may not hold what the mirror says.
         if (!result.ok)
             m_stored.forget();
@@ -220,30 +251,55 @@ EditResult FixtureEdits::newFixtureType()
     });
 }
 
-EditResult FixtureEdits::importFixture(
-    const QByteArray &data, const Progress &progress, QString *readError, const QString &stepName)
+EditResult FixtureEdits::importFixture(const QByteArray &data, const Progress &progress,
+    QString *readError, const QString &stepName, const QString &fileName)
 {
     QString error;
-    EditResult result = run([&] {
-        nameStep(stepName.isEmpty() ? QStringLiteral("Import") : stepName);
-        clearFixture();
-        XmlReadFixtureTypes reader(m_document);
-        if (progress)
-            reader.setProgressCallback(progress);
-        if (!reader.parse(data))
-            error = reader.errorString();
-        // The channel read last is the one shown, and it is the one selected.
-        ListTable &dmx = m_document.ListBoxDMXChannels();
-        const int shown = [&dmx, this] {
-            for (int row = dmx.rowCount() - 1; row >= 0; --row) {
-                if (dmx.cellText(row, DmxColumn::UID) == m_document.mUIDCurrent)
-                    return row;
+    EditResult result = run(
+        [&] {
+            nameStep(stepName.isEmpty() ? QStringLiteral("Import") : stepName);
+            clearFixture();
+            XmlReadFixtureTypes reader(m_document);
+            if (progress)
+                reader.setProgressCallback(progress);
+            if (!reader.parse(data))
+                error = reader.errorString();
+            // The channel read last is the one shown, and it is the one selected.
+            ListTable &dmx = m_document.ListBoxDMXChannels();
+            const int shown = [&dmx, this] {
+                for (int row = dmx.rowCount() - 1; row >= 0; --row) {
+                    if (dmx.cellText(row, DmxColumn::UID) == m_document.mUIDCurrent)
+                        return row;
+                }
+                return -1;
+            }();
+            if (shown >= 0)
+                dmx.setListIndex(shown);
+        },
+        Reach::WholeFixture, Failure::UndoOnAnyFailure);
+    if (result.undone) {
+        // The engine's own words say why ("database or disk is full"); the fixture on screen
+        // is the one from before.
+        QStringList reasons;
+        for (const QString &message : std::as_const(result.messages)) {
+            QString reason = message;
+            for (const QLatin1String prefix :
+                {QLatin1String("DB Error: "), QLatin1String("Error: ")}) {
+                if (reason.startsWith(prefix))
+                    reason = reason.mid(prefix.size());
             }
-            return -1;
-        }();
-        if (shown >= 0)
-            dmx.setListIndex(shown);
-    });
+            if (!reasons.contains(reason))
+                reasons << reason;
+        }
+        const QString what = fileName.isEmpty()
+            ? QStringLiteral("The fixture type")
+            : QLatin1Char('"') + elidedForMessage(fileName) + QLatin1Char('"');
+        result.messages = {what + QStringLiteral(" could not be imported: ")
+            + reasons.join(QStringLiteral("; ")) + QLatin1Char('.')};
+        if (readError)
+            *readError = error;
+        return result;
+    }
     if (!error.isEmpty()) {
         result.ok = false;
         result.messages.append(QStringLiteral("XML error: ") + error);

@@ -23,6 +23,9 @@ struct EditResult
 {
     bool ok = true;
     QStringList messages;
+    // Nothing of the command was kept: the database could not store it, and the fixture is as
+    // it was before it.
+    bool undone = false;
 
     // Shows each message (at the edge: the window or the command-line tool calls it once the
     // command, and any progress box it had, is over).
@@ -57,9 +60,12 @@ public:
     // file). On a reader error what was read stays, `*readError` says why and the result
     // carries "XML error: ...". `progress` is called while the file is read.
     using Progress = std::function<void(qint64 done, qint64 total)>;
-    // `stepName` names the undo step ("Import" when empty).
+    // `stepName` names the undo step ("Import" when empty). The import is whole or nothing:
+    // when the database cannot store it, the fixture stays as it was and the result says
+    // "<fileName> could not be imported: <reason>".
     EditResult importFixture(const QByteArray &data, const Progress &progress = {},
-        QString *readError = nullptr, const QString &stepName = QString());
+        QString *readError = nullptr, const QString &stepName = QString(),
+        const QString &fileName = QString());
     // Empties the working tables and the lists, as the window's close does.
     EditResult discardFixture();
     // "New Scroller": the scroller's header values and one "SCROLLER" channel appended, with a
@@ -213,7 +219,12 @@ private:
     // What a command's work may have changed. A command that names the channels whose records
     // it writes (touch()) lets the pass follow the edit; any other gets the whole pass.
     enum class Reach { WholeFixture, TouchedChannels };
-    EditResult run(const std::function<void()> &work, Reach reach = Reach::WholeFixture);
+    // Which failure undoes the whole command: a write the database refused (a full disk, a
+    // damaged page), or any failure at all, a read's included (an import, which is whole or
+    // nothing). A command undone leaves the tables and the lists as they were before it.
+    enum class Failure { UndoOnFailedWrite, UndoOnAnyFailure };
+    EditResult run(const std::function<void()> &work, Reach reach = Reach::WholeFixture,
+        Failure failure = Failure::UndoOnFailedWrite);
     void touch(const QString &uid) { m_touched.insert(uid); }
     // The work changed records of channels it does not touch() (all functions of a key, say):
     // the live checks read the whole fixture after it.

@@ -34,10 +34,14 @@ QString GenerateFileName(
         if (c == u' ' || isUnsafeInFileName(c))
             c = u'_';
     }
-    // The "@" separators already keep the whole name from being "." or "..", but the guard
-    // stays in case the pattern ever changes.
-    if (name == QLatin1String(".") || name == QLatin1String(".."))
-        name.fill(u'_');
+    // A name starting with a dot would be a hidden file the console's file list and most file
+    // managers do not show (a manufacturer ".hidden"); it also keeps the whole name from ever
+    // being "." or "..".
+    for (QChar &c : name) {
+        if (c != u'.')
+            break;
+        c = u'_';
+    }
     return name;
 }
 

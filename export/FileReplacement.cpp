@@ -3,12 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,24 +44,64 @@ void syncFolder(const QString &folder)
 
 } // namespace
 
+// What stage() names a file: "." + the target's name, which ends in ".xml", + "." and the six
+// characters mkstemp() chose.
+static bool isStagedName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.xml\\.[A-Za-z0-9]{6}$"));
+    return pattern.match(name).hasMatch();
+}
+
 FileReplacement::~FileReplacement()
 {
-    for (const Staged &staged : m_staged)
+    for (const Staged &staged : m_staged) {
         QFile::remove(staged.temporary);
+        ::close(staged.fd);
+    }
+}
+
+int FileReplacement::removeLeftovers(const QString &folder)
+{
+    int removed = 0;
+    const QDir dir(folder, QStringLiteral(".*.xml.??????"), QDir::NoSort,
+        QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList entries = dir.entryInfoList();
+    for (const QFileInfo &entry : entries) {
+        if (!isStagedName(entry.fileName()) || entry.isSymLink())
+            continue;
+        const QByteArray path = QFile::encodeName(entry.absoluteFilePath());
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat status
+        {
+        };
+        // A file another program writes holds its lock; one whose writer died holds none.
+        const bool stale = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)
+            && status.st_uid == ::getuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (stale && ::unlink(path.constData()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
 }
 
 bool FileReplacement::stage(const QString &target, const QByteArray &data, QString *error)
 {
     const QFileInfo info(target);
+    removeLeftovers(info.absolutePath());
     QByteArray path = QFile::encodeName(
         info.absoluteDir().filePath(u'.' + info.fileName() + QStringLiteral(".XXXXXX")));
     // mkstemp keeps the system's own reason for a failure (a name too long, a folder that
     // cannot be written), which the user is shown.
-    const int fd = ::mkstemp(path.data());
+    const int fd = ::mkostemp(path.data(), O_CLOEXEC);
     if (fd < 0) {
         *error = systemReason(errno);
         return false;
     }
+    // Held until the file is in place: another export into the folder leaves it alone. A file
+    // system without locks still stages; its leftovers are then removed by the next export.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     const QString temporary = QFile::decodeName(path);
     const auto fail = [&](int reason) {
         *error = systemReason(reason);
@@ -79,12 +121,7 @@ bool FileReplacement::stage(const QString &target, const QByteArray &data, QStri
     }
     if (::fchmod(fd, ordinaryFileMode()) != 0 || ::fsync(fd) != 0)
         return fail(errno);
-    if (::close(fd) != 0) {
-        *error = systemReason(errno);
-        QFile::remove(temporary);
-        return false;
-    }
-    m_staged.push_back({target, temporary});
+    m_staged.push_back({target, temporary, fd});
     return true;
 }
 
@@ -102,6 +139,8 @@ bool FileReplacement::commit(QString *failedTarget, QString *error)
             return false;
         }
         m_staged.erase(m_staged.begin());
+        // Written and fsync()ed already: what close() could still report was reported then.
+        ::close(staged.fd);
         syncFolder(QFileInfo(staged.target).absolutePath());
     }
     return true;

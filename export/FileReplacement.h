@@ -7,10 +7,12 @@
 #include <vector>
 
 // Puts exported files in place so that a failure never leaves a cut-off or empty file where a
-// good one was: each file is written in full beside its target first, checked down to the
-// disk, and only then renamed onto the target. The rename replaces the directory entry itself,
-// so a symbolic link standing where the file goes is replaced, never written through. Staged
-// files that were not committed are removed when the replacement is destroyed.
+// good one was: each file is written in full beside its target first (".NAME.XXXXXX"), checked
+// down to the disk, and only then renamed onto the target. The rename replaces the directory
+// entry itself, so a symbolic link standing where the file goes is replaced, never written
+// through. Staged files that were not committed are removed when the replacement is destroyed;
+// while staged, each is locked, so that the leftovers of a program that was killed half-way
+// can be told from the files a running one is writing.
 class FileReplacement
 {
 public:
@@ -26,11 +28,18 @@ public:
     // failing target in `failedTarget` and the reason in `error`, when a rename failed.
     bool commit(QString *failedTarget, QString *error);
 
+    // Removes the staged files in `folder` that no running program holds: what an export or a
+    // recovery copy killed half-way left behind. Only regular files of this user named as
+    // stage() names them (".NAME.xml.XXXXXX") are touched. Returns how many were removed.
+    static int removeLeftovers(const QString &folder);
+
 private:
     struct Staged
     {
         QString target;
         QString temporary;
+        // Open, and locked, until the file is in place or removed.
+        int fd = -1;
     };
     std::vector<Staged> m_staged;
 };

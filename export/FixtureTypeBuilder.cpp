@@ -87,7 +87,7 @@ bool isChannelWithoutFunctions(const ChannelRecord &r)
 void setIfPositive(XmlDocumentWriter &element, const QString &name, const GivenNumber &value)
 {
     if (value.value() > 0)
-        element.setAttribute(name, value.text());
+        element.setAttribute(name, value.integerText());
 }
 
 // A function's own names; records that never had them take the channel's.
@@ -238,7 +238,7 @@ bool writeChannelTree(XmlDocumentWriter &document)
         // Break 1 is where every fixture starts; only later breaks are named.
         if (r.CHANNELTYPE_DMX_BREAK > 1)
             document.setAttribute(QStringLiteral("part"), QString::number(r.CHANNELTYPE_DMX_BREAK));
-        document.setAttribute(QStringLiteral("coarse"), r.CHANNELTYPE_COARSE_VALUE.text());
+        document.setAttribute(QStringLiteral("coarse"), r.CHANNELTYPE_COARSE_VALUE.integerText());
         setIfPositive(document, QStringLiteral("fine"), r.CHANNELTYPE_FINE_VALUE);
         setIfPositive(document, QStringLiteral("default"), r.CHANNELTYPE_DEFAULT);
         setIfPositive(document, QStringLiteral("highlight_value"), r.CHANNELTYPE_HIGHLIGHT_VALUE);
@@ -258,8 +258,8 @@ bool writeChannelTree(XmlDocumentWriter &document)
             .setAttribute(QStringLiteral("to"), ranges.to)
             .setAttribute(QStringLiteral("physfrom"), ranges.physFrom)
             .setAttribute(QStringLiteral("physto"), ranges.physTo)
-            .setAttribute(QStringLiteral("min_dmx_24"), ranges.minDmx24.text())
-            .setAttribute(QStringLiteral("max_dmx_24"), ranges.maxDmx24.text());
+            .setAttribute(QStringLiteral("min_dmx_24"), ranges.minDmx24.integerText())
+            .setAttribute(QStringLiteral("max_dmx_24"), ranges.maxDmx24.integerText());
         if (ranges.wheel.value_or(0) > 0)
             document.setAttribute(QStringLiteral("wheel"), QString::number(*ranges.wheel));
         document.setAttribute(QStringLiteral("subattribute"), r.CHANNELFUNCTION_SUBATTRIBUTE)
@@ -272,8 +272,8 @@ bool writeChannelTree(XmlDocumentWriter &document)
         document.startElement(QStringLiteral("ChannelSet"))
             .setAttribute(QStringLiteral("index"), QString::number(r.CHANNELSET_INDEX))
             .setAttribute(QStringLiteral("name"), r.CHANNELSET_NAME)
-            .setAttribute(QStringLiteral("from_dmx"), r.CHANNELSET_FROM_DMX.text())
-            .setAttribute(QStringLiteral("to_dmx"), r.CHANNELSET_TO_DMX.text());
+            .setAttribute(QStringLiteral("from_dmx"), r.CHANNELSET_FROM_DMX.integerText())
+            .setAttribute(QStringLiteral("to_dmx"), r.CHANNELSET_TO_DMX.integerText());
         // The table counts wheel slots from 1, the file from 0.
         const qint64 slot = r.CHANNELSET_SLOT_INDEX.value_or(0);
         if (slot > 0) {

@@ -37,10 +37,16 @@ QString parentFolder(const QString &path)
     return QFileInfo(path).absolutePath();
 }
 
+// A path as a message shows it: a fixture's name can make it longer than any window.
+QString shownPath(const QString &path)
+{
+    return elidedForMessage(QDir::toNativeSeparators(path), 240);
+}
+
 void reportExportFailure(const QString &fileName, const QString &detail)
 {
-    platform().showMessage(
-        QStringLiteral("Could not export ") + fileName + QStringLiteral(": ") + detail + u'.');
+    platform().showMessage(QStringLiteral("Could not export ") + elidedForMessage(fileName)
+        + QStringLiteral(": ") + detail + u'.');
 }
 
 // Why `path` cannot become a folder, judged from the nearest part of it that exists.
@@ -243,8 +249,7 @@ bool XmlWriteFixtureType::writeFiles(const QByteArray &text)
     for (const QString &target : std::as_const(targets)) {
         const QFileInfo info(target);
         if (info.isDir() && !info.isSymLink()) {
-            reportExportFailure(
-                file, QDir::toNativeSeparators(target) + QStringLiteral(" is a folder"));
+            reportExportFailure(file, shownPath(target) + QStringLiteral(" is a folder"));
             return false;
         }
     }
@@ -253,8 +258,8 @@ bool XmlWriteFixtureType::writeFiles(const QByteArray &text)
     const QFileInfo main(mainTarget);
     if (main.exists() || main.isSymLink()) {
         // Only an explicit "Overwrite" replaces the file; a box closed any other way keeps it.
-        const QString answer = Module1::displayDialogBox(
-            QStringLiteral("FixtureType file: ") + file + QStringLiteral(" already exists"),
+        const QString answer = Module1::displayDialogBox(QStringLiteral("FixtureType file: ")
+                + elidedForMessage(file) + QStringLiteral(" already exists"),
             QStringLiteral("Overwrite"), QStringLiteral("Cancel"), QStringLiteral("FALSE>>>>"),
             false);
         if (answer != QLatin1String("actionPressed"))
@@ -276,8 +281,8 @@ bool XmlWriteFixtureType::writeFiles(const QByteArray &text)
         QString reason;
         if (!replacement.stage(target, text, &reason)) {
             reportExportFailure(file,
-                QStringLiteral("cannot write ") + QDir::toNativeSeparators(target)
-                    + QStringLiteral(" (") + reason + u')');
+                QStringLiteral("cannot write ") + shownPath(target) + QStringLiteral(" (") + reason
+                    + u')');
             return false;
         }
     }
@@ -285,13 +290,13 @@ bool XmlWriteFixtureType::writeFiles(const QByteArray &text)
     QString reason;
     if (!replacement.commit(&failedTarget, &reason)) {
         reportExportFailure(file,
-            QStringLiteral("cannot write ") + QDir::toNativeSeparators(failedTarget)
-                + QStringLiteral(" (") + reason + u')');
+            QStringLiteral("cannot write ") + shownPath(failedTarget) + QStringLiteral(" (")
+                + reason + u')');
         return false;
     }
 
-    platform().showMessage(
-        QStringLiteral("Your fixture file ") + name + QStringLiteral(" has been exported"));
+    platform().showMessage(QStringLiteral("Your fixture file ") + elidedForMessage(name)
+        + QStringLiteral(" has been exported"));
     Module1::chosenFolder.clear();
     return true;
 }

@@ -33,7 +33,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <dirent.h>
 
@@ -253,6 +255,42 @@ Outcome Session::run(const QString &file, const QString &folder)
     return outcome;
 }
 
+// The first attribute of an exported file that the format wants as a whole number and that is
+// neither one nor empty, as "element attribute=value"; the empty text when every one is.
+QString firstNonInteger(const QByteArray &file)
+{
+    static const QHash<QString, QStringList> integers = {
+        {QStringLiteral("ChannelType"),
+            {QStringLiteral("index"), QStringLiteral("part"), QStringLiteral("coarse"),
+                QStringLiteral("fine"), QStringLiteral("default"),
+                QStringLiteral("highlight_value")}},
+        {QStringLiteral("ChannelFunction"),
+            {QStringLiteral("index"), QStringLiteral("min_dmx_24"), QStringLiteral("max_dmx_24"),
+                QStringLiteral("wheel")}},
+        {QStringLiteral("ChannelSet"),
+            {QStringLiteral("index"), QStringLiteral("from_dmx"), QStringLiteral("to_dmx"),
+                QStringLiteral("slot_index")}},
+        {QStringLiteral("Module"), {QStringLiteral("beam_intensity")}},
+    };
+    QXmlStreamReader xml(file);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto wanted = integers.constFind(xml.name().toString());
+        if (wanted == integers.constEnd())
+            continue;
+        for (const QXmlStreamAttribute &attribute : xml.attributes()) {
+            // Empty stands for a value the fixture does not have, as it does in the input.
+            if (wanted->contains(attribute.name().toString()) && !attribute.value().isEmpty()
+                && !isIntegerLiteral(attribute.value())) {
+                return xml.name().toString() + u' ' + attribute.name().toString() + u'='
+                    + attribute.value().toString();
+            }
+        }
+    }
+    return QString();
+}
+
 // The folder holds the file the export reports, or nothing when it reports a failure.
 void Session::checkExportFolder(const QString &folder, Outcome *outcome)
 {
@@ -306,6 +344,12 @@ void Session::check(const QByteArray &input)
     if (!first.written) {
         m_current.clear();
         return; // refused or failed: nothing went out, so there is nothing to read back
+    }
+    // Where the format wants a whole number the export writes one, whatever the input held.
+    if (const QString notWhole = firstNonInteger(first.file); !notWhole.isEmpty()) {
+        Outcome shown = first;
+        shown.messages << notWhole;
+        fail("the export writes something other than a whole number", input, shown);
     }
 
     const QString exported = QDir(m_firstFolder).filePath(first.fileName);

@@ -1,6 +1,7 @@
 #include "ImportCommand.h"
 
 #include "app/Platform.h"
+#include "db/TextNumber.h"
 #include "editor/FixtureEdits.h"
 
 #include <QBuffer>
@@ -10,9 +11,51 @@
 
 namespace {
 
-// The parser's message for a file that is not well-formed, with its place; the empty text
-// when the whole file parses.
-QString wellFormednessError(const QByteArray &data)
+// The attributes the format gives as whole numbers and the export writes back as they came, by
+// element: DMX channels, values and ranges, the wheel a function selects, the slot of a set.
+// (The break and the intensity are numbered and written afresh.)
+struct IntegerAttributes
+{
+    QLatin1String element;
+    std::initializer_list<QLatin1String> attributes;
+};
+const IntegerAttributes kIntegerAttributes[] = {
+    {QLatin1String("ChannelType"),
+        {QLatin1String("coarse"), QLatin1String("fine"), QLatin1String("default"),
+            QLatin1String("highlight_value")}},
+    {QLatin1String("ChannelFunction"),
+        {QLatin1String("min_dmx_24"), QLatin1String("max_dmx_24"), QLatin1String("wheel")}},
+    {QLatin1String("ChannelSet"),
+        {QLatin1String("from_dmx"), QLatin1String("to_dmx"), QLatin1String("slot_index")}},
+};
+
+// The first attribute of `attributes` that should be a whole number and is not, as the
+// message names it; the empty text when there is none.
+QString notAWholeNumber(QStringView element, const QXmlStreamAttributes &attributes)
+{
+    for (const IntegerAttributes &entry : kIntegerAttributes) {
+        if (element.compare(entry.element, Qt::CaseInsensitive) != 0)
+            continue;
+        for (const QLatin1String name : entry.attributes) {
+            for (const QXmlStreamAttribute &attribute : attributes) {
+                if (attribute.name().compare(name, Qt::CaseInsensitive) != 0)
+                    continue;
+                const QStringView value = attribute.value();
+                if (value.trimmed().isEmpty() || isIntegerLiteral(value.trimmed()))
+                    continue;
+                return QStringLiteral("%1=\"%2\" of %3 is not a whole number")
+                    .arg(attribute.name().toString(), elidedForMessage(value.toString(), 40),
+                        element.toString());
+            }
+        }
+    }
+    return QString();
+}
+
+// The parser's message for a file that is not well-formed or gives something other than a
+// whole number where the format wants one, with its place; the empty text when the whole
+// file can be read.
+QString fileError(const QByteArray &data)
 {
     // Read through a device, the parser decodes the bytes a piece at a time; handed the bytes
     // themselves, it would decode the whole file into text at once.
@@ -20,12 +63,15 @@ QString wellFormednessError(const QByteArray &data)
     device.setData(data);
     device.open(QIODevice::ReadOnly);
     QXmlStreamReader xml(&device);
-    while (!xml.atEnd())
-        xml.readNext();
-    if (!xml.hasError())
+    QString error;
+    while (!xml.atEnd() && error.isEmpty()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement)
+            error = notAWholeNumber(xml.name(), xml.attributes());
+    }
+    if (error.isEmpty() && !xml.hasError())
         return QString();
     return QStringLiteral("%1 (line %2, column %3)")
-        .arg(xml.errorString())
+        .arg(error.isEmpty() ? xml.errorString() : error)
         .arg(xml.lineNumber())
         .arg(xml.columnNumber());
 }
@@ -41,6 +87,7 @@ QString importUnknownErrorMessage()
 CheckedFixtureFile readFixtureFile(const QString &path)
 {
     CheckedFixtureFile checked;
+    checked.fileName = QFileInfo(path).fileName();
     // The file is read once; the check and the reader both work on these bytes, so the file
     // cannot change between them.
     QFile file(path);
@@ -50,8 +97,9 @@ CheckedFixtureFile readFixtureFile(const QString &path)
     }
     checked.data = file.readAll();
     file.close();
-    // The fixture being edited stays as it is unless the whole file is well-formed.
-    const QString xmlError = wellFormednessError(checked.data);
+    // The fixture being edited stays as it is unless the whole file is well-formed and gives
+    // whole numbers where the format wants them.
+    const QString xmlError = fileError(checked.data);
     if (!xmlError.isEmpty()) {
         checked.result = ImportResult::XmlError;
         checked.message = QStringLiteral("XML error: ") + xmlError;
@@ -83,7 +131,7 @@ ImportResult openTarn2FixtureTypes(FixtureEdits &edits, const QString &path)
         return file.result;
     }
     QString readError;
-    const EditResult result = edits.importFixture(file.data, {}, &readError);
+    const EditResult result = edits.importFixture(file.data, {}, &readError, {}, file.fileName);
     result.report();
     // The check passed, so only a fault of the parser itself ends up as a read error. What
     // was read stays; the editor remains usable.

@@ -30,6 +30,8 @@ struct CheckedFixtureFile
     ImportResult result = ImportResult::Missing;
     QString message;
     QByteArray data;
+    // The file's name, as messages about it name it.
+    QString fileName;
 };
 CheckedFixtureFile readFixtureFile(const QString &path);
 

@@ -95,8 +95,11 @@ bool XmlReadFixtureTypes::parse(QIODevice *device)
         textPending = false;
     };
 
+    // The first write the database refuses ends the read: the rest of the file could only be
+    // refused the same way, and the import is whole or nothing.
+    SqlErrorScope writes;
     int elementsSinceCall = 0;
-    while (!xml.atEnd()) {
+    while (!xml.atEnd() && !writes.failed()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
             flushText();
@@ -127,8 +130,10 @@ bool XmlReadFixtureTypes::parse(QIODevice *device)
                             .arg(xml.lineNumber())
                             .arg(xml.columnNumber());
     }
-    finishRead();
+    if (!writes.failed())
+        finishRead();
     transaction.commit();
+    writes.passOn();
     if (m_progress)
         m_progress(totalBytes, totalBytes);
     return ok;

@@ -1,5 +1,6 @@
 #include "QxfConversion.h"
 
+#include "app/Platform.h"
 #include "db/GuardedSql.h"
 #include "editor/ChannelDefaults.h"
 #include "editor/FixtureDocument.h"
@@ -412,18 +413,19 @@ QString modeCaption(const ModeSummary &mode)
         .arg(mode.channelCount == 1 ? QString() : QStringLiteral("s"));
 }
 
-ModeChoice chooseMode(const Definition &definition, const QString &requested)
+ModeChoice chooseMode(const Definition &definition, const std::optional<QString> &requested)
 {
     QStringList names;
     for (const ModeSummary &mode : modeSummaries(definition))
         names << modeCaption(mode);
     const QString list = names.join(QStringLiteral(", "));
-    if (!requested.isEmpty()) {
-        if (definition.mode(requested))
-            return {requested, QString()};
+    // A mode asked for by name, the empty name of a nameless mode included.
+    if (requested) {
+        if (definition.mode(*requested))
+            return {*requested, QString()};
         return {QString(),
             QStringLiteral("The definition has no mode \"%1\". Its modes: %2.")
-                .arg(requested, list)};
+                .arg(elidedForMessage(*requested), list)};
     }
     if (definition.modes.size() == 1)
         return {definition.modes.constFirst().name, QString()};

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // Turns one mode of a QLC+ fixture definition into a fixture type: a fixture-type file as an
 // export writes it, which the import then reads as it reads any other, and a report of what
 // became of every channel.
@@ -27,7 +29,7 @@ struct ModeChoice
     QString mode;
     QString error;
 };
-ModeChoice chooseMode(const Definition &definition, const QString &requested);
+ModeChoice chooseMode(const Definition &definition, const std::optional<QString> &requested);
 
 // "Name (12 channels)", the way a mode is offered in the editor and listed by the tool.
 QString modeCaption(const ModeSummary &mode);

@@ -1,8 +1,12 @@
 #include "TmpfsMount.h"
 
 #include <QProcess>
+
 #include <QXmlStreamReader>
 #include <QtTest>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -103,9 +107,14 @@ private slots:
     void setsNamedLikeThePlaceholderSurvive();
     void fullDiskKeepsTheOldFile();
     void failuresLeaveNoTrace();
+    void forceExportsWhatTheEditorRefuses();
+    void fullDiskDuringImportWritesNothing();
+    void unusableTemporaryFolderIsNamed();
+    void leftoversOfKilledRunsAreRemoved();
+    void namesAndPaths();
 
 private:
-    Run run(const QStringList &arguments);
+    Run run(const QStringList &arguments, const QProcessEnvironment &environment = {});
     QString write(const QString &name, const QByteArray &content);
     QTemporaryDir m_dir;
 };
@@ -115,10 +124,12 @@ void TestCli::initTestCase()
     QVERIFY(m_dir.isValid());
 }
 
-Run TestCli::run(const QStringList &arguments)
+Run TestCli::run(const QStringList &arguments, const QProcessEnvironment &environment)
 {
     QProcess process;
     process.setWorkingDirectory(m_dir.path());
+    if (!environment.isEmpty())
+        process.setProcessEnvironment(environment);
     process.start(QStringLiteral(RIGWRIGHT_CLI), arguments);
     Run result;
     if (!process.waitForFinished(60000))
@@ -147,7 +158,15 @@ void TestCli::exitStatus_data()
     QTest::newRow("check, clean") << QStringList {u"check"_s, u"clean.xml"_s} << 0 << u""_s;
     QTest::newRow("check, collisions") << QStringList {u"check"_s, u"clash.xml"_s} << 1 << u""_s;
     QTest::newRow("missing file") << QStringList {u"check"_s, u"nothing.xml"_s} << 2
-                                  << u"An unknown error has occured"_s;
+                                  << u"Cannot read nothing.xml: no such file\n"_s;
+    QTest::newRow("not a whole number")
+        << QStringList {u"check"_s, u"letters.xml"_s} << 2
+        << u"XML error: coarse=\"abc\" of ChannelType is not a whole number (line 1,"_s;
+    QTest::newRow("import, collisions")
+        << QStringList {u"import"_s, u"clash.xml"_s, u"--export-folder"_s, u"refused"_s} << 1
+        << u"Please fix warnings before trying to create a fixturetype\n"_s;
+    QTest::newRow("force outside import")
+        << QStringList {u"check"_s, u"clash.xml"_s, u"--force"_s} << 2 << u"usage:"_s;
     QTest::newRow("not well-formed")
         << QStringList {u"import"_s, u"broken.xml"_s, u"--export-folder"_s, u"x"_s} << 2
         << u"XML error: "_s;
@@ -183,12 +202,17 @@ void TestCli::exitStatus()
     write(QStringLiteral("clash.xml"), kColliding);
     write(QStringLiteral("broken.xml"), QByteArray(kClean).left(300));
     write(QStringLiteral("broken.qxf"), "<FixtureDefinition><Model>");
+    write(QStringLiteral("letters.xml"),
+        R"(<ORVO><FixtureType name="L" mode="1"><Modules><Module><ChannelType attribute="DIM" coarse="abc"/></Module></Modules></FixtureType></ORVO>)");
     const Run result = run(arguments);
     QCOMPARE(result.exitCode, exitCode);
     if (stderrStart.isEmpty())
         QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
     else
         QVERIFY2(result.err.startsWith(stderrStart), qPrintable(result.err));
+    // A refused or failed import writes nothing.
+    if (exitCode != 0)
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(u"refused"_s)));
 }
 
 void TestCli::informationOnStandardOutput_data()
@@ -486,6 +510,175 @@ void TestCli::failuresLeaveNoTrace()
     QVERIFY2(taken.err.contains(QDir::toNativeSeparators(folder) + QStringLiteral(" is a folder")),
         qPrintable(taken.err));
     QVERIFY(QFileInfo(folder).isDir());
+}
+
+void TestCli::forceExportsWhatTheEditorRefuses()
+{
+    write(QStringLiteral("clash.xml"), kColliding);
+    const Run forced
+        = run({u"import"_s, u"clash.xml"_s, u"--export-folder"_s, u"forced"_s, u"--force"_s});
+    QCOMPARE(forced.exitCode, 0);
+    QVERIFY(QFileInfo::exists(m_dir.filePath(u"forced/manufacturer@Clash@1.xml"_s)));
+}
+
+// The temporary folder, where the tool keeps its working copy, fills up half-way through the
+// import: nothing is exported, a good file stays, and the tool says why.
+void TestCli::fullDiskDuringImportWritesNothing()
+{
+    const QString shipped = QFileInfo(QStringLiteral(RIGWRIGHT_CLI)).absolutePath()
+        + u"/../Resources/rigwrightdata.sqlite"_s;
+    QVERIFY2(QFileInfo::exists(shipped), qPrintable(shipped));
+    const QString temporary = m_dir.filePath(QStringLiteral("smalltmp"));
+    TmpfsMount mount(temporary, QFileInfo(shipped).size() + 300 * 1024);
+    if (!mount.isMounted())
+        QSKIP(qPrintable(QStringLiteral("cannot mount a small disk here: ") + mount.reason()));
+    // A thousand channels of sets: far more than the 300 KB left beside the working copy.
+    QByteArray big
+        = R"(<ORVO><FixtureType name="Spot 575" mode="Mode 1"><manufacturer>Acme Lights</manufacturer><Modules><Module>)";
+    for (int c = 0; c < 1000; ++c) {
+        big += R"(<ChannelType attribute="DUMMY" coarse=")" + QByteArray::number(c % 512 + 1)
+            + R"(" part=")" + QByteArray::number(c / 512 + 1)
+            + R"("><ChannelFunction subattribute="DUMMY" attribute="DUMMY">)";
+        for (int s = 0; s < 8; ++s) {
+            big += R"(<ChannelSet name="Step with a long name )" + QByteArray::number(s)
+                + R"(" from_dmx=")" + QByteArray::number(s * 32) + R"(" to_dmx=")"
+                + QByteArray::number(s * 32 + 31) + R"("/>)";
+        }
+        big += "</ChannelFunction></ChannelType>";
+    }
+    write(QStringLiteral("big.xml"), big + "</Module></Modules></FixtureType></ORVO>");
+    write(QStringLiteral("clean.xml"), kClean);
+    QCOMPARE(run({u"import"_s, u"clean.xml"_s, u"--export-folder"_s, u"kept"_s}).exitCode, 0);
+    const QString good = m_dir.filePath(u"kept/Acme_Lights@Spot_575@Mode_1.xml"_s);
+    QFile file(good);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"TMPDIR"_s, temporary);
+    for (const QString &folder : {u"kept"_s, u"new"_s}) {
+        const Run result
+            = run({u"import"_s, u"big.xml"_s, u"--export-folder"_s, folder, u"--overwrite"_s},
+                environment);
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY2(
+            result.err.contains(u"\"big.xml\" could not be imported: database or disk is full."_s),
+            qPrintable(result.err));
+    }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QVERIFY(!QFileInfo::exists(m_dir.filePath(u"new"_s)));
+}
+
+void TestCli::unusableTemporaryFolderIsNamed()
+{
+    write(QStringLiteral("clean.xml"), kClean);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"TMPDIR"_s, m_dir.filePath(u"no/such/folder"_s));
+    const Run result = run({u"check"_s, u"clean.xml"_s}, environment);
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.startsWith(u"Cannot make a working folder in "_s), qPrintable(result.err));
+}
+
+namespace {
+
+// A file locked as a running export or tool locks it, for as long as the object lives.
+class HeldLock
+{
+public:
+    explicit HeldLock(const QString &path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT, 0600))
+    {
+        m_held = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~HeldLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool held() const { return m_held; }
+
+private:
+    int m_fd;
+    bool m_held = false;
+};
+
+} // namespace
+
+// What killed runs left behind goes with the next run; what a running one holds stays, and so
+// does what is not the tool's.
+void TestCli::leftoversOfKilledRunsAreRemoved()
+{
+    const QString temporary = m_dir.filePath(u"leftovers-tmp"_s);
+    QVERIFY(QDir().mkpath(temporary + u"/rigwright-cli-Dead01"_s));
+    QVERIFY(QDir().mkpath(temporary + u"/rigwright-cli-Live01"_s));
+    QVERIFY(QDir().mkpath(temporary + u"/otherprogram-Dead01"_s));
+    QVERIFY(!write(u"leftovers-tmp/rigwright-cli-Dead01/.lock"_s, "").isEmpty());
+    QVERIFY(!write(u"leftovers-tmp/rigwright-cli-Dead01/rigwrightdata.sqlite"_s, "x").isEmpty());
+    const HeldLock live(temporary + u"/rigwright-cli-Live01/.lock"_s);
+    QVERIFY(live.held());
+
+    const QString folder = m_dir.filePath(u"leftovers-out"_s);
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(!write(u"leftovers-out/.Old@Fixture@1.xml.Ab12Cd"_s, "<half").isEmpty());
+    QVERIFY(!write(u"leftovers-out/.notes.txt.Ab12Cd"_s, "mine").isEmpty());
+    const HeldLock writing(folder + u"/.Other@Fixture@1.xml.Zz99Yy"_s);
+    QVERIFY(writing.held());
+
+    write(QStringLiteral("clean.xml"), kClean);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"TMPDIR"_s, temporary);
+    QCOMPARE(
+        run({u"import"_s, u"clean.xml"_s, u"--export-folder"_s, folder}, environment).exitCode, 0);
+    QCOMPARE(QDir(temporary).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+        (QStringList {u"otherprogram-Dead01"_s, u"rigwright-cli-Live01"_s}));
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    QCOMPARE(left,
+        (QStringList {u".Other@Fixture@1.xml.Zz99Yy"_s, u".notes.txt.Ab12Cd"_s,
+            u"Acme_Lights@Spot_575@Mode_1.xml"_s}));
+}
+
+void TestCli::namesAndPaths()
+{
+    // A name of a megabyte makes a message of a line, not of two megabytes.
+    QByteArray huge = kClean;
+    huge.replace(
+        QByteArray("name=\"Spot 575\""), QByteArray("name=\"" + QByteArray(1 << 20, 'S') + '"'));
+    write(QStringLiteral("huge.xml"), huge);
+    const Run tooLong = run({u"import"_s, u"huge.xml"_s, u"--export-folder"_s, u"huge"_s});
+    QCOMPARE(tooLong.exitCode, 2);
+    QVERIFY2(tooLong.err.size() < 2000, qPrintable(tooLong.err.left(2000)));
+
+    // A hidden manufacturer makes no hidden file.
+    QByteArray hidden = kClean;
+    hidden.replace(QByteArray("Acme Lights"), QByteArray(".hidden"));
+    write(QStringLiteral("hidden.xml"), hidden);
+    const Run shown = run({u"import"_s, u"hidden.xml"_s, u"--export-folder"_s, u"hidden"_s});
+    QCOMPARE(shown.exitCode, 0);
+    QCOMPARE(QDir(m_dir.filePath(u"hidden"_s)).entryList(QDir::Files | QDir::Hidden),
+        QStringList {u"_hidden@Spot_575@Mode_1.xml"_s});
+
+    // The folder is the one the path names, and no folder is made on the way to it.
+    write(QStringLiteral("clean.xml"), kClean);
+    const Run normal
+        = run({u"import"_s, u"clean.xml"_s, u"--export-folder"_s, u"way/../end/./x/.."_s});
+    QCOMPARE(normal.exitCode, 0);
+    QVERIFY(QFileInfo::exists(m_dir.filePath(u"end/Acme_Lights@Spot_575@Mode_1.xml"_s)));
+    QVERIFY(!QFileInfo::exists(m_dir.filePath(u"way"_s)));
+    QVERIFY(!QFileInfo::exists(m_dir.filePath(u"end/x"_s)));
+
+    // A nameless mode is chosen by its empty name.
+    QFile par(QStringLiteral(RIGWRIGHT_QXF_DATA "/rgbwpar.qxf"));
+    QVERIFY(par.open(QIODevice::ReadOnly));
+    QByteArray nameless = par.readAll();
+    nameless.replace(QByteArray("<Mode Name=\"4 channel\">"), QByteArray("<Mode Name=\"\">"));
+    write(QStringLiteral("nameless.qxf"), nameless);
+    const Run chosen = run(
+        {u"import"_s, u"nameless.qxf"_s, u"--mode"_s, u""_s, u"--export-folder"_s, u"nameless"_s});
+    QCOMPARE(chosen.exitCode, 0);
+    QCOMPARE(QDir(m_dir.filePath(u"nameless"_s)).entryList(QDir::Files).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 #include "ScriptedPlatform.h"
 #include "TestDatabase.h"
+#include "TmpfsMount.h"
 #include "app/App.h"
 #include "app/InstanceLock.h"
 #include "app/Module1.h"
@@ -145,6 +146,8 @@ private slots:
 
     void copyIsWhatAnExportWrites_data();
     void copyIsWhatAnExportWrites();
+    void copyOutOfStepWithAnExportIsReported();
+    void damagedCopyIsKept();
     void changesWithinASecondAreWrittenTogether();
     void unwritableCopyIsReportedOnce();
     void noCopyHalfWayThroughACommand();
@@ -207,7 +210,7 @@ void TestRecovery::copyIsWhatAnExportWrites_data()
 }
 
 // After each command, once the copy has caught up, it holds the bytes an export writes; the
-// export then takes it away.
+// export then writes it again, marked as exported, and the next start does not offer it.
 void TestRecovery::copyIsWhatAnExportWrites()
 {
     QFETCH(Command, command);
@@ -226,8 +229,72 @@ void TestRecovery::copyIsWhatAnExportWrites()
     const QString folder = m_editor->filePath(u"export"_s);
     QVERIFY(!exported(folder).isEmpty());
     QCOMPARE(QString::fromUtf8(copy), QString::fromUtf8(exportedFile(folder)));
-    QVERIFY(!QFileInfo::exists(path));
     QVERIFY(!recovery.isPending());
+    QVERIFY(isExportedCopy(path));
+    QByteArray marked = fileBytes(path);
+    marked.replace("<!-- Rigwright recovery copy: exported -->\n", "");
+    QCOMPARE(QString::fromUtf8(marked), QString::fromUtf8(exportedFile(folder)));
+    ScriptedPlatform asked;
+    QVERIFY(!askToRestore(asked, path));
+    QVERIFY(asked.questions.isEmpty());
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+// A copy that can neither be brought in step with an export nor removed (its disk turned
+// read-only) would be offered at the next start with an older state: the user is told, once.
+void TestRecovery::copyOutOfStepWithAnExportIsReported()
+{
+    m_editor = std::make_unique<EditorFixture>();
+    QVERIFY(m_editor->isValid());
+    const QString disk = m_editor->filePath(u"disk"_s);
+    TmpfsMount mount(disk, 256 * 1024);
+    if (!mount.isMounted())
+        QSKIP(qPrintable(u"cannot mount a small disk here: "_s + mount.reason()));
+    const QString path = disk + u"/recovery.xml"_s;
+    RecoveryFile recovery(fixtureEdits(), path);
+    QVERIFY(fixtureEdits().importFixture(kFixture).ok);
+    QVERIFY(recovery.writeNow());
+    QVERIFY(mount.makeReadOnly());
+
+    for (int run = 0; run < 2; ++run) {
+        fixtureEdits().setHeaderText(HeaderField::Name, u"Export %1"_s.arg(run));
+        QVERIFY(!exported(m_editor->filePath(u"export%1"_s.arg(run))).isEmpty());
+    }
+    const QStringList told = m_editor->platform().messages.filter(u"recovery"_s);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().startsWith(u"Rigwright cannot update or remove its recovery copy "_s
+                 + QDir::toNativeSeparators(path)),
+        qPrintable(told.first()));
+}
+
+// A copy that cannot be read is the user's work all the same: it is kept under a dated name
+// and the message says where, instead of being written over or removed on Quit.
+void TestRecovery::damagedCopyIsKept()
+{
+    startInstall();
+    const QString path = recoveryFilePath(m_install->dataFolder());
+    const QByteArray damaged = QByteArray(kFixture).left(120);
+    QVERIFY(writeFile(path, damaged));
+    // A run killed while it wrote its copy left this beside it.
+    const QString halfWritten = QFileInfo(path).absoluteDir().filePath(u".recovery.xml.Ab12Cd"_s);
+    QVERIFY(writeFile(halfWritten, "<ORVO>"));
+    m_platform->answers << u"actionPressed"_s;
+    QVERIFY(startEditor());
+    QVERIFY(!QFileInfo::exists(halfWritten));
+    QCOMPARE(m_platform->messages.size(), 1);
+    const QString message = m_platform->messages.first();
+    QVERIFY2(message.startsWith(u"The recovery copy could not be read: XML error: "_s),
+        qPrintable(message));
+    const QStringList kept
+        = QDir(QFileInfo(path).absolutePath()).entryList({u"recovery-*.xml"_s}, QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    const QString keptPath = QFileInfo(path).absoluteDir().filePath(kept.first());
+    QVERIFY2(message.endsWith(u" It is kept as "_s + QDir::toNativeSeparators(keptPath) + u'.'),
+        qPrintable(message));
+    QCOMPARE(fileBytes(keptPath), damaged);
+    // Quitting takes the editor's own copy away, never the kept one.
+    App::instance()->endRecovery();
+    QCOMPARE(fileBytes(keptPath), damaged);
 }
 
 // The first change after a quiet second is written as soon as its command is over; a change

@@ -153,13 +153,15 @@ void TestFixtureEdits::newFixtureTypeEmptiesEverything()
 
 void TestFixtureEdits::failuresComeBackInTheResult()
 {
+    QVERIFY(fixtureEdits().importFixture(kTwoBreaks).ok);
     QVERIFY(Module1::myDB->exec(QStringLiteral("DROP TABLE wheel_table")));
     const EditResult result = fixtureEdits().newFixtureType();
     QVERIFY(!result.ok);
     QCOMPARE(result.messages, QStringList {QStringLiteral("Error: no such table: wheel_table")});
-    // The live checks only advise: their failed look is theirs to show, not the command's.
-    QCOMPARE(
-        fixtureEdits().checks().failure(), QStringLiteral("DB Error: no such table: wheel_table"));
+    // A command whose write failed is undone whole: the fixture is still there.
+    QVERIFY(result.undone);
+    QCOMPARE(doc().ListBoxDMXChannels().rowCount(), 3);
+    QCOMPARE(one("SELECT count(*) FROM channeltype_table"), QStringLiteral("3"));
     // Nothing is shown until the edge reports it.
     QVERIFY(m_editor->platform().messages.isEmpty());
     result.report();
@@ -609,7 +611,7 @@ void TestFixtureEdits::failedConversionConvertsNothing()
     const QString uid = addChannel(u"PAN"_s);
     QVERIFY(!uid.isEmpty());
     QCOMPARE(stored(uid, u"CHANNELSET_FROM_DMX"_s), u"0 128 255"_s);
-    // The last set refuses to change: the two before it are converted first.
+    // The last set refuses to change, after the two before it were converted.
     QVERIFY(Module1::myDB->exec(
         u"CREATE TEMP TRIGGER refuse BEFORE UPDATE OF CHANNELSET_FROM_DMX ON channeltype_table "
         "WHEN OLD.CHANNELSET_FROM_DMX = 255 BEGIN SELECT RAISE(ABORT, 'set refused'); END"_s));
@@ -622,9 +624,12 @@ void TestFixtureEdits::failedConversionConvertsNothing()
     const EditResult failed = fixtureEdits().saveChannel(input);
     QVERIFY(!failed.ok);
     QCOMPARE(failed.messages, QStringList {u"Error: set refused"_s});
-    // The channel itself is stored; its sets are all still 8 bit.
-    QCOMPARE(stored(uid, u"DISTINCT CHANNELTYPE_FINE_VALUE"_s), u"2"_s);
+    // Nothing of the save is kept: the channel and its sets are still 8 bit, in the tables and
+    // in the list.
+    QVERIFY(failed.undone);
+    QCOMPARE(stored(uid, u"DISTINCT CHANNELTYPE_FINE_VALUE"_s), QString());
     QCOMPARE(stored(uid, u"CHANNELSET_FROM_DMX"_s), u"0 128 255"_s);
+    QCOMPARE(doc().ListBoxDMXChannels().cellText(0, DmxColumn::Fine), QString());
 
     // Saved again once the store accepts it, each set is converted once.
     QVERIFY(Module1::myDB->exec(u"DROP TRIGGER refuse"_s));

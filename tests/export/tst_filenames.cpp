@@ -36,7 +36,7 @@ void TestFileNames::fileName_data()
     QTest::newRow("path in the manufacturer") << "../../x"
                                               << "Spot"
                                               << "1"
-                                              << ".._.._x@Spot@1";
+                                              << "___.._x@Spot@1";
     QTest::newRow("separators and reserved characters") << "a/b\\c"
                                                         << "d:e*f?g"
                                                         << "\"h<i>j|k"
@@ -47,7 +47,12 @@ void TestFileNames::fileName_data()
     QTest::newRow("dots alone") << ".."
                                 << "."
                                 << ".."
-                                << "..@.@..";
+                                << "__@.@..";
+    // A file name never starts with a dot: the console's list would not show it.
+    QTest::newRow("hidden manufacturer") << ".hidden"
+                                         << "Spot"
+                                         << "1"
+                                         << "_hidden@Spot@1";
 }
 
 void TestFileNames::fileName()

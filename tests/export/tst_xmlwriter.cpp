@@ -334,8 +334,9 @@ void TestXmlWriter::optionalChannelValues()
     QCOMPARE(describe(exportToFolder(), kChannelTree), expected);
 }
 
-// A value a file spelled otherwise than a plain number goes back out as it came; a column of
-// whole numbers holds the number itself.
+// A whole number a file spelled otherwise than plainly ("007", "+12") goes back out as it came;
+// a column of whole numbers holds the number itself; text that is no whole number goes out as
+// the number the checks read from it, never as the text.
 void TestXmlWriter::givenSpellingsComeBack()
 {
     Record dim(u"1001"_s, u"DIM"_s, u"DIM"_s);
@@ -350,11 +351,11 @@ void TestXmlWriter::givenSpellingsComeBack()
     addDmxRow(u"1001"_s, true);
     const QStringList expected = {
         u"ChannelType index=\"0\" attribute=\"DIM\" feature=\"DIMMER\" preset=\"DIMMER\" "
-        "coarse=\"3abc\" fine=\"4\" default=\"007\" highlight_value=\"+12\""_s,
+        "coarse=\"3\" fine=\"4\" default=\"007\" highlight_value=\"+12\""_s,
         u"  ChannelFunction index=\"0\" from=\"0\" to=\"100\" physfrom=\"0\" physto=\"100\" "
         "min_dmx_24=\"0\" max_dmx_24=\"16777215\" subattribute=\"DIM\" attribute=\"DIM\" "
         "feature=\"DIMMER\" preset=\"DIMMER\""_s,
-        u"    ChannelSet index=\"0\" name=\"Open\" from_dmx=\"12abc\" to_dmx=\"255\""_s,
+        u"    ChannelSet index=\"0\" name=\"Open\" from_dmx=\"12\" to_dmx=\"255\""_s,
     };
     QCOMPARE(describe(exportToFolder(), kChannelTree), expected);
 }

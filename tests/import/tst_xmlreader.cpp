@@ -174,7 +174,7 @@ private slots:
     void missingFileAndCancel();
     void importingTwiceGivesTheSameResult();
     void fileWithoutChannelsEmptiesTheFixture();
-    void failingInsertIsReportedAndReadingGoesOn();
+    void failingInsertLeavesTheFixtureAsItWas();
     void screenShowsTheLastChannel();
     void progressIsReportedWhileReading();
     void errorWhileReadingKeepsWhatWasRead();
@@ -694,6 +694,40 @@ void TestXmlReader::malformedFileLeavesFixtureUntouched_data()
                                 << QStringLiteral("XML error: Premature end of document.");
     QTest::newRow("bare ampersand") << QByteArray(R"(<ORVO><FixtureType name="A & B"/></ORVO>)")
                                     << QStringLiteral("XML error: ");
+
+    // Where the format wants a whole number, anything else refuses the file: the export would
+    // write it back unchanged, or as another number than the checks judged.
+    const struct
+    {
+        const char *row;
+        QString channelAttributes;
+        QString set;
+        QString refused;
+    } notWhole[] = {
+        {"letters", uR"(coarse="abc")"_s, {}, uR"(coarse="abc" of ChannelType)"_s},
+        {"a fraction", uR"(coarse="4.5")"_s, {}, uR"(coarse="4.5" of ChannelType)"_s},
+        {"hexadecimal", uR"(coarse="0x7fffffff")"_s, {},
+            uR"(coarse="0x7fffffff" of ChannelType)"_s},
+        {"beyond 64 bits", uR"(coarse="1" fine="-99999999999999999999")"_s, {},
+            uR"(fine="-99999999999999999999" of ChannelType)"_s},
+        {"not a number", uR"(coarse="1")"_s,
+            uR"(<ChannelSet name="A" from_dmx="NaN" to_dmx="9"/>)"_s,
+            uR"(from_dmx="NaN" of ChannelSet)"_s},
+        {"infinity", uR"(coarse="1")"_s, uR"(<ChannelSet name="A" from_dmx="0" to_dmx="inf"/>)"_s,
+            uR"(to_dmx="inf" of ChannelSet)"_s},
+        {"a slot that is no number", uR"(coarse="1")"_s,
+            uR"(<ChannelSet name="A" from_dmx="0" to_dmx="9" slot_index="first"/>)"_s,
+            uR"(slot_index="first" of ChannelSet)"_s},
+    };
+    for (const auto &c : notWhole) {
+        QTest::newRow(c.row) << fixtureFile(channel(c.channelAttributes, c.set))
+                             << u"XML error: "_s + c.refused + u" is not a whole number"_s;
+    }
+    // Once written back as "-Inf", and read again as another order of sets.
+    QTest::newRow("an exponent beyond every double")
+        << QByteArray(
+               R"(<ORVO><FixtureType name="E" mode="1"><Modules><Module><ChannelType attribute="DIM" coarse="1"><ChannelFunction subattribute="DIM" attribute="DIM"><ChannelSet name="A" from_dmx="-1e309" to_dmx="9"/><ChannelSet name="B" from_dmx="10" to_dmx="19"/></ChannelFunction></ChannelType></Module></Modules></FixtureType></ORVO>)")
+        << uR"(XML error: from_dmx="-1e309" of ChannelSet is not a whole number)"_s;
 }
 
 void TestXmlReader::malformedFileLeavesFixtureUntouched()
@@ -778,7 +812,7 @@ void TestXmlReader::fileWithoutChannelsEmptiesTheFixture()
     QCOMPARE(doc().mUIDCurrent, QString());
 }
 
-void TestXmlReader::failingInsertIsReportedAndReadingGoesOn()
+void TestXmlReader::failingInsertLeavesTheFixtureAsItWas()
 {
     QVERIFY(Module1::myDB->exec(QStringLiteral(
         "CREATE TRIGGER refuse BEFORE INSERT ON channeltype_table "
@@ -786,15 +820,24 @@ void TestXmlReader::failingInsertIsReportedAndReadingGoesOn()
     const QString sets = QStringLiteral(
         R"(<ChannelSet index="0" name="Open"/><ChannelSet index="1" name="Refused"/>)"
         R"(<ChannelSet index="2" name="Closed"/>)");
-    QCOMPARE(
-        importBytes(fixtureFile(channel(QString(), sets), kGoboWheel)), ImportResult::Imported);
-    QCOMPARE(m_platform->messages, QStringList {QStringLiteral("Error: set refused")});
+    QCOMPARE(importBytes(fixtureFile(kTwoChannels, kGoboWheel)), ImportResult::Imported);
+    const QStringList before = Module1::myDB->column(
+        QStringLiteral("SELECT CHANNELSET_NAME FROM channeltype_table ORDER BY rowid"));
+    const int rows = doc().ListBoxDMXChannels().rowCount();
+    m_platform->messages.clear();
+
+    // An import is whole or nothing: the set the database refuses ends it, and the fixture
+    // from before stays, in the tables and on screen.
+    importBytes(fixtureFile(channel(QString(), sets), kGoboWheel));
+    QCOMPARE(m_platform->messages.size(), 1);
+    QVERIFY2(m_platform->messages.constFirst().endsWith(
+                 QStringLiteral(" could not be imported: set refused.")),
+        qPrintable(m_platform->messages.constFirst()));
     QCOMPARE(Module1::myDB->column(
                  QStringLiteral("SELECT CHANNELSET_NAME FROM channeltype_table ORDER BY rowid")),
-        QStringList({u"Open"_s, u"Closed"_s}));
+        before);
+    QCOMPARE(doc().ListBoxDMXChannels().rowCount(), rows);
     QCOMPARE(tableCount(QStringLiteral("wheel_table")), QStringLiteral("2"));
-    QCOMPARE(tableCount(QStringLiteral("channelfunction_table")), QStringLiteral("1"));
-    // Everything is committed.
     QVERIFY(!Module1::myDB->inTransaction());
 }
 
@@ -915,7 +958,7 @@ void TestXmlReader::exportReadsBackUnchanged_data()
           <ChannelFunction subattribute="PAN" attribute="PAN">
             <ChannelType attribute="ZOOM" coarse="2"/>
             <ChannelSet name="min" from_dmx="0" to_dmx="0"/>
-            <ChannelSet name="max" from_dmx="25&gt;" to_dmx="255"/>
+            <ChannelSet name="max" from_dmx="25" to_dmx="255"/>
           </ChannelFunction>
         </ChannelType>)"_s;
     QTest::newRow("sets after their function has ended") << uR"(
@@ -932,7 +975,7 @@ void TestXmlReader::exportReadsBackUnchanged_data()
     QTest::newRow("two functions of a channel at one sub-attribute and minimum") << uR"(
         <ChannelType attribute="SHUTTER" coarse="1">
           <ChannelFunction min_dmx_24="100" attribute="SHUTTER">
-            <ChannelSet name="Open" from_dmx="W20"/>
+            <ChannelSet name="Open" from_dmx="20"/>
           </ChannelFunction>
           <ChannelFunction min_dmx_24="100" attribute="DUMMY"/>
         </ChannelType>)"_s;
@@ -972,7 +1015,7 @@ void TestXmlReader::exportReadsBackUnchanged_data()
     // A channel number too long for 64 bits is the largest one, in the list as in the export.
     QTest::newRow("a fine channel beyond every number") << uR"(
         <ChannelType attribute="DIM" coarse="5" fine="2"/>
-        <ChannelType attribute="PAN" coarse="2" fine="21474839999999999999999999999"/>)"_s;
+        <ChannelType attribute="PAN" coarse="2" fine="2147483999999999999"/>)"_s;
     // A byte-order mark is a character like any other inside an attribute value.
     QTest::newRow("an attribute that starts with an invisible character") << uR"(
         <ChannelType attribute="&#xFEFF;GOBO1" coarse="1">

@@ -291,8 +291,8 @@ void TestQxfImport::modesAreOfferedAndChosen()
     QCOMPARE(captions, (QStringList {u"4 channel (4 channels)"_s, u"8 channel (8 channels)"_s}));
 
     // A definition of several modes needs a choice; one of one mode does not.
-    QCOMPARE(Qxf::chooseMode(read.definition, QString()).mode, QString());
-    QCOMPARE(Qxf::chooseMode(read.definition, QString()).error,
+    QCOMPARE(Qxf::chooseMode(read.definition, std::nullopt).mode, QString());
+    QCOMPARE(Qxf::chooseMode(read.definition, std::nullopt).error,
         u"The definition has 2 modes; choose one with --mode: 4 channel (4 channels), 8 channel "
         "(8 channels)."_s);
     QCOMPARE(Qxf::chooseMode(read.definition, u"8 channel"_s).mode, u"8 channel"_s);
@@ -300,7 +300,7 @@ void TestQxfImport::modesAreOfferedAndChosen()
         u"The definition has no mode \"16 channel\". Its modes: 4 channel (4 channels), 8 "
         "channel (8 channels)."_s);
     const Qxf::ReadResult single = Qxf::readDefinitionFile(dataFile(u"movinghead.qxf"_s));
-    QCOMPARE(Qxf::chooseMode(single.definition, QString()).mode, u"Standard"_s);
+    QCOMPARE(Qxf::chooseMode(single.definition, std::nullopt).mode, u"Standard"_s);
 }
 
 void TestQxfImport::menuImportIsOneUndoStep()
