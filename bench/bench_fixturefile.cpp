@@ -5,6 +5,7 @@
 //
 //   build/bench/bench_fixturefile [--channels=512] [--sets=20000] [benchmark flags]
 //   build/bench/bench_fixturefile --sets=20480 --benchmark_filter='BM_Export/|Recovery'
+//   build/bench/bench_fixturefile --benchmark_filter=BM_ImportOneChannel
 
 #include "BenchSupport.h"
 #include "TestDatabase.h"
@@ -265,6 +266,34 @@ void BM_ExportSharedFunctions(benchmark::State &state)
     state.SetComplexityN(state.range(0));
 }
 
+// One channel of many sets, imported as the editor imports it (the undo step, the live checks,
+// a progress box that shows the channel being read) and as the command-line tool does (none of
+// them). Both are linear in the sets, and the editor stays within twice the tool.
+void BM_ImportOneChannel(benchmark::State &state)
+{
+    const int sets = int(state.range(0));
+    const bool editor = state.range(1) != 0;
+    const QByteArray file = generateFixtureFile(1, sets);
+    fixtureEdits().setHistoryKept(editor);
+    fixtureEdits().setLiveChecksKept(editor);
+    qint64 progressCalls = 0;
+    const FixtureEdits::Progress progress = [&progressCalls](qint64, qint64) { ++progressCalls; };
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyWorkingTables();
+        fixtureEdits().history().clear();
+        state.ResumeTiming();
+        if (!fixtureEdits().importFixture(file, editor ? progress : FixtureEdits::Progress()).ok) {
+            std::fprintf(stderr, "the generated file did not import\n");
+            std::abort();
+        }
+    }
+    fixtureEdits().setHistoryKept(true);
+    fixtureEdits().setLiveChecksKept(true);
+    state.SetComplexityN(sets);
+    state.counters["progress"] = double(progressCalls) / double(state.iterations());
+}
+
 } // namespace
 
 BENCHMARK(BM_ImportFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -279,6 +308,12 @@ BENCHMARK(BM_ExportSharedFunctions)
     ->Arg(50000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
+BENCHMARK(BM_ImportOneChannel)
+    ->ArgsProduct({{5000, 10000, 20000, 40000}, {0, 1}})
+    ->ArgNames({"sets", "editor"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 int main(int argc, char **argv)
 {

@@ -106,7 +106,11 @@ bool XmlReadFixtureTypes::parse(QIODevice *device)
             Event_StartElement(xml.name().toString(), xml.attributes());
             if (m_progress && ++elementsSinceCall >= m_elementsBetweenCalls) {
                 elementsSinceCall = 0;
-                showChannelBeingRead();
+                // The screen changes with the channel: loading the sets of a channel still
+                // being read again and again would make a channel of many sets take the
+                // square of its sets.
+                if (m_uidAtLastEnd != m_uidShown)
+                    showChannelBeingRead();
                 m_progress(device ? device->pos() : 0, totalBytes);
             }
             break;
@@ -158,6 +162,7 @@ void XmlReadFixtureTypes::showChannelBeingRead()
     // The screen follows end elements: before the first one nothing has been shown yet.
     if (!m_anyElementEnded)
         return;
+    m_uidShown = m_uidAtLastEnd;
     m_document.mUIDCurrent = m_uidAtLastEnd > 0 ? QString::number(m_uidAtLastEnd) : QString();
     PopulateChannelSetListbox(m_document);
     populateSubAttContainer(m_document);

@@ -101,6 +101,8 @@ private:
     QString m_errorString;
     // The channel the screen shows after the latest end element, and whether one has ended.
     qint64 m_uidAtLastEnd = 0;
+    // The channel the screen shows while the file is read.
+    qint64 m_uidShown = 0;
     // The break of the channel before as the file spells it.
     QString m_fileBreak;
     bool m_anyElementEnded = false;
