@@ -189,7 +189,7 @@ void XmlReadFixtureTypes::Event_EndElement(const QString &name)
         // function that is one without it: in a function without values (or outside any
         // function) it would make a function the export writes without a single value.
         if (!CHANNELSET_FROM_DMX.isEmpty() || !CHANNELSET_TO_DMX.isEmpty() || functionHasValues())
-            storeChannelRow(CHANNELSET_INDEX, CHANNELSET_NAME, CHANNELSET_SLOT_INDEX);
+            storeChannelRow(CHANNELSET_NAME, CHANNELSET_SLOT_INDEX);
         clearChannelSet();
     } else if (isElement(name, QLatin1String("Slot"))) {
         storeWheelSlot();
@@ -217,8 +217,7 @@ void XmlReadFixtureTypes::Event_StartElement(
         startChannelType(attributes);
     } else if (isElement(name, QLatin1String("ChannelFunction"))) {
         finishFunction();
-        // Functions and sets are numbered afresh; the file's numbers only stand in until then.
-        CHANNELFUNCTION_INDEX = value("index").toInt();
+        // Functions and sets are numbered afresh: the file's numbers are not read.
         CHANNELFUNCTION_FROM = value("from");
         CHANNELFUNCTION_TO = value("to");
         CHANNELFUNCTION_PHYSFROM = value("physfrom");
@@ -234,7 +233,6 @@ void XmlReadFixtureTypes::Event_StartElement(
         CHANNELFUNCTION_ID = m_document.newIdentity();
         zChannelSetExists = false;
     } else if (isElement(name, QLatin1String("ChannelSet"))) {
-        CHANNELSET_INDEX = value("index").toInt();
         CHANNELSET_NAME = value("name");
         CHANNELSET_FROM_DMX = GivenNumber::fromText(value("from_dmx"));
         CHANNELSET_TO_DMX = GivenNumber::fromText(value("to_dmx"));
@@ -296,6 +294,9 @@ void XmlReadFixtureTypes::startChannelType(const QXmlStreamAttributes &attribute
     ACTUAL_UID = actualUIDCounter;
     m_channelHasRecords = false;
     m_channelEnded = false;
+    m_functionOfLastRecord.reset();
+    CHANNELFUNCTION_INDEX = 0;
+    m_nextSet = 0;
     // The file's index is not read: channels take the order in which they appear.
     // Channel numbers as the tables will hold them, so that the list, the check and the export
     // read the same number.
@@ -310,7 +311,15 @@ void XmlReadFixtureTypes::startChannelType(const QXmlStreamAttributes &attribute
     const QString previousBreak = m_fileBreak;
     const QString part = storableIntegerText(value("part"));
     m_fileBreak = part.isEmpty() ? QStringLiteral("1") : part;
-    CHANNELTYPE_DMX_BREAK = m_fileBreak.toInt();
+    const bool startsBreak = previousBreak.compare(m_fileBreak, Qt::CaseInsensitive) != 0;
+    // The records leave with the numbers the renumbering after the import gives them (the
+    // position, the break, the channel, function and set numbers): for a file in the order an
+    // export writes, it then only reads. Whatever it counts otherwise it writes.
+    if (startsBreak)
+        ++m_breaks;
+    DMX_BREAK_FLAG = startsBreak;
+    CHANNELTYPE_DMX_BREAK = m_breaks;
+    CHANNELTYPE_INDEX = ++m_channels;
     CHANNELTYPE_HIGHLIGHT_VALUE
         = GivenNumber::fromText(storableIntegerText(value("highlight_value")));
     CHANNELTYPE_DEFAULT = GivenNumber::fromText(storableIntegerText(value("default")));
@@ -319,12 +328,12 @@ void XmlReadFixtureTypes::startChannelType(const QXmlStreamAttributes &attribute
         return;
     Output->addRow(CHANNELTYPE_COARSE_VALUE.text());
     const int row = Output->lastAddedRowIndex();
+    LISTBOX_INDEX = row;
     Output->setCellText(row, DmxColumn::Fine, CHANNELTYPE_FINE_VALUE.text());
     Output->setCellText(row, DmxColumn::Attribute, CHANNELTYPE_ATTRIBUTE_NAME);
     Output->setCellText(row, DmxColumn::UID, QString::number(ACTUAL_UID));
     Output->setCellType(row, DmxColumn::StartAddr, ListTable::CellType::CheckBox);
-    Output->setCellCheck(
-        row, DmxColumn::StartAddr, previousBreak.compare(m_fileBreak, Qt::CaseInsensitive) != 0);
+    Output->setCellCheck(row, DmxColumn::StartAddr, startsBreak);
     Output->setCellTag(row, DmxColumn::StartAddr, m_fileBreak);
     Output->setCellText(row, DmxColumn::Highlight, CHANNELTYPE_HIGHLIGHT_VALUE.text());
 }
@@ -343,14 +352,23 @@ void XmlReadFixtureTypes::storeFunction()
 }
 
 void XmlReadFixtureTypes::storeChannelRow(
-    int setIndex, const QString &setName, const std::optional<qint64> &slotIndex)
+    const QString &setName, const std::optional<qint64> &slotIndex)
 {
     // Functions and sets before the first channel belong to no channel: records without a UID
     // would reach the export as a channel of their own that the DMX list does not show.
     if (ACTUAL_UID == 0)
         return;
+    // Counted as the renumbering counts them, in the order the file brings them: functions in
+    // the channel, sets with a range in the function.
+    if (m_channelHasRecords && CHANNELFUNCTION_ID != m_functionOfLastRecord)
+        ++CHANNELFUNCTION_INDEX;
+    if (!m_channelHasRecords || CHANNELFUNCTION_ID != m_functionOfLastRecord)
+        m_nextSet = 0;
+    m_functionOfLastRecord = CHANNELFUNCTION_ID;
     ChannelRecord record = *this;
-    record.CHANNELSET_INDEX = setIndex;
+    record.CHANNELSET_INDEX = m_nextSet;
+    if (!CHANNELSET_FROM_DMX.isEmpty() || !CHANNELSET_TO_DMX.isEmpty())
+        ++m_nextSet;
     record.CHANNELSET_NAME = setName;
     record.CHANNELSET_SLOT_INDEX = slotIndex;
     record.CHANNELSET_ID = m_document.newIdentity();
@@ -390,9 +408,11 @@ void XmlReadFixtureTypes::finishFunction()
     m_functionEnded = false;
     if (ACTUAL_UID == 0 || (!zChannelSetExists && !functionHasValues()))
         return;
-    storeFunction();
+    // The placeholder first: it gives the function its number, which its saved version
+    // carries.
     if (!zChannelSetExists)
-        storeChannelRow(0, QStringLiteral("none defined"), std::nullopt);
+        storeChannelRow(QStringLiteral("none defined"), std::nullopt);
+    storeFunction();
 }
 
 void XmlReadFixtureTypes::storeChannelWithoutFunctions()
@@ -405,7 +425,7 @@ void XmlReadFixtureTypes::storeChannelWithoutFunctions()
     // own would export a function that is not there.
     if (ACTUAL_UID == 0 || m_channelHasRecords)
         return;
-    storeChannelRow(0, QStringLiteral("none defined"), std::nullopt);
+    storeChannelRow(QStringLiteral("none defined"), std::nullopt);
 }
 
 void XmlReadFixtureTypes::storeWheelSlot()
@@ -426,7 +446,6 @@ void XmlReadFixtureTypes::clearChannelFunction()
         value->clear();
     CHANNELFUNCTION_MIN_DMX_24 = {};
     CHANNELFUNCTION_MAX_DMX_24 = {};
-    CHANNELFUNCTION_INDEX = 0;
     CHANNELFUNCTION_WHEEL_NUMBER.reset();
     CHANNELFUNCTION_WHEEL_INDEX.reset();
     CHANNELFUNCTION_ID.reset();

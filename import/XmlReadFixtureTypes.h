@@ -65,9 +65,8 @@ public:
     // The current function has had at least one channel set.
     bool zChannelSetExists = false;
 
-    // The channel, function and set being read are the inherited record's fields. Two of
-    // them are never filled here: CHANNELTYPE_INDEX (renumbering sets it) and
-    // CHANNELSET_AUTO_CREATE (ticked).
+    // The channel, function and set being read are the inherited record's fields.
+    // CHANNELSET_AUTO_CREATE is never filled here (ticked).
 
     QString WHEEL_INDEX;
     QString WHEEL_SUBATTRIBUTE;
@@ -85,8 +84,7 @@ private:
     void startChannelType(const QXmlStreamAttributes &attributes);
     void startModule(const QXmlStreamAttributes &attributes);
     void storeFunction();
-    void storeChannelRow(
-        int setIndex, const QString &setName, const std::optional<qint64> &slotIndex);
+    void storeChannelRow(const QString &setName, const std::optional<qint64> &slotIndex);
     bool functionHasValues() const;
     void finishFunction();
     void storeChannelWithoutFunctions();
@@ -110,6 +108,12 @@ private:
     // element has ended.
     bool m_channelHasRecords = false;
     bool m_channelEnded = false;
+    // The numbers the records are given: channels and breaks so far, the function of the
+    // channel's last record and the number its next set takes.
+    int m_channels = -1;
+    int m_breaks = 0;
+    std::optional<qint64> m_functionOfLastRecord;
+    int m_nextSet = 0;
     // The element of the current function has ended; it is stored when it is complete.
     bool m_functionEnded = false;
 };

@@ -369,13 +369,13 @@ void TestXmlReader::functionsSetsAndPlaceholders()
         u"COLOR1_SEL"_s, u"COLOR1"_s, u"COLOR"_s, u"COLOR"_s};
     const QStringList spin = {u"1"_s, u"4"_s, u"5"_s, u"100"_s, u"199"_s, u"6"_s, u"7"_s,
         u"COLOR1_SPIN"_s, u"COLOR1"_s, u"COLOR"_s, u"COLOR"_s};
-    // Set columns, then auto-create, break flag and list position, which stay empty.
+    // Set columns, then auto-create (ticked: empty), the break flag and the list position.
     const QStringList red
-        = {u"0"_s, u"Red"_s, u"0"_s, u"9"_s, u"2"_s, u"-0.50"_s, u"0"_s, u""_s, u""_s, u""_s};
+        = {u"0"_s, u"Red"_s, u"0"_s, u"9"_s, u"2"_s, u"-0.50"_s, u"0"_s, u""_s, u"yes"_s, u"0"_s};
     const QStringList blue
-        = {u"1"_s, u"Blue"_s, u"10"_s, u"19"_s, u"-"_s, u""_s, u""_s, u""_s, u""_s, u""_s};
+        = {u"1"_s, u"Blue"_s, u"10"_s, u"19"_s, u"-"_s, u""_s, u""_s, u""_s, u"yes"_s, u"0"_s};
     const QStringList placeholder
-        = {u"0"_s, u"none defined"_s, u""_s, u""_s, u"-"_s, u""_s, u""_s, u""_s, u""_s, u""_s};
+        = {u"0"_s, u"none defined"_s, u""_s, u""_s, u"-"_s, u""_s, u""_s, u""_s, u"yes"_s, u"0"_s};
     QCOMPARE(dumpTable(Schema::kChannelTypeTable, columnNames(ct.begin(), ct.end())),
         QStringList({(channel + selection + red).join(u'|'),
             (channel + selection + blue).join(u'|'), (channel + spin + placeholder).join(u'|')}));
@@ -555,13 +555,13 @@ void TestXmlReader::markupCharactersArriveUnchanged()
     QCOMPARE(dmx().cellText(0, DmxColumn::Highlight), v("highlight"));
 
     const auto &ct = Schema::kChannelTypeColumns;
-    // The channel, break, function and set numbers are the program's own, given afresh by the
-    // renumbering: texts that are no numbers stand in as 0 until then.
+    // The position, break, channel, function and set numbers are the program's own, counted
+    // as the file brings them: the file's texts are not read.
     const QStringList channelRow = {u"1001"_s, u"0"_s, v("attribute"), v("feature"), v("preset"),
-        v("coarse"), v("fine"), v("highlight"), v("default"), u"0"_s, u"0"_s, v("from"), v("to"),
+        v("coarse"), v("fine"), v("highlight"), v("default"), u"1"_s, u"0"_s, v("from"), v("to"),
         v("min"), v("max"), v("physfrom"), v("physto"), v("sub"), v("fnattribute"), v("fnfeature"),
         v("fnpreset"), u"0"_s, v("setname"), v("fromdmx"), v("todmx"), u"3"_s, v("slotfrom"),
-        v("slotto"), u""_s, u""_s, u""_s};
+        v("slotto"), u""_s, u"yes"_s, u"0"_s};
     QCOMPARE(dumpTable(Schema::kChannelTypeTable, columnNames(ct.begin(), ct.end())),
         QStringList {channelRow.join(u'|')});
 
