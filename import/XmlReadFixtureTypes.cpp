@@ -43,6 +43,15 @@ bool hasLetterOrDigit(const QString &text)
     });
 }
 
+// A value the format gives as a whole number, as the tables hold it. The blanks around it are
+// no part of it ("  " is no value at all): kept, they would make the number a text that sorts
+// after every number, while the export writes the number, and a second import would order the
+// sets otherwise than the first.
+GivenNumber wholeNumber(const QString &text)
+{
+    return GivenNumber::fromText(storableIntegerText(text.trimmed()));
+}
+
 QString attribute(const QXmlStreamAttributes &attributes, QLatin1String name)
 {
     return attributes.value(name).toString();
@@ -222,8 +231,8 @@ void XmlReadFixtureTypes::Event_StartElement(
         CHANNELFUNCTION_TO = value("to");
         CHANNELFUNCTION_PHYSFROM = value("physfrom");
         CHANNELFUNCTION_PHYSTO = value("physto");
-        CHANNELFUNCTION_MIN_DMX_24 = GivenNumber::fromText(value("min_dmx_24"));
-        CHANNELFUNCTION_MAX_DMX_24 = GivenNumber::fromText(value("max_dmx_24"));
+        CHANNELFUNCTION_MIN_DMX_24 = wholeNumber(value("min_dmx_24"));
+        CHANNELFUNCTION_MAX_DMX_24 = wholeNumber(value("max_dmx_24"));
         CHANNELFUNCTION_SUBATTRIBUTE = value("subattribute");
         CHANNELFUNCTION_ATTRIBUTE_NAME = value("attribute");
         CHANNELFUNCTION_FEATURE_NAME = value("feature");
@@ -234,8 +243,8 @@ void XmlReadFixtureTypes::Event_StartElement(
         zChannelSetExists = false;
     } else if (isElement(name, QLatin1String("ChannelSet"))) {
         CHANNELSET_NAME = value("name");
-        CHANNELSET_FROM_DMX = GivenNumber::fromText(value("from_dmx"));
-        CHANNELSET_TO_DMX = GivenNumber::fromText(value("to_dmx"));
+        CHANNELSET_FROM_DMX = wholeNumber(value("from_dmx"));
+        CHANNELSET_TO_DMX = wholeNumber(value("to_dmx"));
         CHANNELSET_SLOT_FROM = value("slot_from");
         CHANNELSET_SLOT_TO = value("slot_to");
         // The file counts wheel slots from 0, the tables from 1; "-" marks a set on no slot.
@@ -300,8 +309,8 @@ void XmlReadFixtureTypes::startChannelType(const QXmlStreamAttributes &attribute
     // The file's index is not read: channels take the order in which they appear.
     // Channel numbers as the tables will hold them, so that the list, the check and the export
     // read the same number.
-    CHANNELTYPE_COARSE_VALUE = GivenNumber::fromText(storableIntegerText(value("coarse")));
-    CHANNELTYPE_FINE_VALUE = GivenNumber::fromText(storableIntegerText(value("fine")));
+    CHANNELTYPE_COARSE_VALUE = wholeNumber(value("coarse"));
+    CHANNELTYPE_FINE_VALUE = wholeNumber(value("fine"));
     CHANNELTYPE_ATTRIBUTE_NAME = value("attribute");
     CHANNELTYPE_FEATURE_NAME = value("feature");
     CHANNELTYPE_PRESETTYPE_NAME = value("preset");
@@ -320,9 +329,8 @@ void XmlReadFixtureTypes::startChannelType(const QXmlStreamAttributes &attribute
     DMX_BREAK_FLAG = startsBreak;
     CHANNELTYPE_DMX_BREAK = m_breaks;
     CHANNELTYPE_INDEX = ++m_channels;
-    CHANNELTYPE_HIGHLIGHT_VALUE
-        = GivenNumber::fromText(storableIntegerText(value("highlight_value")));
-    CHANNELTYPE_DEFAULT = GivenNumber::fromText(storableIntegerText(value("default")));
+    CHANNELTYPE_HIGHLIGHT_VALUE = wholeNumber(value("highlight_value"));
+    CHANNELTYPE_DEFAULT = wholeNumber(value("default"));
 
     if (!Output)
         return;

@@ -1016,6 +1016,16 @@ void TestXmlReader::exportReadsBackUnchanged_data()
     QTest::newRow("a fine channel beyond every number") << uR"(
         <ChannelType attribute="DIM" coarse="5" fine="2"/>
         <ChannelType attribute="PAN" coarse="2" fine="2147483999999999999"/>)"_s;
+    // Blanks around a whole number, or nothing but blanks, are no part of it: kept as text, the
+    // value sorted after every number while the export wrote the number.
+    QTest::newRow("blanks around DMX values") << uR"(
+        <ChannelType attribute="TILT" coarse=" 4 ">
+          <ChannelFunction subattribute="TILT" attribute="TILT" min_dmx_24=" 0">
+            <ChannelSet name="min" from_dmx=" " to_dmx="0"/>
+            <ChannelSet name="home" from_dmx=" 128" to_dmx="128 "/>
+            <ChannelSet name="max" from_dmx="255" to_dmx="255"/>
+          </ChannelFunction>
+        </ChannelType>)"_s;
     // A byte-order mark is a character like any other inside an attribute value.
     QTest::newRow("an attribute that starts with an invisible character") << uR"(
         <ChannelType attribute="&#xFEFF;GOBO1" coarse="1">
