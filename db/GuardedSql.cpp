@@ -4,6 +4,7 @@
 #include "app/Module1.h"
 #include "app/Platform.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -88,6 +89,21 @@ void SqlErrorScope::report()
     const QStringList messages = std::exchange(m_messages, {});
     for (const QString &message : messages)
         platform().showMessage(message);
+}
+
+bool SqlErrorScope::writeFailed() const
+{
+    return std::any_of(m_messages.cbegin(), m_messages.cend(),
+        [](const QString &message) { return message.startsWith(QLatin1String("Error: ")); });
+}
+
+QString sqlFailureReason(const QString &message)
+{
+    for (const QLatin1String prefix : {QLatin1String("DB Error: "), QLatin1String("Error: ")}) {
+        if (message.startsWith(prefix))
+            return message.mid(prefix.size());
+    }
+    return message;
 }
 
 bool SqlErrorScope::passOn()

@@ -77,6 +77,8 @@ public:
     // Every failure message collected so far, in order, each text once.
     QStringList messages() const { return m_messages; }
     bool failed() const { return !m_messages.isEmpty(); }
+    // Whether a write failed ("Error: "), not only a read ("DB Error: ").
+    bool writeFailed() const;
     // Shows each collected message once and forgets them.
     void report();
     // Hands the collected messages on to the enclosing scope (shown when there is none) and
@@ -89,6 +91,9 @@ private:
     SqlErrorScope *m_outer;
     QStringList m_messages;
 };
+
+// The engine's own words in a failure message, without its "Error: " or "DB Error: ".
+QString sqlFailureReason(const QString &message);
 
 // Hands a failure message to the innermost open scope, or shows it when none is open.
 void reportSqlFailure(const QString &message);

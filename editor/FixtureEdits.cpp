@@ -116,11 +116,8 @@ EditResult FixtureEdits::run(const std::function<void()> &work, Reach reach, Fai
             // Half a command is a fixture nobody made (a channel whose records were deleted and
             // never written again): a failed write undoes all of it.
             const auto failed = [&errors, failure] {
-                const QStringList failures = errors.messages();
-                if (failure == Failure::UndoOnAnyFailure)
-                    return !failures.isEmpty();
-                return std::any_of(failures.cbegin(), failures.cend(),
-                    [](const QString &m) { return m.startsWith(QLatin1String("Error: ")); });
+                return failure == Failure::UndoOnAnyFailure ? errors.failed()
+                                                            : errors.writeFailed();
             };
             bool givenUp = failed();
             if (!givenUp) {
@@ -282,12 +279,7 @@ EditResult FixtureEdits::importFixture(const QByteArray &data, const Progress &p
         // is the one from before.
         QStringList reasons;
         for (const QString &message : std::as_const(result.messages)) {
-            QString reason = message;
-            for (const QLatin1String prefix :
-                {QLatin1String("DB Error: "), QLatin1String("Error: ")}) {
-                if (reason.startsWith(prefix))
-                    reason = reason.mid(prefix.size());
-            }
+            const QString reason = sqlFailureReason(message);
             if (!reasons.contains(reason))
                 reasons << reason;
         }
