@@ -103,7 +103,8 @@ void BM_Import(benchmark::State &state)
     }
 }
 
-// Floor of the export: one query over the records in channel order, and one streamed pass
+// Floor of the export: one query over the records in channel order (the order of the export's
+// own walk), and one streamed pass
 // writing the same tree (channel types, functions and sets with their attributes, and the
 // wheels) into a file.
 void BM_ExportFloor(benchmark::State &state)
@@ -120,7 +121,8 @@ void BM_ExportFloor(benchmark::State &state)
     };
     for (auto _ : state) {
         const SqlRows rows = guardedRead(QStringLiteral(
-            "SELECT * FROM channeltype_table ORDER BY CHANNELTYPE_INDEX, CHANNELFUNCTION_INDEX, "
+            "SELECT * FROM channeltype_table ORDER BY CHANNELTYPE_INDEX, ACTUAL_UID, "
+            "CHANNELFUNCTION_INDEX, CHANNELFUNCTION_SUBATTRIBUTE, CHANNELFUNCTION_ID, "
             "CHANNELSET_INDEX"));
         const SqlRows wheels = guardedRead(QStringLiteral("SELECT * FROM wheel_table"));
         QFile file(path);

@@ -180,20 +180,55 @@ QList<ChannelRecord> ChannelRecord::fromRows(const SqlRows &rows)
     return records;
 }
 
+void ChannelRecord::Reader::findColumns(const SqlStatement &row)
+{
+    if (!m_columns.empty())
+        return;
+    QHash<QString, int> columnOf;
+    // As in a guarded read, the first column of a name wins.
+    for (int c = row.columnCount() - 1; c >= 0; --c)
+        columnOf.insert(row.columnName(c), c);
+    static const QStringList keys {QStringLiteral("ACTUAL_UID"),
+        QStringLiteral("CHANNELTYPE_INDEX"), QStringLiteral("CHANNELFUNCTION_INDEX"),
+        QStringLiteral("CHANNELFUNCTION_SUBATTRIBUTE"), QStringLiteral("CHANNELFUNCTION_ID")};
+    for (std::size_t i = 0; i < kColumnCount; ++i) {
+        const QString name = QLatin1String(kColumns[i].name);
+        m_columns.push_back(columnOf.value(name, -1));
+        if (m_columns.back() < 0)
+            continue;
+        if (keys.contains(name))
+            m_keys.push_back(i);
+        if (name.startsWith(QLatin1String("CHANNELSET_")))
+            m_set.push_back(i);
+    }
+}
+
+void ChannelRecord::Reader::readColumns(
+    const SqlStatement &row, ChannelRecord &record, const std::vector<std::size_t> &fields)
+{
+    for (const std::size_t i : fields)
+        kColumns[i].read(record, row.text(m_columns[i]));
+}
+
 ChannelRecord ChannelRecord::Reader::read(const SqlStatement &row)
 {
-    if (m_columns.empty()) {
-        QHash<QString, int> columnOf;
-        // As in a guarded read, the first column of a name wins.
-        for (int c = row.columnCount() - 1; c >= 0; --c)
-            columnOf.insert(row.columnName(c), c);
-        for (const Column &column : kColumns)
-            m_columns.push_back(columnOf.value(QLatin1String(column.name), -1));
-    }
+    findColumns(row);
     ChannelRecord record;
     for (std::size_t i = 0; i < kColumnCount; ++i) {
         if (m_columns[i] >= 0)
             kColumns[i].read(record, row.text(m_columns[i]));
     }
     return record;
+}
+
+void ChannelRecord::Reader::readKeys(const SqlStatement &row, ChannelRecord &record)
+{
+    findColumns(row);
+    readColumns(row, record, m_keys);
+}
+
+void ChannelRecord::Reader::readSet(const SqlStatement &row, ChannelRecord &record)
+{
+    findColumns(row);
+    readColumns(row, record, m_set);
 }

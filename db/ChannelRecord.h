@@ -86,10 +86,22 @@ struct ChannelRecord
     {
     public:
         ChannelRecord read(const SqlStatement &row);
+        // Into `record`, only what tells the records of a channel, a function and a set apart
+        // (the UID, the channel and function numbers, the sub-attribute and the function's
+        // identity), or only what the set itself holds (its CHANNELSET_ columns): a walk that
+        // has read a function's first record whole needs no more of the records after it.
+        void readKeys(const SqlStatement &row, ChannelRecord &record);
+        void readSet(const SqlStatement &row, ChannelRecord &record);
 
     private:
+        void findColumns(const SqlStatement &row);
+        void readColumns(
+            const SqlStatement &row, ChannelRecord &record, const std::vector<std::size_t> &fields);
         // The column of each field, in the order of the record's columns; -1 where the query
         // has none.
         std::vector<int> m_columns;
+        // The fields readKeys() and readSet() read.
+        std::vector<std::size_t> m_keys;
+        std::vector<std::size_t> m_set;
     };
 };

@@ -8,6 +8,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -133,17 +134,53 @@ void DBAccessController::saveFunctionVersion()
 
 void DBAccessController::UpdateAllDmxRows(const QList<DmxRowStamp> &rows)
 {
+    stampDmxRows(rows);
+}
+
+bool DBAccessController::stampDmxRows(const QList<DmxRowStamp> &rows)
+{
     if (rows.isEmpty())
-        return;
+        return true;
+    bool written = true;
     // Every stamp is kept, whatever happens to the others.
     SqlTransaction transaction(SqlTransaction::Nesting::Join);
     for (int row = 0; row < rows.size(); ++row) {
         const QString &uid = rows.at(row).uid;
-        UpdateRecords(uid, QStringLiteral("LISTBOX_INDEX"), QString::number(row));
-        UpdateRecords(
-            uid, QStringLiteral("DMX_BREAK_FLAG"), rows.at(row).startAddress ? kYes : QString());
+        // Both numbers in one statement; records that already hold both are not written again
+        // (the result is the same, and a stamp after a small change then costs reads only).
+        const QString uidMark
+            = bareNumberPlaceholder(uid).isEmpty() ? QString() : QStringLiteral("?3");
+        written = guardedWrite(QStringLiteral("UPDATE channeltype_table SET LISTBOX_INDEX = ?1, "
+                                              "DMX_BREAK_FLAG = ?2 WHERE ACTUAL_UID = ")
+                          + uidMark
+                          + QStringLiteral(
+                              " AND (LISTBOX_INDEX IS NOT ?1 OR DMX_BREAK_FLAG IS NOT ?2)"),
+                      {QString::number(row), rows.at(row).startAddress ? kYes : QString(),
+                          numberFromText(uid)})
+                      .ok
+            && written;
     }
-    transaction.commit();
+    return transaction.commit() && written;
+}
+
+void DBAccessController::NumberAllRecords(const QList<DmxRowStamp> &rows)
+{
+    if (!stampDmxRows(rows)) {
+        renumberAll(nullptr);
+        return;
+    }
+    // A channel listed twice carries the stamp of the row stamped last.
+    QHash<qint64, int> positionOf;
+    for (int row = 0; row < rows.size(); ++row) {
+        // Records of no channel (UID 0 or none) are not numbered.
+        const qint64 uid = numberFromText(rows.at(row).uid);
+        if (uid > 0 && !bareNumberPlaceholder(rows.at(row).uid).isEmpty())
+            positionOf.insert(uid, row);
+    }
+    QList<qint64> inListOrder = positionOf.keys();
+    std::sort(inListOrder.begin(), inListOrder.end(),
+        [&positionOf](qint64 a, qint64 b) { return positionOf.value(a) < positionOf.value(b); });
+    renumberAll(&inListOrder);
 }
 
 void DBAccessController::PreFlushDelete(const QString &uid)
@@ -166,6 +203,11 @@ void DBAccessController::DeleteAllDBRows()
 }
 
 void DBAccessController::UpdateIndex01Type()
+{
+    renumberAll(nullptr);
+}
+
+void DBAccessController::renumberAll(const QList<qint64> *stampedChannels)
 {
     // Every number is kept, whatever happens to the others.
     SqlTransaction transaction(SqlTransaction::Nesting::Join);
@@ -215,53 +257,88 @@ void DBAccessController::UpdateIndex01Type()
     QString previousSub;
     QString previousMinDmx;
     QString previousFunction;
-    const SqlResult walked = guardedReadEach(
-        QStringLiteral(
-            "SELECT t.rowid, t.ACTUAL_UID, c.flag, t.CHANNELFUNCTION_SUBATTRIBUTE, "
-            "t.CHANNELFUNCTION_MIN_DMX_24, t.CHANNELTYPE_INDEX, t.CHANNELTYPE_PART, "
-            "t.CHANNELFUNCTION_INDEX, t.CHANNELSET_INDEX, t.CHANNELSET_FROM_DMX, "
-            "t.CHANNELSET_TO_DMX, t.CHANNELFUNCTION_ID "
-            "FROM channeltype_table t "
-            "JOIN (SELECT ACTUAL_UID AS uid, MIN(LISTBOX_INDEX) AS position, "
-            "      MAX(DMX_BREAK_FLAG) AS flag FROM channeltype_table WHERE ACTUAL_UID > 0 "
-            "      GROUP BY ACTUAL_UID) c ON c.uid = t.ACTUAL_UID "
-            "ORDER BY c.position, t.ACTUAL_UID, t.CHANNELFUNCTION_MIN_DMX_24, "
-            "t.CHANNELFUNCTION_SUBATTRIBUTE, t.CHANNELFUNCTION_ID, t.CHANNELSET_FROM_DMX, t.rowid"),
-        {}, [&](const SqlStatement &record) {
-            QString uid = record.text(Uid);
-            QString sub = record.text(Sub);
-            QString minDmx = record.text(MinDmx);
-            QString functionId = record.text(FunctionId);
-            if (first || uid != previousUid) {
-                ++channel;
-                function = 0;
-                nextSet = 0;
-                if (record.text(Flag).compare(kYes, Qt::CaseInsensitive) == 0)
-                    ++part;
-            } else if (sub != previousSub || minDmx != previousMinDmx
-                || functionId != previousFunction) {
-                ++function;
-                nextSet = 0;
-            }
-            const int set = nextSet;
-            if (!record.text(SetFrom).isEmpty() || !record.text(SetTo).isEmpty())
-                ++nextSet;
-            first = false;
-            previousUid = std::move(uid);
-            previousSub = std::move(sub);
-            previousMinDmx = std::move(minDmx);
-            previousFunction = std::move(functionId);
-            // Records that already carry their numbers are left as they are: a renumbering
-            // after a small change writes only what moved.
-            if (record.text(TypeIndex) != QString::number(channel)
-                || record.text(Part) != QString::number(part)
-                || record.text(FunctionIndex) != QString::number(function)
-                || record.text(SetIndex) != QString::number(set))
-                changes.push_back({record.integer(RowId), channel, part, function, set});
-            return true;
-        });
-    if (!walked.ok)
+    // Each channel counts where its records say it stands in the list (the smallest position
+    // any of them carries) and starts a break when any of them says so. Once every record
+    // carries its channel's stamp, each record says it alone, and the records need not be
+    // gathered by channel first: unless a channel with records was left out of the stamping.
+    bool eachRecordStamped = stampedChannels != nullptr;
+    if (eachRecordStamped) {
+        const QSet<qint64> stamped(stampedChannels->cbegin(), stampedChannels->cend());
+        const SqlResult uids = guardedReadEach(
+            QStringLiteral(
+                "SELECT DISTINCT ACTUAL_UID FROM channeltype_table WHERE ACTUAL_UID > 0"),
+            {}, [&](const SqlStatement &uid) {
+                // A channel number stored as text is not one the stamps name.
+                if (uid.isNull(0) || uid.text(0) != QString::number(uid.integer(0))
+                    || !stamped.contains(uid.integer(0))) {
+                    eachRecordStamped = false;
+                    return false;
+                }
+                return true;
+            });
+        if (!uids.ok)
+            return;
+    }
+    // Without the stamps to go by, the records are gathered by channel and sorted as one.
+    const QString records = QStringLiteral(
+        "SELECT t.rowid, t.ACTUAL_UID, c.flag, t.CHANNELFUNCTION_SUBATTRIBUTE, "
+        "t.CHANNELFUNCTION_MIN_DMX_24, t.CHANNELTYPE_INDEX, t.CHANNELTYPE_PART, "
+        "t.CHANNELFUNCTION_INDEX, t.CHANNELSET_INDEX, t.CHANNELSET_FROM_DMX, "
+        "t.CHANNELSET_TO_DMX, t.CHANNELFUNCTION_ID "
+        "FROM channeltype_table t "
+        "JOIN (SELECT ACTUAL_UID AS uid, MIN(LISTBOX_INDEX) AS position, "
+        "      MAX(DMX_BREAK_FLAG) AS flag FROM channeltype_table WHERE ACTUAL_UID > 0 "
+        "      GROUP BY ACTUAL_UID) c ON c.uid = t.ACTUAL_UID "
+        "ORDER BY c.position, t.ACTUAL_UID, t.CHANNELFUNCTION_MIN_DMX_24, "
+        "t.CHANNELFUNCTION_SUBATTRIBUTE, t.CHANNELFUNCTION_ID, t.CHANNELSET_FROM_DMX, t.rowid");
+    // With them, one channel at a time in list order: a sort of each channel's records is
+    // much less than one of them all.
+    const QString recordsOfChannel = QStringLiteral(
+        "SELECT rowid, ACTUAL_UID, DMX_BREAK_FLAG, CHANNELFUNCTION_SUBATTRIBUTE, "
+        "CHANNELFUNCTION_MIN_DMX_24, CHANNELTYPE_INDEX, CHANNELTYPE_PART, "
+        "CHANNELFUNCTION_INDEX, CHANNELSET_INDEX, CHANNELSET_FROM_DMX, "
+        "CHANNELSET_TO_DMX, CHANNELFUNCTION_ID FROM channeltype_table WHERE ACTUAL_UID = ? "
+        "ORDER BY CHANNELFUNCTION_MIN_DMX_24, CHANNELFUNCTION_SUBATTRIBUTE, CHANNELFUNCTION_ID, "
+        "CHANNELSET_FROM_DMX, rowid");
+    const auto visit = [&](const SqlStatement &record) {
+        QString uid = record.text(Uid);
+        QString sub = record.text(Sub);
+        QString minDmx = record.text(MinDmx);
+        QString functionId = record.text(FunctionId);
+        if (first || uid != previousUid) {
+            ++channel;
+            function = 0;
+            nextSet = 0;
+            if (record.text(Flag).compare(kYes, Qt::CaseInsensitive) == 0)
+                ++part;
+        } else if (sub != previousSub || minDmx != previousMinDmx
+            || functionId != previousFunction) {
+            ++function;
+            nextSet = 0;
+        }
+        const int set = nextSet;
+        if (!record.isEmptyText(SetFrom) || !record.isEmptyText(SetTo))
+            ++nextSet;
+        first = false;
+        previousUid = std::move(uid);
+        previousSub = std::move(sub);
+        previousMinDmx = std::move(minDmx);
+        previousFunction = std::move(functionId);
+        // Records that already carry their numbers are left as they are: a renumbering
+        // after a small change writes only what moved.
+        if (!record.holdsWhole(TypeIndex, channel) || !record.holdsWhole(Part, part)
+            || !record.holdsWhole(FunctionIndex, function) || !record.holdsWhole(SetIndex, set))
+            changes.push_back({record.integer(RowId), channel, part, function, set});
+        return true;
+    };
+    if (eachRecordStamped) {
+        for (const qint64 uid : *stampedChannels) {
+            if (!guardedReadEach(recordsOfChannel, {uid}, visit).ok)
+                return;
+        }
+    } else if (!guardedReadEach(records, {}, visit).ok) {
         return;
+    }
     for (const Renumbered &change : changes) {
         guardedWrite(QStringLiteral("UPDATE channeltype_table SET CHANNELTYPE_INDEX = ?, "
                                     "CHANNELTYPE_PART = ?, CHANNELFUNCTION_INDEX = ?, "

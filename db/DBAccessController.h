@@ -54,6 +54,10 @@ public:
     // Channel index and DMX break of every channel in list order, function indexes by DMX
     // minimum and set indexes by first DMX value, all in one pass over the records.
     virtual void UpdateIndex01Type();
+    // UpdateAllDmxRows(rows), then UpdateIndex01Type(): the renumbering reads the records in
+    // the order the stamps give them, without gathering each channel's stamp first, when every
+    // stamp was written and every channel with records is among them.
+    void NumberAllRecords(const QList<DmxRowStamp> &rows);
     // Function indexes of one channel by ascending DMX minimum, then their sets.
     virtual void UpdateIndex02Function(const QString &typeIndex);
     // Set indexes of one function by ascending first DMX value.
@@ -86,6 +90,13 @@ public:
     static QString channelNumberKey(qint64 part, qint64 channel);
     // The attributes (upper case) that two or more channels use, DUMMY aside.
     virtual QSet<QString> SharedAttributes();
+
+private:
+    // UpdateAllDmxRows(); false when a stamp could not be written.
+    bool stampDmxRows(const QList<DmxRowStamp> &rows);
+    // UpdateIndex01Type(); `stampedChannels` are the channels every record of which carries
+    // its stamp, in the order of their stamps, or nullptr when that is not known.
+    void renumberAll(const QList<qint64> *stampedChannels);
 };
 
 // Which attributes the fixture type already uses, for the channel dialog.

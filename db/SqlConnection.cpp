@@ -11,6 +11,25 @@ void SqlStatement::Finalizer::operator()(sqlite3_stmt *stmt) const
 
 void SqlStatement::bindText(int index, const QString &value)
 {
+    // Most values a fixture stores are short and plain ASCII (names, numbers, "yes"): they go
+    // to the engine (which keeps its own copy) from the stack, without a UTF-8 copy on the heap.
+    constexpr qsizetype kShort = 128;
+    const qsizetype size = value.size();
+    if (size == 0) {
+        sqlite3_bind_text(m_stmt.get(), index, "", 0, SQLITE_STATIC);
+        return;
+    }
+    if (size <= kShort) {
+        char ascii[kShort];
+        const QChar *chars = value.constData();
+        qsizetype i = 0;
+        for (; i < size && chars[i].unicode() < 0x80; ++i)
+            ascii[i] = char(chars[i].unicode());
+        if (i == size) {
+            sqlite3_bind_text(m_stmt.get(), index, ascii, int(size), SQLITE_TRANSIENT);
+            return;
+        }
+    }
     const QByteArray utf8 = value.toUtf8();
     sqlite3_bind_text(m_stmt.get(), index, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
 }
@@ -57,14 +76,22 @@ QString SqlStatement::columnName(int column) const
 
 QString SqlStatement::text(int column) const
 {
+    // A whole number reads as the engine would write it, without the engine making its text
+    // first.
+    if (sqlite3_column_type(m_stmt.get(), column) == SQLITE_INTEGER)
+        return QString::number(sqlite3_column_int64(m_stmt.get(), column));
     const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt.get(), column));
     if (!data)
         return QString();
+    const int bytes = sqlite3_column_bytes(m_stmt.get(), column);
     // A value is handed back exactly as it was stored: plain decoding would drop a leading
     // U+FEFF as a byte-order mark, so an attribute spelled with one would be written back
-    // without it.
+    // without it. Any other value (nearly all) is decoded plainly, without a decoder of its
+    // own.
+    if (bytes < 3 || data[0] != '\xEF' || data[1] != '\xBB' || data[2] != '\xBF')
+        return QString::fromUtf8(data, bytes);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    return decoder.decode(QByteArrayView(data, sqlite3_column_bytes(m_stmt.get(), column)));
+    return decoder.decode(QByteArrayView(data, bytes));
 }
 
 qint64 SqlStatement::integer(int column) const
@@ -75,6 +102,20 @@ qint64 SqlStatement::integer(int column) const
 bool SqlStatement::isNull(int column) const
 {
     return sqlite3_column_type(m_stmt.get(), column) == SQLITE_NULL;
+}
+
+bool SqlStatement::holdsWhole(int column, qint64 value) const
+{
+    // A whole number in text form ("5") is stored as an INTEGER by the columns that compare
+    // numbers; one that is kept as text ("05", " 5") reads differently from the number.
+    return sqlite3_column_type(m_stmt.get(), column) == SQLITE_INTEGER
+        && sqlite3_column_int64(m_stmt.get(), column) == value;
+}
+
+bool SqlStatement::isEmptyText(int column) const
+{
+    // NULL and '' have no bytes; a number always has its digits.
+    return sqlite3_column_bytes(m_stmt.get(), column) == 0;
 }
 
 void SqlConnection::Closer::operator()(sqlite3 *db) const
@@ -161,6 +202,13 @@ SqlStatement SqlConnection::prepare(const QString &sql)
 
 SqlStatement *SqlConnection::cached(const QString &sql)
 {
+    // A statement run row after row (an import's insert) is asked for by the same text each
+    // time: the same characters need no hashing and comparing again.
+    if (m_last && !sql.isNull() && sql.constData() == m_lastSql.constData()
+        && sql.size() == m_lastSql.size()) {
+        m_last->reset();
+        return m_last;
+    }
     auto it = m_cache.find(sql);
     if (it == m_cache.end()) {
         SqlStatement statement = prepare(sql);
@@ -170,7 +218,9 @@ SqlStatement *SqlConnection::cached(const QString &sql)
     } else {
         it->second.reset();
     }
-    return &it->second;
+    m_lastSql = it->first;
+    m_last = &it->second;
+    return m_last;
 }
 
 qint64 SqlConnection::totalChanges() const

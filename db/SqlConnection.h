@@ -37,6 +37,11 @@ public:
     QString text(int column) const;
     qint64 integer(int column) const;
     bool isNull(int column) const;
+    // Whether the value is stored as the whole number `value`: what text(column) ==
+    // QString::number(value) says, without making either text.
+    bool holdsWhole(int column, qint64 value) const;
+    // Whether text(column) would be empty (NULL or the empty text).
+    bool isEmptyText(int column) const;
 
 private:
     friend class SqlConnection;
@@ -98,6 +103,10 @@ private:
     std::unique_ptr<sqlite3, Closer> m_db;
     // Declared after the handle, so the cached statements are finalised before it closes.
     std::unordered_map<QString, SqlStatement> m_cache;
+    // The statement asked for last, and its text as the cache holds it (shared, so its
+    // characters stay where they are while the cache keeps the statement).
+    QString m_lastSql;
+    SqlStatement *m_last = nullptr;
     QString m_path;
     quint64 m_serial = 0;
     QString m_lastError;

@@ -57,6 +57,8 @@ QString prefixed(const QStringList &columns, const QString &prefix)
 constexpr int kInserted = 0;
 constexpr int kDeleted = 1;
 constexpr int kUpdated = 2;
+// The table was empty at this point of the batch (noteEmptied()).
+constexpr int kEmptied = 3;
 
 // One bit per column, set when an update gave the column another value.
 QString changedColumns(const QStringList &columns)
@@ -222,6 +224,35 @@ bool revertTable(SqlConnection &db, const LoggedTable &table, qint64 batch)
     // A row's first record in the batch: the row as it stood before the batch.
     const QString firstOfRow = QStringLiteral(" NOT EXISTS (SELECT 1 FROM ") + log
         + QStringLiteral(" WHERE batch = ?1 AND rid = l.rid AND seq < l.seq)");
+
+    // A batch that emptied the table: every row it holds now was made after that point, and
+    // every row from before the batch was removed before it. The table is emptied, and the
+    // rows the records before that point removed come back as they stood before the batch.
+    SqlStatement *emptied = db.cached(QStringLiteral("SELECT MIN(seq) FROM ") + log
+        + QStringLiteral(" WHERE batch = ?1 AND op = ") + QString::number(kEmptied));
+    if (!emptied)
+        return false;
+    emptied->bindInt(1, batch);
+    const SqlStatement::Step found = emptied->step();
+    const bool wasEmptied = found == SqlStatement::Step::Row && !emptied->isNull(0);
+    const qint64 emptiedAt = wasEmptied ? emptied->integer(0) : 0;
+    if (found == SqlStatement::Step::Error)
+        db.setLastErrorFromEngine();
+    emptied->reset();
+    if (found == SqlStatement::Step::Error)
+        return false;
+    if (wasEmptied) {
+        if (!db.exec(QStringLiteral("DELETE FROM ") + name))
+            return false;
+        return execOnce(db,
+            QStringLiteral("INSERT INTO ") + name + QStringLiteral(" (rowid, ")
+                + table.columns.join(QStringLiteral(", ")) + QStringLiteral(") SELECT rid, ")
+                + table.columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + log
+                + QStringLiteral(" AS l WHERE batch = ?1 AND seq < ?2 AND op IN (")
+                + QString::number(kDeleted) + QStringLiteral(", ") + QString::number(kUpdated)
+                + QStringLiteral(") AND") + firstOfRow + QStringLiteral(" ORDER BY rid"),
+            batch, emptiedAt);
+    }
     const QString removeMade = QStringLiteral("DELETE FROM ") + name
         + QStringLiteral(" WHERE rowid IN (SELECT rid FROM ") + log
         + QStringLiteral(" AS l WHERE batch = ?1 AND op = ") + inserted + QStringLiteral(" AND")
@@ -300,6 +331,32 @@ bool TableChangeLog::revert(SqlConnection &db, qint64 batch, qint64 recordInto, 
         }
     }
     stopRecording(db);
+    return true;
+}
+
+bool TableChangeLog::tablesEmpty(SqlConnection &db)
+{
+    for (const LoggedTable &table : loggedTables()) {
+        const QStringList any = db.column(QStringLiteral("SELECT EXISTS (SELECT 1 FROM main.")
+            + QLatin1String(table.name) + u')');
+        if (any.value(0) != QLatin1String("0"))
+            return false;
+    }
+    return true;
+}
+
+bool TableChangeLog::noteEmptied(SqlConnection &db, qint64 batch, QString *error)
+{
+    for (const LoggedTable &table : loggedTables()) {
+        if (!execCached(db,
+                QStringLiteral("INSERT INTO ") + logName(table)
+                    + QStringLiteral(" (batch, op, rid) VALUES (?1, ") + QString::number(kEmptied)
+                    + QStringLiteral(", 0)"),
+                batch)) {
+            *error = db.lastError();
+            return false;
+        }
+    }
     return true;
 }
 

@@ -39,6 +39,14 @@ public:
     // is recorded once and replayed after. False, with the engine's message in `error`, when a
     // statement failed: the caller's transaction is then to be rolled back.
     static bool revert(SqlConnection &db, qint64 batch, qint64 recordInto, QString *error);
+    // Whether the logged tables hold no row.
+    static bool tablesEmpty(SqlConnection &db);
+    // Notes that the logged tables are empty at this point of `batch`: reverting the batch
+    // then empties them and puts back what the batch found before this point, whatever the
+    // batch recorded after it. A command that empties the tables and fills them again can so
+    // leave the triggers out of the filling (stopRecording()). False, with the engine's message
+    // in `error`, when the note could not be written.
+    static bool noteEmptied(SqlConnection &db, qint64 batch, QString *error);
     // Forgets what `batch` recorded.
     static void forget(SqlConnection &db, qint64 batch);
     // Rows `batch` recorded.

@@ -259,8 +259,10 @@ EditResult FixtureEdits::importFixture(const QByteArray &data, const Progress &p
             XmlReadFixtureTypes reader(m_document);
             if (progress)
                 reader.setProgressCallback(progress);
-            if (!reader.parse(data))
-                error = reader.errorString();
+            fillEmptiedTables([&] {
+                if (!reader.parse(data))
+                    error = reader.errorString();
+            });
             // The channel read last is the one shown, and it is the one selected.
             ListTable &dmx = m_document.ListBoxDMXChannels();
             const int shown = [&dmx, this] {

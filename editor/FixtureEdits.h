@@ -212,6 +212,9 @@ private:
     void mergeStepAs(int key);
     // The open step's batch of recorded table changes, begun when its first command runs.
     void recordInStep();
+    // Runs `fill`, which writes rows into working tables this step has emptied, without the
+    // log noting each row as it is written: the log notes once that the tables were empty.
+    void fillEmptiedTables(const std::function<void()> &fill);
     // Puts the fixture back as `step` holds it before (undo) or after it.
     void applyStep(FixtureStep &step, bool before);
     // The mirror as it is when it agrees with the tables, a forgotten one otherwise.

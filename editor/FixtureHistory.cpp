@@ -192,6 +192,30 @@ void FixtureEdits::recordInStep()
     TableChangeLog::record(db, m_step->batch);
 }
 
+void FixtureEdits::fillEmptiedTables(const std::function<void()> &fill)
+{
+    SqlConnection *db = Module1::myDB.get();
+    const qint64 batch = m_step ? m_step->batch : 0;
+    // Rows that were there before would be changed unrecorded: only empty tables are filled
+    // so.
+    if (batch == 0 || !db || !TableChangeLog::isInstalled(*db)
+        || !TableChangeLog::tablesEmpty(*db)) {
+        fill();
+        return;
+    }
+    QString error;
+    // A step that could not note the point could not be undone: it fails as a write does.
+    if (!TableChangeLog::noteEmptied(*db, batch, &error)) {
+        reportSqlFailure(QStringLiteral("Error: ") + error);
+        return;
+    }
+    // Undoing the step empties the tables whatever the filling wrote: the triggers need not
+    // note each row it writes.
+    TableChangeLog::stopRecording(*db);
+    fill();
+    TableChangeLog::record(*db, batch);
+}
+
 void FixtureEdits::endStep()
 {
     if (m_stepDepth == 0 || --m_stepDepth > 0 || !m_step)

@@ -20,9 +20,7 @@ QList<DmxRowStamp> dmxRowStamps(const FixtureDocument &document)
 
 void numberWholeTable(const FixtureDocument &document)
 {
-    DBAccessController records;
-    records.UpdateAllDmxRows(dmxRowStamps(document));
-    records.UpdateIndex01Type();
+    DBAccessController().NumberAllRecords(dmxRowStamps(document));
 }
 
 void refreshBreakTags(FixtureDocument &document)

@@ -139,18 +139,32 @@ bool walkFixtureTree(const FixtureTreeSteps &steps, const FixtureTreeScope *scop
     QString functionSubattribute;
     std::optional<qint64> functionId;
     ChannelRecord::Reader reader;
+    // The record being walked. A channel's or a function's first record is read whole; the
+    // records of its further sets only as far as they differ from it, the keys and the set.
+    ChannelRecord r;
     const SqlResult walked = guardedReadEach(
         kChannelWalk.arg(onlyChannels), channelValues, [&](const SqlStatement &row) {
-            const ChannelRecord r = reader.read(row);
+            reader.readKeys(row, r);
             const qint32 typeIndex = r.CHANNELTYPE_INDEX;
             const qint32 recordFunctionIndex = r.CHANNELFUNCTION_INDEX;
-            const qint32 setIndex = r.CHANNELSET_INDEX;
 
             // A channel opens with its first record and a function with its first record in that
             // channel, whatever their set numbers: a function whose sets were all deleted, or
             // whose first set is a placeholder, must still appear in its own channel.
             const bool opensChannel
                 = !channelOpen || typeIndex != channelIndex || r.ACTUAL_UID != channelUid;
+            // A function is its identity: two functions of one sub-attribute (a shutter open
+            // before and after its strobe) stay two, whatever their numbers say.
+            const bool opensFunction = opensChannel || !functionOpen
+                || recordFunctionIndex != functionIndex
+                || r.CHANNELFUNCTION_SUBATTRIBUTE != functionSubattribute
+                || r.CHANNELFUNCTION_ID != functionId;
+            if (opensFunction)
+                r = reader.read(row);
+            else
+                reader.readSet(row, r);
+            const qint32 setIndex = r.CHANNELSET_INDEX;
+
             if (opensChannel) {
                 if (functionOpen)
                     steps.endFunction();
@@ -169,11 +183,6 @@ bool walkFixtureTree(const FixtureTreeSteps &steps, const FixtureTreeScope *scop
             if (opensChannel && isChannelWithoutFunctions(r))
                 return true;
 
-            // A function is its identity: two functions of one sub-attribute (a shutter open
-            // before and after its strobe) stay two, whatever their numbers say.
-            const bool opensFunction = !functionOpen || recordFunctionIndex != functionIndex
-                || r.CHANNELFUNCTION_SUBATTRIBUTE != functionSubattribute
-                || r.CHANNELFUNCTION_ID != functionId;
             if (opensFunction) {
                 functionIndex = recordFunctionIndex;
                 functionSubattribute = r.CHANNELFUNCTION_SUBATTRIBUTE;

@@ -37,6 +37,8 @@ struct FixtureTreeSteps
 {
     std::function<bool(const ChannelRecord &)> channel;
     std::function<bool(const ChannelRecord &, const FunctionRanges &)> function;
+    // A set's record carries its own CHANNELSET_ columns; its channel's and function's columns
+    // are those of its function's first record.
     std::function<void(const ChannelRecord &)> set;
     std::function<void()> endFunction;
     std::function<void()> endChannel;

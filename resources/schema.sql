@@ -86,8 +86,10 @@ CREATE INDEX channeltype_coarse ON channeltype_table (CHANNELTYPE_PART, CHANNELT
 CREATE INDEX channeltype_fine ON channeltype_table (CHANNELTYPE_PART, CHANNELTYPE_FINE_VALUE,
     ACTUAL_UID, CHANNELTYPE_ATTRIBUTE_NAME, CHANNELTYPE_COARSE_VALUE);
 CREATE INDEX channeltype_function_id ON channeltype_table (CHANNELFUNCTION_ID);
-CREATE INDEX channeltype_order
-    ON channeltype_table (CHANNELTYPE_INDEX, CHANNELFUNCTION_INDEX, CHANNELSET_INDEX);
+-- The walk of the export and the checks reads the records in this order: from the index, not
+-- from a sort of every record.
+CREATE INDEX channeltype_order ON channeltype_table (CHANNELTYPE_INDEX, ACTUAL_UID,
+    CHANNELFUNCTION_INDEX, CHANNELFUNCTION_SUBATTRIBUTE, CHANNELFUNCTION_ID, CHANNELSET_INDEX);
 
 CREATE TABLE channelfunction_table (
     P_KEY                               INTEGER PRIMARY KEY,

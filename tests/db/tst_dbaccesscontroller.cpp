@@ -65,6 +65,8 @@ private slots:
     void cleanup();
 
     void listOrderPastTen();
+    void numberingAllAtOnceAgreesWithStepByStep_data();
+    void numberingAllAtOnceAgreesWithStepByStep();
     void breakParts_data();
     void breakParts();
     void functionAndSetOrder();
@@ -144,6 +146,68 @@ void TestDBAccessController::listOrderPastTen()
                            .arg(1001 + n)),
             QStringList {QStringLiteral("%1/%1").arg(n)});
     }
+    QVERIFY(m_platform->messages.isEmpty());
+}
+
+void TestDBAccessController::numberingAllAtOnceAgreesWithStepByStep_data()
+{
+    // Run on the five channels' records before the numbering.
+    QTest::addColumn<QString>("before");
+    // A further list row for this UID, or none.
+    QTest::addColumn<QString>("listedAgain");
+    QTest::newRow("fresh records") << QString() << QString();
+    QTest::newRow("a channel listed nowhere, its records out of step")
+        << u"INSERT INTO channeltype_table (ACTUAL_UID, LISTBOX_INDEX, DMX_BREAK_FLAG, "
+           "CHANNELFUNCTION_SUBATTRIBUTE) VALUES (2001, 9, 'yes', 'X'), (2001, 1, NULL, 'Y')"_s
+        << QString();
+    QTest::newRow("a channel number stored as text")
+        << u"UPDATE channeltype_table SET ACTUAL_UID = 'x1003' WHERE ACTUAL_UID = 1003"_s
+        << QString();
+    QTest::newRow("records carrying stale stamps")
+        << u"UPDATE channeltype_table SET LISTBOX_INDEX = 7 - ACTUAL_UID % 7, "
+           "DMX_BREAK_FLAG = 'yes', CHANNELTYPE_PART = 9, CHANNELSET_INDEX = 4"_s
+        << QString();
+    QTest::newRow("records of no channel")
+        << u"INSERT INTO channeltype_table (ACTUAL_UID, CHANNELFUNCTION_SUBATTRIBUTE) "
+           "VALUES (0, 'X'), (NULL, 'Y')"_s
+        << u"0"_s;
+    QTest::newRow("a channel listed twice") << QString() << u"1002"_s;
+}
+
+// The numbering of the whole table in one call writes what stamping and renumbering one after
+// the other write, whether or not it may read the records by their stamps.
+void TestDBAccessController::numberingAllAtOnceAgreesWithStepByStep()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, listedAgain);
+    // Five channels listed out of their UID order, two functions each, sets out of order.
+    for (const int n : {3, 1, 4, 0, 2}) {
+        const QString uid = QString::number(1001 + n);
+        for (const char *from : {"40", "0", "20"}) {
+            commit({uid, QStringLiteral("A%1").arg(n), u"S"_s, u"0"_s, QLatin1String(from)});
+            commit({uid, QStringLiteral("A%1").arg(n), u"T"_s, u"128"_s, QLatin1String(from)});
+        }
+    }
+    for (const int n : {2, 0, 4, 1, 3})
+        addDmxRow(QString::number(1001 + n), n != 4);
+    if (!listedAgain.isEmpty())
+        addDmxRow(listedAgain, true);
+    if (!before.isEmpty())
+        QVERIFY(Module1::myDB->exec(before));
+    const QString numbers = u"SELECT rowid || '|' || IFNULL(LISTBOX_INDEX, '-') || '|' || "
+                            "IFNULL(DMX_BREAK_FLAG, '-') || '|' || IFNULL(CHANNELTYPE_INDEX, '-') "
+                            "|| '|' || IFNULL(CHANNELTYPE_PART, '-') || '|' || "
+                            "IFNULL(CHANNELFUNCTION_INDEX, '-') || '|' || "
+                            "IFNULL(CHANNELSET_INDEX, '-') FROM channeltype_table ORDER BY rowid"_s;
+    QVERIFY(Module1::myDB->exec(u"SAVEPOINT both"_s));
+    DBAccessController db;
+    db.UpdateAllDmxRows(dmxRowStamps(doc()));
+    db.UpdateIndex01Type();
+    const QStringList stepByStep = query(numbers);
+    QVERIFY(Module1::myDB->exec(u"ROLLBACK TO both"_s));
+    db.NumberAllRecords(dmxRowStamps(doc()));
+    QCOMPARE(query(numbers), stepByStep);
+    QVERIFY(Module1::myDB->exec(u"RELEASE both"_s));
     QVERIFY(m_platform->messages.isEmpty());
 }
 
@@ -311,7 +375,7 @@ void TestDBAccessController::failingStampDoesNotUndoTheOthers()
     addDmxRow(u"1002"_s, true);
     DBAccessController db;
     db.UpdateAllDmxRows(dmxRowStamps(doc()));
-    QCOMPARE(m_platform->messages.size(), 2); // position and flag of the row without UID
+    QCOMPARE(m_platform->messages.size(), 1); // the stamp of the row without UID
     for (const QString &message : m_platform->messages)
         QVERIFY2(message.startsWith(QLatin1String("Error: ")) && message.size() > 7,
             qPrintable(message));

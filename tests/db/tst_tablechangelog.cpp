@@ -100,52 +100,98 @@ private:
 void TestTableChangeLog::revertsAndLeadsForward_data()
 {
     QTest::addColumn<QString>("work");
+    // Written unrecorded into the tables `work` emptied, after the log noted them empty; then
+    // `more` is written recorded, as the rest of the command.
+    QTest::addColumn<QString>("fill");
+    QTest::addColumn<QString>("more");
 
     QTest::newRow("one column changed")
-        << u"UPDATE channeltype_table SET CHANNELTYPE_INDEX = 5 WHERE ACTUAL_UID = 2"_s;
+        << u"UPDATE channeltype_table SET CHANNELTYPE_INDEX = 5 WHERE ACTUAL_UID = 2"_s << QString()
+        << QString();
     QTest::newRow("two columns by two statements")
         << u"UPDATE channeltype_table SET CHANNELTYPE_INDEX = 5 WHERE ACTUAL_UID = 1;"
-           "UPDATE channeltype_table SET CHANNELSET_NAME = 'Shut' WHERE rowid = 1"_s;
+           "UPDATE channeltype_table SET CHANNELSET_NAME = 'Shut' WHERE rowid = 1"_s
+        << QString() << QString();
     QTest::newRow("changed and changed back")
         << u"UPDATE channeltype_table SET CHANNELSET_NAME = 'Shut' WHERE rowid = 1;"
-           "UPDATE channeltype_table SET CHANNELSET_NAME = 'Closed' WHERE rowid = 1"_s;
+           "UPDATE channeltype_table SET CHANNELSET_NAME = 'Closed' WHERE rowid = 1"_s
+        << QString() << QString();
     QTest::newRow("a value emptied and one given")
         << u"UPDATE channeltype_table SET CHANNELSET_SLOT_INDEX = NULL WHERE rowid = 3;"
-           "UPDATE channeltype_table SET CHANNELSET_SLOT_INDEX = '1' WHERE rowid = 1"_s;
+           "UPDATE channeltype_table SET CHANNELSET_SLOT_INDEX = '1' WHERE rowid = 1"_s
+        << QString() << QString();
     QTest::newRow("changed, then deleted")
         << u"UPDATE channeltype_table SET CHANNELTYPE_INDEX = 5 WHERE rowid = 2;"
-           "DELETE FROM channeltype_table WHERE rowid = 2"_s;
+           "DELETE FROM channeltype_table WHERE rowid = 2"_s
+        << QString() << QString();
     QTest::newRow("deleted, then made again under its row id")
         << u"DELETE FROM channeltype_table WHERE rowid = 2;"
            "INSERT INTO channeltype_table (rowid, ACTUAL_UID, CHANNELSET_NAME) "
-           "VALUES (2, 9, 'Half')"_s;
+           "VALUES (2, 9, 'Half')"_s
+        << QString() << QString();
     QTest::newRow("a channel's records replaced")
         << u"DELETE FROM channeltype_table WHERE ACTUAL_UID = 1;"
            "INSERT INTO channeltype_table (ACTUAL_UID, CHANNELSET_NAME) "
-           "VALUES (1, 'Closed'), (1, 'Open'), (1, 'Strobe')"_s;
+           "VALUES (1, 'Closed'), (1, 'Open'), (1, 'Strobe')"_s
+        << QString() << QString();
     QTest::newRow("made, then changed")
         << u"INSERT INTO channeltype_table (ACTUAL_UID, CHANNELSET_NAME) VALUES (3, 'New');"
-           "UPDATE channeltype_table SET CHANNELSET_NAME = 'Newer' WHERE ACTUAL_UID = 3"_s;
+           "UPDATE channeltype_table SET CHANNELSET_NAME = 'Newer' WHERE ACTUAL_UID = 3"_s
+        << QString() << QString();
     QTest::newRow("made, then deleted")
         << u"INSERT INTO channeltype_table (ACTUAL_UID, CHANNELSET_NAME) VALUES (3, 'New');"
-           "DELETE FROM channeltype_table WHERE ACTUAL_UID = 3"_s;
+           "DELETE FROM channeltype_table WHERE ACTUAL_UID = 3"_s
+        << QString() << QString();
     QTest::newRow("everything emptied") << u"DELETE FROM channeltype_table;"
                                            "DELETE FROM channelfunction_table;"
-                                           "DELETE FROM wheel_table"_s;
+                                           "DELETE FROM wheel_table"_s
+                                        << QString() << QString();
     QTest::newRow("saved function and wheel slot changed")
         << u"UPDATE channelfunction_table SET CFT_CHANNELFUNCTION_FROM = '-180';"
-           "UPDATE wheel_table SET WHEEL_SLOT_MEDIA_NAME = 'Stars', WHEEL_SLOT_INDEX = 2"_s;
+           "UPDATE wheel_table SET WHEEL_SLOT_MEDIA_NAME = 'Stars', WHEEL_SLOT_INDEX = 2"_s
+        << QString() << QString();
+    QTest::newRow("emptied, filled unrecorded")
+        << u"DELETE FROM channeltype_table; DELETE FROM channelfunction_table; DELETE FROM wheel_table"_s
+        << u"INSERT INTO channeltype_table (ACTUAL_UID, CHANNELSET_NAME) VALUES "
+           "(7, 'A'), (7, 'B'), (8, 'C');"
+           "UPDATE channeltype_table SET CHANNELSET_NAME = 'AA' WHERE rowid = 1;"
+           "INSERT INTO wheel_table (WHEEL_INDEX, WHEEL_SLOT_INDEX) VALUES (4, 1)"_s
+        << QString();
+    // Rows from before changed ahead of the emptying come back as they were before the batch;
+    // rows the filling made are changed and removed recorded after it.
+    QTest::newRow("changed, emptied, filled, changed again")
+        << u"UPDATE channeltype_table SET CHANNELSET_NAME = 'Shut' WHERE rowid = 1;"
+           "DELETE FROM channeltype_table WHERE rowid = 3;"_s
+            + u"DELETE FROM channeltype_table; DELETE FROM channelfunction_table; DELETE FROM wheel_table"_s
+        << u"INSERT INTO channeltype_table (ACTUAL_UID, CHANNELSET_NAME) VALUES "
+           "(7, 'A'), (7, 'B'), (8, 'C'), (8, 'D')"_s
+        << u"UPDATE channeltype_table SET CHANNELTYPE_INDEX = 3 WHERE rowid = 1;"
+           "DELETE FROM channeltype_table WHERE rowid = 2;"
+           "INSERT INTO channelfunction_table (CFT_CHANNELFUNCTION_INDEX) VALUES (9)"_s;
 }
 
 void TestTableChangeLog::revertsAndLeadsForward()
 {
     QFETCH(QString, work);
+    QFETCH(QString, fill);
+    QFETCH(QString, more);
     SqlConnection &db = *Module1::myDB;
     const QStringList before = tables();
     const qint64 batch = TableChangeLog::newBatch(db);
     QVERIFY(batch > 0);
     QVERIFY(TableChangeLog::record(db, batch));
     QVERIFY(exec(work));
+    if (!fill.isEmpty()) {
+        QVERIFY(TableChangeLog::tablesEmpty(db));
+        QString error;
+        QVERIFY2(TableChangeLog::noteEmptied(db, batch, &error), qPrintable(error));
+        TableChangeLog::stopRecording(db);
+        QVERIFY(exec(fill));
+        QVERIFY(TableChangeLog::record(db, batch));
+        QVERIFY(!TableChangeLog::tablesEmpty(db));
+        if (!more.isEmpty())
+            QVERIFY(exec(more));
+    }
     TableChangeLog::stopRecording(db);
     const QStringList after = tables();
 
