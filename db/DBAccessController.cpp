@@ -269,8 +269,7 @@ void DBAccessController::renumberAll(const QList<qint64> *stampedChannels)
                 "SELECT DISTINCT ACTUAL_UID FROM channeltype_table WHERE ACTUAL_UID > 0"),
             {}, [&](const SqlStatement &uid) {
                 // A channel number stored as text is not one the stamps name.
-                if (uid.isNull(0) || uid.text(0) != QString::number(uid.integer(0))
-                    || !stamped.contains(uid.integer(0))) {
+                if (!uid.isWhole(0) || !stamped.contains(uid.integer(0))) {
                     eachRecordStamped = false;
                     return false;
                 }

@@ -112,6 +112,11 @@ bool SqlStatement::holdsWhole(int column, qint64 value) const
         && sqlite3_column_int64(m_stmt.get(), column) == value;
 }
 
+bool SqlStatement::isWhole(int column) const
+{
+    return sqlite3_column_type(m_stmt.get(), column) == SQLITE_INTEGER;
+}
+
 bool SqlStatement::isEmptyText(int column) const
 {
     // NULL and '' have no bytes; a number always has its digits.

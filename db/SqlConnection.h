@@ -40,6 +40,8 @@ public:
     // Whether the value is stored as the whole number `value`: what text(column) ==
     // QString::number(value) says, without making either text.
     bool holdsWhole(int column, qint64 value) const;
+    // Whether the value is stored as a whole number, not as text, a real or NULL.
+    bool isWhole(int column) const;
     // Whether text(column) would be empty (NULL or the empty text).
     bool isEmptyText(int column) const;
 

@@ -224,6 +224,7 @@ bool revertTable(SqlConnection &db, const LoggedTable &table, qint64 batch)
     // A row's first record in the batch: the row as it stood before the batch.
     const QString firstOfRow = QStringLiteral(" NOT EXISTS (SELECT 1 FROM ") + log
         + QStringLiteral(" WHERE batch = ?1 AND rid = l.rid AND seq < l.seq)");
+    const QString columns = table.columns.join(QStringLiteral(", "));
 
     // A batch that emptied the table: every row it holds now was made after that point, and
     // every row from before the batch was removed before it. The table is emptied, and the
@@ -245,9 +246,8 @@ bool revertTable(SqlConnection &db, const LoggedTable &table, qint64 batch)
         if (!db.exec(QStringLiteral("DELETE FROM ") + name))
             return false;
         return execOnce(db,
-            QStringLiteral("INSERT INTO ") + name + QStringLiteral(" (rowid, ")
-                + table.columns.join(QStringLiteral(", ")) + QStringLiteral(") SELECT rid, ")
-                + table.columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + log
+            QStringLiteral("INSERT INTO ") + name + QStringLiteral(" (rowid, ") + columns
+                + QStringLiteral(") SELECT rid, ") + columns + QStringLiteral(" FROM ") + log
                 + QStringLiteral(" AS l WHERE batch = ?1 AND seq < ?2 AND op IN (")
                 + QString::number(kDeleted) + QStringLiteral(", ") + QString::number(kUpdated)
                 + QStringLiteral(") AND") + firstOfRow + QStringLiteral(" ORDER BY rid"),
@@ -301,7 +301,6 @@ bool revertTable(SqlConnection &db, const LoggedTable &table, qint64 batch)
             return false;
     }
 
-    const QString columns = table.columns.join(QStringLiteral(", "));
     // Only rows the batch deleted can be missing; asking the table about every changed row
     // would cost a look-up each.
     const QString restoreRemoved = QStringLiteral("INSERT INTO ") + name
