@@ -1,11 +1,11 @@
 #include "App.h"
 
-#include "Platform.h"
 #include "Recovery.h"
 #include "channel/WindowDmxAdd.h"
 #include "channelset/WindowChannelsetAdd.h"
-#include "editor/FixtureEdits.h"
-#include "editor/Validation.h"
+#include "core/Platform.h"
+#include "edit/FixtureEdits.h"
+#include "edit/Validation.h"
 #include "editor/Window1.h"
 #include "export/ExportCommands.h"
 #include "export/FileReplacement.h"
@@ -42,6 +42,8 @@ App::App()
     : QObject(qApp)
 {
     setObjectName(QStringLiteral("App"));
+    // Every main window opens with the menu bar of these actions.
+    Window1::setMenuBarMaker([this](QWidget *window) { return createMainMenuBar(window); });
     // Qt's Ctrl is the command key on every platform, as the menu's "Cmd" shortcuts mean.
     const auto keys = [](QKeyCombination key) { return QKeySequence(key); };
     connect(addAction("FileNewFixtureType", QStringLiteral("New FixtureType"), {}),
@@ -259,8 +261,8 @@ EditResult App::importCheckedFile(const CheckedFixtureFile &file)
         progress.setMinimumDuration(400);
         progress.setAutoClose(false);
         progress.setAutoReset(false);
-        result = fixtureEdits().importFixture(
-            file.data,
+        result = importFixture(
+            fixtureEdits(), file.data,
             [&progress](qint64 done, qint64 total) {
                 if (total > 0)
                     progress.setValue(int(done * 1000 / total));

@@ -11,13 +11,13 @@
 // failed (missing file, XML error, database or file error).
 
 #include "CliPlatform.h"
-#include "Module1.h"
 #include "StartUp.h"
-#include "checks/CheckedFixtureReader.h"
-#include "editor/FixtureDocument.h"
-#include "editor/FixtureEdits.h"
-#include "editor/Validation.h"
-#include "export/FileNames.h"
+#include "core/FileNames.h"
+#include "edit/CheckedFixtureReader.h"
+#include "edit/FixtureDocument.h"
+#include "edit/FixtureEdits.h"
+#include "edit/Module1.h"
+#include "edit/Validation.h"
 #include "export/FileReplacement.h"
 #include "export/XmlWriteFixtureType.h"
 #include "import/ImportCommand.h"
@@ -174,7 +174,7 @@ bool importFile(const QString &file)
         return false;
     }
     const EditResult result
-        = fixtureEdits().importFixture(checked.data, {}, nullptr, {}, checked.fileName);
+        = importFixture(fixtureEdits(), checked.data, {}, nullptr, {}, checked.fileName);
     result.report();
     return result.ok;
 }

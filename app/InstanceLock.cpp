@@ -1,6 +1,6 @@
 #include "InstanceLock.h"
 
-#include "Platform.h"
+#include "core/Platform.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "ProgressWindow.h"
 
 #include "App.h"
-#include "Platform.h"
 #include "Recovery.h"
 #include "StartUp.h"
+#include "core/Platform.h"
 #include "editor/Window1.h"
 
 #include <QDir>
@@ -87,7 +87,9 @@ void ProgressWindow::ProgressTimer_Action()
     if (value == m_progress->maximum()) {
         m_timer->stop();
         // The main window opens before the splash closes, so that the application never
-        // finds itself without a window in between.
+        // finds itself without a window in between. The program's commands come first: they
+        // give the window its menu bar.
+        App::instance();
         Window1::instance()->show();
         const QString recovery = recoveryFilePath(platform().applicationDataFolder());
         App::instance()->startRecovery(recovery);

@@ -1,6 +1,6 @@
 #include "QtPlatform.h"
 
-#include "Volumes.h"
+#include "core/Volumes.h"
 
 #include <QApplication>
 #include <QColorDialog>

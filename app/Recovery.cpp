@@ -1,8 +1,8 @@
 #include "Recovery.h"
 
-#include "Platform.h"
+#include "core/Platform.h"
 #include "db/GuardedSql.h"
-#include "editor/FixtureEdits.h"
+#include "edit/FixtureEdits.h"
 #include "export/FileReplacement.h"
 #include "export/XmlWriteFixtureType.h"
 

@@ -1,12 +1,12 @@
 #include "StartUp.h"
 
-#include "Module1.h"
-#include "Platform.h"
+#include "core/Platform.h"
 #include "db/GuardedSql.h"
 #include "db/Schema.h"
 #include "db/SqlConnection.h"
-#include "editor/FixtureDocument.h"
-#include "editor/FixtureEdits.h"
+#include "edit/FixtureDocument.h"
+#include "edit/FixtureEdits.h"
+#include "edit/Module1.h"
 
 #include <QDir>
 #include <QFile>

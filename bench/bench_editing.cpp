@@ -22,19 +22,20 @@
 
 #include "BenchSupport.h"
 #include "TestDatabase.h"
-#include "app/Module1.h"
-#include "app/Platform.h"
-#include "channel/ChannelInput.h"
-#include "channelset/SetInput.h"
-#include "checks/LiveChecks.h"
+#include "core/ChannelInput.h"
+#include "core/Platform.h"
+#include "core/TextNumber.h"
 #include "db/ChannelRecord.h"
 #include "db/DBAccessController.h"
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
-#include "db/TextNumber.h"
-#include "editor/ChannelFlush.h"
-#include "editor/FixtureEdits.h"
-#include "editor/Validation.h"
+#include "edit/ChannelFlush.h"
+#include "edit/FixtureEdits.h"
+#include "edit/LiveChecks.h"
+#include "edit/Module1.h"
+#include "edit/SetInput.h"
+#include "edit/Validation.h"
+#include "import/ImportCommand.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -669,7 +670,7 @@ int main(int argc, char **argv)
     }
     fixtureEdits().setLiveChecksKept(liveChecks);
     fixtureFile = generateFixture();
-    expectOk(fixtureEdits().importFixture(fixtureFile), "import");
+    expectOk(importFixture(fixtureEdits(), fixtureFile), "import");
     // The edited channel's default is its last set's, so that the default command has a value
     // to come back to without the history.
     selectChannel(editedRow());

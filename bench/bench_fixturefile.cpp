@@ -9,15 +9,16 @@
 
 #include "BenchSupport.h"
 #include "TestDatabase.h"
-#include "app/Module1.h"
-#include "app/Platform.h"
 #include "app/Recovery.h"
+#include "core/Platform.h"
 #include "db/DBAccessController.h"
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
-#include "editor/FixtureEdits.h"
-#include "editor/Validation.h"
+#include "edit/FixtureEdits.h"
+#include "edit/Module1.h"
+#include "edit/Validation.h"
 #include "export/XmlWriteFixtureType.h"
+#include "import/ImportCommand.h"
 #include "import/XmlReadFixtureTypes.h"
 
 #include <QCoreApplication>
@@ -46,9 +47,9 @@ void emptyWorkingTables()
 }
 
 // The import as the editor runs it: through the edit path, with its pass after the read.
-void importFixture()
+void importGenerated()
 {
-    if (!fixtureEdits().importFixture(fixtureFile).ok) {
+    if (!importFixture(fixtureEdits(), fixtureFile).ok) {
         std::fprintf(stderr, "the generated file did not import\n");
         std::abort();
     }
@@ -99,7 +100,7 @@ void BM_Import(benchmark::State &state)
         state.PauseTiming();
         emptyWorkingTables();
         state.ResumeTiming();
-        importFixture();
+        importGenerated();
     }
 }
 
@@ -110,7 +111,7 @@ void BM_Import(benchmark::State &state)
 void BM_ExportFloor(benchmark::State &state)
 {
     emptyWorkingTables();
-    importFixture();
+    importGenerated();
     DBAccessController().UpdateAllDmxRows(dmxRowStamps(fixtureDocument()));
     DBAccessController().UpdateIndex01Type();
     const QString path = workDir->filePath(QStringLiteral("floor.xml"));
@@ -191,7 +192,7 @@ void BM_ExportFloor(benchmark::State &state)
 void BM_Export(benchmark::State &state)
 {
     emptyWorkingTables();
-    importFixture();
+    importGenerated();
     const QString folder = workDir->filePath(QStringLiteral("export"));
     QDir().mkpath(folder);
     for (auto _ : state) {
@@ -207,7 +208,7 @@ void BM_Export(benchmark::State &state)
 void BM_RecoveryWrite(benchmark::State &state)
 {
     emptyWorkingTables();
-    importFixture();
+    importGenerated();
     RecoveryFile recovery(fixtureEdits(), workDir->filePath(QStringLiteral("recovery.xml")));
     for (auto _ : state) {
         if (!recovery.writeNow()) {
@@ -253,7 +254,7 @@ QByteArray generateSharedFunctions(int functions)
 void BM_ExportSharedFunctions(benchmark::State &state)
 {
     emptyWorkingTables();
-    if (!fixtureEdits().importFixture(generateSharedFunctions(int(state.range(0)))).ok) {
+    if (!importFixture(fixtureEdits(), generateSharedFunctions(int(state.range(0)))).ok) {
         std::fprintf(stderr, "the generated file did not import\n");
         std::abort();
     }
@@ -279,13 +280,13 @@ void BM_ImportOneChannel(benchmark::State &state)
     fixtureEdits().setHistoryKept(editor);
     fixtureEdits().setLiveChecksKept(editor);
     qint64 progressCalls = 0;
-    const FixtureEdits::Progress progress = [&progressCalls](qint64, qint64) { ++progressCalls; };
+    const ImportProgress progress = [&progressCalls](qint64, qint64) { ++progressCalls; };
     for (auto _ : state) {
         state.PauseTiming();
         emptyWorkingTables();
         fixtureEdits().history().clear();
         state.ResumeTiming();
-        if (!fixtureEdits().importFixture(file, editor ? progress : FixtureEdits::Progress()).ok) {
+        if (!importFixture(fixtureEdits(), file, editor ? progress : ImportProgress()).ok) {
             std::fprintf(stderr, "the generated file did not import\n");
             std::abort();
         }

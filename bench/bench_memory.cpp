@@ -14,8 +14,8 @@
 
 #include "BenchSupport.h"
 #include "TestDatabase.h"
-#include "app/Module1.h"
-#include "editor/FixtureEdits.h"
+#include "edit/FixtureEdits.h"
+#include "edit/Module1.h"
 #include "export/XmlWriteFixtureType.h"
 #include "import/ImportCommand.h"
 
@@ -102,7 +102,7 @@ StagePeak measureInChild(Stage stage)
     const auto import = [] {
         const CheckedFixtureFile checked = readFixtureFile(fixturePath);
         return checked.result == ImportResult::Imported
-            && fixtureEdits().importFixture(checked.data).ok;
+            && importFixture(fixtureEdits(), checked.data).ok;
     };
     if (!import())
         return peak;

@@ -5,13 +5,13 @@
 
 #include "BenchSupport.h"
 #include "TestDatabase.h"
-#include "app/Module1.h"
-#include "app/Platform.h"
+#include "core/Platform.h"
 #include "db/DBAccessController.h"
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
-#include "editor/FixtureDocument.h"
-#include "editor/Validation.h"
+#include "edit/FixtureDocument.h"
+#include "edit/Module1.h"
+#include "edit/Validation.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

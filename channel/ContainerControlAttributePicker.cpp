@@ -1,10 +1,10 @@
 #include "ContainerControlAttributePicker.h"
 
-#include "AttributeCatalogue.h"
-#include "app/KeyFilterGui.h"
-#include "app/KeyFilters.h"
-#include "app/Module1.h"
-#include "db/TextNumber.h"
+#include "core/KeyFilters.h"
+#include "core/TextNumber.h"
+#include "db/AttributeCatalogue.h"
+#include "edit/Module1.h"
+#include "widgets/KeyFilterGui.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "ContainerControlSubAtts.h"
 
-#include "app/KeyFilterGui.h"
-#include "app/KeyFilters.h"
-#include "db/TextNumber.h"
-#include "db/ValueConverter.h"
-#include "editor/FixtureEdits.h"
+#include "core/KeyFilters.h"
+#include "core/TextNumber.h"
+#include "core/ValueConverter.h"
+#include "edit/FixtureEdits.h"
+#include "widgets/KeyFilterGui.h"
 
 #include <QCheckBox>
 #include <QLabel>

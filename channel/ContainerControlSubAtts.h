@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/FixtureDocument.h"
+#include "edit/FixtureDocument.h"
 
 #include <QWidget>
 

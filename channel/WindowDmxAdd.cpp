@@ -1,12 +1,12 @@
 #include "WindowDmxAdd.h"
 
 #include "ContainerControlAttributePicker.h"
-#include "app/Module1.h"
-#include "app/Platform.h"
+#include "core/Platform.h"
 #include "db/DBAccessController.h"
-#include "editor/FixtureDocument.h"
-#include "editor/FixtureEdits.h"
-#include "editor/Window1.h"
+#include "edit/FixtureDocument.h"
+#include "edit/FixtureEdits.h"
+#include "edit/Module1.h"
+#include "widgets/EditorHost.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -74,6 +74,13 @@ const QList<ColourShortcut> &colourShortcuts()
 // it shows under every tab.
 constexpr QPoint kPickerTopLeft(30, 80);
 
+// The window the dialog opens over: the main window when one is open.
+QWidget *hostWindow()
+{
+    EditorHost *host = EditorHost::current();
+    return host ? host->hostWindow() : nullptr;
+}
+
 } // namespace
 
 QPointer<WindowDmxAdd> WindowDmxAdd::s_instance;
@@ -81,7 +88,7 @@ QPointer<WindowDmxAdd> WindowDmxAdd::s_instance;
 WindowDmxAdd *WindowDmxAdd::instance()
 {
     if (!s_instance)
-        s_instance = new WindowDmxAdd(Window1::existingInstance());
+        s_instance = new WindowDmxAdd(hostWindow());
     return s_instance;
 }
 
@@ -399,7 +406,8 @@ bool WindowDmxAdd::savePushbutton()
 void WindowDmxAdd::saveAndAdd()
 {
     if (savePushbutton())
-        Window1::instance()->PushButtonAddRowAction();
+        if (EditorHost *host = EditorHost::current())
+            host->addChannelRow();
 }
 
 void WindowDmxAdd::cancel()
@@ -424,7 +432,7 @@ void WindowDmxAdd::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     m_whatsThis->clear();
-    Window1::otherWindowShown();
+    dialogShown();
 }
 
 void WindowDmxAdd::hideEvent(QHideEvent *event)
@@ -432,7 +440,7 @@ void WindowDmxAdd::hideEvent(QHideEvent *event)
     QDialog::hideEvent(event);
     if (event->spontaneous())
         return;
-    Window1::otherWindowHidden(*this);
+    dialogHidden(*this);
 }
 
 bool WindowDmxAdd::eventFilter(QObject *watched, QEvent *event)

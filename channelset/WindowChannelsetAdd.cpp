@@ -1,16 +1,16 @@
 #include "WindowChannelsetAdd.h"
 
-#include "app/KeyFilterGui.h"
-#include "app/KeyFilters.h"
-#include "app/Module1.h"
-#include "app/Platform.h"
+#include "core/KeyFilters.h"
+#include "core/Platform.h"
+#include "core/TextNumber.h"
 #include "db/ChannelRecord.h"
 #include "db/DBAccessController.h"
 #include "db/GuardedSql.h"
-#include "db/TextNumber.h"
-#include "editor/FixtureDocument.h"
-#include "editor/FixtureEdits.h"
-#include "editor/Window1.h"
+#include "edit/FixtureDocument.h"
+#include "edit/FixtureEdits.h"
+#include "edit/Module1.h"
+#include "widgets/EditorHost.h"
+#include "widgets/KeyFilterGui.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -87,6 +87,13 @@ QRadioButton *makeRadio(QWidget *parent, const char *name, const QString &captio
     return radio;
 }
 
+// The window the dialog opens over: the main window when one is open.
+QWidget *hostWindow()
+{
+    EditorHost *host = EditorHost::current();
+    return host ? host->hostWindow() : nullptr;
+}
+
 } // namespace
 
 QPointer<WindowChannelsetAdd> WindowChannelsetAdd::s_instance;
@@ -94,7 +101,7 @@ QPointer<WindowChannelsetAdd> WindowChannelsetAdd::s_instance;
 WindowChannelsetAdd *WindowChannelsetAdd::instance()
 {
     if (!s_instance)
-        s_instance = new WindowChannelsetAdd(Window1::existingInstance());
+        s_instance = new WindowChannelsetAdd(hostWindow());
     return s_instance;
 }
 
@@ -477,7 +484,8 @@ void WindowChannelsetAdd::saveAndAdd()
     m_persistantSubAttPopup = m_popup->currentText();
     if (!savePushbutton())
         return;
-    Window1::instance()->PushButtonAddRowChannelsetAction();
+    if (EditorHost *host = EditorHost::current())
+        host->addChannelSetRow();
     if (isVisible())
         selectSubattribute(m_persistantSubAttPopup);
 }
@@ -509,7 +517,7 @@ void WindowChannelsetAdd::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     m_whatsThis->clear();
-    Window1::otherWindowShown();
+    dialogShown();
 }
 
 void WindowChannelsetAdd::hideEvent(QHideEvent *event)
@@ -517,7 +525,7 @@ void WindowChannelsetAdd::hideEvent(QHideEvent *event)
     QDialog::hideEvent(event);
     if (event->spontaneous())
         return;
-    Window1::otherWindowHidden(*this);
+    dialogHidden(*this);
 }
 
 bool WindowChannelsetAdd::eventFilter(QObject *watched, QEvent *event)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SetInput.h"
+#include "edit/SetInput.h"
 
 #include <QDialog>
 #include <QPointer>

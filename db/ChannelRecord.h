@@ -1,7 +1,7 @@
 #pragma once
 
-#include "GivenNumber.h"
 #include "GuardedSql.h"
+#include "core/GivenNumber.h"
 
 #include <QList>
 #include <QString>

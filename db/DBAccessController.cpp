@@ -3,8 +3,8 @@
 #include "GuardedSql.h"
 #include "Schema.h"
 #include "SqlConnection.h"
-#include "TextNumber.h"
-#include "app/Platform.h"
+#include "core/Platform.h"
+#include "core/TextNumber.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GivenNumber.h"
+#include "core/GivenNumber.h"
 
 #include <QString>
 

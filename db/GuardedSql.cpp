@@ -1,11 +1,13 @@
 #include "GuardedSql.h"
 
 #include "SqlConnection.h"
-#include "app/Module1.h"
-#include "app/Platform.h"
+#include "WorkingDatabase.h"
+#include "core/Platform.h"
 
 #include <algorithm>
 #include <utility>
+
+std::unique_ptr<SqlConnection> Module1::myDB;
 
 namespace {
 

@@ -263,10 +263,10 @@ bool revertTable(SqlConnection &db, const LoggedTable &table, qint64 batch)
     // The rows left that the batch changed were there before it: each gets back, from its
     // first record, the columns of each change. A row that was removed and made again under
     // its row id may differ in every column.
-    const auto restoreColumns = [&](quint64 columns, const QString &changedRows, qint64 value) {
+    const auto restoreColumns = [&](quint64 changed, const QString &changedRows, qint64 value) {
         QStringList assigned;
         for (int column = 0; column < table.columns.size(); ++column) {
-            if (columns & (quint64(1) << column))
+            if (changed & (quint64(1) << column))
                 assigned << table.columns.at(column);
         }
         const QString list = assigned.join(QStringLiteral(", "));

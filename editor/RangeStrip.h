@@ -1,6 +1,6 @@
 #pragma once
 
-#include "checks/FixtureChecks.h"
+#include "core/FixtureChecks.h"
 
 #include <QWidget>
 

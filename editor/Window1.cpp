@@ -1,25 +1,24 @@
 #include "Window1.h"
 
-#include "app/WindowPlacement.h"
+#include "core/WindowPlacement.h"
 
-#include "ChannelSetList.h"
 #include "ChecksPanel.h"
-#include "DmxChannelList.h"
-#include "FixtureEdits.h"
-#include "ListBoxView.h"
-#include "ListTable.h"
 #include "RangeStrip.h"
-#include "app/App.h"
-#include "app/KeyFilterGui.h"
-#include "app/KeyFilters.h"
-#include "app/Module1.h"
-#include "app/Platform.h"
-#include "app/WindowPlacement.h"
 #include "channel/ContainerControlSubAtts.h"
 #include "channel/WindowDmxAdd.h"
 #include "channelset/WindowChannelsetAdd.h"
+#include "core/KeyFilters.h"
+#include "core/Platform.h"
+#include "core/TextNumber.h"
+#include "core/WindowPlacement.h"
 #include "db/DBAccessController.h"
-#include "db/TextNumber.h"
+#include "edit/ChannelSetList.h"
+#include "edit/DmxChannelList.h"
+#include "edit/FixtureEdits.h"
+#include "edit/ListTable.h"
+#include "edit/Module1.h"
+#include "widgets/KeyFilterGui.h"
+#include "widgets/ListBoxView.h"
 #include "wizard/WindowScollerWizard.h"
 
 #include <QCloseEvent>
@@ -90,6 +89,32 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
 } // namespace
 
 QPointer<Window1> Window1::s_instance;
+Window1::MenuBarMaker Window1::s_menuBarMaker;
+
+void Window1::setMenuBarMaker(MenuBarMaker maker)
+{
+    s_menuBarMaker = std::move(maker);
+}
+
+QWidget *Window1::hostWindow()
+{
+    return this;
+}
+
+void Window1::addChannelRow()
+{
+    PushButtonAddRowAction();
+}
+
+void Window1::addChannelSetRow()
+{
+    PushButtonAddRowChannelsetAction();
+}
+
+void Window1::dialogsChanged()
+{
+    WarningTimerAction();
+}
 
 Window1 *Window1::instance()
 {
@@ -115,14 +140,16 @@ Window1::Window1(FixtureDocument &document)
     m_content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_content->installEventFilter(this);
     setCentralWidget(m_content);
-    setMenuBar(App::instance()->createMainMenuBar(this));
+    if (s_menuBarMaker)
+        setMenuBar(s_menuBarMaker(this));
     buildHeader(m_content);
     buildLists(m_content);
     buildChecks();
     // The design size is the smallest the window gets, so no control is ever cut off; the
     // checks below keep a few lines.
     const int checksHeight = m_checksPanel->minimumSizeHint().height();
-    setMinimumSize(kDesignSize + QSize(0, menuBar()->sizeHint().height() + checksHeight));
+    const int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
+    setMinimumSize(kDesignSize + QSize(0, menuHeight + checksHeight));
     m_checksHeight = checksHeight + kChecksExtraHeight;
     resize(minimumSize() + QSize(0, kChecksExtraHeight));
     resizeDocks({m_checksPanel}, {m_checksHeight}, Qt::Vertical);
@@ -742,37 +769,6 @@ void Window1::startAgain()
             return;
     }
     fixtureEdits().startAgain().report();
-}
-
-namespace {
-// Whether the channel or channel set dialog's visit is one open step of the history.
-bool s_dialogStepOpen = false;
-} // namespace
-
-void Window1::otherWindowShown()
-{
-    // Whatever the dialog stores, from its add to its save or cancel, is one step.
-    if (!s_dialogStepOpen) {
-        s_dialogStepOpen = true;
-        fixtureEdits().beginStep();
-    }
-    fixtureDocument().isOpenOtherWindow = true;
-    if (Window1 *window = existingInstance())
-        window->WarningTimerAction();
-}
-
-void Window1::otherWindowHidden(const QWidget &dialog)
-{
-    Module1::editModeStatus = false;
-    Module1::DmxMapWindowLocationLeft = dialog.x();
-    Module1::DmxMapWindowLocationTop = dialog.y();
-    fixtureDocument().isOpenOtherWindow = false;
-    if (s_dialogStepOpen) {
-        s_dialogStepOpen = false;
-        fixtureEdits().endStep();
-    }
-    if (Window1 *window = existingInstance())
-        window->WarningTimerAction();
 }
 
 void Window1::WarningTimerAction()

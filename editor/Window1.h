@@ -3,7 +3,10 @@
 #include <QMainWindow>
 #include <QPointer>
 
-#include "checks/FixtureChecks.h"
+#include "core/FixtureChecks.h"
+#include "widgets/EditorHost.h"
+
+#include <functional>
 
 class ChecksPanel;
 class ContainerControlSubAtts;
@@ -14,13 +17,14 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenuBar;
 class QPushButton;
 class QSlider;
 class QTimer;
 
 // The main editor window. It shows the one fixture document; its controls follow the document
 // and write every user change into it.
-class Window1 : public QMainWindow
+class Window1 : public QMainWindow, public EditorHost
 {
     Q_OBJECT
 
@@ -43,10 +47,15 @@ public:
     // A double click on the finding's line: it is chosen, and the dialog that fixes it opens.
     void openFinding(Checks::Finding finding);
 
-    // A channel or channel set dialog was shown or hidden: while one is open the list commands
-    // wait, and both dialogs reopen where the last one closed.
-    static void otherWindowShown();
-    static void otherWindowHidden(const QWidget &dialog);
+    // The menu bar every main window gets; the program's commands provide it, as the window
+    // does not know them. Without one the window has no menu bar.
+    using MenuBarMaker = std::function<QMenuBar *(QWidget *window)>;
+    static void setMenuBarMaker(MenuBarMaker maker);
+
+    QWidget *hostWindow() override;
+    void addChannelRow() override;
+    void addChannelSetRow() override;
+    void dialogsChanged() override;
 
     // Shows the warning labels as the document's flags stand.
     void refreshWarnings();
@@ -101,6 +110,7 @@ private:
     }
 
     static QPointer<Window1> s_instance;
+    static MenuBarMaker s_menuBarMaker;
     FixtureDocument *m_document;
     QWidget *m_content = nullptr;
     ListBoxView *m_dmxList = nullptr;

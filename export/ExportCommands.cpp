@@ -1,8 +1,8 @@
 #include "ExportCommands.h"
 
 #include "XmlWriteFixtureType.h"
-#include "app/Module1.h"
-#include "app/Platform.h"
+#include "core/Platform.h"
+#include "edit/Module1.h"
 
 void ChooseExportFile()
 {

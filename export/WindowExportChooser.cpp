@@ -1,8 +1,8 @@
 #include "WindowExportChooser.h"
 
 #include "ExportCommands.h"
-#include "app/Platform.h"
-#include "app/Volumes.h"
+#include "core/Platform.h"
+#include "core/Volumes.h"
 
 #include <QComboBox>
 #include <QKeySequence>

@@ -1,16 +1,16 @@
 #include "XmlWriteFixtureType.h"
 
-#include "FileNames.h"
 #include "FileReplacement.h"
 #include "FixtureTypeBuilder.h"
 #include "XmlDocumentWriter.h"
-#include "app/Module1.h"
-#include "app/Platform.h"
+#include "core/FileNames.h"
+#include "core/Platform.h"
 #include "db/DBAccessController.h"
 #include "db/GuardedSql.h"
-#include "editor/FixtureDocument.h"
-#include "editor/FixtureEdits.h"
-#include "editor/Validation.h"
+#include "edit/FixtureDocument.h"
+#include "edit/FixtureEdits.h"
+#include "edit/Module1.h"
+#include "edit/Validation.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -14,17 +14,17 @@
 // `rigwright-cli import FILE.qxf` reads it, with its first mode. Its conversion must check clean
 // (no collision, no shared attribute), and its export must read back as any export does.
 
-#include "app/Module1.h"
-#include "app/RecordingPlatform.h"
 #include "app/StartUp.h"
+#include "core/FileNames.h"
+#include "core/RecordingPlatform.h"
+#include "core/TextNumber.h"
 #include "db/GuardedSql.h"
 #include "db/Schema.h"
 #include "db/SqlConnection.h"
-#include "db/TextNumber.h"
-#include "editor/FixtureDocument.h"
-#include "editor/FixtureEdits.h"
-#include "editor/Validation.h"
-#include "export/FileNames.h"
+#include "edit/FixtureDocument.h"
+#include "edit/FixtureEdits.h"
+#include "edit/Module1.h"
+#include "edit/Validation.h"
 #include "export/XmlWriteFixtureType.h"
 #include "import/ImportCommand.h"
 #include "qxf/QxfImport.h"
@@ -216,7 +216,7 @@ Outcome Session::run(const QString &file, const QString &folder)
         if (checked.result != ImportResult::Imported) {
             m_platform.showMessage(checked.message);
         } else {
-            const EditResult result = fixtureEdits().importFixture(checked.data);
+            const EditResult result = importFixture(fixtureEdits(), checked.data);
             result.report();
             outcome.imported = result.ok;
         }

@@ -1,8 +1,8 @@
 #include "ImportCommand.h"
 
-#include "app/Platform.h"
-#include "db/TextNumber.h"
-#include "editor/FixtureEdits.h"
+#include "XmlReadFixtureTypes.h"
+#include "core/Platform.h"
+#include "core/TextNumber.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -78,6 +78,20 @@ QString fileError(const QByteArray &data)
 
 } // namespace
 
+EditResult importFixture(FixtureEdits &edits, const QByteArray &data,
+    const ImportProgress &progress, QString *readError, const QString &stepName,
+    const QString &fileName)
+{
+    return edits.replaceFixture(
+        [&](FixtureDocument &document) {
+            XmlReadFixtureTypes reader(document);
+            if (progress)
+                reader.setProgressCallback(progress);
+            return reader.parse(data) ? QString() : reader.errorString();
+        },
+        readError, stepName, fileName);
+}
+
 QString importUnknownErrorMessage()
 {
     return QStringLiteral("An unknown error has occured, please describe what steps you took "
@@ -131,7 +145,7 @@ ImportResult openTarn2FixtureTypes(FixtureEdits &edits, const QString &path)
         return file.result;
     }
     QString readError;
-    const EditResult result = edits.importFixture(file.data, {}, &readError, {}, file.fileName);
+    const EditResult result = importFixture(edits, file.data, {}, &readError, {}, file.fileName);
     result.report();
     // The check passed, so only a fault of the parser itself ends up as a read error. What
     // was read stays; the editor remains usable.

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "edit/FixtureEdits.h"
+
 #include <QByteArray>
 #include <QString>
 
-class FixtureEdits;
+#include <functional>
 
 // How an import ended.
 enum class ImportResult {
@@ -19,6 +21,14 @@ enum class ImportResult {
     // is gone and the document holds what was read up to the error.
     ReadFailed,
 };
+
+// Replaces the fixture type with the one in `data` (a whole, well-formed fixture-type file),
+// as one undo step of `edits`: see FixtureEdits::replaceFixture. `progress` is called while
+// the file is read.
+using ImportProgress = std::function<void(qint64 done, qint64 total)>;
+EditResult importFixture(FixtureEdits &edits, const QByteArray &data,
+    const ImportProgress &progress = {}, QString *readError = nullptr,
+    const QString &stepName = QString(), const QString &fileName = QString());
 
 // The message shown when the chosen file is not there.
 QString importUnknownErrorMessage();

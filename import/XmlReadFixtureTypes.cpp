@@ -1,11 +1,11 @@
 #include "XmlReadFixtureTypes.h"
 
-#include "app/Module1.h"
+#include "core/TextNumber.h"
 #include "db/GuardedSql.h"
 #include "db/Schema.h"
-#include "db/TextNumber.h"
-#include "editor/ChannelSetList.h"
-#include "editor/FixtureDocument.h"
+#include "edit/ChannelSetList.h"
+#include "edit/FixtureDocument.h"
+#include "edit/Module1.h"
 
 #include <QBuffer>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "WindowModuleManager.h"
 
-#include "app/KeyFilterGui.h"
-#include "app/KeyFilters.h"
-#include "db/TextNumber.h"
+#include "core/KeyFilters.h"
+#include "core/TextNumber.h"
+#include "widgets/KeyFilterGui.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>

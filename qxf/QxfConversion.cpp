@@ -1,10 +1,10 @@
 #include "QxfConversion.h"
 
-#include "app/Platform.h"
+#include "core/FileNames.h"
+#include "core/Platform.h"
 #include "db/GuardedSql.h"
-#include "editor/ChannelDefaults.h"
-#include "editor/FixtureDocument.h"
-#include "export/FileNames.h"
+#include "edit/ChannelDefaults.h"
+#include "edit/FixtureDocument.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,7 +1,8 @@
 #include "QxfImport.h"
 
-#include "app/Platform.h"
-#include "editor/FixtureEdits.h"
+#include "core/Platform.h"
+#include "edit/FixtureEdits.h"
+#include "import/ImportCommand.h"
 
 #include <QStandardPaths>
 
@@ -32,7 +33,7 @@ ImportOutcome importConversion(FixtureEdits &edits, Conversion conversion)
     }
     QString readError;
     const EditResult result
-        = edits.importFixture(outcome.conversion.fixtureFile, {}, &readError, importStepName());
+        = importFixture(edits, outcome.conversion.fixtureFile, {}, &readError, importStepName());
     result.report();
     outcome.ok = result.ok && readError.isEmpty();
     return outcome;

@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 clang_format="${CLANG_FORMAT:-clang-format}"
-folders=(app db editor export import qxf checks channel channelset wizard modules tools tests bench fuzz)
+folders=(core db edit export import qxf widgets channel channelset wizard modules editor app
+    tools tests bench fuzz)
 
 if ! command -v "$clang_format" >/dev/null; then
     echo "check-format: $clang_format not found (Debian package clang-format)" >&2

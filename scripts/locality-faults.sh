@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Shows that the locality test catches what it is for: each patch under
-# tests/editor/locality-faults/ puts one fault back that made an edit change what it did not
+# tests/edit/locality-faults/ puts one fault back that made an edit change what it did not
 # name, and tst_locality must fail with each of them. Every patch is applied alone to a
 # temporary worktree of HEAD, which is built (the test only) and removed again. Exits 1 when a
 # fault goes unnoticed.
@@ -18,7 +18,7 @@ git worktree add --detach "$tree" HEAD >/dev/null
 cmake -S "$tree" -B "$tree/build" -DCMAKE_BUILD_TYPE="$build_type" -DRIGWRIGHT_BUILD_BENCH=OFF \
     >/dev/null
 unnoticed=0
-for patch in tests/editor/locality-faults/*.patch; do
+for patch in tests/edit/locality-faults/*.patch; do
     git -C "$tree" checkout -q -- .
     git -C "$tree" apply "$PWD/$patch"
     cmake --build "$tree/build" -j2 --target tst_locality >/dev/null

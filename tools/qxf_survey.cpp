@@ -9,16 +9,16 @@
 // qxf-survey-failures.csv in the current folder. Exit status 0 when every mode imported, checked
 // clean and read back unchanged, 1 otherwise, 2 when the survey could not run.
 
-#include "app/Module1.h"
-#include "app/RecordingPlatform.h"
 #include "app/StartUp.h"
-#include "checks/CheckedFixtureReader.h"
+#include "core/FileNames.h"
+#include "core/RecordingPlatform.h"
 #include "db/Schema.h"
 #include "db/SqlConnection.h"
-#include "editor/FixtureDocument.h"
-#include "editor/FixtureEdits.h"
-#include "editor/Validation.h"
-#include "export/FileNames.h"
+#include "edit/CheckedFixtureReader.h"
+#include "edit/FixtureDocument.h"
+#include "edit/FixtureEdits.h"
+#include "edit/Module1.h"
+#include "edit/Validation.h"
 #include "export/XmlWriteFixtureType.h"
 #include "import/ImportCommand.h"
 #include "qxf/QxfImport.h"
@@ -187,7 +187,7 @@ private:
         const QString firstFile = QDir(first).entryInfoList(QDir::Files).value(0).filePath();
         const CheckedFixtureFile checked = readFixtureFile(firstFile);
         if (checked.result != ImportResult::Imported
-            || !fixtureEdits().importFixture(checked.data).ok) {
+            || !importFixture(fixtureEdits(), checked.data).ok) {
             fail(path, mode, QStringLiteral("read back"),
                 checked.message + m_platform.messages.join(u' '));
             return;

@@ -1,6 +1,6 @@
 #include "ColourRowList.h"
 
-#include "GelString.h"
+#include "db/GelString.h"
 
 ColourRowList::ColourRowList(const QStringList &headings, const QList<double> &widths,
     int colourColumn, int editableColumn, QObject *parent)

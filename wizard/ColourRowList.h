@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/ListTable.h"
+#include "edit/ListTable.h"
 
 // A list whose rows stand for colours, as the scroller wizard shows gels and gel frames: every
 // cell of a row carries the colour that the text of one column holds ("r g b") under

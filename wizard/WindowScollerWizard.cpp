@@ -1,12 +1,12 @@
 #include "WindowScollerWizard.h"
 
 #include "ColourRowList.h"
-#include "app/Platform.h"
-#include "editor/FixtureDocument.h"
-#include "editor/FixtureEdits.h"
-#include "editor/ListBoxView.h"
-#include "editor/Window1.h"
+#include "core/Platform.h"
+#include "edit/FixtureDocument.h"
+#include "edit/FixtureEdits.h"
 #include "genericSearch.h"
+#include "widgets/EditorHost.h"
+#include "widgets/ListBoxView.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -47,6 +47,13 @@ bool isWithin(const QWidget *widget, const QWidget *container)
     return widget && (widget == container || container->isAncestorOf(widget));
 }
 
+// The window the dialog opens over: the main window when one is open.
+QWidget *hostWindow()
+{
+    EditorHost *host = EditorHost::current();
+    return host ? host->hostWindow() : nullptr;
+}
+
 } // namespace
 
 QPointer<WindowScollerWizard> WindowScollerWizard::s_instance;
@@ -54,7 +61,7 @@ QPointer<WindowScollerWizard> WindowScollerWizard::s_instance;
 WindowScollerWizard *WindowScollerWizard::showForCurrentChannel(FixtureDocument &document)
 {
     if (!s_instance) {
-        s_instance = new WindowScollerWizard(document, Window1::existingInstance());
+        s_instance = new WindowScollerWizard(document, hostWindow());
         s_instance->m_scrollerUid = document.mUIDCurrent;
         // Both lists are built from the database as the window opens.
         s_instance->PopulateSwatchList(QString());

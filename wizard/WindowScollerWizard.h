@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GelString.h"
+#include "db/GelString.h"
 
 #include <QPointer>
 #include <QWidget>

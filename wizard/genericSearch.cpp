@@ -1,7 +1,7 @@
 #include "genericSearch.h"
 
-#include "app/KeyFilterGui.h"
-#include "app/KeyFilters.h"
+#include "core/KeyFilters.h"
+#include "widgets/KeyFilterGui.h"
 
 #include <QIcon>
 #include <QLineEdit>

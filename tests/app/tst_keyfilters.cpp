@@ -1,5 +1,5 @@
-#include "app/KeyFilterGui.h"
-#include "app/KeyFilters.h"
+#include "core/KeyFilters.h"
+#include "widgets/KeyFilterGui.h"
 
 #include <QClipboard>
 #include <QLineEdit>

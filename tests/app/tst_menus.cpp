@@ -1,14 +1,14 @@
 #include "EditorFixture.h"
 #include "app/App.h"
-#include "app/Module1.h"
 #include "channel/WindowDmxAdd.h"
 #include "db/DBAccessController.h"
 #include "db/SqlConnection.h"
-#include "editor/FixtureDocument.h"
-#include "editor/FixtureEdits.h"
-#include "editor/ListBoxView.h"
+#include "edit/FixtureDocument.h"
+#include "edit/FixtureEdits.h"
+#include "edit/Module1.h"
 #include "editor/Window1.h"
 #include "export/WindowExportChooser.h"
+#include "widgets/ListBoxView.h"
 
 #include <QAction>
 #include <QLineEdit>

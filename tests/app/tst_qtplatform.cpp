@@ -1,5 +1,5 @@
 #include "app/QtPlatform.h"
-#include "app/Volumes.h"
+#include "core/Volumes.h"
 
 #include <QAbstractButton>
 #include <QApplication>

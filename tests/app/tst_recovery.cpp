@@ -4,11 +4,11 @@
 #include "TmpfsMount.h"
 #include "app/App.h"
 #include "app/InstanceLock.h"
-#include "app/Module1.h"
 #include "app/ProgressWindow.h"
 #include "app/Recovery.h"
-#include "editor/FixtureDocument.h"
-#include "editor/FixtureEdits.h"
+#include "edit/FixtureDocument.h"
+#include "edit/FixtureEdits.h"
+#include "edit/Module1.h"
 #include "editor/Window1.h"
 #include "export/XmlWriteFixtureType.h"
 #include "import/ImportCommand.h"
@@ -219,7 +219,7 @@ void TestRecovery::copyIsWhatAnExportWrites()
     const QString path = m_editor->filePath(u"Rigwright/recovery.xml"_s);
     RecoveryFile recovery(fixtureEdits(), path);
 
-    QVERIFY(fixtureEdits().importFixture(kFixture).ok);
+    QVERIFY(importFixture(fixtureEdits(), kFixture).ok);
     command(fixtureEdits());
     QVERIFY(recovery.isPending());
     QTRY_VERIFY(!recovery.isPending());
@@ -252,7 +252,7 @@ void TestRecovery::copyOutOfStepWithAnExportIsReported()
         QSKIP(qPrintable(u"cannot mount a small disk here: "_s + mount.reason()));
     const QString path = disk + u"/recovery.xml"_s;
     RecoveryFile recovery(fixtureEdits(), path);
-    QVERIFY(fixtureEdits().importFixture(kFixture).ok);
+    QVERIFY(importFixture(fixtureEdits(), kFixture).ok);
     QVERIFY(recovery.writeNow());
     QVERIFY(mount.makeReadOnly());
 
@@ -307,7 +307,7 @@ void TestRecovery::changesWithinASecondAreWrittenTogether()
     RecoveryFile recovery(fixtureEdits(), path);
     QSignalSpy writes(&recovery, &RecoveryFile::written);
 
-    QVERIFY(fixtureEdits().importFixture(kFixture).ok);
+    QVERIFY(importFixture(fixtureEdits(), kFixture).ok);
     QTRY_COMPARE(writes.count(), 1);
     const QByteArray first = fileBytes(path);
     fixtureEdits().setHeaderText(HeaderField::Name, u"Second"_s);
@@ -339,7 +339,7 @@ void TestRecovery::unwritableCopyIsReportedOnce()
     RecoveryFile recovery(fixtureEdits(), path);
     QSignalSpy writes(&recovery, &RecoveryFile::written);
 
-    QVERIFY(fixtureEdits().importFixture(kFixture).ok);
+    QVERIFY(importFixture(fixtureEdits(), kFixture).ok);
     QVERIFY(!recovery.writeNow());
     QVERIFY(fixtureEdits().moveChannel(0, 1).ok);
     QVERIFY(!recovery.writeNow());
@@ -358,7 +358,7 @@ void TestRecovery::noCopyHalfWayThroughACommand()
     QVERIFY(m_editor->isValid());
     const QString path = m_editor->filePath(u"Rigwright/recovery.xml"_s);
     RecoveryFile recovery(fixtureEdits(), path);
-    QVERIFY(fixtureEdits().importFixture(kFixture).ok);
+    QVERIFY(importFixture(fixtureEdits(), kFixture).ok);
     QTRY_VERIFY(!recovery.isPending());
     QSignalSpy writes(&recovery, &RecoveryFile::written);
 
@@ -368,15 +368,12 @@ void TestRecovery::noCopyHalfWayThroughACommand()
     const QByteArray other
         = R"(<ORVO><FixtureType name="Wash" manufacturer="Other" mode="2"><Modules>
       <Module><ChannelType attribute="TILT" coarse="1"/></Module></Modules></FixtureType></ORVO>)";
-    QVERIFY(fixtureEdits()
-                .importFixture(other,
-                    [&waited](qint64, qint64) {
-                        if (!waited) {
-                            waited = true;
-                            QTest::qWait(RecoveryFile::kIntervalMs + 300);
-                        }
-                    })
-                .ok);
+    QVERIFY(importFixture(fixtureEdits(), other, [&waited](qint64, qint64) {
+        if (!waited) {
+            waited = true;
+            QTest::qWait(RecoveryFile::kIntervalMs + 300);
+        }
+    }).ok);
     QVERIFY(waited);
     QCOMPARE(writes.count(), 0);
     QTRY_COMPARE(writes.count(), 1);

@@ -2,12 +2,12 @@
 #include "TestDatabase.h"
 #include "TmpfsMount.h"
 #include "app/InstanceLock.h"
-#include "app/Module1.h"
 #include "app/ProgressWindow.h"
 #include "app/StartUp.h"
 #include "db/Schema.h"
 #include "db/SqlConnection.h"
-#include "editor/FixtureDocument.h"
+#include "edit/FixtureDocument.h"
+#include "edit/Module1.h"
 #include "editor/Window1.h"
 
 #include <QLabel>

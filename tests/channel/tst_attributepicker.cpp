@@ -1,8 +1,8 @@
 #include "EditorFixture.h"
-#include "app/Module1.h"
-#include "channel/AttributeCatalogue.h"
 #include "channel/ContainerControlAttributePicker.h"
+#include "db/AttributeCatalogue.h"
 #include "db/GuardedSql.h"
+#include "edit/Module1.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,12 +1,13 @@
 #include "EditorFixture.h"
-#include "app/Module1.h"
 #include "channel/ContainerControlSubAtts.h"
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
-#include "editor/ChannelSetList.h"
-#include "editor/FixtureEdits.h"
+#include "edit/ChannelSetList.h"
+#include "edit/FixtureEdits.h"
+#include "edit/Module1.h"
 #include "editor/Window1.h"
 #include "export/XmlWriteFixtureType.h"
+#include "import/ImportCommand.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -127,7 +128,7 @@ void TestContainerControlSubAtts::init()
     QVERIFY(m_editor->isValid());
     m_window = qobject_cast<Window1 *>(m_editor->openMainWindow());
     QVERIFY(m_window);
-    QVERIFY(fixtureEdits().importFixture(kFixture).ok);
+    QVERIFY(importFixture(fixtureEdits(), kFixture).ok);
     m_window->WarningTimerAction();
 }
 

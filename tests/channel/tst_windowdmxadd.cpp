@@ -1,13 +1,13 @@
 #include "EditorFixture.h"
 #include "app/App.h"
-#include "app/Module1.h"
 #include "channel/ContainerControlAttributePicker.h"
 #include "channel/WindowDmxAdd.h"
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
-#include "editor/FixtureEdits.h"
-#include "editor/ListBoxView.h"
+#include "edit/FixtureEdits.h"
+#include "edit/Module1.h"
 #include "editor/Window1.h"
+#include "widgets/ListBoxView.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,12 +1,13 @@
 #include "EditorFixture.h"
 #include "app/App.h"
-#include "app/Module1.h"
 #include "channelset/WindowChannelsetAdd.h"
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
-#include "editor/FixtureEdits.h"
-#include "editor/ListBoxView.h"
+#include "edit/FixtureEdits.h"
+#include "edit/Module1.h"
 #include "editor/Window1.h"
+#include "import/ImportCommand.h"
+#include "widgets/ListBoxView.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -173,7 +174,7 @@ void TestWindowChannelsetAdd::init()
     QVERIFY(m_editor->isValid());
     m_window = qobject_cast<Window1 *>(m_editor->openMainWindow());
     QVERIFY(m_window);
-    QVERIFY(fixtureEdits().importFixture(kFixture).ok);
+    QVERIFY(importFixture(fixtureEdits(), kFixture).ok);
     clickChannel(Dim);
     QCOMPARE(doc().mUIDCurrent, uidOf(Dim));
 }

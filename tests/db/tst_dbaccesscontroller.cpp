@@ -1,10 +1,10 @@
 #include "EditorFixture.h"
-#include "app/Module1.h"
 #include "db/DBAccessController.h"
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
-#include "editor/FixtureEdits.h"
-#include "editor/Validation.h"
+#include "edit/FixtureEdits.h"
+#include "edit/Module1.h"
+#include "edit/Validation.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 #include "EditorFixture.h"
-#include "app/Module1.h"
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
 #include "db/TableChangeLog.h"
+#include "edit/Module1.h"
 
 #include <QtTest>
 

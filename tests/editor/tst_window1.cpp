@@ -1,14 +1,15 @@
 #include "EditorFixture.h"
-#include "app/Module1.h"
-#include "app/WindowPlacement.h"
 #include "channelset/WindowChannelsetAdd.h"
+#include "core/WindowPlacement.h"
 #include "db/DBAccessController.h"
 #include "db/SqlConnection.h"
+#include "edit/FixtureEdits.h"
+#include "edit/Module1.h"
 #include "editor/ChecksPanel.h"
-#include "editor/FixtureEdits.h"
-#include "editor/ListBoxView.h"
 #include "editor/RangeStrip.h"
 #include "editor/Window1.h"
+#include "import/ImportCommand.h"
+#include "widgets/ListBoxView.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -474,8 +475,7 @@ void TestWindow1::newFixtureResetsThePanelTitleAndSize()
 
 void TestWindow1::listCommandsFromTheWindow()
 {
-    QVERIFY(fixtureEdits()
-                .importFixture(R"(<ORVO><FixtureType name="W" mode="1"><Modules><Module>
+    QVERIFY(importFixture(fixtureEdits(), R"(<ORVO><FixtureType name="W" mode="1"><Modules><Module>
    <ChannelType attribute="DIM" coarse="1"/><ChannelType attribute="PAN" coarse="2"/>
    <ChannelType attribute="TILT" coarse="3"/></Module></Modules></FixtureType></ORVO>)")
                 .ok);
@@ -554,7 +554,7 @@ void TestWindow1::clickingAFindingChoosesItsChannelAndSet()
     QCOMPARE(list->topLevelItem(0)->text(1), u"No findings"_s);
     QCOMPARE(panel->windowTitle(), u"Checks (0)"_s);
 
-    QVERIFY(fixtureEdits().importFixture(kFlawed).ok);
+    QVERIFY(importFixture(fixtureEdits(), kFlawed).ok);
     QCOMPARE(panel->windowTitle(), u"Checks (2)"_s);
     QTreeWidgetItem *overlap = findingLine(list, u"DIM \u203a DIM \u203a set 'Open'"_s);
     QVERIFY(overlap);
@@ -586,8 +586,8 @@ void TestWindow1::clickingAFindingChoosesItsChannelAndSet()
     // The finding chosen stays chosen while it is found, wherever its line goes.
     QTreeWidgetItem *gap = findingLine(list, u"GOBO1 \u203a GOBO1"_s);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(gap).center());
-    QVERIFY(fixtureEdits()
-                .importFixture(QByteArray(kFlawed).replace("from_dmx=\"5\"", "from_dmx=\"11\""))
+    QVERIFY(importFixture(
+        fixtureEdits(), QByteArray(kFlawed).replace("from_dmx=\"5\"", "from_dmx=\"11\""))
                 .ok);
     QCOMPARE(panel->windowTitle(), u"Checks (1)"_s);
     QVERIFY(list->currentItem());
@@ -595,12 +595,12 @@ void TestWindow1::clickingAFindingChoosesItsChannelAndSet()
 
     // The fix empties the list again, and an undo brings the gap back.
     fixtureEdits().history().clear();
-    QVERIFY(fixtureEdits()
-                .importFixture(QByteArray(kFlawed)
-                                   .replace("from_dmx=\"5\"", "from_dmx=\"11\"")
-                                   .replace("max_dmx_24=\"8388607\"", "max_dmx_24=\"1315859\"")
-                                   .replace("min_dmx_24=\"8388608\"", "min_dmx_24=\"1315860\"")
-                                   .replace("from_dmx=\"128\"", "from_dmx=\"20\""))
+    QVERIFY(importFixture(fixtureEdits(),
+        QByteArray(kFlawed)
+            .replace("from_dmx=\"5\"", "from_dmx=\"11\"")
+            .replace("max_dmx_24=\"8388607\"", "max_dmx_24=\"1315859\"")
+            .replace("min_dmx_24=\"8388608\"", "min_dmx_24=\"1315860\"")
+            .replace("from_dmx=\"128\"", "from_dmx=\"20\""))
                 .ok);
     QCOMPARE(panel->windowTitle(), u"Checks (0)"_s);
     QCOMPARE(list->topLevelItem(0)->text(1), u"No findings"_s);
@@ -611,7 +611,7 @@ void TestWindow1::clickingAFindingChoosesItsChannelAndSet()
 
 void TestWindow1::clickingASegmentChoosesItsSet()
 {
-    QVERIFY(fixtureEdits().importFixture(kFlawed).ok);
+    QVERIFY(importFixture(fixtureEdits(), kFlawed).ok);
     FixtureDocument &doc = m_window->document();
     QCOMPARE(doc.mAttributeNameDmxChannels, u"GOBO1"_s);
     RangeStrip *strip = m_window->rangeStrip();
@@ -639,8 +639,7 @@ void TestWindow1::clickingASegmentChoosesItsSet()
 
     // A shutter open before and after its strobe: the second SHUTTER function is the list's
     // second run of SHUTTER rows, whichever of its sets is meant.
-    QVERIFY(fixtureEdits()
-                .importFixture(R"(<ORVO><FixtureType name="S" mode="1"><Modules><Module>
+    QVERIFY(importFixture(fixtureEdits(), R"(<ORVO><FixtureType name="S" mode="1"><Modules><Module>
    <ChannelType attribute="SHUTTER" coarse="1">
    <ChannelFunction subattribute="SHUTTER" attribute="SHUTTER" min_dmx_24="0" max_dmx_24="4210751">
      <ChannelSet index="0" name="Closed" from_dmx="0" to_dmx="31"/><ChannelSet index="1" name="Open" from_dmx="32" to_dmx="63"/></ChannelFunction>

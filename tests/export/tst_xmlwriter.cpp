@@ -1,10 +1,10 @@
 #include "EditorFixture.h"
 #include "TestDatabase.h"
-#include "app/Module1.h"
+#include "core/FileNames.h"
 #include "db/DBAccessController.h"
 #include "db/SqlConnection.h"
-#include "editor/FixtureDocument.h"
-#include "export/FileNames.h"
+#include "edit/FixtureDocument.h"
+#include "edit/Module1.h"
 #include "export/XmlWriteFixtureType.h"
 
 #include <QtTest>

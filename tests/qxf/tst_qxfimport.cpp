@@ -1,8 +1,9 @@
 #include "EditorFixture.h"
 #include "app/App.h"
-#include "editor/FixtureDocument.h"
-#include "editor/FixtureEdits.h"
+#include "edit/FixtureDocument.h"
+#include "edit/FixtureEdits.h"
 #include "export/XmlWriteFixtureType.h"
+#include "import/ImportCommand.h"
 #include "qxf/QxfImport.h"
 
 #include <QAction>
@@ -177,7 +178,7 @@ void TestQxfImport::definitionBecomesExpectedFixture()
     }
 
     // The fixture is one like any other: its export reads back into the same file.
-    QVERIFY(fixtureEdits().importFixture(first).ok);
+    QVERIFY(importFixture(fixtureEdits(), first).ok);
     QVERIFY2(exported() == first, firstDifference(exported(), first).constData());
 }
 
@@ -312,7 +313,7 @@ void TestQxfImport::menuImportIsOneUndoStep()
     QVERIFY(m_editor->openMainWindow());
     ScriptedPlatform &platform = m_editor->platform();
 
-    QVERIFY(fixtureEdits().importFixture(fileBytes(dataFile(u"movinghead_expected.xml"_s))).ok);
+    QVERIFY(importFixture(fixtureEdits(), fileBytes(dataFile(u"movinghead_expected.xml"_s))).ok);
     const QByteArray before = exported();
     QAction *item = App::instance()->action(u"FileImportQxf"_s);
     QVERIFY(item);

@@ -1,13 +1,14 @@
 #include "EditorFixture.h"
 
 #include "TestDatabase.h"
-#include "app/Module1.h"
-#include "editor/FixtureDocument.h"
+#include "edit/FixtureDocument.h"
+#include "edit/Module1.h"
 #include "export/XmlWriteFixtureType.h"
 
 #include <QDir>
 
 #ifdef RIGWRIGHT_WITH_WIDGETS
+#include "app/App.h"
 #include "editor/Window1.h"
 
 #include <QTest>
@@ -58,6 +59,8 @@ QByteArray EditorFixture::exported()
 QWidget *EditorFixture::openMainWindow()
 {
 #ifdef RIGWRIGHT_WITH_WIDGETS
+    // The window as the program opens it: with the menu bar of the program's commands.
+    App::instance();
     Window1 *window = Window1::instance();
     window->show();
     return QTest::qWaitForWindowExposed(window) ? window : nullptr;

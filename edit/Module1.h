@@ -1,0 +1,33 @@
+#pragma once
+
+#include "db/WorkingDatabase.h"
+
+#include <QString>
+
+// Application-wide state, alive for the whole run and never saved.
+namespace Module1 {
+
+// True while an existing DMX channel is being edited rather than a new one added.
+extern bool editModeStatus;
+// Where the channel and channel-set dialogs open next.
+extern qint32 DmxMapWindowLocationLeft;
+extern qint32 DmxMapWindowLocationTop;
+// The feature group the channel dialog reopens on.
+extern QString persitantTabDmxAdd;
+// The last channel UID handed out; incremented before each use, so the first channel is 1001.
+extern qint32 actualUID;
+// The export destination the user chose.
+extern QString chosenFolder;
+extern qint32 PhysicalPanRange;
+extern qint32 PhysicalTiltRange;
+extern qint32 PhysicalZoomRangeMin;
+extern qint32 PhysicalZoomRangeMax;
+
+// Puts every global back to its value at program start and drops the connection.
+void resetGlobals();
+
+// The question box: "actionPressed", "altActionPressed", "cancelPressed" or the empty text.
+QString displayDialogBox(const QString &message, const QString &actionCaption,
+    const QString &cancelCaption, const QString &alternateCaption, bool showAlternate);
+
+} // namespace Module1

@@ -1,0 +1,155 @@
+#include "EditorFixture.h"
+#include "db/SqlConnection.h"
+#include "edit/FixtureDocument.h"
+#include "edit/FixtureEdits.h"
+#include "edit/Module1.h"
+#include "import/ImportCommand.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray kSmall = R"(<ORVO><FixtureType name="Spot" mode="1"><Modules><Module>
+   <ChannelType attribute="DIM" coarse="1"><ChannelFunction subattribute="DIM" attribute="DIM">
+     <ChannelSet index="0" name="Open" from_dmx="0" to_dmx="255"/></ChannelFunction></ChannelType>
+   <ChannelType attribute="PAN" coarse="2" fine="3"><ChannelFunction subattribute="PAN" attribute="PAN"/></ChannelType>
+</Module></Modules></FixtureType></ORVO>)";
+
+// A fixture of `channels` DIMMER-like channels with a few sets each: far more than the pages
+// the small one leaves free.
+QByteArray largeFixture(int channels)
+{
+    QByteArray file = R"(<ORVO><FixtureType name="Big" mode="1"><Modules><Module>)";
+    for (int c = 0; c < channels; ++c) {
+        file += R"(<ChannelType attribute="DUMMY" coarse=")" + QByteArray::number(c + 1)
+            + R"("><ChannelFunction subattribute="DUMMY" attribute="DUMMY">)";
+        for (int s = 0; s < 4; ++s) {
+            file += R"(<ChannelSet index=")" + QByteArray::number(s) + R"(" name="Step )"
+                + QByteArray::number(s) + R"(" from_dmx=")" + QByteArray::number(s * 64)
+                + R"(" to_dmx=")" + QByteArray::number(s * 64 + 63) + R"("/>)";
+        }
+        file += "</ChannelFunction></ChannelType>";
+    }
+    return file + "</Module></Modules></FixtureType></ORVO>";
+}
+
+// The working copy cannot grow any more: the engine answers every write that needs a new page
+// with "database or disk is full", as it does when the disk under it is full.
+void fillTheDisk()
+{
+    const QString pages = Module1::myDB->column(u"PRAGMA page_count"_s).value(0);
+    QVERIFY(!pages.isEmpty());
+    QVERIFY(Module1::myDB->exec(u"PRAGMA max_page_count = "_s + pages));
+}
+
+QStringList channelRows()
+{
+    QStringList rows;
+    const ListTable &dmx = fixtureDocument().ListBoxDMXChannels();
+    for (int row = 0; row < dmx.rowCount(); ++row) {
+        rows << dmx.cellText(row, DmxColumn::Coarse) + u' '
+                + dmx.cellText(row, DmxColumn::Attribute);
+    }
+    return rows;
+}
+
+} // namespace
+
+// What the editor does when the working copy cannot store a change: nothing of the change
+// stays, and the fixture is the one from before it.
+class TestStorageFailures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_editor = std::make_unique<EditorFixture>();
+        QVERIFY(m_editor->isValid());
+    }
+    void cleanup() { m_editor.reset(); }
+
+    void importThatCannotBeStoredLeavesTheFixture();
+    void editThatCannotBeStoredLeavesTheFixture();
+    void writesAfterTheEngineGaveUpAreRefused();
+
+private:
+    std::unique_ptr<EditorFixture> m_editor;
+};
+
+void TestStorageFailures::importThatCannotBeStoredLeavesTheFixture()
+{
+    QVERIFY(importFixture(fixtureEdits(), kSmall).ok);
+    const QByteArray before = m_editor->exported();
+    const QStringList rowsBefore = channelRows();
+    const int steps = fixtureEdits().history().count();
+    fillTheDisk();
+
+    const EditResult result
+        = importFixture(fixtureEdits(), largeFixture(1000), {}, nullptr, {}, u"big.xml"_s);
+    QVERIFY(!result.ok);
+    QVERIFY(result.undone);
+    QCOMPARE(result.messages,
+        QStringList {u"\"big.xml\" could not be imported: database or disk is full."_s});
+    // The fixture on screen, the tables and the history are those from before the import.
+    QCOMPARE(channelRows(), rowsBefore);
+    QCOMPARE(fixtureEdits().history().count(), steps);
+    QCOMPARE(m_editor->exported(), before);
+    QVERIFY(m_editor->platform().messages.isEmpty());
+}
+
+void TestStorageFailures::editThatCannotBeStoredLeavesTheFixture()
+{
+    QVERIFY(importFixture(fixtureEdits(), largeFixture(40)).ok);
+    const QByteArray before = m_editor->exported();
+    fillTheDisk();
+    // New channels until one no longer fits: each "+" and Save either is stored whole or
+    // leaves the fixture as it was.
+    EditResult result;
+    for (int added = 0; added < 200 && result.ok; ++added) {
+        const QStringList rowsBefore = channelRows();
+        AddedChannel channel;
+        result = fixtureEdits().addChannel(&channel);
+        if (result.ok) {
+            ChannelInput input;
+            input.coarse = channel.suggestedCoarse;
+            input.attribute = u"DUMMY"_s;
+            input.uid = channel.uid;
+            input.newChannel = true;
+            result = fixtureEdits().saveChannel(input);
+        }
+        if (!result.ok) {
+            QVERIFY2(result.undone, qPrintable(result.messages.join(u' ')));
+            QVERIFY2(result.messages.join(u' ').contains(u"database or disk is full"_s),
+                qPrintable(result.messages.join(u' ')));
+            // A failed Save leaves at most the row "+" added, as Cancel would remove it.
+            QVERIFY(channelRows().mid(0, rowsBefore.size()) == rowsBefore);
+        }
+    }
+    QVERIFY2(!result.ok, "the working copy never filled up");
+    // What was stored is whole: the export reads every channel with its sets.
+    QVERIFY(Module1::myDB->exec(u"PRAGMA max_page_count = 1073741823"_s));
+    const QByteArray after = m_editor->exported();
+    QVERIFY(!after.isEmpty());
+    QVERIFY(after.size() >= before.size());
+}
+
+void TestStorageFailures::writesAfterTheEngineGaveUpAreRefused()
+{
+    QVERIFY(importFixture(fixtureEdits(), kSmall).ok);
+    const QByteArray before = m_editor->exported();
+    // The engine ends the transaction under the command (as it may on a full disk); the
+    // command's later writes must not each be kept on their own.
+    const EditResult result = importFixture(fixtureEdits(), largeFixture(200), [](qint64, qint64) {
+        if (Module1::myDB->inTransaction())
+            Module1::myDB->exec(u"ROLLBACK"_s);
+    });
+    QVERIFY(!result.ok);
+    QVERIFY(result.undone);
+    QCOMPARE(m_editor->exported(), before);
+}
+
+QTEST_MAIN(TestStorageFailures)
+#include "tst_storagefailures.moc"

@@ -1,0 +1,390 @@
+#include "EditorFixture.h"
+#include "TestDatabase.h"
+#include "db/SqlConnection.h"
+#include "edit/CheckedFixtureReader.h"
+#include "edit/FixtureEdits.h"
+#include "edit/Module1.h"
+#include "import/ImportCommand.h"
+
+#include <QtTest>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Three channels in two breaks, functions with several sets, a 16-bit channel and a saved
+// function range: enough for every command to change something.
+const QByteArray kFixture
+    = R"(<ORVO><FixtureType name="Spot" short_name="Spot" manufacturer="Acme" mode="1"><Modules><Module>
+   <ChannelType attribute="DIM" coarse="1" default="0"><ChannelFunction subattribute="DIM" attribute="DIM"
+     min_dmx_24="0" max_dmx_24="16777215"><ChannelSet index="0" name="Closed" from_dmx="0" to_dmx="0"/>
+     <ChannelSet index="1" name="Open" from_dmx="1" to_dmx="255"/></ChannelFunction></ChannelType>
+   <ChannelType attribute="PAN" coarse="2" fine="3"><ChannelFunction subattribute="PAN" attribute="PAN"
+     from="-270" to="270" physfrom="-270" physto="270"/></ChannelType>
+   <ChannelType attribute="GOBO1" part="2" coarse="1"><ChannelFunction subattribute="GOBO1" attribute="GOBO1"
+     min_dmx_24="0" max_dmx_24="8388607"><ChannelSet index="0" name="Open" from_dmx="0" to_dmx="9"/>
+     <ChannelSet index="1" name="Dots" from_dmx="10" to_dmx="19"/></ChannelFunction>
+     <ChannelFunction subattribute="GOBO1_SPIN" attribute="GOBO1" min_dmx_24="8388608" max_dmx_24="16777215">
+     <ChannelSet index="0" name="Spin" from_dmx="128" to_dmx="255"/></ChannelFunction></ChannelType>
+</Module></Modules></FixtureType></ORVO>)";
+
+const QByteArray kOther
+    = R"(<ORVO><FixtureType name="Wash" manufacturer="Other" mode="2"><Modules><Module>
+   <ChannelType attribute="TILT" coarse="1"><ChannelFunction subattribute="TILT" attribute="TILT"/></ChannelType>
+</Module></Modules></FixtureType></ORVO>)";
+
+using Command = std::function<void(FixtureEdits &, FixtureDocument &)>;
+
+int rowOf(FixtureDocument &doc, const QString &attribute)
+{
+    const ListTable &dmx = doc.ListBoxDMXChannels();
+    for (int row = 0; row < dmx.rowCount(); ++row) {
+        if (dmx.cellText(row, DmxColumn::Attribute) == attribute)
+            return row;
+    }
+    return -1;
+}
+
+void select(FixtureDocument &doc, const QString &attribute)
+{
+    doc.ListBoxDMXChannels().setListIndex(-1);
+    doc.ListBoxDMXChannels().setListIndex(rowOf(doc, attribute));
+}
+
+int setRowOf(FixtureDocument &doc, const QString &name)
+{
+    const ListTable &sets = doc.ListBoxChannelSets();
+    for (int row = 0; row < sets.rowCount(); ++row) {
+        if (sets.cellText(row, SetColumn::Label) == name)
+            return row;
+    }
+    return -1;
+}
+
+ChannelInput channelInput(FixtureDocument &doc, const QString &attribute)
+{
+    const ListTable &dmx = doc.ListBoxDMXChannels();
+    const int row = rowOf(doc, attribute);
+    ChannelInput input;
+    input.coarse = dmx.cellText(row, DmxColumn::Coarse);
+    input.fine = dmx.cellText(row, DmxColumn::Fine);
+    input.sixteenBit = !input.fine.isEmpty();
+    input.wasSixteenBit = input.sixteenBit;
+    input.attribute = attribute;
+    input.highlight = dmx.cellText(row, DmxColumn::Highlight);
+    input.uid = dmx.cellText(row, DmxColumn::UID);
+    return input;
+}
+
+// The findings as lines, to compare those the edit path keeps with those of a fresh look.
+QStringList findingLines(const QList<Checks::Finding> &findings)
+{
+    QStringList lines;
+    for (const Checks::Finding &f : findings) {
+        lines << u"%1 %2 %3: %4 [%5/%6/%7]"_s.arg(Checks::severityText(f.severity))
+                     .arg(int(f.kind))
+                     .arg(f.where, f.text)
+                     .arg(f.channelUid)
+                     .arg(f.function)
+                     .arg(f.set);
+    }
+    return lines;
+}
+
+// The findings of the whole fixture as the working tables hold it now.
+QStringList freshFindings(const FixtureDocument &doc)
+{
+    // Read from the whole table, as the checks of a whole fixture read it.
+    fixtureEdits().settleNumbers();
+    const std::optional<Checks::Fixture> fixture
+        = readCheckedFixture(doc.headerText(HeaderField::BeamAngle));
+    return fixture ? findingLines(Checks::checkFixture(*fixture)) : QStringList {u"unread"_s};
+}
+
+} // namespace
+
+// Every command is one step: undone, the fixture is as before it, down to the exported bytes;
+// redone, as after it.
+class TestUndo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_editor = std::make_unique<EditorFixture>();
+        QVERIFY(m_editor->isValid());
+        QVERIFY(importFixture(fixtureEdits(), kFixture).ok);
+        fixtureEdits().history().clear();
+    }
+    void cleanup() { m_editor.reset(); }
+
+    void everyCommandIsOneStep_data();
+    void everyCommandIsOneStep();
+    void typingInOneFieldIsOneStep();
+    void cancelledDialogIsNoStep();
+    void newCommandDropsTheRedoBranch();
+    void newConnectionDropsTheHistory();
+    void historyTurnedOffAndOnAgain();
+
+private:
+    FixtureDocument &doc() { return m_editor->document(); }
+    // The file an export writes now, into a folder of its own so nothing is asked.
+    QByteArray exported();
+
+    std::unique_ptr<EditorFixture> m_editor;
+};
+
+QByteArray TestUndo::exported()
+{
+    return m_editor->exported();
+}
+
+void TestUndo::everyCommandIsOneStep_data()
+{
+    // The channel shown when the command starts: choosing it is no step of its own.
+    QTest::addColumn<QString>("channel");
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("header field") << u"PAN"_s
+                                  << Command([](FixtureEdits &edits, FixtureDocument &) {
+                                         edits.setHeaderText(HeaderField::Name, u"Spot Pro"_s);
+                                     })
+                                  << u"Edit FixtureType Name"_s;
+    QTest::newRow("intensity") << u"PAN"_s << Command([](FixtureEdits &edits, FixtureDocument &) {
+        edits.setBeamIntensity(15000);
+    }) << u"Edit Vizora Intensity"_s;
+    QTest::newRow("add channel") << u"PAN"_s << Command([](FixtureEdits &edits, FixtureDocument &) {
+        edits.beginStep();
+        AddedChannel added;
+        QVERIFY(edits.addChannel(&added).ok);
+        ChannelInput input;
+        input.coarse = u"4"_s;
+        input.attribute = u"ZOOM"_s;
+        input.uid = added.uid;
+        input.newChannel = true;
+        QVERIFY(edits.saveChannel(input).ok);
+        edits.endStep();
+    }) << u"Add Channel ZOOM"_s;
+    QTest::newRow("edit channel") << u"DIM"_s
+                                  << Command([](FixtureEdits &edits, FixtureDocument &doc) {
+                                         ChannelInput input = channelInput(doc, u"DIM"_s);
+                                         input.coarse = u"7"_s;
+                                         input.sixteenBit = true;
+                                         input.fine = u"8"_s;
+                                         QVERIFY(edits.saveChannel(input).ok);
+                                     })
+                                  << u"Edit Channel DIM"_s;
+    QTest::newRow("delete channel")
+        << u"PAN"_s << Command([](FixtureEdits &edits, FixtureDocument &) {
+               QVERIFY(edits.deleteChannel().ok);
+           })
+        << u"Delete Channel PAN"_s;
+    QTest::newRow("start again") << u"PAN"_s << Command([](FixtureEdits &edits, FixtureDocument &) {
+        QVERIFY(edits.startAgain().ok);
+    }) << u"Start Again"_s;
+    QTest::newRow("start address")
+        << u"PAN"_s << Command([](FixtureEdits &edits, FixtureDocument &doc) {
+               QVERIFY(edits.toggleStartAddress(rowOf(doc, u"PAN"_s), true).ok);
+           })
+        << u"Tick Start Address PAN"_s;
+    QTest::newRow("drag") << u"PAN"_s << Command([](FixtureEdits &edits, FixtureDocument &) {
+        QVERIFY(edits.moveChannel(0, 2).ok);
+    }) << u"Move Channel DIM"_s;
+    QTest::newRow("add set") << u"DIM"_s << Command([](FixtureEdits &edits, FixtureDocument &) {
+        edits.beginStep();
+        OpenedSet added;
+        QVERIFY(edits.addChannelSet(&added).ok);
+        SetInput input;
+        input.subattribute = u"DIM"_s;
+        input.name = u"Half"_s;
+        input.dmxFrom = u"100"_s;
+        input.dmxTo = u"150"_s;
+        input.opened = added;
+        QVERIFY(edits.saveChannelSet(input).ok);
+        edits.endStep();
+    }) << u"Add Set Half"_s;
+    QTest::newRow("edit set") << u"GOBO1"_s
+                              << Command([](FixtureEdits &edits, FixtureDocument &doc) {
+                                     SetInput input;
+                                     input.opened = edits.openedSet(setRowOf(doc, u"Dots"_s));
+                                     input.subattribute = u"GOBO1"_s;
+                                     input.name = u"Stars"_s;
+                                     input.dmxFrom = u"10"_s;
+                                     input.dmxTo = u"29"_s;
+                                     QVERIFY(edits.saveChannelSet(input).ok);
+                                 })
+                              << u"Edit Set Stars"_s;
+    QTest::newRow("delete set") << u"GOBO1"_s
+                                << Command([](FixtureEdits &edits, FixtureDocument &doc) {
+                                       doc.mRowChannelset = setRowOf(doc, u"Spin"_s);
+                                       QVERIFY(edits.deleteChannelSet().ok);
+                                   })
+                                << u"Delete Set Spin"_s;
+    QTest::newRow("default") << u"DIM"_s << Command([](FixtureEdits &edits, FixtureDocument &doc) {
+        QVERIFY(edits.setChannelDefault(setRowOf(doc, u"Open"_s)).ok);
+    }) << u"Set Default Open"_s;
+    QTest::newRow("panel field") << u"PAN"_s << Command([](FixtureEdits &edits, FixtureDocument &) {
+        QVERIFY(edits.setFunctionRange(PanelField::PhysicalFrom, u"-180"_s).ok);
+    }) << u"Edit Physical"_s;
+    QTest::newRow("import") << u"PAN"_s << Command([](FixtureEdits &edits, FixtureDocument &) {
+        QVERIFY(importFixture(edits, kOther).ok);
+    }) << u"Import"_s;
+    QTest::newRow("new fixture type")
+        << u"PAN"_s << Command([](FixtureEdits &edits, FixtureDocument &) {
+               QVERIFY(edits.newFixtureType().ok);
+           })
+        << u"New FixtureType"_s;
+    QTest::newRow("new scroller") << u"PAN"_s
+                                  << Command([](FixtureEdits &edits, FixtureDocument &) {
+                                         QVERIFY(edits.newScrollerFixtureType().ok);
+                                     })
+                                  << u"New Scroller"_s;
+}
+
+void TestUndo::everyCommandIsOneStep()
+{
+    QFETCH(QString, channel);
+    QFETCH(Command, command);
+    QFETCH(QString, name);
+    FixtureEdits &edits = fixtureEdits();
+    // A channel other than the last is shown, so the selection has something to come back to.
+    select(doc(), channel);
+    const QByteArray before = exported();
+    const FixtureDocument::Snapshot shownBefore = doc().snapshot();
+
+    command(edits, doc());
+    // The live checks, whether they followed the edit or read the whole fixture, and whether
+    // the step is done, undone or redone, find what a fresh look finds.
+    QCOMPARE(findingLines(edits.checks().findings()), freshFindings(doc()));
+    QCOMPARE(edits.history().count(), 1);
+    QCOMPARE(edits.history().undoText(), name);
+    const QByteArray after = exported();
+    QVERIFY(after != before);
+    const FixtureDocument::Snapshot shownAfter = doc().snapshot();
+
+    // Undo and redo twice: the second pair replays what the first recorded.
+    for (int round = 0; round < 2; ++round) {
+        edits.history().undo();
+        QCOMPARE(exported(), before);
+        QVERIFY(FixtureDocument::sameFixture(doc().snapshot(), shownBefore));
+        QCOMPARE(doc().ListBoxDMXChannels().selectedRows(), shownBefore.dmxChannels.selected);
+        QCOMPARE(doc().mUIDCurrent, shownBefore.mUIDCurrent);
+        QCOMPARE(edits.history().redoText(), name);
+        QCOMPARE(findingLines(edits.checks().findings()), freshFindings(doc()));
+
+        edits.history().redo();
+        QCOMPARE(findingLines(edits.checks().findings()), freshFindings(doc()));
+        QCOMPARE(exported(), after);
+        QVERIFY(FixtureDocument::sameFixture(doc().snapshot(), shownAfter));
+        QCOMPARE(doc().ListBoxDMXChannels().selectedRows(), shownAfter.dmxChannels.selected);
+    }
+    QCOMPARE(m_editor->platform().messages, QStringList());
+}
+
+void TestUndo::typingInOneFieldIsOneStep()
+{
+    FixtureEdits &edits = fixtureEdits();
+    for (const QString &text : {u"S"_s, u"Sp"_s, u"Spo"_s})
+        edits.setHeaderText(HeaderField::Mode, text);
+    // Another field, then the first again after the run ended: three steps in all.
+    edits.setHeaderText(HeaderField::Name, u"Beam"_s);
+    edits.endTypingRun();
+    edits.setHeaderText(HeaderField::Name, u"Beam 2"_s);
+    QCOMPARE(edits.history().count(), 3);
+    edits.history().undo();
+    QCOMPARE(doc().headerText(HeaderField::Name), u"Beam"_s);
+    edits.history().undo();
+    // The short name the new name proposed goes back with it, without a new proposal.
+    QCOMPARE(doc().headerText(HeaderField::Name), u"Spot"_s);
+    QCOMPARE(doc().headerText(HeaderField::ShortName), u"Spot"_s);
+    edits.history().undo();
+    QCOMPARE(doc().headerText(HeaderField::Mode), u"1"_s);
+}
+
+void TestUndo::cancelledDialogIsNoStep()
+{
+    FixtureEdits &edits = fixtureEdits();
+    const QByteArray before = exported();
+    edits.beginStep();
+    AddedChannel added;
+    QVERIFY(edits.addChannel(&added).ok);
+    QVERIFY(edits.cancelChannel(added.uid, true).ok);
+    edits.endStep();
+
+    select(doc(), u"DIM"_s);
+    edits.beginStep();
+    OpenedSet opened;
+    QVERIFY(edits.addChannelSet(&opened).ok);
+    QVERIFY(edits.cancelChannelSet(opened).ok);
+    edits.endStep();
+
+    QCOMPARE(edits.history().count(), 0);
+    QCOMPARE(exported(), before);
+}
+
+void TestUndo::newCommandDropsTheRedoBranch()
+{
+    FixtureEdits &edits = fixtureEdits();
+    QVERIFY(edits.moveChannel(0, 2).ok);
+    QVERIFY(edits.toggleStartAddress(0, true).ok);
+    edits.history().undo();
+    edits.history().undo();
+    const QByteArray original = exported();
+    QVERIFY(edits.deleteChannel().ok);
+    QCOMPARE(edits.history().count(), 1);
+    QVERIFY(!edits.history().canRedo());
+    // The log keeps only what the remaining step needs.
+    QCOMPARE(Module1::myDB->column(u"SELECT COUNT(DISTINCT batch) FROM rw_log_channeltype_table"_s)
+                 .value(0),
+        u"1"_s);
+    edits.history().undo();
+    QCOMPARE(exported(), original);
+}
+
+// The steps before a new connection to the working copy cannot be undone on it: the history
+// starts again with the next step, which undoes without a word.
+void TestUndo::newConnectionDropsTheHistory()
+{
+    FixtureEdits &edits = fixtureEdits();
+    QVERIFY(edits.moveChannel(0, 2).ok);
+    QTemporaryDir other;
+    QVERIFY(connectFreshWorkingCopy(other));
+    QVERIFY(importFixture(edits, kOther).ok);
+    const QByteArray imported = exported();
+    edits.setHeaderText(HeaderField::Mode, u"3"_s);
+    QCOMPARE(edits.history().count(), 2);
+    edits.history().undo();
+    QCOMPARE(exported(), imported);
+    edits.history().undo();
+    QVERIFY(!edits.history().canUndo());
+    QCOMPARE(m_editor->platform().messages, QStringList());
+}
+
+void TestUndo::historyTurnedOffAndOnAgain()
+{
+    // Off, as the command-line tool runs: commands write without a log and keep no step.
+    FixtureEdits &edits = fixtureEdits();
+    QVERIFY(edits.moveChannel(0, 2).ok);
+    edits.setHistoryKept(false);
+    QCOMPARE(edits.history().count(), 0);
+    QVERIFY(edits.toggleStartAddress(0, true).ok);
+    QCOMPARE(edits.history().count(), 0);
+    QVERIFY(Module1::myDB->column(u"SELECT name FROM sqlite_temp_master WHERE type = 'trigger'"_s)
+                .isEmpty());
+
+    // On again: the next command is a step that undoes as before.
+    edits.setHistoryKept(true);
+    const QByteArray before = exported();
+    QVERIFY(edits.deleteChannel().ok);
+    QCOMPARE(edits.history().count(), 1);
+    edits.history().undo();
+    QCOMPARE(exported(), before);
+    QCOMPARE(m_editor->platform().messages, QStringList());
+}
+
+QTEST_MAIN(TestUndo)
+#include "tst_undo.moc"
