@@ -16,15 +16,15 @@ void CliPlatform::showMessage(const QString &text)
     std::fflush(stderr);
 }
 
-QString CliPlatform::askQuestion(
+Answer CliPlatform::askQuestion(
     const QString &message, const QString &, const QString &, const QString &, bool)
 {
     // The only question on this path is whether to replace an existing export file.
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
     if (m_overwrite)
-        return QStringLiteral("actionPressed");
+        return Answer::Action;
     m_declined = true;
-    return QStringLiteral("cancelPressed");
+    return Answer::Cancel;
 }
 
 QString CliPlatform::chooseFolder(const QString &, const QString &)

@@ -27,7 +27,7 @@ void QtPlatform::showMessage(const QString &text)
     box.exec();
 }
 
-QString QtPlatform::askQuestion(const QString &message, const QString &actionCaption,
+Answer QtPlatform::askQuestion(const QString &message, const QString &actionCaption,
     const QString &cancelCaption, const QString &alternateCaption, bool showAlternate)
 {
     QMessageBox box;
@@ -44,14 +44,14 @@ QString QtPlatform::askQuestion(const QString &message, const QString &actionCap
     box.exec();
     const QAbstractButton *pressed = box.clickedButton();
     if (!pressed)
-        return QString();
+        return Answer::Closed;
     if (pressed == action)
-        return QStringLiteral("actionPressed");
+        return Answer::Action;
     if (pressed == alternate)
-        return QStringLiteral("altActionPressed");
+        return Answer::AlternateAction;
     if (pressed == cancel)
-        return QStringLiteral("cancelPressed");
-    return QString();
+        return Answer::Cancel;
+    return Answer::Closed;
 }
 
 QString QtPlatform::chooseFolder(const QString &title, const QString &caption)

@@ -9,7 +9,7 @@ class QtPlatform : public Platform
 {
 public:
     void showMessage(const QString &text) override;
-    QString askQuestion(const QString &message, const QString &actionCaption,
+    Answer askQuestion(const QString &message, const QString &actionCaption,
         const QString &cancelCaption, const QString &alternateCaption, bool showAlternate) override;
     QString chooseFolder(const QString &title, const QString &caption) override;
     QString chooseOpenFile(

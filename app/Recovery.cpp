@@ -60,11 +60,11 @@ bool askToRestore(Platform &platform, const QString &path)
         QFile::remove(path);
         return false;
     }
-    const QString answer = platform.askQuestion(
+    const Answer answer = platform.askQuestion(
         QStringLiteral(
             "Rigwright did not close properly. Restore the fixture type you were editing?"),
         QStringLiteral("Restore"), QStringLiteral("Discard"), QString(), false);
-    if (answer == QLatin1String("cancelPressed")) {
+    if (answer == Answer::Cancel) {
         QFile::remove(path);
         return false;
     }

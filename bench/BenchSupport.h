@@ -36,10 +36,10 @@ class BenchPlatform : public Platform
 {
 public:
     void showMessage(const QString &text) override;
-    QString askQuestion(
+    Answer askQuestion(
         const QString &, const QString &, const QString &, const QString &, bool) override
     {
-        return QStringLiteral("actionPressed");
+        return Answer::Action;
     }
     QString chooseFolder(const QString &, const QString &) override { return QString(); }
     QString chooseOpenFile(const QString &, const QString &, const QString &) override

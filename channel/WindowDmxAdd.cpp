@@ -21,8 +21,6 @@
 
 namespace {
 
-const QString kEditMode = QStringLiteral("editbuttonpressed");
-
 struct TabSpec
 {
     QString caption;
@@ -227,17 +225,16 @@ void WindowDmxAdd::resetToDesign()
     CancelColourShortcuts();
 }
 
-void WindowDmxAdd::populateWindowEditPopup(
-    FixtureDocument &document, const QString &mode, const QString &addedUid)
+void WindowDmxAdd::populateWindowEditPopup(FixtureDocument &document, DialogMode mode,
+    const QString &suggestedCoarse, const QString &addedUid)
 {
     resetToDesign();
+    m_mode = mode;
     const ListTable &dmx = document.ListBoxDMXChannels();
-    const bool edit = mode.compare(kEditMode, Qt::CaseInsensitive) == 0;
-    if (edit) {
+    if (mode == DialogMode::Edit) {
         const int row = dmx.listIndex() >= 0 ? dmx.listIndex() : document.mRowDmxChannels;
         const QString attribute = dmx.cellText(row, DmxColumn::Attribute);
         Module1::persitantTabDmxAdd = DBAccessController().FindPresetTypeName(attribute);
-        Module1::editModeStatus = true;
         m_addedNewRow = false;
         selectPersistentTab();
         m_uid->setText(dmx.cellText(row, DmxColumn::UID));
@@ -263,7 +260,7 @@ void WindowDmxAdd::populateWindowEditPopup(
         document.mUIDCurrent = addedUid;
         const int row = fixtureEdits().rowOfChannel(addedUid);
         m_dmxBreak->setChecked(dmx.cellCheck(row, DmxColumn::StartAddr));
-        m_picker->setCoarseText(mode);
+        m_picker->setCoarseText(suggestedCoarse);
     }
     move(Module1::DmxMapWindowLocationLeft, Module1::DmxMapWindowLocationTop);
     show();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/EditorHost.h"
+
 #include <QDialog>
 #include <QPointer>
 
@@ -32,11 +34,11 @@ public:
     // the commands that replace or empty the fixture.
     static void cancelIfOpen();
 
-    // Fills the dialog from the DMX channel list and shows it. `mode` "editbuttonpressed"
-    // (any letter case) edits the current row; any other text opens in add mode for the row
-    // holding `addedUid`, and is the suggested coarse channel.
-    void populateWindowEditPopup(
-        FixtureDocument &document, const QString &mode, const QString &addedUid = QString());
+    // Fills the dialog from the DMX channel list and shows it: for the current row, or in add
+    // mode for the row holding `addedUid`, with `suggestedCoarse` in the coarse field.
+    void populateWindowEditPopup(FixtureDocument &document, DialogMode mode,
+        const QString &suggestedCoarse = QString(), const QString &addedUid = QString());
+    DialogMode mode() const { return m_mode; }
 
     // "Save": true when the channel was stored and the dialog closed.
     bool savePushbutton();
@@ -88,6 +90,7 @@ private:
     QPushButton *m_save = nullptr;
     QPushButton *m_saveAndAdd = nullptr;
     bool m_addedNewRow = false;
+    DialogMode m_mode = DialogMode::Add;
     bool m_unitsWere16Bit = false;
     QString m_lastColourButton;
 };

@@ -29,7 +29,6 @@
 
 namespace {
 
-const QString kAddMode = QStringLiteral("AddButtonPressed");
 const QString kMoreOfType = QStringLiteral("More of type ");
 
 // The preset types the pop-up can be widened to, in the order their entries are listed.
@@ -327,10 +326,10 @@ void WindowChannelsetAdd::fillFunctions(const QString &functionId)
 }
 
 void WindowChannelsetAdd::populateChannelsetPopup(
-    FixtureDocument &document, const QString &mode, const OpenedSet &opened)
+    FixtureDocument &document, DialogMode mode, const OpenedSet &opened)
 {
     resetToDesign();
-    const bool add = mode == kAddMode;
+    const bool add = mode == DialogMode::Add;
     m_addedNewChanSet = add;
     m_opened = opened;
     if (add) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "edit/SetInput.h"
+#include "widgets/EditorHost.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -36,11 +37,11 @@ public:
     // fixture or delete what it edits.
     static void cancelIfOpen();
 
-    // Fills the dialog for the set `opened` of the current channel and shows it. `mode`
-    // "AddButtonPressed" opens it in add mode (for the empty row the add command made); any
-    // other text in edit mode, on the set's own sub-attribute, name, range and Auto-Create.
+    // Fills the dialog for the set `opened` of the current channel and shows it: in add mode
+    // for the empty row the add command made, or in edit mode on the set's own sub-attribute,
+    // name, range and Auto-Create.
     void populateChannelsetPopup(
-        FixtureDocument &document, const QString &mode, const OpenedSet &opened);
+        FixtureDocument &document, DialogMode mode, const OpenedSet &opened);
 
     // "Save": true when the set was stored and the dialog closed; a value out of range keeps
     // the dialog open with its entries.

@@ -22,6 +22,10 @@ struct RgbColour
 // editor installs the Qt implementation; tests install a scripted one and the command-line
 // tool one that writes messages to standard error. Every message the user sees goes through
 // showMessage().
+// The answer to a question box: its action button, its alternate button, its cancel button,
+// or none of them.
+enum class Answer { Action, AlternateAction, Cancel, Closed };
+
 class Platform
 {
 public:
@@ -30,9 +34,9 @@ public:
     // A modal message box with one OK button.
     virtual void showMessage(const QString &text) = 0;
 
-    // The three-button question. Returns "actionPressed", "altActionPressed", "cancelPressed"
-    // or the empty text when the box closed some other way.
-    virtual QString askQuestion(const QString &message, const QString &actionCaption,
+    // The three-button question: which button the user pressed, or Closed when the box closed
+    // some other way.
+    virtual Answer askQuestion(const QString &message, const QString &actionCaption,
         const QString &cancelCaption, const QString &alternateCaption, bool showAlternate)
         = 0;
 

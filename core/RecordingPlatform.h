@@ -15,11 +15,11 @@ public:
     QStringList messages;
 
     void showMessage(const QString &text) override { messages << text; }
-    QString askQuestion(
+    Answer askQuestion(
         const QString &message, const QString &, const QString &, const QString &, bool) override
     {
         messages << message;
-        return QStringLiteral("actionPressed");
+        return Answer::Action;
     }
     QString chooseFolder(const QString &, const QString &) override { return QString(); }
     QString chooseOpenFile(const QString &, const QString &, const QString &) override

@@ -1,7 +1,6 @@
 #include "ChannelDefaults.h"
 
 #include "FixtureDocument.h"
-#include "Module1.h"
 #include "core/TextNumber.h"
 #include "db/DBAccessController.h"
 
@@ -63,10 +62,6 @@ ChannelDefaultsInput ChannelDefaultsInput::fromDocument(
     input.sixteenBit = numberFromText(document.mAttributeFineDmxChannels) > 0;
     input.uid = document.mUID;
     input.subtractive = subtractive;
-    input.panRange = Module1::PhysicalPanRange;
-    input.tiltRange = Module1::PhysicalTiltRange;
-    input.zoomMin = Module1::PhysicalZoomRangeMin;
-    input.zoomMax = Module1::PhysicalZoomRangeMax;
     return input;
 }
 

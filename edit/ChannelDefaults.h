@@ -27,7 +27,7 @@ struct ChannelDefaultsInput
     int zoomMax = 0;
 
     // The input of the current channel of `document` (mAttributeNameDmxChannels, a fine value
-    // above 0, mUID) with Module1's PhysicalPanRange, PhysicalTiltRange and zoom angles.
+    // above 0, mUID), with no physical range entered.
     static ChannelDefaultsInput fromDocument(const FixtureDocument &document, bool subtractive);
 };
 

@@ -527,15 +527,6 @@ EditResult FixtureEdits::saveChannel(const ChannelInput &input, ChannelField *fo
         }
     }
 
-    if (isAttribute(attribute, "PAN")) {
-        Module1::PhysicalPanRange = intFromText(input.physical1);
-    } else if (isAttribute(attribute, "TILT")) {
-        Module1::PhysicalTiltRange = intFromText(input.physical1);
-    } else if (isAttribute(attribute, "ZOOM")) {
-        Module1::PhysicalZoomRangeMin = intFromText(input.physical1);
-        Module1::PhysicalZoomRangeMax = intFromText(input.physical2);
-    }
-
     return run(
         [&] {
             nameStep((input.newChannel ? QStringLiteral("Add Channel ")
@@ -565,8 +556,18 @@ EditResult FixtureEdits::saveChannel(const ChannelInput &input, ChannelField *fo
             m_document.mAttributeHighlightValue = input.highlight;
             m_document.mUID = intFromText(input.uid);
 
-            const ChannelDefaultsInput defaults
+            // The physical range typed into this channel gives its starting sets; it is this
+            // channel's alone and no default of any other.
+            ChannelDefaultsInput defaults
                 = ChannelDefaultsInput::fromDocument(m_document, input.subtractive);
+            if (isAttribute(attribute, "PAN")) {
+                defaults.panRange = intFromText(input.physical1);
+            } else if (isAttribute(attribute, "TILT")) {
+                defaults.tiltRange = intFromText(input.physical1);
+            } else if (isAttribute(attribute, "ZOOM")) {
+                defaults.zoomMin = intFromText(input.physical1);
+                defaults.zoomMax = intFromText(input.physical2);
+            }
             bool rebuilt = false;
             if (input.newChannel || attribute != previous) {
                 m_document.ListBoxChannelSets().removeAllRows();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Platform.h"
 #include "db/WorkingDatabase.h"
 
 #include <QString>
@@ -7,8 +8,6 @@
 // Application-wide state, alive for the whole run and never saved.
 namespace Module1 {
 
-// True while an existing DMX channel is being edited rather than a new one added.
-extern bool editModeStatus;
 // Where the channel and channel-set dialogs open next.
 extern qint32 DmxMapWindowLocationLeft;
 extern qint32 DmxMapWindowLocationTop;
@@ -18,16 +17,12 @@ extern QString persitantTabDmxAdd;
 extern qint32 actualUID;
 // The export destination the user chose.
 extern QString chosenFolder;
-extern qint32 PhysicalPanRange;
-extern qint32 PhysicalTiltRange;
-extern qint32 PhysicalZoomRangeMin;
-extern qint32 PhysicalZoomRangeMax;
 
 // Puts every global back to its value at program start and drops the connection.
 void resetGlobals();
 
-// The question box: "actionPressed", "altActionPressed", "cancelPressed" or the empty text.
-QString displayDialogBox(const QString &message, const QString &actionCaption,
+// The question box of the platform.
+Answer displayDialogBox(const QString &message, const QString &actionCaption,
     const QString &cancelCaption, const QString &alternateCaption, bool showAlternate);
 
 } // namespace Module1

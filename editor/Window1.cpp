@@ -1,7 +1,5 @@
 #include "Window1.h"
 
-#include "core/WindowPlacement.h"
-
 #include "ChecksPanel.h"
 #include "RangeStrip.h"
 #include "channel/ContainerControlSubAtts.h"
@@ -705,7 +703,7 @@ void Window1::PushButtonAddRowChannelsetAction()
     fixtureEdits().addChannelSet(&added).report();
     if (added.row >= 0) {
         WindowChannelsetAdd::instance()->populateChannelsetPopup(
-            *m_document, QStringLiteral("AddButtonPressed"), added);
+            *m_document, DialogMode::Add, added);
     }
     fixtureEdits().endStep();
 }
@@ -716,7 +714,7 @@ void Window1::PushButtonEditRowChannelsetAction()
     if (row < 0 || row >= m_document->ListBoxChannelSets().rowCount())
         return;
     WindowChannelsetAdd::instance()->populateChannelsetPopup(
-        *m_document, QStringLiteral("EditButtonPressed"), fixtureEdits().openedSet(row));
+        *m_document, DialogMode::Edit, fixtureEdits().openedSet(row));
 }
 
 void Window1::PushButtonDeleteRowChannelsetAction()
@@ -741,7 +739,7 @@ void Window1::PushButtonAddRowAction()
     fixtureEdits().addChannel(&added).report();
     if (added.row >= 0) {
         WindowDmxAdd::instance()->populateWindowEditPopup(
-            *m_document, added.suggestedCoarse, added.uid);
+            *m_document, DialogMode::Add, added.suggestedCoarse, added.uid);
     }
     fixtureEdits().endStep();
 }
@@ -750,8 +748,7 @@ void Window1::PushButtonEditRowAction()
 {
     if (m_document->ListBoxDMXChannels().rowCount() == 0)
         return;
-    WindowDmxAdd::instance()->populateWindowEditPopup(
-        *m_document, QStringLiteral("editbuttonpressed"));
+    WindowDmxAdd::instance()->populateWindowEditPopup(*m_document, DialogMode::Edit);
 }
 
 void Window1::startAgain()
@@ -761,11 +758,11 @@ void Window1::startAgain()
     WindowDmxAdd::cancelIfOpen();
     WindowChannelsetAdd::cancelIfOpen();
     if (m_document->ListBoxDMXChannels().rowCount() > 0) {
-        const QString answer = Module1::displayDialogBox(
+        const Answer answer = Module1::displayDialogBox(
             QStringLiteral("Do you really want to delete everything and start again?"),
             QStringLiteral("Delete All"), QStringLiteral("No"), QString(), false);
         // Only "Delete All" deletes; a box closed any other way keeps the fixture.
-        if (answer != QLatin1String("actionPressed"))
+        if (answer != Answer::Action)
             return;
     }
     fixtureEdits().startAgain().report();
@@ -887,11 +884,11 @@ void Window1::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    const QString answer = Module1::displayDialogBox(
+    const Answer answer = Module1::displayDialogBox(
         QStringLiteral("Any changes made since the last export will be lost."),
         QStringLiteral("Close"), QStringLiteral("Cancel"), QStringLiteral("NOT VISIBLE--->"),
         false);
-    if (answer == QLatin1String("cancelPressed")) {
+    if (answer == Answer::Cancel) {
         event->ignore();
         return;
     }

@@ -258,11 +258,11 @@ bool XmlWriteFixtureType::writeFiles(const QByteArray &text)
     const QFileInfo main(mainTarget);
     if (main.exists() || main.isSymLink()) {
         // Only an explicit "Overwrite" replaces the file; a box closed any other way keeps it.
-        const QString answer = Module1::displayDialogBox(QStringLiteral("FixtureType file: ")
+        const Answer answer = Module1::displayDialogBox(QStringLiteral("FixtureType file: ")
                 + elidedForMessage(file) + QStringLiteral(" already exists"),
             QStringLiteral("Overwrite"), QStringLiteral("Cancel"), QStringLiteral("FALSE>>>>"),
             false);
-        if (answer != QLatin1String("actionPressed"))
+        if (answer != Answer::Action)
             return false;
     }
 

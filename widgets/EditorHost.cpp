@@ -44,7 +44,6 @@ void dialogShown()
 
 void dialogHidden(const QWidget &dialog)
 {
-    Module1::editModeStatus = false;
     Module1::DmxMapWindowLocationLeft = dialog.x();
     Module1::DmxMapWindowLocationTop = dialog.y();
     fixtureDocument().isOpenOtherWindow = false;

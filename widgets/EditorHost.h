@@ -2,6 +2,10 @@
 
 class QWidget;
 
+// What the channel or channel set dialog opens for: a row the add command just made, or the
+// current one.
+enum class DialogMode { Add, Edit };
+
 // The main editor window as its dialogs see it. The channel, channel set and scroller dialogs
 // open over it, tell it when they show and hide, and hand their "Save and Add" back to it;
 // they reach it through this, not by its type, so the window can open them.

@@ -64,57 +64,56 @@ void TestQtPlatform::askQuestion_data()
     QTest::addColumn<bool>("showAlternate");
     QTest::addColumn<QStringList>("visible"); // sorted captions
     QTest::addColumn<QString>("gesture");
-    QTest::addColumn<QString>("answer");
+    QTest::addColumn<Answer>("answer");
 
     // The close question of the main window and the overwrite question of the export keep
     // their alternate button hidden.
     const QStringList closeButtons = {QStringLiteral("Cancel"), QStringLiteral("Close")};
-    QTest::newRow("close question, Close") << "Close"
-                                           << "Cancel"
-                                           << "NOT VISIBLE--->" << false << closeButtons << "Close"
-                                           << "actionPressed";
+    QTest::newRow("close question, Close")
+        << "Close"
+        << "Cancel"
+        << "NOT VISIBLE--->" << false << closeButtons << "Close" << Answer::Action;
     QTest::newRow("close question, Cancel")
         << "Close"
         << "Cancel"
-        << "NOT VISIBLE--->" << false << closeButtons << "Cancel"
-        << "cancelPressed";
+        << "NOT VISIBLE--->" << false << closeButtons << "Cancel" << Answer::Cancel;
     QTest::newRow("close question, Escape")
         << "Close"
         << "Cancel"
-        << "NOT VISIBLE--->" << false << closeButtons << kEscapeKey << "cancelPressed";
+        << "NOT VISIBLE--->" << false << closeButtons << kEscapeKey << Answer::Cancel;
     QTest::newRow("close question, Return")
         << "Close"
         << "Cancel"
-        << "NOT VISIBLE--->" << false << closeButtons << kReturnKey << "actionPressed";
+        << "NOT VISIBLE--->" << false << closeButtons << kReturnKey << Answer::Action;
     QTest::newRow("close question, window closed")
         << "Close"
         << "Cancel"
-        << "NOT VISIBLE--->" << false << closeButtons << kWindowClosed << "cancelPressed";
+        << "NOT VISIBLE--->" << false << closeButtons << kWindowClosed << Answer::Cancel;
     QTest::newRow("overwrite question, Overwrite")
         << "Overwrite"
         << "Cancel"
         << "FALSE>>>>" << false
         << QStringList {QStringLiteral("Cancel"), QStringLiteral("Overwrite")} << "Overwrite"
-        << "actionPressed";
+        << Answer::Action;
 
     const QStringList threeButtons
         = {QStringLiteral("Cancel"), QStringLiteral("Discard"), QStringLiteral("Save")};
-    QTest::newRow("alternate shown, action") << "Save"
-                                             << "Cancel"
-                                             << "Discard" << true << threeButtons << "Save"
-                                             << "actionPressed";
-    QTest::newRow("alternate shown, alternate") << "Save"
-                                                << "Cancel"
-                                                << "Discard" << true << threeButtons << "Discard"
-                                                << "altActionPressed";
-    QTest::newRow("alternate shown, cancel") << "Save"
-                                             << "Cancel"
-                                             << "Discard" << true << threeButtons << "Cancel"
-                                             << "cancelPressed";
+    QTest::newRow("alternate shown, action")
+        << "Save"
+        << "Cancel"
+        << "Discard" << true << threeButtons << "Save" << Answer::Action;
+    QTest::newRow("alternate shown, alternate")
+        << "Save"
+        << "Cancel"
+        << "Discard" << true << threeButtons << "Discard" << Answer::AlternateAction;
+    QTest::newRow("alternate shown, cancel")
+        << "Save"
+        << "Cancel"
+        << "Discard" << true << threeButtons << "Cancel" << Answer::Cancel;
     QTest::newRow("alternate shown, Escape")
         << "Save"
         << "Cancel"
-        << "Discard" << true << threeButtons << kEscapeKey << "cancelPressed";
+        << "Discard" << true << threeButtons << kEscapeKey << Answer::Cancel;
 }
 
 // The real message box: which buttons it shows and what each way of answering returns.
@@ -126,7 +125,7 @@ void TestQtPlatform::askQuestion()
     QFETCH(bool, showAlternate);
     QFETCH(QStringList, visible);
     QFETCH(QString, gesture);
-    QFETCH(QString, answer);
+    QFETCH(Answer, answer);
 
     const QString message = QStringLiteral("Do you want to close the fixture?");
     bool seen = false;
@@ -185,7 +184,7 @@ void TestQtPlatform::askQuestion()
     poll.start();
 
     QtPlatform desktop;
-    const QString result = desktop.askQuestion(message, action, cancel, alternate, showAlternate);
+    const Answer result = desktop.askQuestion(message, action, cancel, alternate, showAlternate);
 
     QVERIFY(seen);
     QCOMPARE(seenMessage, message);

@@ -278,7 +278,7 @@ void TestRecovery::damagedCopyIsKept()
     // A run killed while it wrote its copy left this beside it.
     const QString halfWritten = QFileInfo(path).absoluteDir().filePath(u".recovery.xml.Ab12Cd"_s);
     QVERIFY(writeFile(halfWritten, "<ORVO>"));
-    m_platform->answers << u"actionPressed"_s;
+    m_platform->answers << Answer::Action;
     QVERIFY(startEditor());
     QVERIFY(!QFileInfo::exists(halfWritten));
     QCOMPARE(m_platform->messages.size(), 1);
@@ -383,20 +383,20 @@ void TestRecovery::noCopyHalfWayThroughACommand()
 void TestRecovery::startUpAsks_data()
 {
     QTest::addColumn<bool>("leftBehind");
-    QTest::addColumn<QString>("answer");
+    QTest::addColumn<Answer>("answer");
     QTest::addColumn<int>("channels");
 
-    QTest::newRow("restore") << true << u"actionPressed"_s << 3;
+    QTest::newRow("restore") << true << Answer::Action << 3;
     // Closed without choosing: the work is kept rather than lost.
-    QTest::newRow("box closed") << true << QString() << 3;
-    QTest::newRow("discard") << true << u"cancelPressed"_s << 0;
-    QTest::newRow("nothing left behind") << false << QString() << 0;
+    QTest::newRow("box closed") << true << Answer::Closed << 3;
+    QTest::newRow("discard") << true << Answer::Cancel << 0;
+    QTest::newRow("nothing left behind") << false << Answer::Closed << 0;
 }
 
 void TestRecovery::startUpAsks()
 {
     QFETCH(bool, leftBehind);
-    QFETCH(QString, answer);
+    QFETCH(Answer, answer);
     QFETCH(int, channels);
     startInstall();
     const QString path = recoveryFilePath(m_install->dataFolder());
@@ -454,7 +454,7 @@ void TestRecovery::killedEditorIsRestored()
     QVERIFY(editor.waitForFinished());
     QCOMPARE(editor.exitStatus(), QProcess::CrashExit);
 
-    m_platform->answers << u"actionPressed"_s;
+    m_platform->answers << Answer::Action;
     QVERIFY(startEditor());
     QCOMPARE(m_platform->questions.size(), 1);
     QCOMPARE(m_platform->questions.first().message, kQuestion);

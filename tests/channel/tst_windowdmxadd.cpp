@@ -228,7 +228,7 @@ void TestWindowDmxAdd::editOpensTheChannel()
     WindowDmxAdd *dialog = openedDialog();
     QVERIFY(dialog);
     QCOMPARE(dialog->windowTitle(), u"Edit Dmx Channel"_s);
-    QVERIFY(Module1::editModeStatus);
+    QCOMPARE(dialog->mode(), DialogMode::Edit);
     QVERIFY(!dialog->ButtonAddedNewRow());
     QVERIFY(dialog->UnitsWere16Bit());
     QCOMPARE(dialog->channelUid(), pan);
@@ -247,7 +247,6 @@ void TestWindowDmxAdd::editOpensTheChannel()
     // Cancel changes nothing and ends the edit.
     control<QPushButton>("PushButtonCancel")->click();
     QVERIFY(!openedDialog());
-    QVERIFY(!Module1::editModeStatus);
     QCOMPARE(attributes(dmx), (QStringList {u"DIM"_s, u"PAN"_s}));
     QCOMPARE(dmx.cellText(1, DmxColumn::Fine), u"3"_s);
 }
@@ -464,7 +463,7 @@ void TestWindowDmxAdd::theDialogKeepsItsChannel()
         view->visualRect(view->model()->index(2, 2)).center());
     QCOMPARE(doc().mUIDCurrent, pan);
 
-    m_editor->platform().answers = {u"actionPressed"_s};
+    m_editor->platform().answers = {Answer::Action};
     m_editor->platform().fileAnswers = {source};
     if (action == QLatin1String("save"))
         control<QPushButton>("PushButtonUpdate")->click();

@@ -672,7 +672,7 @@ void TestWindowChannelsetAdd::theDialogKeepsItsSet()
     QCOMPARE(doc().mUIDCurrent, uidOf(Dim));
     clickSet(1);
 
-    m_editor->platform().answers = {u"actionPressed"_s};
+    m_editor->platform().answers = {Answer::Action};
     m_editor->platform().fileAnswers = {source};
     if (action == QLatin1String("save"))
         control<QPushButton>("PushButtonUpdate")->click();

@@ -353,20 +353,17 @@ void TestChannelDefaults::inputFromTheCurrentChannel()
     doc().mAttributeNameDmxChannels = QStringLiteral("ZOOM");
     doc().mAttributeFineDmxChannels = fine;
     doc().mUID = 1012;
-    Module1::PhysicalPanRange = 540;
-    Module1::PhysicalTiltRange = 270;
-    Module1::PhysicalZoomRangeMin = 12;
-    Module1::PhysicalZoomRangeMax = 48;
 
     const ChannelDefaultsInput input = ChannelDefaultsInput::fromDocument(doc(), true);
     QCOMPARE(input.attribute, QStringLiteral("ZOOM"));
     QCOMPARE(input.sixteenBit, sixteenBit);
     QCOMPARE(input.uid, 1012);
     QVERIFY(input.subtractive);
-    QCOMPARE(input.panRange, 540);
-    QCOMPARE(input.tiltRange, 270);
-    QCOMPARE(input.zoomMin, 12);
-    QCOMPARE(input.zoomMax, 48);
+    // No range is entered: each channel's own comes with its save.
+    QCOMPARE(input.panRange, 0);
+    QCOMPARE(input.tiltRange, 0);
+    QCOMPARE(input.zoomMin, 0);
+    QCOMPARE(input.zoomMax, 0);
 }
 
 QTEST_GUILESS_MAIN(TestChannelDefaults)

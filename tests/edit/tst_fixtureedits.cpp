@@ -97,6 +97,7 @@ private slots:
     void saveChannelRefuses();
     void saveChannelStoresANewChannel_data();
     void saveChannelStoresANewChannel();
+    void typedRangeStaysWithItsChannel();
     void saveChannelConvertsOnce_data();
     void saveChannelConvertsOnce();
     void failedConversionConvertsNothing();
@@ -560,6 +561,37 @@ void TestFixtureEdits::saveChannelStoresANewChannel()
     QVERIFY(m_editor->platform().messages.isEmpty());
 }
 
+// The physical range typed into a channel gives that channel's starting sets only: once its
+// save is undone, the next channel of the attribute starts from the catalogue's range again.
+void TestFixtureEdits::typedRangeStaysWithItsChannel()
+{
+    QVERIFY(!addChannel(u"DIM"_s).isEmpty());
+    const auto addPan = [](const QString &physical) {
+        AddedChannel added;
+        if (!fixtureEdits().addChannel(&added).ok)
+            return false;
+        ChannelInput input = newChannelInput(added, u"PAN"_s);
+        input.physical1 = physical;
+        return fixtureEdits().saveChannel(input).ok;
+    };
+    const auto newestPanFunction = [] {
+        return guardedRead(u"SELECT CFT_CHANNELFUNCTION_FROM || '/' || CFT_CHANNELFUNCTION_TO "
+                           "FROM channelfunction_table WHERE CFT_CHANNELFUNCTION_ATTRIBUTE_NAME "
+                           "= 'PAN' ORDER BY P_KEY DESC"_s)
+            .rows.value(0)
+            .value(0);
+    };
+
+    fixtureEdits().beginStep();
+    QVERIFY(addPan(u"360"_s));
+    fixtureEdits().endStep();
+    QCOMPARE(newestPanFunction(), u"-180/180"_s);
+    fixtureEdits().history().undo();
+    QCOMPARE(doc().ListBoxDMXChannels().rowCount(), 1);
+
+    QVERIFY(addPan(QString()));
+    QCOMPARE(newestPanFunction(), u"-270/270"_s);
+}
 void TestFixtureEdits::saveChannelConvertsOnce_data()
 {
     QTest::addColumn<bool>("wasSixteenBit");

@@ -357,24 +357,24 @@ void TestWindow1::placementOnScreens()
 void TestWindow1::closeQuestion_data()
 {
     QTest::addColumn<bool>("changed");
-    QTest::addColumn<QString>("answer");
+    QTest::addColumn<Answer>("answer");
     QTest::addColumn<bool>("closes");
-    QTest::newRow("Cancel keeps everything") << true << "cancelPressed" << false;
-    QTest::newRow("Close empties the working tables") << true << "actionPressed" << true;
+    QTest::newRow("Cancel keeps everything") << true << Answer::Cancel << false;
+    QTest::newRow("Close empties the working tables") << true << Answer::Action << true;
     // Nothing changed since the last export or import: nothing to lose, nothing asked.
-    QTest::newRow("unchanged closes at once") << false << QString() << true;
+    QTest::newRow("unchanged closes at once") << false << Answer::Closed << true;
 }
 
 void TestWindow1::closeQuestion()
 {
     QFETCH(bool, changed);
-    QFETCH(QString, answer);
+    QFETCH(Answer, answer);
     QFETCH(bool, closes);
     commitChannel(QStringLiteral("1001"), QStringLiteral("DIM"), {QStringLiteral("Open")});
     m_window->document().ListBoxDMXChannels().addRow(QStringLiteral("1"));
     if (changed)
         fixtureEdits().setHeaderText(HeaderField::Mode, QStringLiteral("2"));
-    if (!answer.isEmpty())
+    if (answer != Answer::Closed)
         m_platform->answers = {answer};
     m_window->close();
     if (!changed) {
@@ -503,7 +503,7 @@ void TestWindow1::listCommandsFromTheWindow()
     // "Start again" asks; "No" keeps everything, "Delete All" empties the fixture.
     auto *startAgain = control<QPushButton>("PushButtonDeleteAllRows");
     QVERIFY(startAgain->isEnabled());
-    m_platform->answers = {u"cancelPressed"_s};
+    m_platform->answers = {Answer::Cancel};
     startAgain->click();
     QCOMPARE(m_platform->questions.size(), 1);
     QCOMPARE(m_platform->questions.first().message,
@@ -512,7 +512,7 @@ void TestWindow1::listCommandsFromTheWindow()
     QCOMPARE(m_platform->questions.first().cancelCaption, u"No"_s);
     QVERIFY(!m_platform->questions.first().showAlternate);
     QCOMPARE(table.rowCount(), 3);
-    m_platform->answers = {u"actionPressed"_s};
+    m_platform->answers = {Answer::Action};
     startAgain->click();
     QCOMPARE(table.rowCount(), 0);
     QVERIFY(!startAgain->isEnabled());

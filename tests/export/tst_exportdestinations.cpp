@@ -251,16 +251,16 @@ void TestExportDestinations::existingFileOnlyInPyx2IsReplaced()
 
 void TestExportDestinations::existingFileInTrn2_data()
 {
-    QTest::addColumn<QString>("answer");
+    QTest::addColumn<Answer>("answer");
     QTest::addColumn<bool>("replaced");
-    QTest::newRow("Overwrite") << u"actionPressed"_s << true;
-    QTest::newRow("Cancel") << u"cancelPressed"_s << false;
-    QTest::newRow("box closed otherwise") << u""_s << false;
+    QTest::newRow("Overwrite") << Answer::Action << true;
+    QTest::newRow("Cancel") << Answer::Cancel << false;
+    QTest::newRow("box closed otherwise") << Answer::Closed << false;
 }
 
 void TestExportDestinations::existingFileInTrn2()
 {
-    QFETCH(QString, answer);
+    QFETCH(Answer, answer);
     QFETCH(bool, replaced);
     QVERIFY(writeFile(trn2File(), "old trn2"));
     QVERIFY(writeFile(pyx2File(), "old pyx2"));
@@ -290,7 +290,7 @@ void TestExportDestinations::existingFileInTrn2()
 void TestExportDestinations::folderExportAfterCancelledUsbExport()
 {
     QVERIFY(writeFile(trn2File(), "old"));
-    m_platform->answers << u"cancelPressed"_s;
+    m_platform->answers << Answer::Cancel;
     Module1::chosenFolder = volume();
     DoExport();
     QVERIFY(m_platform->messages.isEmpty());
@@ -351,17 +351,17 @@ void TestExportDestinations::targetIsAFolder()
 void TestExportDestinations::linkIsReplacedNotFollowed_data()
 {
     QTest::addColumn<bool>("targetExists");
-    QTest::addColumn<QString>("answer");
-    QTest::newRow("dangling link, overwrite") << false << u"actionPressed"_s;
-    QTest::newRow("live link, overwrite") << true << u"actionPressed"_s;
-    QTest::newRow("dangling link, cancel") << false << u"cancelPressed"_s;
-    QTest::newRow("live link, cancel") << true << u"cancelPressed"_s;
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("dangling link, overwrite") << false << Answer::Action;
+    QTest::newRow("live link, overwrite") << true << Answer::Action;
+    QTest::newRow("dangling link, cancel") << false << Answer::Cancel;
+    QTest::newRow("live link, cancel") << true << Answer::Cancel;
 }
 
 void TestExportDestinations::linkIsReplacedNotFollowed()
 {
     QFETCH(bool, targetExists);
-    QFETCH(QString, answer);
+    QFETCH(Answer, answer);
     QTemporaryDir folder;
     QTemporaryDir elsewhere;
     const QString outside = elsewhere.filePath(u"outside.xml"_s);
@@ -380,7 +380,7 @@ void TestExportDestinations::linkIsReplacedNotFollowed()
     if (targetExists)
         QCOMPARE(readAll(outside), QByteArray("outside"));
     const QFileInfo written(link);
-    if (answer == u"actionPressed"_s) {
+    if (answer == Answer::Action) {
         QCOMPARE(m_platform->messages, QStringList {kSuccess});
         QVERIFY(!written.isSymLink());
         QVERIFY(readAll(link).startsWith("<?xml"));
@@ -419,7 +419,7 @@ void TestExportDestinations::failureReplacesNoFile()
     // reported and the export volume stays chosen.
     QVERIFY(writeFile(trn2File(), "old trn2"));
     QVERIFY(QDir().mkpath(pyx2File()));
-    m_platform->answers << u"actionPressed"_s;
+    m_platform->answers << Answer::Action;
     Module1::chosenFolder = volume();
     DoExport();
     QCOMPARE(m_platform->messages.size(), 1);

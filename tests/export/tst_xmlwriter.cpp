@@ -767,7 +767,7 @@ void TestXmlWriter::plainDocumentAfterTheBuild()
 
     // Declined: nothing is written, and the writer still holds the document as built.
     m_platform->messages.clear();
-    m_platform->answers << u"cancelPressed"_s;
+    m_platform->answers << Answer::Cancel;
     QFile::remove(outputFile());
     QFile placeholder(outputFile());
     QVERIFY(placeholder.open(QIODevice::WriteOnly));

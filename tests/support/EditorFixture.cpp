@@ -26,7 +26,7 @@ EditorFixture::~EditorFixture()
 {
 #ifdef RIGWRIGHT_WITH_WIDGETS
     if (Window1 *window = Window1::existingInstance()) {
-        m_platform->answers = {QStringLiteral("actionPressed")};
+        m_platform->answers = {Answer::Action};
         window->close();
         delete window;
     }

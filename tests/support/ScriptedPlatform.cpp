@@ -16,13 +16,13 @@ void ScriptedPlatform::showMessage(const QString &text)
     messages << text;
 }
 
-QString ScriptedPlatform::askQuestion(const QString &message, const QString &actionCaption,
+Answer ScriptedPlatform::askQuestion(const QString &message, const QString &actionCaption,
     const QString &cancelCaption, const QString &alternateCaption, bool showAlternate)
 {
     if (onDialog)
         onDialog(QStringLiteral("question"));
     questions.append({message, actionCaption, cancelCaption, alternateCaption, showAlternate});
-    return answers.isEmpty() ? QString() : answers.takeFirst();
+    return answers.isEmpty() ? Answer::Closed : answers.takeFirst();
 }
 
 QString ScriptedPlatform::chooseFolder(const QString &, const QString &)

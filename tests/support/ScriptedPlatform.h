@@ -28,7 +28,7 @@ public:
 
     QStringList messages;
     QList<Question> questions;
-    QStringList answers; // "actionPressed", "cancelPressed", ...
+    QList<Answer> answers;
     QStringList folderAnswers; // paths, or empty for cancel
     QStringList fileAnswers;
     // Each open-file dialog's start folder, in order.
@@ -63,7 +63,7 @@ public:
     std::function<void(const QString &kind)> onDialog;
 
     void showMessage(const QString &text) override;
-    QString askQuestion(const QString &message, const QString &actionCaption,
+    Answer askQuestion(const QString &message, const QString &actionCaption,
         const QString &cancelCaption, const QString &alternateCaption, bool showAlternate) override;
     QString chooseFolder(const QString &title, const QString &caption) override;
     QString chooseOpenFile(
