@@ -4,6 +4,7 @@
 #include "core/TextNumber.h"
 #include "db/AttributeCatalogue.h"
 #include "edit/Module1.h"
+#include "widgets/Controls.h"
 #include "widgets/KeyFilterGui.h"
 
 #include <QCheckBox>
@@ -17,16 +18,6 @@
 namespace {
 
 const QColor kCaptionGrey(75, 75, 75);
-
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry,
-    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
-    label->setAlignment(alignment);
-    return label;
-}
 
 // Every number field of the panel takes digits only.
 QLineEdit *makeNumberField(QWidget *parent, const char *name, const QRect &geometry)

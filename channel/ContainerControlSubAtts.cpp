@@ -4,6 +4,7 @@
 #include "core/TextNumber.h"
 #include "core/ValueConverter.h"
 #include "edit/FixtureEdits.h"
+#include "widgets/Controls.h"
 #include "widgets/KeyFilterGui.h"
 
 #include <QCheckBox>
@@ -11,16 +12,6 @@
 #include <QLineEdit>
 
 namespace {
-
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry,
-    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
-    label->setAlignment(alignment);
-    return label;
-}
 
 bool isDmxField(PanelField field)
 {

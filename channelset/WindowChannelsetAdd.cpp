@@ -9,6 +9,7 @@
 #include "edit/FixtureDocument.h"
 #include "edit/FixtureEdits.h"
 #include "edit/Module1.h"
+#include "widgets/Controls.h"
 #include "widgets/EditorHost.h"
 #include "widgets/KeyFilterGui.h"
 
@@ -57,21 +58,17 @@ QString presetTypeOfEntry(const QString &entry)
     return type;
 }
 
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry,
+// The dialog's captions stand right-aligned before their fields.
+QLabel *makeCaption(QWidget *parent, const char *name, const QString &text, const QRect &geometry,
     Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter)
 {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
-    label->setAlignment(alignment);
-    return label;
+    return makeLabel(parent, name, text, geometry, alignment);
 }
 
-QLineEdit *makeField(QWidget *parent, const char *name, const QRect &geometry, KeyFilter filter)
+QLineEdit *makeFilteredField(
+    QWidget *parent, const char *name, const QRect &geometry, KeyFilter filter)
 {
-    auto *field = new QLineEdit(parent);
-    field->setObjectName(QLatin1String(name));
-    field->setGeometry(geometry);
+    QLineEdit *field = makeField(parent, name, geometry);
     KeyFilterGuard::install(field, filter);
     return field;
 }
@@ -129,31 +126,31 @@ WindowChannelsetAdd::WindowChannelsetAdd(QWidget *parent)
 
 void WindowChannelsetAdd::buildControls()
 {
-    makeLabel(this, "Label1", QStringLiteral("3D SubAttribute:"), {12, 12, 120, 24});
+    makeCaption(this, "Label1", QStringLiteral("3D SubAttribute:"), {12, 12, 120, 24});
     m_popup = new QComboBox(this);
     m_popup->setObjectName(QStringLiteral("PopupMenu1"));
     m_popup->setGeometry(136, 12, 220, 24);
     m_popup->setMaxVisibleItems(20);
     m_popup->installEventFilter(this);
 
-    m_whatsThis = makeLabel(
+    m_whatsThis = makeCaption(
         this, "LabelWhatsThis", QString(), {364, 12, 98, 24}, Qt::AlignLeft | Qt::AlignVCenter);
     QPalette blue = m_whatsThis->palette();
     blue.setColor(QPalette::WindowText, Qt::blue);
     m_whatsThis->setPalette(blue);
     m_whatsThis->installEventFilter(this);
 
-    m_description = makeLabel(this, "LabelSubattributeDescription", QString(), {136, 40, 326, 50},
+    m_description = makeCaption(this, "LabelSubattributeDescription", QString(), {136, 40, 326, 50},
         Qt::AlignLeft | Qt::AlignTop);
     m_description->setWordWrap(true);
 
-    makeLabel(this, "Label2", QStringLiteral("Function Name:"), {12, 98, 120, 22});
-    m_name = makeField(this, "TextFieldName", {136, 98, 200, 22}, AllowOnlyAlphaNum);
+    makeCaption(this, "Label2", QStringLiteral("Function Name:"), {12, 98, 120, 22});
+    m_name = makeFilteredField(this, "TextFieldName", {136, 98, 200, 22}, AllowOnlyAlphaNum);
     m_autoCreate = new QCheckBox(QStringLiteral("Auto-Create"), this);
     m_autoCreate->setObjectName(QStringLiteral("CheckBoxAutoCreate"));
     m_autoCreate->setGeometry(348, 98, 114, 22);
 
-    makeLabel(this, "Label7", QStringLiteral("Entry units:"), {12, 130, 120, 22});
+    makeCaption(this, "Label7", QStringLiteral("Entry units:"), {12, 130, 120, 22});
     m_percent = makeRadio(this, "RadioButtonFeaturePercent", QStringLiteral("%"),
         {136, 130, 50, 22}, QStringLiteral("Percent"));
     m_decimal = makeRadio(this, "RadioButtonFeatureDecimal", QStringLiteral("8Bit"),
@@ -164,22 +161,22 @@ void WindowChannelsetAdd::buildControls()
     for (QRadioButton *radio : {m_percent, m_decimal, m_sixteenBit})
         m_unitButtons->addButton(radio);
 
-    makeLabel(this, "Label3", QStringLiteral("Dmx From:"), {12, 162, 120, 22});
-    m_dmxFrom = makeField(this, "TextFieldDmxFrom", {136, 162, 90, 22}, AllowOnlyNumeric);
+    makeCaption(this, "Label3", QStringLiteral("Dmx From:"), {12, 162, 120, 22});
+    m_dmxFrom = makeFilteredField(this, "TextFieldDmxFrom", {136, 162, 90, 22}, AllowOnlyNumeric);
     m_dmxFrom->setToolTip(QStringLiteral("The first Dmx Value that is used by this function"));
-    m_units1 = makeLabel(
+    m_units1 = makeCaption(
         this, "LabelUnits1", QString(), {232, 162, 100, 22}, Qt::AlignLeft | Qt::AlignVCenter);
-    makeLabel(this, "Label4", QStringLiteral("Dmx To:"), {12, 192, 120, 22});
-    m_dmxTo = makeField(this, "TextFieldDmxTo", {136, 192, 90, 22}, AllowOnlyNumeric);
+    makeCaption(this, "Label4", QStringLiteral("Dmx To:"), {12, 192, 120, 22});
+    m_dmxTo = makeFilteredField(this, "TextFieldDmxTo", {136, 192, 90, 22}, AllowOnlyNumeric);
     m_dmxTo->setToolTip(QStringLiteral(
         "The last Dmx Value that is used by this function (it might be the same as the DMX From "
         "value)"));
-    m_units2 = makeLabel(
+    m_units2 = makeCaption(
         this, "LabelUnits2", QString(), {232, 192, 100, 22}, Qt::AlignLeft | Qt::AlignVCenter);
 
     // Which function of the sub-attribute the set belongs to: a channel may have several of one
     // sub-attribute (a shutter open before and after its strobe).
-    makeLabel(this, "LabelFunction", QStringLiteral("Function:"), {12, 224, 120, 22});
+    makeCaption(this, "LabelFunction", QStringLiteral("Function:"), {12, 224, 120, 22});
     m_function = new QComboBox(this);
     m_function->setObjectName(QStringLiteral("PopupMenuFunction"));
     m_function->setGeometry(136, 224, 220, 22);
@@ -189,14 +186,14 @@ void WindowChannelsetAdd::buildControls()
 
     // The wheel media name is not edited here yet: the controls keep their place, hidden.
     QLabel *wheelMediaCaption
-        = makeLabel(this, "Label5", QStringLiteral("Wheel Media:"), {12, 224, 120, 22});
+        = makeCaption(this, "Label5", QStringLiteral("Wheel Media:"), {12, 224, 120, 22});
     auto *wheelMedia = new QPushButton(QStringLiteral("…"), this);
     wheelMedia->setObjectName(QStringLiteral("PushButtonWheelMedia"));
     wheelMedia->setGeometry(136, 224, 30, 22);
     wheelMedia->setToolTip(QStringLiteral("Edit selected row"));
     wheelMedia->setAutoDefault(false);
     QLabel *wheelMediaName
-        = makeLabel(this, "LabelWheelMedia", QStringLiteral("set wheel media name"),
+        = makeCaption(this, "LabelWheelMedia", QStringLiteral("set wheel media name"),
             {172, 224, 200, 22}, Qt::AlignLeft | Qt::AlignVCenter);
     for (QWidget *placeholder : {static_cast<QWidget *>(wheelMediaCaption),
              static_cast<QWidget *>(wheelMedia), static_cast<QWidget *>(wheelMediaName)}) {
@@ -209,7 +206,7 @@ void WindowChannelsetAdd::buildControls()
             "model is built but it is not connected yet."));
     });
 
-    m_uid = makeLabel(this, "LabelUID", QString(), {12, 270, 60, 20});
+    m_uid = makeCaption(this, "LabelUID", QString(), {12, 270, 60, 20});
     m_uid->hide();
 
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);

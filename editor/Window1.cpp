@@ -15,6 +15,7 @@
 #include "edit/FixtureEdits.h"
 #include "edit/ListTable.h"
 #include "edit/Module1.h"
+#include "widgets/Controls.h"
 #include "widgets/KeyFilterGui.h"
 #include "widgets/ListBoxView.h"
 #include "wizard/WindowScollerWizard.h"
@@ -45,16 +46,6 @@ const QString kVersion = QStringLiteral("v1.1");
 const QColor kGrey99(99, 99, 99);
 const QColor kWarningRed(255, 40, 40);
 
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry,
-    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
-    label->setAlignment(alignment);
-    return label;
-}
-
 void setTextColour(QWidget *widget, const QColor &colour)
 {
     QPalette palette = widget->palette();
@@ -62,22 +53,19 @@ void setTextColour(QWidget *widget, const QColor &colour)
     widget->setPalette(palette);
 }
 
-QLineEdit *makeField(QWidget *parent, const char *name, const QString &cue, const QRect &geometry)
+QLineEdit *makeCueField(
+    QWidget *parent, const char *name, const QString &cue, const QRect &geometry)
 {
-    auto *field = new QLineEdit(parent);
-    field->setObjectName(QLatin1String(name));
+    QLineEdit *field = makeField(parent, name, geometry);
     field->setPlaceholderText(cue);
-    field->setGeometry(geometry);
     return field;
 }
 
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption,
+// The list buttons' captions are symbols ("+", "-", "…"), drawn large.
+QPushButton *makeListButton(QWidget *parent, const char *name, const QString &caption,
     const QRect &geometry, const QString &help)
 {
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
-    button->setToolTip(help);
+    QPushButton *button = makeButton(parent, name, caption, geometry, help);
     QFont font = button->font();
     font.setPointSize(15);
     button->setFont(font);
@@ -159,13 +147,13 @@ void Window1::buildHeader(QWidget *content)
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
     makeLabel(content, "Label1", QStringLiteral("FixtureType Name:"), {8, 30, 133, 20}, right);
     QLineEdit *name
-        = makeField(content, "TextFieldFixTypeName", QStringLiteral("name"), {145, 29, 166, 22});
+        = makeCueField(content, "TextFieldFixTypeName", QStringLiteral("name"), {145, 29, 166, 22});
     makeLabel(content, "Label5", QStringLiteral("Short Name:"), {341, 29, 119, 20}, right);
-    QLineEdit *shortName = makeField(
+    QLineEdit *shortName = makeCueField(
         content, "TextFieldFixTypeShortName", QStringLiteral("name"), {464, 30, 91, 22});
     makeLabel(content, "Label2", QStringLiteral("Mode:"), {567, 30, 46, 20}, right);
     QLineEdit *mode
-        = makeField(content, "TextFieldFixTypeMode", QStringLiteral("00"), {619, 29, 137, 22});
+        = makeCueField(content, "TextFieldFixTypeMode", QStringLiteral("00"), {619, 29, 137, 22});
     makeLabel(content, "Label6", QStringLiteral("Type:"), {768, 29, 47, 20}, right);
     auto *moduleClass = new QComboBox(content);
     moduleClass->setObjectName(QStringLiteral("PopupMenuModuleClass"));
@@ -173,14 +161,14 @@ void Window1::buildHeader(QWidget *content)
     moduleClass->addItems(FixtureDocument::moduleClasses());
 
     makeLabel(content, "Label3", QStringLiteral("Manufacturer:"), {8, 65, 133, 20}, right);
-    QLineEdit *manufacturer = makeField(
+    QLineEdit *manufacturer = makeCueField(
         content, "TextFieldManufacturer", QStringLiteral("manufacturer"), {145, 65, 166, 22});
     makeLabel(content, "Label4", QStringLiteral("Short Manufacturer:"), {323, 66, 137, 20}, right);
-    QLineEdit *shortManufacturer = makeField(
+    QLineEdit *shortManufacturer = makeCueField(
         content, "TextFieldShortManufacturer", QStringLiteral("manu"), {464, 64, 91, 22});
     makeLabel(content, "Label11", QStringLiteral("Beam:"), {567, 67, 46, 20}, right);
-    QLineEdit *beamAngle
-        = makeField(content, "TextFieldFixTypeBeamAngle", QStringLiteral("19"), {619, 66, 45, 22});
+    QLineEdit *beamAngle = makeCueField(
+        content, "TextFieldFixTypeBeamAngle", QStringLiteral("19"), {619, 66, 45, 22});
     beamAngle->setToolTip(QStringLiteral(
         "This is the beam angle in Vizora.  If you have a zoom attribute, this should be set to 1 "
         "and the beam will be visualised using the Physical Minimum Maximum values in the "
@@ -554,7 +542,7 @@ void Window1::buildLists(QWidget *content)
         {"PushButtonDeleteAllRows", QStringLiteral("↩︎"), 146, QStringLiteral("Start again")},
     };
     for (const ButtonSpec &spec : dmxButtons) {
-        QPushButton *button = makeButton(
+        QPushButton *button = makeListButton(
             content, spec.name, spec.caption, {spec.left, 519 + kStripHeight, 30, 30}, spec.help);
         m_anchored.append({button, button->geometry(), false, false, false, true});
         m_dmxButtons << button;
@@ -582,7 +570,7 @@ void Window1::buildLists(QWidget *content)
             QStringLiteral("Delete Selected Row")},
     };
     for (const ButtonSpec &spec : setButtons) {
-        QPushButton *button = makeButton(
+        QPushButton *button = makeListButton(
             content, spec.name, spec.caption, {spec.left, 361 + kStripHeight, 30, 30}, spec.help);
         m_anchored.append({button, button->geometry(), false, false, false, true});
         // The set buttons follow the set list's focus, so a click on one must leave the focus

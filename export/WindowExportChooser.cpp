@@ -3,6 +3,7 @@
 #include "ExportCommands.h"
 #include "core/Platform.h"
 #include "core/Volumes.h"
+#include "widgets/Controls.h"
 
 #include <QComboBox>
 #include <QKeySequence>
@@ -10,18 +11,7 @@
 #include <QPushButton>
 #include <QShortcut>
 
-namespace {
-
-QPushButton *makeButton(
-    QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
-    return button;
-}
-
-} // namespace
+namespace { } // namespace
 
 QPointer<WindowExportChooser> WindowExportChooser::s_instance;
 

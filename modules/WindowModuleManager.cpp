@@ -2,6 +2,7 @@
 
 #include "core/KeyFilters.h"
 #include "core/TextNumber.h"
+#include "widgets/Controls.h"
 #include "widgets/KeyFilterGui.h"
 
 #include <QCloseEvent>
@@ -38,13 +39,10 @@ public:
     }
 };
 
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+// The window's captions stand right-aligned before their fields.
+QLabel *makeCaption(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
 {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
+    return makeLabel(parent, name, text, geometry, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 QLineEdit *makeNumberField(
@@ -115,17 +113,17 @@ WindowModuleManager::WindowModuleManager()
     connect(m_grid, &QTableWidget::cellClicked, this,
         &WindowModuleManager::ListboxArrangement_CellClick);
 
-    makeLabel(this, "Label1", QStringLiteral("Next click is:"), QRect(408, 368, 100, 20));
+    makeCaption(this, "Label1", QStringLiteral("Next click is:"), QRect(408, 368, 100, 20));
     m_nextNumber = makeNumberField(
         this, "TextFieldNextNumber", QStringLiteral("1"), QRect(516, 367, 38, 22));
 
-    makeLabel(this, "Label2", QStringLiteral("Columns:"), QRect(224, 63, 100, 20));
+    makeCaption(this, "Label2", QStringLiteral("Columns:"), QRect(224, 63, 100, 20));
     m_columns = makeNumberField(
         this, "TextFieldColumns", QString::number(kInitialGridSize), QRect(336, 63, 38, 22));
     connect(m_columns, &QLineEdit::textChanged, this,
         &WindowModuleManager::TextFieldColumns_TextChange);
 
-    makeLabel(this, "Label3", QStringLiteral("Rows"), QRect(224, 95, 100, 20));
+    makeCaption(this, "Label3", QStringLiteral("Rows"), QRect(224, 95, 100, 20));
     m_rows = makeNumberField(
         this, "TextFieldRows", QString::number(kInitialGridSize), QRect(336, 95, 38, 22));
     connect(m_rows, &QLineEdit::textChanged, this, &WindowModuleManager::TextFieldRows_TextChange);

@@ -5,6 +5,7 @@
 #include "edit/FixtureDocument.h"
 #include "edit/FixtureEdits.h"
 #include "genericSearch.h"
+#include "widgets/Controls.h"
 #include "widgets/EditorHost.h"
 #include "widgets/ListBoxView.h"
 
@@ -24,13 +25,10 @@ namespace FrameColumn {
 enum : int { Frame = 0, Name = 1, Colour = 2 };
 }
 
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption,
+QPushButton *makeWizardButton(QWidget *parent, const char *name, const QString &caption,
     const QRect &geometry, const QString &help = QString(), int pointSize = 0)
 {
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
-    button->setToolTip(help);
+    QPushButton *button = makeButton(parent, name, caption, geometry, help);
     if (pointSize > 0) {
         QFont font = button->font();
         font.setPointSize(pointSize);
@@ -144,13 +142,13 @@ void WindowScollerWizard::buildControls()
     m_frameList->setDropIndicatorShown(true);
     m_frameList->setWordWrap(false);
 
-    m_removeFrame = makeButton(this, "PushButtonRemove", QStringLiteral("Remove Frame"),
+    m_removeFrame = makeWizardButton(this, "PushButtonRemove", QStringLiteral("Remove Frame"),
         {519, 354, 106, 20}, QStringLiteral("Remove current selected row"), 9);
     m_removeFrame->setEnabled(false);
-    QPushButton *removeAll = makeButton(this, "PushButtonRemove1", QStringLiteral("Remove All"),
-        {645, 354, 106, 20}, QStringLiteral("Start again"), 9);
+    QPushButton *removeAll = makeWizardButton(this, "PushButtonRemove1",
+        QStringLiteral("Remove All"), {645, 354, 106, 20}, QStringLiteral("Start again"), 9);
     QPushButton *doneButton
-        = makeButton(this, "PushButton1", QStringLiteral("Done"), {694, 410, 112, 20});
+        = makeWizardButton(this, "PushButton1", QStringLiteral("Done"), {694, 410, 112, 20});
 
     connect(m_search, &genericSearch::textChanged, this, &WindowScollerWizard::PopulateSwatchList);
     connect(m_gelList, &ListBoxView::cellClicked, this,
