@@ -81,17 +81,10 @@ QWidget *hostWindow()
 
 } // namespace
 
-QPointer<WindowDmxAdd> WindowDmxAdd::s_instance;
-
 WindowDmxAdd *WindowDmxAdd::instance()
 {
     if (!s_instance)
         s_instance = new WindowDmxAdd(hostWindow());
-    return s_instance;
-}
-
-WindowDmxAdd *WindowDmxAdd::existingInstance()
-{
     return s_instance;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/EditorHost.h"
+#include "widgets/SingleInstance.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -19,7 +20,7 @@ class QTabWidget;
 // command and in edit mode from its edit command or a double click. It stays with the channel
 // it was opened for (by UID) whatever the list selects meanwhile; Save hands the fields to
 // FixtureEdits::saveChannel.
-class WindowDmxAdd : public QDialog
+class WindowDmxAdd : public QDialog, public SingleInstance<WindowDmxAdd>
 {
     Q_OBJECT
 
@@ -28,8 +29,6 @@ public:
 
     // The one dialog, created on first use.
     static WindowDmxAdd *instance();
-    // The dialog if it exists, without creating it.
-    static WindowDmxAdd *existingInstance();
     // Closes an open dialog as its Cancel does (the row an unsaved add made goes again); for
     // the commands that replace or empty the fixture.
     static void cancelIfOpen();
@@ -78,7 +77,6 @@ private:
     void colourButtonPressed(int index);
     void hideWhatsThis();
 
-    static QPointer<WindowDmxAdd> s_instance;
     ContainerControlAttributePicker *m_picker = nullptr;
     QTabWidget *m_tabs = nullptr;
     QCheckBox *m_dmxBreak = nullptr;

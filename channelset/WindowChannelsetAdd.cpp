@@ -92,17 +92,10 @@ QWidget *hostWindow()
 
 } // namespace
 
-QPointer<WindowChannelsetAdd> WindowChannelsetAdd::s_instance;
-
 WindowChannelsetAdd *WindowChannelsetAdd::instance()
 {
     if (!s_instance)
         s_instance = new WindowChannelsetAdd(hostWindow());
-    return s_instance;
-}
-
-WindowChannelsetAdd *WindowChannelsetAdd::existingInstance()
-{
     return s_instance;
 }
 

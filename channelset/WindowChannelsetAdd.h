@@ -2,6 +2,7 @@
 
 #include "edit/SetInput.h"
 #include "widgets/EditorHost.h"
+#include "widgets/SingleInstance.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -22,7 +23,7 @@ class QRadioButton;
 // from its set "…" or a double click on a set. It stays with the set and the channel it was
 // opened for whatever the lists select meanwhile; Save hands the fields to
 // FixtureEdits::saveChannelSet.
-class WindowChannelsetAdd : public QDialog
+class WindowChannelsetAdd : public QDialog, public SingleInstance<WindowChannelsetAdd>
 {
     Q_OBJECT
 
@@ -31,8 +32,6 @@ public:
 
     // The one dialog, created on first use.
     static WindowChannelsetAdd *instance();
-    // The dialog if it exists, without creating it.
-    static WindowChannelsetAdd *existingInstance();
     // Closes an open dialog as its Cancel does; for the commands that replace or empty the
     // fixture or delete what it edits.
     static void cancelIfOpen();
@@ -85,7 +84,6 @@ private:
     // `functionId` (else the first function, else "New function").
     void fillFunctions(const QString &functionId = QString());
 
-    static QPointer<WindowChannelsetAdd> s_instance;
     QComboBox *m_popup = nullptr;
     QComboBox *m_function = nullptr;
     QLabel *m_whatsThis = nullptr;

@@ -74,7 +74,6 @@ QPushButton *makeListButton(QWidget *parent, const char *name, const QString &ca
 
 } // namespace
 
-QPointer<Window1> Window1::s_instance;
 Window1::MenuBarMaker Window1::s_menuBarMaker;
 
 void Window1::setMenuBarMaker(MenuBarMaker maker)
@@ -106,11 +105,6 @@ Window1 *Window1::instance()
 {
     if (!s_instance)
         s_instance = new Window1(fixtureDocument());
-    return s_instance;
-}
-
-Window1 *Window1::existingInstance()
-{
     return s_instance;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/FixtureChecks.h"
 #include "widgets/EditorHost.h"
+#include "widgets/SingleInstance.h"
 
 #include <functional>
 
@@ -24,15 +25,13 @@ class QTimer;
 
 // The main editor window. It shows the one fixture document; its controls follow the document
 // and write every user change into it.
-class Window1 : public QMainWindow, public EditorHost
+class Window1 : public QMainWindow, public EditorHost, public SingleInstance<Window1>
 {
     Q_OBJECT
 
 public:
     // The single main window, created on first use.
     static Window1 *instance();
-    // The main window if it exists, without creating it.
-    static Window1 *existingInstance();
 
     FixtureDocument &document() const { return *m_document; }
     ListBoxView *ListBoxDMXChannels() const { return m_dmxList; }
@@ -109,7 +108,6 @@ private:
         return findChild<T *>(QLatin1String(name));
     }
 
-    static QPointer<Window1> s_instance;
     static MenuBarMaker s_menuBarMaker;
     FixtureDocument *m_document;
     QWidget *m_content = nullptr;

@@ -13,8 +13,6 @@
 
 namespace { } // namespace
 
-QPointer<WindowExportChooser> WindowExportChooser::s_instance;
-
 WindowExportChooser *WindowExportChooser::instance()
 {
     if (!s_instance)

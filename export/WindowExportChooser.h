@@ -4,11 +4,13 @@
 #include <QString>
 #include <QWidget>
 
+#include "widgets/SingleInstance.h"
+
 class QComboBox;
 
 // The "Export" window: the user picks a mounted volume and the fixture file is written into
 // both console families' library folders on it.
-class WindowExportChooser : public QWidget
+class WindowExportChooser : public QWidget, public SingleInstance<WindowExportChooser>
 {
     Q_OBJECT
 
@@ -33,6 +35,5 @@ private:
     void PopupMenu1_Change(int index);
     void PushButton1_Action();
 
-    static QPointer<WindowExportChooser> s_instance;
     QComboBox *m_popup = nullptr;
 };

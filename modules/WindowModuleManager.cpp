@@ -70,17 +70,10 @@ int gridSizeFromField(QLineEdit *field)
 
 } // namespace
 
-QPointer<WindowModuleManager> WindowModuleManager::s_instance;
-
 WindowModuleManager *WindowModuleManager::instance()
 {
     if (!s_instance)
         s_instance = new WindowModuleManager();
-    return s_instance;
-}
-
-WindowModuleManager *WindowModuleManager::existingInstance()
-{
     return s_instance;
 }
 

@@ -4,6 +4,8 @@
 #include <QSize>
 #include <QWidget>
 
+#include "widgets/SingleInstance.h"
+
 class QLineEdit;
 class QTableWidget;
 
@@ -11,7 +13,7 @@ class QTableWidget;
 // number into the clicked cell, so a technician can note the order in which the modules of a
 // panel wall are patched. It keeps nothing beyond its own controls: closing it discards the
 // grid, and the next opening starts with an empty 5 × 5 grid counting from "1".
-class WindowModuleManager : public QWidget
+class WindowModuleManager : public QWidget, public SingleInstance<WindowModuleManager>
 {
     Q_OBJECT
 
@@ -23,8 +25,6 @@ public:
 
     // The open window, or a new one when none is open.
     static WindowModuleManager *instance();
-    // The open window; nullptr when none is open.
-    static WindowModuleManager *existingInstance();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -37,7 +37,6 @@ private:
     void TextFieldRows_TextChange();
     void PushButton1_Action();
 
-    static QPointer<WindowModuleManager> s_instance;
     QTableWidget *m_grid = nullptr;
     QLineEdit *m_nextNumber = nullptr;
     QLineEdit *m_columns = nullptr;

@@ -54,8 +54,6 @@ QWidget *hostWindow()
 
 } // namespace
 
-QPointer<WindowScollerWizard> WindowScollerWizard::s_instance;
-
 WindowScollerWizard *WindowScollerWizard::showForCurrentChannel(FixtureDocument &document)
 {
     if (!s_instance) {
@@ -77,11 +75,6 @@ WindowScollerWizard *WindowScollerWizard::showForCurrentChannel(FixtureDocument 
     s_instance->show();
     s_instance->raise();
     s_instance->activateWindow();
-    return s_instance;
-}
-
-WindowScollerWizard *WindowScollerWizard::existingInstance()
-{
     return s_instance;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/GelString.h"
+#include "widgets/SingleInstance.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -17,7 +18,7 @@ class genericSearch;
 // gel string of the scroller channel the wizard was opened for (FixtureEdits::storeGelString).
 // One window, not modal: the main window stays usable while it is open. The frame list is the
 // wizard's only state; closing without "Done" stores nothing.
-class WindowScollerWizard : public QWidget
+class WindowScollerWizard : public QWidget, public SingleInstance<WindowScollerWizard>
 {
     Q_OBJECT
 
@@ -29,8 +30,6 @@ public:
     // Shows the one wizard for the current channel of `document`, making it when it is not
     // open; an open wizard is brought to the front as it is.
     static WindowScollerWizard *showForCurrentChannel(FixtureDocument &document);
-    // The wizard if it is open.
-    static WindowScollerWizard *existingInstance();
 
     // The last clicked row of the gel list and of the frame list.
     int mRowColorPicker = 0;
@@ -71,7 +70,6 @@ private:
     void done();
     void frameDropped(int from, int to);
 
-    static QPointer<WindowScollerWizard> s_instance;
     FixtureDocument &m_document;
     QString m_scrollerUid;
     ColourRowList *m_gels;
