@@ -244,7 +244,7 @@ int runImport(const QString &file, const std::optional<QString> &mode, const QSt
     XmlWriteFixtureType writer(document);
     writer.exportLocationTrn2 = QDir(folder).absolutePath();
     writer.exportLocationPyx2 = writer.exportLocationTrn2;
-    writer.writeXMLData01();
+    writer.writeFixtureFile();
     if (!writer.written)
         created.removeAll();
     if (platform.declined())

@@ -199,7 +199,7 @@ void BM_Export(benchmark::State &state)
         XmlWriteFixtureType writer(fixtureDocument());
         writer.exportLocationTrn2 = folder;
         writer.exportLocationPyx2 = folder;
-        writer.writeXMLData01();
+        writer.writeFixtureFile();
     }
 }
 
@@ -264,7 +264,7 @@ void BM_ExportSharedFunctions(benchmark::State &state)
         XmlWriteFixtureType writer(fixtureDocument());
         writer.exportLocationTrn2 = folder;
         writer.exportLocationPyx2 = folder;
-        writer.writeXMLData01();
+        writer.writeFixtureFile();
     }
     state.SetComplexityN(state.range(0));
 }

@@ -122,7 +122,7 @@ StagePeak measureInChild(Stage stage)
         XmlWriteFixtureType writer(fixtureDocument());
         writer.exportLocationTrn2 = dir.path();
         writer.exportLocationPyx2 = dir.path();
-        writer.writeXMLData01();
+        writer.writeFixtureFile();
         if (!writer.written)
             return peak;
     }

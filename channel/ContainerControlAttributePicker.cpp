@@ -245,7 +245,7 @@ bool ContainerControlAttributePicker::eventFilter(QObject *watched, QEvent *even
 bool ContainerControlAttributePicker::refillList(const QString &text)
 {
     const AttributeCatalogue::AttributeNames found
-        = AttributeCatalogue::attributesOf(Module1::persitantTabDmxAdd, text);
+        = AttributeCatalogue::attributesOf(Module1::channelDialogTab, text);
     if (!found.ok)
         return false;
 

@@ -13,7 +13,7 @@ class QLineEdit;
 // dialog reads the fields when it saves and its opener fills them when a channel is edited.
 //
 // The attribute list holds the attributes of the preset type the dialog's tab stands for
-// (Module1::persitantTabDmxAdd at the last refill), narrowed to those containing the typed text.
+// (Module1::channelDialogTab at the last refill), narrowed to those containing the typed text.
 class ContainerControlAttributePicker : public QWidget
 {
     Q_OBJECT

@@ -227,7 +227,7 @@ void WindowDmxAdd::populateWindowEditPopup(FixtureDocument &document, DialogMode
     if (mode == DialogMode::Edit) {
         const int row = dmx.listIndex() >= 0 ? dmx.listIndex() : document.mRowDmxChannels;
         const QString attribute = dmx.cellText(row, DmxColumn::Attribute);
-        Module1::persitantTabDmxAdd = DBAccessController().FindPresetTypeName(attribute);
+        Module1::channelDialogTab = DBAccessController().FindPresetTypeName(attribute);
         m_addedNewRow = false;
         selectPersistentTab();
         m_uid->setText(dmx.cellText(row, DmxColumn::UID));
@@ -271,7 +271,7 @@ void WindowDmxAdd::selectPersistentTab()
     const QList<TabSpec> &tabs = tabSpecs();
     int index = 0;
     for (int n = 0; n < tabs.size(); ++n) {
-        if (tabs.at(n).presetType.compare(Module1::persitantTabDmxAdd, Qt::CaseInsensitive) == 0)
+        if (tabs.at(n).presetType.compare(Module1::channelDialogTab, Qt::CaseInsensitive) == 0)
             index = n;
     }
     {
@@ -286,7 +286,7 @@ void WindowDmxAdd::tabChosen(int index)
     if (index < 0 || index >= tabSpecs().size())
         return;
     MakeColorButtonsVisible(false);
-    Module1::persitantTabDmxAdd = tabSpecs().at(index).presetType;
+    Module1::channelDialogTab = tabSpecs().at(index).presetType;
     if (index == kColourTab)
         MakeColorButtonsVisible(true);
     // The list refills for the new preset type.

@@ -71,7 +71,7 @@ private:
     void buildControls();
     // The dialog as designed: empty fields, add-mode title and buttons, no shortcut.
     void resetToDesign();
-    // Selects the tab of Module1::persitantTabDmxAdd and applies it.
+    // Selects the tab of Module1::channelDialogTab and applies it.
     void selectPersistentTab();
     void tabChosen(int index);
     void colourButtonPressed(int index);

@@ -7,7 +7,7 @@ namespace Module1 {
 
 qint32 DmxMapWindowLocationLeft = 400;
 qint32 DmxMapWindowLocationTop = 400;
-QString persitantTabDmxAdd = QStringLiteral("DIMMER");
+QString channelDialogTab = QStringLiteral("DIMMER");
 qint32 actualUID = 1000;
 QString chosenFolder;
 
@@ -16,7 +16,7 @@ void resetGlobals()
     myDB.reset();
     DmxMapWindowLocationLeft = 400;
     DmxMapWindowLocationTop = 400;
-    persitantTabDmxAdd = QStringLiteral("DIMMER");
+    channelDialogTab = QStringLiteral("DIMMER");
     actualUID = 1000;
     chosenFolder.clear();
 }

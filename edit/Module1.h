@@ -12,7 +12,7 @@ namespace Module1 {
 extern qint32 DmxMapWindowLocationLeft;
 extern qint32 DmxMapWindowLocationTop;
 // The feature group the channel dialog reopens on.
-extern QString persitantTabDmxAdd;
+extern QString channelDialogTab;
 // The last channel UID handed out; incremented before each use, so the first channel is 1001.
 extern qint32 actualUID;
 // The export destination the user chose.

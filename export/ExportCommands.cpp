@@ -14,7 +14,7 @@ void ChooseExportFile()
     XmlWriteFixtureType writer;
     writer.exportLocationTrn2 = folder;
     writer.exportLocationPyx2 = folder;
-    writer.writeXMLData01();
+    writer.writeFixtureFile();
 }
 
 bool SetChosenUSBDrive(const QString &volumeName)
@@ -39,7 +39,7 @@ void DoExport()
         return;
     XmlWriteFixtureType writer;
     writer.usbExport = true;
-    if (!writer.writeXMLData02SetExportLocation())
+    if (!writer.chooseExportFolder())
         return;
-    writer.writeXMLData01();
+    writer.writeFixtureFile();
 }

@@ -137,7 +137,7 @@ QByteArray fixtureFileText(const FixtureDocument &document, QStringList *failure
     return built ? writer.takeIndented() : QByteArray();
 }
 
-void XmlWriteFixtureType::writeXMLData01()
+void XmlWriteFixtureType::writeFixtureFile()
 {
     written = false;
     XmlDocumentWriter document;
@@ -165,14 +165,14 @@ void XmlWriteFixtureType::writeXMLData01()
         return;
     }
     xmlDataToExport = QString::fromUtf8(document.takePlain());
-    written = writeXMLData03ExportXMLFiles(document.takeIndented());
+    written = writeExportFiles(document.takeIndented());
     // What was exported is safe: closing loses nothing until the next change, and the
     // recovery copy has done its work.
     if (written)
         fixtureEdits().markExported();
 }
 
-bool XmlWriteFixtureType::writeXMLData02SetExportLocation()
+bool XmlWriteFixtureType::chooseExportFolder()
 {
     if (Module1::chosenFolder.isEmpty())
         return false;
@@ -217,7 +217,7 @@ bool XmlWriteFixtureType::writeXMLData02SetExportLocation()
     return true;
 }
 
-bool XmlWriteFixtureType::writeXMLData03ExportXMLFiles(const QByteArray &document)
+bool XmlWriteFixtureType::writeExportFiles(const QByteArray &document)
 {
     const bool ok = writeFiles(document);
     if (ok)
@@ -229,7 +229,7 @@ bool XmlWriteFixtureType::writeXMLData03ExportXMLFiles(const QByteArray &documen
 
 bool XmlWriteFixtureType::writeFiles(const QByteArray &text)
 {
-    if (usbExport && !writeXMLData02SetExportLocation())
+    if (usbExport && !chooseExportFolder())
         return false;
     if (exportLocationTrn2.isEmpty() || exportLocationPyx2.isEmpty())
         return false;

@@ -16,7 +16,7 @@ QByteArray fixtureFileText(const FixtureDocument &document, QStringList *failure
 // Writes the fixture type being edited as the consoles' fixture-type XML file. A new writer is
 // made for every export: the caller sets the destination (both library folders for an export
 // to a folder, `usbExport` and the export volume for an export to a USB volume) and calls
-// writeXMLData01(), which builds the document from the header values and the working tables
+// writeFixtureFile(), which builds the document from the header values and the working tables
 // and then writes the files. Every outcome is reported to the user through the platform.
 class XmlWriteFixtureType
 {
@@ -35,20 +35,20 @@ public:
     // An export to a USB volume: the writing step works the library folders out again from the
     // export volume (Module1::chosenFolder) instead of keeping the ones its caller set.
     bool usbExport = false;
-    // Whether the last writeXMLData01() wrote every file.
+    // Whether the last writeFixtureFile() wrote every file.
     bool written = false;
 
     // Stamps and renumbers the working records, builds the document (FixtureTypeBuilder) and,
-    // when nothing failed, hands it to writeXMLData03ExportXMLFiles().
-    virtual void writeXMLData01();
+    // when nothing failed, hands it to writeExportFiles().
+    virtual void writeFixtureFile();
     // Works out the "library" folders of both console families on the export volume, creating
     // missing folders, and leaves the export volume on the "pyx2" console folder. False when no
     // export volume is set or a folder could not be created (the user has been told).
-    virtual bool writeXMLData02SetExportLocation();
+    virtual bool chooseExportFolder();
     // Names the file, asks before replacing the main console family's file, writes `document`
     // (the indented document's bytes) into both library folders and reports success. True when
     // the files were written.
-    virtual bool writeXMLData03ExportXMLFiles(const QByteArray &document);
+    virtual bool writeExportFiles(const QByteArray &document);
 
 private:
     bool writeFiles(const QByteArray &text);

@@ -242,7 +242,7 @@ Outcome Session::run(const QString &file, const QString &folder)
         XmlWriteFixtureType writer(document);
         writer.exportLocationTrn2 = folder;
         writer.exportLocationPyx2 = folder;
-        writer.writeXMLData01();
+        writer.writeFixtureFile();
         outcome.written = writer.written;
         outcome.fileName
             = GenerateFileName(document.headerText(HeaderField::Manufacturer),

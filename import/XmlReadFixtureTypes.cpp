@@ -112,7 +112,7 @@ bool XmlReadFixtureTypes::parse(QIODevice *device)
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
             flushText();
-            Event_StartElement(xml.name().toString(), xml.attributes());
+            startElement(xml.name().toString(), xml.attributes());
             if (m_progress && ++elementsSinceCall >= m_elementsBetweenCalls) {
                 elementsSinceCall = 0;
                 // The screen changes with the channel: loading the sets of a channel still
@@ -181,11 +181,11 @@ void XmlReadFixtureTypes::Event_Characters(const QString &text)
 {
     if (!hasLetterOrDigit(text))
         return;
-    if (isElement(zCurrentNode, QLatin1String("short_name")))
+    if (isElement(m_currentElement, QLatin1String("short_name")))
         m_document.setHeaderText(HeaderField::ShortName, text);
-    else if (isElement(zCurrentNode, QLatin1String("manufacturer")))
+    else if (isElement(m_currentElement, QLatin1String("manufacturer")))
         m_document.setHeaderText(HeaderField::Manufacturer, text);
-    else if (isElement(zCurrentNode, QLatin1String("short_manufacturer")))
+    else if (isElement(m_currentElement, QLatin1String("short_manufacturer")))
         m_document.setHeaderText(HeaderField::ShortManufacturer, text);
 }
 
@@ -209,10 +209,9 @@ void XmlReadFixtureTypes::Event_EndElement(const QString &name)
     m_anyElementEnded = true;
 }
 
-void XmlReadFixtureTypes::Event_StartElement(
-    const QString &name, const QXmlStreamAttributes &attributes)
+void XmlReadFixtureTypes::startElement(const QString &name, const QXmlStreamAttributes &attributes)
 {
-    zCurrentNode = name;
+    m_currentElement = name;
     const auto value = [&attributes](const char *attributeName) {
         return attribute(attributes, QLatin1String(attributeName));
     };

@@ -49,7 +49,7 @@ public:
 
     virtual void Event_Characters(const QString &text);
     virtual void Event_EndElement(const QString &name);
-    virtual void Event_StartElement(const QString &name, const QXmlStreamAttributes &attributes);
+    virtual void startElement(const QString &name, const QXmlStreamAttributes &attributes);
 
     // Sets the document's current channel to the one being read and reloads its channel sets
     // and the sub-attribute panel. parse() calls it at the end; a caller that drives the
@@ -61,7 +61,7 @@ public:
     // The DMX channel list rows are appended to; the document's list unless set otherwise.
     ListTable *Output = nullptr;
     // The element started last (it stays set after that element has ended).
-    QString zCurrentNode;
+    QString m_currentElement;
     // The current function has had at least one channel set.
     bool zChannelSetExists = false;
 

@@ -146,7 +146,7 @@ private:
         XmlWriteFixtureType writer(document);
         writer.exportLocationTrn2 = folder;
         writer.exportLocationPyx2 = folder;
-        writer.writeXMLData01();
+        writer.writeFixtureFile();
         if (!writer.written)
             return QByteArray();
         QFile file(QDir(folder).filePath(

@@ -98,7 +98,7 @@ QByteArray exported(const QString &folder)
     XmlWriteFixtureType writer;
     writer.exportLocationTrn2 = folder;
     writer.exportLocationPyx2 = folder;
-    writer.writeXMLData01();
+    writer.writeFixtureFile();
     return writer.written ? writer.xmlDataToExport.toUtf8() : QByteArray();
 }
 

@@ -93,7 +93,7 @@ void TestAttributePicker::cleanup()
 
 ContainerControlAttributePicker *TestAttributePicker::openPicker(const QString &presetType)
 {
-    Module1::persitantTabDmxAdd = presetType;
+    Module1::channelDialogTab = presetType;
     m_picker = std::make_unique<ContainerControlAttributePicker>();
     m_picker->show();
     if (!QTest::qWaitForWindowExposed(m_picker.get()))
@@ -255,13 +255,13 @@ void TestAttributePicker::tabChangeRefillsTheList()
     QVERIFY(openPicker(u"POSITION"_s));
     QCOMPARE(listed(), kPosition);
 
-    Module1::persitantTabDmxAdd = u"FOCUS"_s;
+    Module1::channelDialogTab = u"FOCUS"_s;
     m_picker->clearAttribute();
     QCOMPARE(listed(), kFocus);
 
     typeAttribute(u"foc"_s);
     QCOMPARE(listed(), (QStringList {u"FOCUS"_s, u"FOCUSADJUST"_s}));
-    Module1::persitantTabDmxAdd = u"GOBO"_s;
+    Module1::channelDialogTab = u"GOBO"_s;
     m_picker->clearAttribute();
     QCOMPARE(attributeBox()->currentText(), QString());
     QCOMPARE(listed(), kGobo);
@@ -492,7 +492,7 @@ void TestAttributePicker::pressingTheBoxStartsAfresh()
     QCOMPARE(changed.at(1).at(0).toString(), QString());
 
     // A press on an empty box after a tab change also lists the new tab.
-    Module1::persitantTabDmxAdd = u"FOCUS"_s;
+    Module1::channelDialogTab = u"FOCUS"_s;
     QTest::mouseClick(attributeBox()->lineEdit(), Qt::LeftButton);
     QCOMPARE(listed(), kFocus);
 }

@@ -109,7 +109,7 @@ private:
         XmlWriteFixtureType writer(doc());
         writer.exportLocationTrn2 = trn2;
         writer.exportLocationPyx2 = pyx2;
-        writer.writeXMLData01();
+        writer.writeFixtureFile();
         const QStringList files = QDir(trn2).entryList(QDir::Files);
         if (files.size() != 1)
             return {};

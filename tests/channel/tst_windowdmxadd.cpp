@@ -232,7 +232,7 @@ void TestWindowDmxAdd::editOpensTheChannel()
     QVERIFY(!dialog->ButtonAddedNewRow());
     QVERIFY(dialog->UnitsWere16Bit());
     QCOMPARE(dialog->channelUid(), pan);
-    QCOMPARE(Module1::persitantTabDmxAdd, u"POSITION"_s);
+    QCOMPARE(Module1::channelDialogTab, u"POSITION"_s);
     QCOMPARE(control<QTabWidget>("TabPanel1")->currentIndex(), 1);
     ContainerControlAttributePicker *picker = dialog->picker();
     QCOMPARE(picker->attributeText(), u"PAN"_s);
@@ -357,7 +357,7 @@ void TestWindowDmxAdd::colourShortcuts()
     auto *pressed = control<QPushButton>(button.toLatin1().constData());
     QVERIFY(!pressed->isVisible());
     tabs->setCurrentIndex(3);
-    QCOMPARE(Module1::persitantTabDmxAdd, u"COLOR"_s);
+    QCOMPARE(Module1::channelDialogTab, u"COLOR"_s);
     QVERIFY(pressed->isVisible());
     // The mix already stored has its buttons disabled and says why.
     for (const char *used : {"PushButton2", "PushButton5"}) {
@@ -377,7 +377,7 @@ void TestWindowDmxAdd::colourShortcuts()
     QVERIFY(!pressed->isVisible());
     QVERIFY(!rectangle->isVisible());
     QCOMPARE(dialog->mLastColourButtonPressed(), pressed->text());
-    QCOMPARE(Module1::persitantTabDmxAdd, u"BEAM"_s);
+    QCOMPARE(Module1::channelDialogTab, u"BEAM"_s);
 
     dialog->picker()->setAttributeText(attribute);
     control<QPushButton>("PushButtonUpdate")->click();

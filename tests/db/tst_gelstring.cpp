@@ -535,7 +535,7 @@ void TestGelString::exportWritesTwoWheels()
     XmlWriteFixtureType writer(doc());
     writer.exportLocationTrn2 = trn2;
     writer.exportLocationPyx2 = pyx2;
-    writer.writeXMLData01();
+    writer.writeFixtureFile();
     QVERIFY(writer.written);
     const QStringList files = QDir(trn2).entryList(QDir::Files);
     QCOMPARE(files.size(), 1);

@@ -220,7 +220,7 @@ void TestExportDestinations::usbLayouts()
 void TestExportDestinations::exportLocationIsStable()
 {
     XmlWriteFixtureType unset;
-    QVERIFY(!unset.writeXMLData02SetExportLocation());
+    QVERIFY(!unset.chooseExportFolder());
     QVERIFY(unset.exportLocationTrn2.isEmpty() && unset.exportLocationPyx2.isEmpty());
     QCOMPARE(entriesBelow(volume()), QStringList());
 
@@ -228,7 +228,7 @@ void TestExportDestinations::exportLocationIsStable()
     const QDir root(volume());
     for (int run = 0; run < 2; ++run) {
         XmlWriteFixtureType writer;
-        QVERIFY(writer.writeXMLData02SetExportLocation());
+        QVERIFY(writer.chooseExportFolder());
         QCOMPARE(writer.exportLocationTrn2, root.filePath(u"trn2/library"_s));
         QCOMPARE(writer.exportLocationPyx2, root.filePath(u"pyx2/library"_s));
         QCOMPARE(Module1::chosenFolder, root.filePath(u"pyx2"_s));

@@ -253,7 +253,7 @@ QString TestXmlWriter::exportToFolder()
     XmlWriteFixtureType writer;
     writer.exportLocationTrn2 = m_out->path();
     writer.exportLocationPyx2 = m_out->path();
-    writer.writeXMLData01();
+    writer.writeFixtureFile();
     QFile file(outputFile());
     if (!file.open(QIODevice::ReadOnly))
         return QString();
@@ -734,7 +734,7 @@ void TestXmlWriter::databaseErrorWritesNothing()
     QVERIFY(Module1::myDB->exec(QStringLiteral("DROP TABLE ") + table));
     XmlWriteFixtureType writer;
     writer.exportLocationTrn2 = writer.exportLocationPyx2 = m_out->path();
-    writer.writeXMLData01();
+    writer.writeFixtureFile();
     QCOMPARE(m_platform->messages, messages);
     QVERIFY(QDir(m_out->path()).isEmpty());
     QVERIFY(writer.xmlDataToExport.isEmpty());
@@ -775,7 +775,7 @@ void TestXmlWriter::plainDocumentAfterTheBuild()
     placeholder.close();
     XmlWriteFixtureType writer;
     writer.exportLocationTrn2 = writer.exportLocationPyx2 = m_out->path();
-    writer.writeXMLData01();
+    writer.writeFixtureFile();
     QCOMPARE(m_platform->questions.size(), 1);
     QVERIFY(m_platform->messages.isEmpty());
     QVERIFY(placeholder.open(QIODevice::ReadOnly));

@@ -925,7 +925,7 @@ QByteArray TestXmlReader::exported(const QString &folder)
     XmlWriteFixtureType writer(doc());
     writer.exportLocationTrn2 = m_editor->filePath(folder);
     writer.exportLocationPyx2 = writer.exportLocationTrn2;
-    writer.writeXMLData01();
+    writer.writeFixtureFile();
     if (!writer.written)
         return QByteArray();
     return writer.xmlDataToExport.toUtf8();

@@ -48,7 +48,7 @@ QByteArray EditorFixture::exported()
     QDir().mkpath(folder);
     writer.exportLocationTrn2 = folder;
     writer.exportLocationPyx2 = folder;
-    writer.writeXMLData01();
+    writer.writeFixtureFile();
     m_platform->messages.removeIf([](const QString &message) {
         return message.startsWith(QLatin1String("Your fixture file "))
             && message.endsWith(QLatin1String(" has been exported"));
