@@ -74,74 +74,9 @@ void BenchPlatform::showMessage(const QString &text)
     std::abort();
 }
 
-void writeFixtureFile(QIODevice *device, int channels, int totalSets)
+// Four wheels of twenty slots, on the first sub-attributes of the first channels.
+static void writeWheels(QXmlStreamWriter &xml)
 {
-    QXmlStreamWriter xml(device);
-    xml.setAutoFormatting(true);
-    xml.writeStartDocument();
-    xml.writeStartElement(QStringLiteral("ORVO"));
-    xml.writeStartElement(QStringLiteral("FixtureType"));
-    xml.writeAttribute(QStringLiteral("index"), QStringLiteral("1"));
-    xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Bench Spot"));
-    xml.writeAttribute(QStringLiteral("mode"), QStringLiteral("Extended"));
-    xml.writeTextElement(QStringLiteral("short_name"), QStringLiteral("BenchSpo"));
-    xml.writeTextElement(QStringLiteral("manufacturer"), QStringLiteral("Bench Lights"));
-    xml.writeTextElement(QStringLiteral("short_manufacturer"), QStringLiteral("BenchLig"));
-    xml.writeStartElement(QStringLiteral("Modules"));
-    xml.writeStartElement(QStringLiteral("Module"));
-    xml.writeAttribute(QStringLiteral("class"), QStringLiteral("Headmover"));
-    xml.writeAttribute(QStringLiteral("beamtype"), QStringLiteral("Spot"));
-    xml.writeAttribute(QStringLiteral("beam_intensity"), QStringLiteral("12000"));
-    int setsWritten = 0;
-    for (int c = 0; c < channels; ++c) {
-        const int setsHere = (totalSets - setsWritten) / (channels - c);
-        xml.writeStartElement(QStringLiteral("ChannelType"));
-        xml.writeAttribute(QStringLiteral("attribute"), QStringLiteral("ATTR%1").arg(c));
-        xml.writeAttribute(QStringLiteral("feature"), QStringLiteral("FEATURE"));
-        xml.writeAttribute(QStringLiteral("preset"), QStringLiteral("CONTROL"));
-        if (c / 128 > 0)
-            xml.writeAttribute(QStringLiteral("part"), QString::number(c / 128 + 1));
-        xml.writeAttribute(QStringLiteral("coarse"), QString::number(2 * (c % 128) + 1));
-        xml.writeAttribute(QStringLiteral("fine"), QString::number(2 * (c % 128) + 2));
-        for (int f = 0; f < 2; ++f) {
-            xml.writeStartElement(QStringLiteral("ChannelFunction"));
-            xml.writeAttribute(QStringLiteral("index"), QString::number(f));
-            xml.writeAttribute(QStringLiteral("from"), QStringLiteral("0"));
-            xml.writeAttribute(QStringLiteral("to"), QStringLiteral("100"));
-            xml.writeAttribute(QStringLiteral("physfrom"), QStringLiteral("0"));
-            xml.writeAttribute(QStringLiteral("physto"), QStringLiteral("100"));
-            xml.writeAttribute(QStringLiteral("min_dmx_24"), QString::number(f * 8388608));
-            xml.writeAttribute(
-                QStringLiteral("max_dmx_24"), QString::number(f * 8388608 + 8388607));
-            xml.writeAttribute(
-                QStringLiteral("subattribute"), QStringLiteral("SUB%1_%2").arg(c).arg(f));
-            xml.writeAttribute(QStringLiteral("attribute"), QStringLiteral("ATTR%1").arg(c));
-            xml.writeAttribute(QStringLiteral("feature"), QStringLiteral("FEATURE"));
-            xml.writeAttribute(QStringLiteral("preset"), QStringLiteral("CONTROL"));
-            const int setsOfFunction = f == 0 ? setsHere / 2 : setsHere - setsHere / 2;
-            for (int s = 0; s < setsOfFunction; ++s) {
-                xml.writeStartElement(QStringLiteral("ChannelSet"));
-                xml.writeAttribute(QStringLiteral("index"), QString::number(s));
-                xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Set %1").arg(s));
-                xml.writeAttribute(
-                    QStringLiteral("from_dmx"), QString::number(f * 32768 + s * 100));
-                xml.writeAttribute(
-                    QStringLiteral("to_dmx"), QString::number(f * 32768 + s * 100 + 99));
-                if (s < kBenchSlotsPerWheel) {
-                    xml.writeAttribute(QStringLiteral("slot_index"), QString::number(s));
-                    xml.writeAttribute(QStringLiteral("slot_from"), QStringLiteral("0"));
-                    xml.writeAttribute(QStringLiteral("slot_to"), QStringLiteral("0"));
-                    xml.writeAttribute(QStringLiteral("auto_create"), QString());
-                }
-                xml.writeEndElement();
-            }
-            xml.writeEndElement();
-        }
-        xml.writeEndElement();
-        setsWritten += setsHere;
-    }
-    xml.writeEndElement(); // Module
-    xml.writeEndElement(); // Modules
     xml.writeStartElement(QStringLiteral("Wheels"));
     for (int w = 0; w < kBenchWheels; ++w) {
         xml.writeStartElement(QStringLiteral("Wheel"));
@@ -162,16 +97,102 @@ void writeFixtureFile(QIODevice *device, int channels, int totalSets)
         xml.writeEndElement();
     }
     xml.writeEndElement(); // Wheels
+}
+
+void writeFixtureFile(QIODevice *device, const BenchFixture &shape)
+{
+    const int channels = shape.channels;
+    const int totalSets = shape.totalSets;
+    QXmlStreamWriter xml(device);
+    xml.setAutoFormatting(shape.indented);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("ORVO"));
+    xml.writeStartElement(QStringLiteral("FixtureType"));
+    xml.writeAttribute(QStringLiteral("index"), QStringLiteral("1"));
+    xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Bench Spot"));
+    xml.writeAttribute(QStringLiteral("mode"), QStringLiteral("Extended"));
+    xml.writeTextElement(QStringLiteral("short_name"), QStringLiteral("BenchSpo"));
+    xml.writeTextElement(QStringLiteral("manufacturer"), QStringLiteral("Bench Lights"));
+    xml.writeTextElement(QStringLiteral("short_manufacturer"), QStringLiteral("BenchLig"));
+    xml.writeStartElement(QStringLiteral("Modules"));
+    xml.writeStartElement(QStringLiteral("Module"));
+    xml.writeAttribute(QStringLiteral("class"), QStringLiteral("Headmover"));
+    xml.writeAttribute(QStringLiteral("beamtype"), QStringLiteral("Spot"));
+    xml.writeAttribute(QStringLiteral("beam_intensity"), QStringLiteral("12000"));
+    int setsWritten = 0;
+    for (int c = 0; c < channels; ++c) {
+        const int setsHere = (totalSets - setsWritten) / (channels - c);
+        const QString attribute
+            = c == shape.catalogueChannel ? QStringLiteral("DIM") : QStringLiteral("ATTR%1").arg(c);
+        xml.writeStartElement(QStringLiteral("ChannelType"));
+        xml.writeAttribute(QStringLiteral("attribute"), attribute);
+        xml.writeAttribute(QStringLiteral("feature"), QStringLiteral("FEATURE"));
+        xml.writeAttribute(QStringLiteral("preset"), QStringLiteral("CONTROL"));
+        const int part = c / kBenchChannelsPerBreak;
+        const int inPart = c % kBenchChannelsPerBreak;
+        if (part > 0)
+            xml.writeAttribute(QStringLiteral("part"), QString::number(part + 1));
+        xml.writeAttribute(QStringLiteral("coarse"), QString::number(2 * inPart + 1));
+        xml.writeAttribute(QStringLiteral("fine"), QString::number(2 * inPart + 2));
+        for (int f = 0; f < 2; ++f) {
+            xml.writeStartElement(QStringLiteral("ChannelFunction"));
+            xml.writeAttribute(QStringLiteral("index"), QString::number(f));
+            xml.writeAttribute(QStringLiteral("from"), QStringLiteral("0"));
+            xml.writeAttribute(QStringLiteral("to"), QStringLiteral("100"));
+            xml.writeAttribute(QStringLiteral("physfrom"), QStringLiteral("0"));
+            xml.writeAttribute(QStringLiteral("physto"), QStringLiteral("100"));
+            xml.writeAttribute(QStringLiteral("min_dmx_24"), QString::number(f * 8388608));
+            xml.writeAttribute(
+                QStringLiteral("max_dmx_24"), QString::number(f * 8388608 + 8388607));
+            xml.writeAttribute(
+                QStringLiteral("subattribute"), QStringLiteral("SUB%1_%2").arg(c).arg(f));
+            xml.writeAttribute(QStringLiteral("attribute"), attribute);
+            xml.writeAttribute(QStringLiteral("feature"), QStringLiteral("FEATURE"));
+            xml.writeAttribute(QStringLiteral("preset"), QStringLiteral("CONTROL"));
+            const int setsOfFunction = f == 0 ? setsHere / 2 : setsHere - setsHere / 2;
+            for (int s = 0; s < setsOfFunction; ++s) {
+                xml.writeStartElement(QStringLiteral("ChannelSet"));
+                xml.writeAttribute(QStringLiteral("index"), QString::number(s));
+                xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Set %1").arg(s));
+                xml.writeAttribute(
+                    QStringLiteral("from_dmx"), QString::number(f * 32768 + s * 100));
+                xml.writeAttribute(
+                    QStringLiteral("to_dmx"), QString::number(f * 32768 + s * 100 + 99));
+                if (shape.wheels && s < kBenchSlotsPerWheel) {
+                    xml.writeAttribute(QStringLiteral("slot_index"), QString::number(s));
+                    xml.writeAttribute(QStringLiteral("slot_from"), QStringLiteral("0"));
+                    xml.writeAttribute(QStringLiteral("slot_to"), QStringLiteral("0"));
+                    xml.writeAttribute(QStringLiteral("auto_create"), QString());
+                }
+                xml.writeEndElement();
+            }
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+        setsWritten += setsHere;
+    }
+    xml.writeEndElement(); // Module
+    xml.writeEndElement(); // Modules
+    if (shape.wheels)
+        writeWheels(xml);
     xml.writeEndElement(); // FixtureType
     xml.writeEndElement(); // ORVO
     xml.writeEndDocument();
 }
 
-QByteArray generateFixtureFile(int channels, int totalSets)
+QByteArray generateFixtureFile(const BenchFixture &shape)
 {
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
-    writeFixtureFile(&buffer, channels, totalSets);
+    writeFixtureFile(&buffer, shape);
     return data;
+}
+
+QByteArray generateFixtureFile(int channels, int totalSets)
+{
+    BenchFixture shape;
+    shape.channels = channels;
+    shape.totalSets = totalSets;
+    return generateFixtureFile(shape);
 }

@@ -12,11 +12,25 @@
 
 class QIODevice;
 
-// The generated fixture: `channels` 16-bit channels in four DMX breaks, two functions each,
-// `totalSets` channel sets spread evenly over the functions, and four wheels of twenty slots.
+// The generated fixture: `channels` 16-bit channels, a DMX break every 128 channels, two
+// functions each, `totalSets` channel sets spread evenly over the functions, and (with
+// `wheels`) four wheels of twenty slots that the first sets of each function select.
 constexpr int kBenchWheels = 4;
 constexpr int kBenchSlotsPerWheel = 20;
-void writeFixtureFile(QIODevice *device, int channels, int totalSets);
+constexpr int kBenchChannelsPerBreak = 128;
+struct BenchFixture
+{
+    int channels = 512;
+    int totalSets = 20480;
+    bool wheels = true;
+    // The channel that has an attribute of the catalogue ("DIM"), as the channel dialog's save
+    // insists for the channel an editing benchmark edits; -1 for none.
+    int catalogueChannel = -1;
+    // Indented as the export writes files, or on one line.
+    bool indented = true;
+};
+void writeFixtureFile(QIODevice *device, const BenchFixture &shape);
+QByteArray generateFixtureFile(const BenchFixture &shape);
 QByteArray generateFixtureFile(int channels, int totalSets);
 
 // Runs the registered benchmarks and then prints, for every (operation, floor) pair, both mean

@@ -41,7 +41,6 @@
 #include <QHash>
 #include <QTemporaryDir>
 #include <QUndoStack>
-#include <QXmlStreamWriter>
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,7 +51,6 @@ namespace {
 
 int channels = 512;
 int totalSets = 20480;
-constexpr int kChannelsPerBreak = 128;
 
 QByteArray fixtureFile;
 
@@ -63,80 +61,17 @@ int editedRow()
     return channels / 2 + 1;
 }
 
-// A fixture of `channels` 16-bit channels, a DMX break every 128 channels, two functions each
-// and the sets spread evenly; no two channels collide.
+// The generated fixture without wheels, on one line; the edited channel has an attribute of
+// the catalogue, as the channel dialog's save insists, and no two channels collide.
 QByteArray generateFixture()
 {
-    QByteArray data;
-    QXmlStreamWriter xml(&data);
-    xml.writeStartDocument();
-    xml.writeStartElement(QStringLiteral("ORVO"));
-    xml.writeStartElement(QStringLiteral("FixtureType"));
-    xml.writeAttribute(QStringLiteral("index"), QStringLiteral("1"));
-    xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Bench Spot"));
-    xml.writeAttribute(QStringLiteral("mode"), QStringLiteral("Extended"));
-    xml.writeTextElement(QStringLiteral("short_name"), QStringLiteral("BenchSpo"));
-    xml.writeTextElement(QStringLiteral("manufacturer"), QStringLiteral("Bench Lights"));
-    xml.writeTextElement(QStringLiteral("short_manufacturer"), QStringLiteral("BenchLig"));
-    xml.writeStartElement(QStringLiteral("Modules"));
-    xml.writeStartElement(QStringLiteral("Module"));
-    xml.writeAttribute(QStringLiteral("class"), QStringLiteral("Headmover"));
-    xml.writeAttribute(QStringLiteral("beamtype"), QStringLiteral("Spot"));
-    xml.writeAttribute(QStringLiteral("beam_intensity"), QStringLiteral("12000"));
-    int setsWritten = 0;
-    for (int c = 0; c < channels; ++c) {
-        const int setsHere = (totalSets - setsWritten) / (channels - c);
-        // The edited channel has an attribute of the catalogue, as the channel dialog's save
-        // insists; the others need none.
-        const QString attribute
-            = c == editedRow() ? QStringLiteral("DIM") : QStringLiteral("ATTR%1").arg(c);
-        xml.writeStartElement(QStringLiteral("ChannelType"));
-        xml.writeAttribute(QStringLiteral("attribute"), attribute);
-        xml.writeAttribute(QStringLiteral("feature"), QStringLiteral("FEATURE"));
-        xml.writeAttribute(QStringLiteral("preset"), QStringLiteral("CONTROL"));
-        if (c / kChannelsPerBreak > 0)
-            xml.writeAttribute(QStringLiteral("part"), QString::number(c / kChannelsPerBreak + 1));
-        xml.writeAttribute(
-            QStringLiteral("coarse"), QString::number(2 * (c % kChannelsPerBreak) + 1));
-        xml.writeAttribute(
-            QStringLiteral("fine"), QString::number(2 * (c % kChannelsPerBreak) + 2));
-        for (int f = 0; f < 2; ++f) {
-            xml.writeStartElement(QStringLiteral("ChannelFunction"));
-            xml.writeAttribute(QStringLiteral("index"), QString::number(f));
-            xml.writeAttribute(QStringLiteral("from"), QStringLiteral("0"));
-            xml.writeAttribute(QStringLiteral("to"), QStringLiteral("100"));
-            xml.writeAttribute(QStringLiteral("physfrom"), QStringLiteral("0"));
-            xml.writeAttribute(QStringLiteral("physto"), QStringLiteral("100"));
-            xml.writeAttribute(QStringLiteral("min_dmx_24"), QString::number(f * 8388608));
-            xml.writeAttribute(
-                QStringLiteral("max_dmx_24"), QString::number(f * 8388608 + 8388607));
-            xml.writeAttribute(
-                QStringLiteral("subattribute"), QStringLiteral("SUB%1_%2").arg(c).arg(f));
-            xml.writeAttribute(QStringLiteral("attribute"), attribute);
-            xml.writeAttribute(QStringLiteral("feature"), QStringLiteral("FEATURE"));
-            xml.writeAttribute(QStringLiteral("preset"), QStringLiteral("CONTROL"));
-            const int setsOfFunction = f == 0 ? setsHere / 2 : setsHere - setsHere / 2;
-            for (int s = 0; s < setsOfFunction; ++s) {
-                xml.writeStartElement(QStringLiteral("ChannelSet"));
-                xml.writeAttribute(QStringLiteral("index"), QString::number(s));
-                xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Set %1").arg(s));
-                xml.writeAttribute(
-                    QStringLiteral("from_dmx"), QString::number(f * 32768 + s * 100));
-                xml.writeAttribute(
-                    QStringLiteral("to_dmx"), QString::number(f * 32768 + s * 100 + 99));
-                xml.writeEndElement();
-            }
-            xml.writeEndElement();
-        }
-        xml.writeEndElement();
-        setsWritten += setsHere;
-    }
-    xml.writeEndElement(); // Module
-    xml.writeEndElement(); // Modules
-    xml.writeEndElement(); // FixtureType
-    xml.writeEndElement(); // ORVO
-    xml.writeEndDocument();
-    return data;
+    BenchFixture shape;
+    shape.channels = channels;
+    shape.totalSets = totalSets;
+    shape.wheels = false;
+    shape.catalogueChannel = editedRow();
+    shape.indented = false;
+    return generateFixtureFile(shape);
 }
 
 ListTable &dmxList()

@@ -242,11 +242,14 @@ int main(int argc, char **argv)
     const int setsPerChannel = intOption(&argc, argv, "--sets-per-channel", 890);
     const QString fixtureOut = fixtureOutOption(&argc, argv);
     QCoreApplication app(argc, argv);
+    BenchFixture shape;
+    shape.channels = channels;
+    shape.totalSets = channels * setsPerChannel;
     if (!fixtureOut.isEmpty()) {
         QFile file(fixtureOut);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return 2;
-        writeFixtureFile(&file, channels, channels * setsPerChannel);
+        writeFixtureFile(&file, shape);
         return 0;
     }
     BenchPlatform platform;
@@ -260,7 +263,7 @@ int main(int argc, char **argv)
         QFile file(fixturePath);
         if (!file.open(QIODevice::WriteOnly))
             return 2;
-        writeFixtureFile(&file, channels, channels * setsPerChannel);
+        writeFixtureFile(&file, shape);
         fixtureBytes = file.size();
     }
     std::printf("%d channels, %d sets, %d wheel slots: %.1f MB\n", channels,
