@@ -11,8 +11,8 @@
 // failed (missing file, XML error, database or file error).
 
 #include "CliPlatform.h"
-#include "StartUp.h"
 #include "core/FileNames.h"
+#include "db/WorkingCopy.h"
 #include "edit/CheckedFixtureReader.h"
 #include "edit/FixtureDocument.h"
 #include "edit/FixtureEdits.h"

@@ -4,6 +4,7 @@
 #include "Recovery.h"
 #include "StartUp.h"
 #include "core/Platform.h"
+#include "db/WorkingCopy.h"
 #include "editor/Window1.h"
 
 #include <QDir>

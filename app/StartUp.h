@@ -1,40 +1,7 @@
 #pragma once
 
-#include <QString>
-
-#include <memory>
-
-// "Resources/rigwrightdata.sqlite" two levels above the executable file (a build tree), or
-// "share/rigwright/rigwrightdata.sqlite" there when only that exists (an installed tree).
-QString shippedDatabasePath(const QString &executablePath);
-// "Rigwright/rigwrightdata.sqlite" in the per-user application-data folder.
-QString workingDatabasePath(const QString &applicationDataFolder);
-
 // Replaces the working copy with the shipped database and connects Module1::myDB to it. On a
 // failed connection shows "Connection error: " with the engine's message, asks the platform to
 // quit with a failure status and returns false. The editor calls it only while it holds its
 // InstanceLock, so that no other editor's working copy is replaced.
 bool initialiseDB();
-
-class SqlConnection;
-
-// Why the database behind `db` is not the program's own: a table missing or lacking a column the
-// program uses, or a reference table without rows. The empty text when all is there.
-QString checkShippedTables(SqlConnection &db);
-
-// Opens `path` with the shipped key as the working connection (journal in memory, no syncing:
-// the working copy is scratch data replaced at every start). Returns the engine's message on
-// failure (also when checkShippedTables() finds the tables wrong), the empty text on success.
-QString connectWorkingDatabase(const QString &path);
-
-// A working copy of the shipped database at `shipped`, held in memory: the shipped file is read
-// once with its key, and the program's statements run on the same tables, indexes and rows. For
-// tools that read thousands of fixtures in one run: a copy on disk would have every write
-// encrypt and sign each changed page, which says nothing about what the program does with a
-// fixture. Null, with the engine's message in *error, when the copy could not be made.
-std::unique_ptr<SqlConnection> connectWorkingCopyInMemory(const QString &shipped, QString *error);
-
-// The state a fresh run of the command-line tool starts in, on the working copy already open in
-// Module1::myDB: no fixture, empty working tables, the globals as at start. For the same tools,
-// between one fixture and the next; everything the previous one allocated is let go.
-void startAfreshOnOpenWorkingCopy();

@@ -1,6 +1,10 @@
 #include "Module1.h"
 
+#include "FixtureDocument.h"
+#include "FixtureEdits.h"
 #include "core/Platform.h"
+#include "db/GuardedSql.h"
+#include "db/Schema.h"
 #include "db/SqlConnection.h"
 
 namespace Module1 {
@@ -29,3 +33,20 @@ Answer displayDialogBox(const QString &message, const QString &actionCaption,
 }
 
 } // namespace Module1
+
+void startAfreshOnOpenWorkingCopy()
+{
+    // The program's own command empties its lists and tables and lets go of what it keeps about
+    // them; the tables named as working tables are emptied after it in any case.
+    fixtureEdits().discardFixture();
+    {
+        SqlTransaction transaction;
+        for (const char *table : Schema::kWorkingTables)
+            Module1::myDB->exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        transaction.commit();
+    }
+    std::unique_ptr<SqlConnection> connection = std::move(Module1::myDB);
+    Module1::resetGlobals();
+    Module1::myDB = std::move(connection);
+    fixtureDocument().reset();
+}

@@ -26,3 +26,8 @@ Answer displayDialogBox(const QString &message, const QString &actionCaption,
     const QString &cancelCaption, const QString &alternateCaption, bool showAlternate);
 
 } // namespace Module1
+
+// The state a fresh run of the command-line tool starts in, on the working copy already open in
+// Module1::myDB: no fixture, empty working tables, the globals as at start. For the same tools,
+// between one fixture and the next; everything the previous one allocated is let go.
+void startAfreshOnOpenWorkingCopy();

@@ -14,13 +14,13 @@
 // `rigwright-cli import FILE.qxf` reads it, with its first mode. Its conversion must check clean
 // (no collision, no shared attribute), and its export must read back as any export does.
 
-#include "app/StartUp.h"
 #include "core/FileNames.h"
 #include "core/RecordingPlatform.h"
 #include "core/TextNumber.h"
 #include "db/GuardedSql.h"
 #include "db/Schema.h"
 #include "db/SqlConnection.h"
+#include "db/WorkingCopy.h"
 #include "edit/FixtureDocument.h"
 #include "edit/FixtureEdits.h"
 #include "edit/Module1.h"

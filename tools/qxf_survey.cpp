@@ -9,11 +9,11 @@
 // qxf-survey-failures.csv in the current folder. Exit status 0 when every mode imported, checked
 // clean and read back unchanged, 1 otherwise, 2 when the survey could not run.
 
-#include "app/StartUp.h"
 #include "core/FileNames.h"
 #include "core/RecordingPlatform.h"
 #include "db/Schema.h"
 #include "db/SqlConnection.h"
+#include "db/WorkingCopy.h"
 #include "edit/CheckedFixtureReader.h"
 #include "edit/FixtureDocument.h"
 #include "edit/FixtureEdits.h"

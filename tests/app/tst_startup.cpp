@@ -6,6 +6,7 @@
 #include "app/StartUp.h"
 #include "db/Schema.h"
 #include "db/SqlConnection.h"
+#include "db/WorkingCopy.h"
 #include "edit/FixtureDocument.h"
 #include "edit/Module1.h"
 #include "editor/Window1.h"

@@ -1,7 +1,7 @@
 #include "TestDatabase.h"
 
-#include "app/StartUp.h"
 #include "db/SqlConnection.h"
+#include "db/WorkingCopy.h"
 
 #include <QDir>
 #include <QFile>
