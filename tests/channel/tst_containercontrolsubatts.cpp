@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "ListLookups.h"
 #include "channel/ContainerControlSubAtts.h"
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
@@ -83,12 +84,7 @@ private:
         return panel()->findChild<QLineEdit *>(QLatin1String(name));
     }
     QCheckBox *allowEditing() const { return panel()->findChild<QCheckBox *>(u"CheckBox1"_s); }
-    void selectChannel(int row)
-    {
-        ListTable &dmx = doc().ListBoxDMXChannels();
-        dmx.setListIndex(-1);
-        dmx.setListIndex(row);
-    }
+    void selectChannel(int row) { selectAfresh(doc().ListBoxDMXChannels(), row); }
     // Types into a field as the user does and leaves it for the next one.
     void typeAndLeave(QLineEdit *edit, const QString &text)
     {

@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "ListLookups.h"
 #include "app/App.h"
 #include "channel/ContainerControlAttributePicker.h"
 #include "channel/WindowDmxAdd.h"
@@ -40,14 +41,6 @@ QString storeChannel(const QString &attribute, bool sixteenBit = false)
     input.uid = added.uid;
     input.newChannel = true;
     return fixtureEdits().saveChannel(input).ok ? added.uid : QString();
-}
-
-QStringList attributes(const ListTable &dmx)
-{
-    QStringList names;
-    for (int row = 0; row < dmx.rowCount(); ++row)
-        names << dmx.cellText(row, DmxColumn::Attribute);
-    return names;
 }
 
 } // namespace
@@ -190,7 +183,7 @@ void TestWindowDmxAdd::addOpensTheDialogAndSaveStores()
     control<QPushButton>("PushButtonUpdate")->click();
     QVERIFY(!openedDialog());
     const ListTable &dmx = doc().ListBoxDMXChannels();
-    QCOMPARE(attributes(dmx), QStringList {u"DIM"_s});
+    QCOMPARE(columnTexts(dmx, DmxColumn::Attribute), QStringList {u"DIM"_s});
     QCOMPARE(dmx.cellText(0, DmxColumn::UID), u"1001"_s);
     QCOMPARE(doc().ListBoxChannelSets().rowCount(), 2);
     QVERIFY(!doc().isOpenOtherWindow);
@@ -247,7 +240,7 @@ void TestWindowDmxAdd::editOpensTheChannel()
     // Cancel changes nothing and ends the edit.
     control<QPushButton>("PushButtonCancel")->click();
     QVERIFY(!openedDialog());
-    QCOMPARE(attributes(dmx), (QStringList {u"DIM"_s, u"PAN"_s}));
+    QCOMPARE(columnTexts(dmx, DmxColumn::Attribute), (QStringList {u"DIM"_s, u"PAN"_s}));
     QCOMPARE(dmx.cellText(1, DmxColumn::Fine), u"3"_s);
 }
 
@@ -268,7 +261,8 @@ void TestWindowDmxAdd::saveAndAddOpensTheNextChannel()
     QCOMPARE(dialog->picker()->coarseText(), u"4"_s);
     QVERIFY(dialog->picker()->attributeText().isEmpty());
     const ListTable &dmx = doc().ListBoxDMXChannels();
-    QCOMPARE(attributes(dmx), (QStringList {u"PAN"_s, u"TILT"_s, QString()}));
+    QCOMPARE(
+        columnTexts(dmx, DmxColumn::Attribute), (QStringList {u"PAN"_s, u"TILT"_s, QString()}));
     QCOMPARE(dmx.listIndex(), 2);
     QCOMPARE(dialog->channelUid(), dmx.cellText(2, DmxColumn::UID));
     QVERIFY(doc().isOpenOtherWindow);
@@ -478,7 +472,7 @@ void TestWindowDmxAdd::theDialogKeepsItsChannel()
 
     QVERIFY(!openedDialog());
     QVERIFY(!doc().isOpenOtherWindow);
-    QCOMPARE(attributes(dmx), left);
+    QCOMPARE(columnTexts(dmx, DmxColumn::Attribute), left);
     if (action == QLatin1String("save")) {
         QCOMPARE(dmx.cellText(1, DmxColumn::UID), added);
         QCOMPARE(dmx.cellText(2, DmxColumn::UID), pan);

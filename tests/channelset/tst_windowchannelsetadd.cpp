@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "ListLookups.h"
 #include "app/App.h"
 #include "channelset/WindowChannelsetAdd.h"
 #include "db/GuardedSql.h"
@@ -149,14 +150,7 @@ private:
     }
     void clickChannel(int row) { clickCell(m_window->ListBoxDMXChannels(), row); }
     void clickSet(int row) { clickCell(m_window->ListBoxChannelSets(), row); }
-    int setRow(const QString &name)
-    {
-        for (int row = 0; row < sets().rowCount(); ++row) {
-            if (sets().cellText(row, SetColumn::Label) == name)
-                return row;
-        }
-        return -1;
-    }
+    int setRow(const QString &name) { return rowWithText(sets(), SetColumn::Label, name); }
     void typeInto(const char *field, const QString &text)
     {
         auto *edit = control<QLineEdit>(field);

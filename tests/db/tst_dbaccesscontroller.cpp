@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "ListLookups.h"
 #include "db/DBAccessController.h"
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
@@ -42,16 +43,6 @@ void commit(const Record &r)
     db.CHANNELTYPE_DMX_BREAK = r.part.toInt();
     db.CHANNELSET_NAME = r.setName;
     db.CommitToDB();
-}
-
-QStringList query(const QString &sql)
-{
-    return Module1::myDB->column(sql);
-}
-
-QString one(const QString &sql)
-{
-    return query(sql).value(0);
 }
 
 } // namespace
@@ -141,9 +132,9 @@ void TestDBAccessController::listOrderPastTen()
     db.UpdateAllDmxRows(dmxRowStamps(doc()));
     db.UpdateIndex01Type();
     for (int n = 0; n < 12; ++n) {
-        QCOMPARE(query(QStringLiteral("SELECT DISTINCT CHANNELTYPE_INDEX || '/' || LISTBOX_INDEX "
-                                      "FROM channeltype_table WHERE ACTUAL_UID = %1")
-                           .arg(1001 + n)),
+        QCOMPARE(column(QStringLiteral("SELECT DISTINCT CHANNELTYPE_INDEX || '/' || LISTBOX_INDEX "
+                                       "FROM channeltype_table WHERE ACTUAL_UID = %1")
+                            .arg(1001 + n)),
             QStringList {QStringLiteral("%1/%1").arg(n)});
     }
     QVERIFY(m_platform->messages.isEmpty());
@@ -203,10 +194,10 @@ void TestDBAccessController::numberingAllAtOnceAgreesWithStepByStep()
     DBAccessController db;
     db.UpdateAllDmxRows(dmxRowStamps(doc()));
     db.UpdateIndex01Type();
-    const QStringList stepByStep = query(numbers);
+    const QStringList stepByStep = column(numbers);
     QVERIFY(Module1::myDB->exec(u"ROLLBACK TO both"_s));
     db.NumberAllRecords(dmxRowStamps(doc()));
-    QCOMPARE(query(numbers), stepByStep);
+    QCOMPARE(column(numbers), stepByStep);
     QVERIFY(Module1::myDB->exec(u"RELEASE both"_s));
     QVERIFY(m_platform->messages.isEmpty());
 }
@@ -253,17 +244,17 @@ void TestDBAccessController::functionAndSetOrder()
     DBAccessController db;
     db.UpdateAllDmxRows(dmxRowStamps(doc()));
     db.UpdateIndex01Type();
-    QCOMPARE(query(u"SELECT DISTINCT CHANNELFUNCTION_INDEX FROM channeltype_table WHERE "
-                   "CHANNELFUNCTION_SUBATTRIBUTE = 'GOBO1_SPIN'"_s),
+    QCOMPARE(column(u"SELECT DISTINCT CHANNELFUNCTION_INDEX FROM channeltype_table WHERE "
+                    "CHANNELFUNCTION_SUBATTRIBUTE = 'GOBO1_SPIN'"_s),
         QStringList {u"1"_s});
-    QCOMPARE(query(u"SELECT DISTINCT CHANNELFUNCTION_INDEX FROM channeltype_table WHERE "
-                   "CHANNELFUNCTION_SUBATTRIBUTE = 'GOBO1'"_s),
+    QCOMPARE(column(u"SELECT DISTINCT CHANNELFUNCTION_INDEX FROM channeltype_table WHERE "
+                    "CHANNELFUNCTION_SUBATTRIBUTE = 'GOBO1'"_s),
         QStringList {u"0"_s});
-    QCOMPARE(query(u"SELECT CHANNELSET_FROM_DMX FROM channeltype_table WHERE "
-                   "CHANNELFUNCTION_SUBATTRIBUTE = 'GOBO1' ORDER BY CHANNELSET_INDEX"_s),
+    QCOMPARE(column(u"SELECT CHANNELSET_FROM_DMX FROM channeltype_table WHERE "
+                    "CHANNELFUNCTION_SUBATTRIBUTE = 'GOBO1' ORDER BY CHANNELSET_INDEX"_s),
         (QStringList {u"10"_s, u"50"_s, u"100"_s}));
-    QCOMPARE(query(u"SELECT CHANNELSET_INDEX FROM channeltype_table WHERE "
-                   "CHANNELFUNCTION_SUBATTRIBUTE = 'GOBO1_SPIN' ORDER BY CHANNELSET_FROM_DMX"_s),
+    QCOMPARE(column(u"SELECT CHANNELSET_INDEX FROM channeltype_table WHERE "
+                    "CHANNELFUNCTION_SUBATTRIBUTE = 'GOBO1_SPIN' ORDER BY CHANNELSET_FROM_DMX"_s),
         (QStringList {u"0"_s, u"1"_s}));
 }
 
@@ -278,7 +269,7 @@ void TestDBAccessController::channelsWithoutPositiveUidKeepTheirIndex()
     DBAccessController db;
     db.UpdateAllDmxRows(dmxRowStamps(doc()));
     db.UpdateIndex01Type();
-    QCOMPARE(query(u"SELECT CHANNELTYPE_INDEX FROM channeltype_table ORDER BY ACTUAL_UID DESC"_s),
+    QCOMPARE(column(u"SELECT CHANNELTYPE_INDEX FROM channeltype_table ORDER BY ACTUAL_UID DESC"_s),
         (QStringList {u"0"_s, u"7"_s, u"7"_s}));
 }
 
@@ -293,8 +284,8 @@ void TestDBAccessController::functionLevelOnItsOwn()
                                 "CASE ACTUAL_UID WHEN 1001 THEN 4 ELSE 5 END, "
                                 "CHANNELFUNCTION_INDEX = 9, CHANNELSET_INDEX = 9"_s));
     DBAccessController().UpdateIndex02Function(u"4"_s);
-    QCOMPARE(query(u"SELECT CHANNELFUNCTION_SUBATTRIBUTE || CHANNELFUNCTION_INDEX || '/' || "
-                   "CHANNELSET_INDEX FROM channeltype_table ORDER BY rowid"_s),
+    QCOMPARE(column(u"SELECT CHANNELFUNCTION_SUBATTRIBUTE || CHANNELFUNCTION_INDEX || '/' || "
+                    "CHANNELSET_INDEX FROM channeltype_table ORDER BY rowid"_s),
         (QStringList {u"GOBO1_SPIN1/0"_s, u"GOBO10/1"_s, u"GOBO10/0"_s, u"DIM9/9"_s}));
     DBAccessController().UpdateIndex03Set(u"5"_s, u"9"_s);
     QCOMPARE(one(u"SELECT CHANNELSET_INDEX FROM channeltype_table WHERE ACTUAL_UID = 1002"_s),
@@ -321,7 +312,7 @@ void TestDBAccessController::dummyChannelsKeepTheirPositions()
     DBAccessController db;
     db.UpdateAllDmxRows(dmxRowStamps(doc()));
     db.UpdateIndex01Type();
-    QCOMPARE(query(u"SELECT CHANNELTYPE_INDEX FROM channeltype_table ORDER BY ACTUAL_UID"_s),
+    QCOMPARE(column(u"SELECT CHANNELTYPE_INDEX FROM channeltype_table ORDER BY ACTUAL_UID"_s),
         (QStringList {u"0"_s, u"1"_s, u"2"_s}));
 }
 
@@ -337,8 +328,8 @@ void TestDBAccessController::sharedSubattributeKeepsEachChannelsOrder()
     DBAccessController db;
     db.UpdateAllDmxRows(dmxRowStamps(doc()));
     db.UpdateIndex01Type();
-    QCOMPARE(query(u"SELECT CHANNELFUNCTION_SUBATTRIBUTE || CHANNELFUNCTION_INDEX FROM "
-                   "channeltype_table ORDER BY CHANNELTYPE_INDEX, CHANNELFUNCTION_INDEX"_s),
+    QCOMPARE(column(u"SELECT CHANNELFUNCTION_SUBATTRIBUTE || CHANNELFUNCTION_INDEX FROM "
+                    "channeltype_table ORDER BY CHANNELTYPE_INDEX, CHANNELFUNCTION_INDEX"_s),
         (QStringList {u"X0"_s, u"Y1"_s, u"Z0"_s, u"X1"_s}));
 }
 
@@ -359,11 +350,11 @@ void TestDBAccessController::repeatedSubattributeInOneChannel()
     const QString order = QStringLiteral(
         "SELECT CHANNELFUNCTION_SUBATTRIBUTE || CHANNELFUNCTION_INDEX FROM channeltype_table "
         "ORDER BY CHANNELFUNCTION_INDEX");
-    QCOMPARE(query(order), expected);
+    QCOMPARE(column(order), expected);
     // The function level on its own numbers them the same way.
     QVERIFY(Module1::myDB->exec(u"UPDATE channeltype_table SET CHANNELFUNCTION_INDEX = 9"_s));
     db.UpdateIndex02Function(u"0"_s);
-    QCOMPARE(query(order), expected);
+    QCOMPARE(column(order), expected);
 }
 
 void TestDBAccessController::failingStampDoesNotUndoTheOthers()
@@ -379,8 +370,8 @@ void TestDBAccessController::failingStampDoesNotUndoTheOthers()
     for (const QString &message : m_platform->messages)
         QVERIFY2(message.startsWith(QLatin1String("Error: ")) && message.size() > 7,
             qPrintable(message));
-    QCOMPARE(query(u"SELECT LISTBOX_INDEX || DMX_BREAK_FLAG FROM channeltype_table "
-                   "ORDER BY ACTUAL_UID"_s),
+    QCOMPARE(column(u"SELECT LISTBOX_INDEX || DMX_BREAK_FLAG FROM channeltype_table "
+                    "ORDER BY ACTUAL_UID"_s),
         (QStringList {u"0yes"_s, u"2yes"_s}));
     QVERIFY(!Module1::myDB->inTransaction());
 }
@@ -409,7 +400,7 @@ void TestDBAccessController::quotesAndSqlAreStoredAsText()
     commit({u"1002"_s, u"DIM"_s, u"DIM"_s});
     db.UpdateRecords(u"1002 OR 1=1"_s, u"CHANNELTYPE_HIGHLIGHT_VALUE"_s, u"y"_s);
     QCOMPARE(
-        query(u"SELECT CHANNELTYPE_HIGHLIGHT_VALUE FROM channeltype_table ORDER BY ACTUAL_UID"_s),
+        column(u"SELECT CHANNELTYPE_HIGHLIGHT_VALUE FROM channeltype_table ORDER BY ACTUAL_UID"_s),
         (QStringList {u"x"_s, u"y"_s}));
     QCOMPARE(one(u"SELECT count(*) FROM presettypes_table"_s), QStringLiteral("103"));
     QVERIFY(m_platform->messages.isEmpty());
@@ -547,10 +538,10 @@ void TestDBAccessController::defaultsKeepEveryVersion()
         db.UpdateSubAttributeDefaults();
     }
     QCOMPARE(
-        query(u"SELECT CFT_CHANNELFUNCTION_PHYSTO FROM channelfunction_table ORDER BY P_KEY"_s),
+        column(u"SELECT CFT_CHANNELFUNCTION_PHYSTO FROM channelfunction_table ORDER BY P_KEY"_s),
         (QStringList {u"540"_s, u"630"_s}));
-    QCOMPARE(query(u"SELECT DISTINCT CHANNELFUNCTION_FROM || '/' || CHANNELFUNCTION_PHYSTO FROM "
-                   "channeltype_table"_s),
+    QCOMPARE(column(u"SELECT DISTINCT CHANNELFUNCTION_FROM || '/' || CHANNELFUNCTION_PHYSTO FROM "
+                    "channeltype_table"_s),
         QStringList {u"-270/630"_s});
     DBAccessController db;
     QCOMPARE(db.GetSubAttributeCount(u"PAN"_s, u"PAN"_s), 2);
@@ -601,7 +592,7 @@ void TestDBAccessController::subattributeDataUpdatesBothTables()
 
     DBAccessController().UpdateSubattributeData(
         u"GOBO1"_s, u"GOBO1"_s, u"CHANNELFUNCTION_FROM"_s, u"12"_s);
-    QCOMPARE(query(u"SELECT CHANNELFUNCTION_FROM FROM channeltype_table ORDER BY rowid"_s),
+    QCOMPARE(column(u"SELECT CHANNELFUNCTION_FROM FROM channeltype_table ORDER BY rowid"_s),
         (QStringList {u"12"_s, u"12"_s, u"12"_s, u""_s}));
     QCOMPARE(
         one(u"SELECT CFT_CHANNELFUNCTION_FROM FROM channelfunction_table"_s), QStringLiteral("12"));
@@ -625,7 +616,7 @@ void TestDBAccessController::preFlushDelete()
     QVERIFY(m_platform->messages.first().size() > 10);
 
     db.PreFlushDelete(QStringLiteral("1001 OR 1=1"));
-    QCOMPARE(query(u"SELECT ACTUAL_UID FROM channeltype_table"_s), QStringList {u"1002"_s});
+    QCOMPARE(column(u"SELECT ACTUAL_UID FROM channeltype_table"_s), QStringList {u"1002"_s});
 }
 
 void TestDBAccessController::emptyUidInUpdateRecords()
@@ -766,7 +757,7 @@ void TestDBAccessController::transactionsKeepOnlyWhatIsCommitted()
         QVERIFY(Module1::myDB->inTransaction());
         commit({u"1006"_s, u"FOCUS"_s, u"FOCUS"_s});
     }
-    QCOMPARE(query(u"SELECT ACTUAL_UID FROM channeltype_table ORDER BY ACTUAL_UID"_s),
+    QCOMPARE(column(u"SELECT ACTUAL_UID FROM channeltype_table ORDER BY ACTUAL_UID"_s),
         (QStringList {u"1001"_s, u"1003"_s, u"1004"_s}));
     QVERIFY(!Module1::myDB->inTransaction());
     QVERIFY(m_platform->messages.isEmpty());

@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "ListLookups.h"
 #include "db/GelString.h"
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
@@ -17,16 +18,6 @@ using namespace Qt::StringLiterals;
 Q_DECLARE_METATYPE(QList<GelString::Frame>)
 
 namespace {
-
-QString one(const QString &sql)
-{
-    return Module1::myDB->column(sql).value(0);
-}
-
-QStringList column(const QString &sql)
-{
-    return Module1::myDB->column(sql);
-}
 
 // A fixture type as a file holds it: `channels` inside its module, `wheels` inside its wheels.
 QByteArray fixtureFile(const QString &channels, const QString &wheels = QString())
@@ -103,18 +94,11 @@ QStringList passResult(const FixtureDocument &document)
 
 // The gel string without a window: the names frames take, the colour texts, the gels a search
 // finds, and "Done" through the edit path.
-class TestGelString : public QObject
+class TestGelString : public EditorTest
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        m_editor = std::make_unique<EditorFixture>();
-        QVERIFY(m_editor->isValid());
-    }
-    void cleanup() { m_editor.reset(); }
-
     void stripLettersAndZeros_data();
     void stripLettersAndZeros();
     void individualRgbValue_data();
@@ -145,8 +129,6 @@ private:
     // A scroller channel made with the channel dialog, which also saves its function's
     // defaults: its UID.
     QString dialogScroller();
-
-    std::unique_ptr<EditorFixture> m_editor;
 };
 
 QString TestGelString::newScroller()

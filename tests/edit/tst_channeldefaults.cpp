@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "ListLookups.h"
 #include "db/ChannelRecord.h"
 #include "db/SqlConnection.h"
 #include "edit/ChannelDefaults.h"
@@ -78,20 +79,6 @@ QStringList storedFunctions()
                  "CFT_CHANNELFUNCTION_MAX_DMX_24 FROM channelfunction_table ORDER BY P_KEY");
 }
 
-// A set row as "text|tag|kind" per column, kind "plain", "ticked" or "clear".
-QStringList rowCells(const ListTable &sets, int row)
-{
-    QStringList cells;
-    for (int column = 0; column < sets.columnCount(); ++column) {
-        const ListTable::Cell cell = sets.cell(row, column);
-        const QString kind = cell.type == ListTable::CellType::Plain
-            ? QStringLiteral("plain")
-            : (cell.checked ? QStringLiteral("ticked") : QStringLiteral("clear"));
-        cells << cell.text + u'|' + cell.tag + u'|' + kind;
-    }
-    return cells;
-}
-
 // The cells generateRowChannelSets writes for `set` ("name from to default").
 QStringList expectedCells(const QString &sub, const QString &set)
 {
@@ -107,18 +94,11 @@ QStringList expectedCells(const QString &sub, const QString &set)
 } // namespace
 
 // The starting sets and channel function of a channel, made without any window.
-class TestChannelDefaults : public QObject
+class TestChannelDefaults : public EditorTest
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        m_editor = std::make_unique<EditorFixture>();
-        QVERIFY(m_editor->isValid());
-    }
-    void cleanup() { m_editor.reset(); }
-
     void defaultsOfTheFirstSubattribute_data();
     void defaultsOfTheFirstSubattribute();
     void firstSubattributeWinsWhateverTheCatalogueOrder();
@@ -139,8 +119,6 @@ private:
             QStringLiteral("0"), QStringLiteral("9"), QStringLiteral("0"), 1002);
         doc().mSubAttributeChannelSets = QStringLiteral("GOBO1");
     }
-
-    std::unique_ptr<EditorFixture> m_editor;
 };
 
 void TestChannelDefaults::defaultsOfTheFirstSubattribute_data()

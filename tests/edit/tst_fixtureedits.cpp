@@ -67,18 +67,11 @@ QString addChannel(const QString &attribute, bool sixteenBit = false)
 } // namespace
 
 // The edit path run as the command-line tool and the tests run it: without any window.
-class TestFixtureEdits : public QObject
+class TestFixtureEdits : public EditorTest
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        m_editor = std::make_unique<EditorFixture>();
-        QVERIFY(m_editor->isValid());
-    }
-    void cleanup() { m_editor.reset(); }
-
     void importRunsTheDerivedPassOnce();
     void newFixtureTypeEmptiesEverything();
     void failuresComeBackInTheResult();
@@ -108,7 +101,6 @@ private slots:
 
 private:
     FixtureDocument &doc() { return m_editor->document(); }
-    std::unique_ptr<EditorFixture> m_editor;
 };
 
 void TestFixtureEdits::importRunsTheDerivedPassOnce()

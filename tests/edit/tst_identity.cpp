@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "ListLookups.h"
 #include "db/ChannelRecord.h"
 #include "edit/ChannelSetList.h"
 #include "edit/CheckedFixtureReader.h"
@@ -137,8 +138,7 @@ void TestIdentity::selectChannel(const QString &attribute, int nth)
     ListTable &dmx = doc().ListBoxDMXChannels();
     for (int row = 0; row < dmx.rowCount(); ++row) {
         if (dmx.cellText(row, DmxColumn::Attribute) == attribute && nth-- == 0) {
-            dmx.setListIndex(-1);
-            dmx.setListIndex(row);
+            selectAfresh(dmx, row);
             return;
         }
     }
@@ -147,12 +147,7 @@ void TestIdentity::selectChannel(const QString &attribute, int nth)
 
 int TestIdentity::setRow(const QString &name) const
 {
-    const ListTable &sets = m_editor->document().ListBoxChannelSets();
-    for (int row = 0; row < sets.rowCount(); ++row) {
-        if (sets.cellText(row, SetColumn::Label) == name)
-            return row;
-    }
-    return -1;
+    return rowWithText(m_editor->document().ListBoxChannelSets(), SetColumn::Label, name);
 }
 
 void TestIdentity::chooseSet(const QString &name)

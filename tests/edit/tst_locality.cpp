@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "ListLookups.h"
 #include "core/TextNumber.h"
 #include "db/ChannelRecord.h"
 #include "edit/ChannelSetList.h"
@@ -310,9 +311,7 @@ QByteArray TestLocality::exported()
 
 void TestLocality::selectRow(int row)
 {
-    ListTable &dmx = doc().ListBoxDMXChannels();
-    dmx.setListIndex(-1);
-    dmx.setListIndex(row);
+    selectAfresh(doc().ListBoxDMXChannels(), row);
 }
 
 std::optional<Named> TestLocality::step(Draws draws)

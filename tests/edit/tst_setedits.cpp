@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "ListLookups.h"
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
 #include "edit/FixtureEdits.h"
@@ -47,15 +48,6 @@ QStringList storedSets(const QString &uid)
     return sets;
 }
 
-// The names of the sets the list shows, in order.
-QStringList listedNames(const ListTable &sets)
-{
-    QStringList names;
-    for (int row = 0; row < sets.rowCount(); ++row)
-        names << sets.cellText(row, SetColumn::Label);
-    return names;
-}
-
 } // namespace
 
 // The channel set commands run as the dialog runs them, without any window.
@@ -90,13 +82,9 @@ private:
     FixtureDocument &doc() { return m_editor->document(); }
     ListTable &sets() { return doc().ListBoxChannelSets(); }
     QString uidOf(int row) { return doc().ListBoxDMXChannels().cellText(row, DmxColumn::UID); }
-    void select(int row)
-    {
-        doc().ListBoxDMXChannels().setListIndex(-1);
-        doc().ListBoxDMXChannels().setListIndex(row);
-    }
+    void select(int row) { selectAfresh(doc().ListBoxDMXChannels(), row); }
     // The set row whose label is `name`, -1 when the list shows none.
-    int setRow(const QString &name) { return int(listedNames(sets()).indexOf(name)); }
+    int setRow(const QString &name) { return rowWithText(sets(), SetColumn::Label, name); }
     // Add, then Save with the given fields at the channel's own resolution.
     EditResult addAndSave(const QString &subattribute, const QString &name, const QString &from,
         const QString &to, bool autoCreate = true)
@@ -176,7 +164,8 @@ void TestSetEdits::saveStoresTheAddedSet()
     QCOMPARE(storedSets(uidOf(Gobo)),
         (QStringList {u"GOBO1 Open 0 9 - auto 5"_s, u"GOBO1 Dots 10 19 3 auto 5"_s,
             u"GOBO1 Star 20 29 - manual 5"_s}));
-    QCOMPARE(listedNames(sets()), (QStringList {u"Open"_s, u"Dots"_s, u"Star"_s}));
+    QCOMPARE(
+        columnTexts(sets(), SetColumn::Label), (QStringList {u"Open"_s, u"Dots"_s, u"Star"_s}));
     QCOMPARE(sets().selectedRows(), QList<int> {2});
     QCOMPARE(doc().mRowChannelset, 2);
     QVERIFY(!sets().cellCheck(2, SetColumn::AutoCreate));
@@ -377,7 +366,7 @@ void TestSetEdits::cancelRemovesOnlyTheAddedRow()
     QFETCH(QList<int>, selected);
     select(Pan);
     const QStringList before = storedSets(uidOf(Pan));
-    const QStringList listed = listedNames(sets());
+    const QStringList listed = columnTexts(sets(), SetColumn::Label);
     doc().mRowChannelset = current;
     OpenedSet added;
     QVERIFY(fixtureEdits().addChannelSet(&added).ok);
@@ -386,7 +375,7 @@ void TestSetEdits::cancelRemovesOnlyTheAddedRow()
         select(Pan);
     }
     QVERIFY(fixtureEdits().cancelChannelSet(added).ok);
-    QCOMPARE(listedNames(sets()), listed);
+    QCOMPARE(columnTexts(sets(), SetColumn::Label), listed);
     QCOMPARE(sets().selectedRows(), selected);
     QCOMPARE(storedSets(uidOf(Pan)), before);
 }
@@ -421,7 +410,7 @@ void TestSetEdits::deleteStoresTheRest()
     bool lastSetDeleted = true;
     QVERIFY(fixtureEdits().deleteChannelSet(&lastSetDeleted).ok);
     QVERIFY(!lastSetDeleted);
-    QCOMPARE(listedNames(sets()), left);
+    QCOMPARE(columnTexts(sets(), SetColumn::Label), left);
     QCOMPARE(sets().selectedRows(), QList<int> {setRow(selected)});
     QCOMPARE(doc().mRowChannelset, setRow(selected));
     QStringList stored;
@@ -460,7 +449,7 @@ void TestSetEdits::deletingTheOnlySetAndCancelling()
         (QStringList {u"DIM Closed 0 0 - auto 0"_s, u"DIM Open 255 255 - auto 0"_s}));
     QCOMPARE(storedSets(uidOf(Pan)), panBefore);
     QCOMPARE(doc().mUIDCurrent, uidOf(Dim));
-    QCOMPARE(listedNames(sets()), (QStringList {u"Closed"_s, u"Open"_s}));
+    QCOMPARE(columnTexts(sets(), SetColumn::Label), (QStringList {u"Closed"_s, u"Open"_s}));
     for (int row = 0; row < sets().rowCount(); ++row)
         QCOMPARE(sets().cellText(row, SetColumn::UID), uidOf(Dim));
     QVERIFY(m_editor->platform().messages.isEmpty());

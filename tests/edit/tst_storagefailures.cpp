@@ -59,24 +59,14 @@ QStringList channelRows()
 
 // What the editor does when the working copy cannot store a change: nothing of the change
 // stays, and the fixture is the one from before it.
-class TestStorageFailures : public QObject
+class TestStorageFailures : public EditorTest
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        m_editor = std::make_unique<EditorFixture>();
-        QVERIFY(m_editor->isValid());
-    }
-    void cleanup() { m_editor.reset(); }
-
     void importThatCannotBeStoredLeavesTheFixture();
     void editThatCannotBeStoredLeavesTheFixture();
     void writesAfterTheEngineGaveUpAreRefused();
-
-private:
-    std::unique_ptr<EditorFixture> m_editor;
 };
 
 void TestStorageFailures::importThatCannotBeStoredLeavesTheFixture()

@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "ListLookups.h"
 #include "TestDatabase.h"
 #include "db/SqlConnection.h"
 #include "edit/CheckedFixtureReader.h"
@@ -39,28 +40,17 @@ using Command = std::function<void(FixtureEdits &, FixtureDocument &)>;
 
 int rowOf(FixtureDocument &doc, const QString &attribute)
 {
-    const ListTable &dmx = doc.ListBoxDMXChannels();
-    for (int row = 0; row < dmx.rowCount(); ++row) {
-        if (dmx.cellText(row, DmxColumn::Attribute) == attribute)
-            return row;
-    }
-    return -1;
+    return rowWithText(doc.ListBoxDMXChannels(), DmxColumn::Attribute, attribute);
 }
 
 void select(FixtureDocument &doc, const QString &attribute)
 {
-    doc.ListBoxDMXChannels().setListIndex(-1);
-    doc.ListBoxDMXChannels().setListIndex(rowOf(doc, attribute));
+    selectAfresh(doc.ListBoxDMXChannels(), rowOf(doc, attribute));
 }
 
 int setRowOf(FixtureDocument &doc, const QString &name)
 {
-    const ListTable &sets = doc.ListBoxChannelSets();
-    for (int row = 0; row < sets.rowCount(); ++row) {
-        if (sets.cellText(row, SetColumn::Label) == name)
-            return row;
-    }
-    return -1;
+    return rowWithText(doc.ListBoxChannelSets(), SetColumn::Label, name);
 }
 
 ChannelInput channelInput(FixtureDocument &doc, const QString &attribute)

@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "ListLookups.h"
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
 #include "edit/FixtureDocument.h"
@@ -67,20 +68,6 @@ QStringList storedWheel()
 QStringList storedNames()
 {
     return Module1::myDB->column(u"SELECT WHEEL_SLOT_MEDIA_NAME FROM wheel_table ORDER BY rowid"_s);
-}
-
-// A set row as "text|tag|kind" per column, kind "plain", "ticked" or "clear".
-QStringList rowCells(const ListTable &sets, int row)
-{
-    QStringList cells;
-    for (int column = 0; column < sets.columnCount(); ++column) {
-        const ListTable::Cell cell = sets.cell(row, column);
-        const QString kind = cell.type == ListTable::CellType::Plain
-            ? u"plain"_s
-            : (cell.checked ? u"ticked"_s : u"clear"_s);
-        cells << cell.text + u'|' + cell.tag + u'|' + kind;
-    }
-    return cells;
 }
 
 } // namespace

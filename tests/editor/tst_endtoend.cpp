@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "ListLookups.h"
 #include "app/App.h"
 #include "channel/ContainerControlAttributePicker.h"
 #include "channel/WindowDmxAdd.h"
@@ -133,14 +134,7 @@ private:
         return dialog && dialog->isVisible() ? dialog : nullptr;
     }
     FixtureDocument &doc() { return m_window->document(); }
-    QStringList column(int which)
-    {
-        QStringList texts;
-        const ListTable &dmx = doc().ListBoxDMXChannels();
-        for (int row = 0; row < dmx.rowCount(); ++row)
-            texts << dmx.cellText(row, which);
-        return texts;
-    }
+    QStringList column(int which) { return columnTexts(doc().ListBoxDMXChannels(), which); }
     QStringList breaks()
     {
         QStringList parts;

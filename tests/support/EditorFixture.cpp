@@ -6,12 +6,11 @@
 #include "export/XmlWriteFixtureType.h"
 
 #include <QDir>
+#include <QTest>
 
 #ifdef RIGWRIGHT_WITH_WIDGETS
 #include "app/App.h"
 #include "editor/Window1.h"
-
-#include <QTest>
 #endif
 
 EditorFixture::EditorFixture()
@@ -67,4 +66,15 @@ QWidget *EditorFixture::openMainWindow()
 #else
     return nullptr;
 #endif
+}
+
+void EditorTest::init()
+{
+    m_editor = std::make_unique<EditorFixture>();
+    QVERIFY(m_editor->isValid());
+}
+
+void EditorTest::cleanup()
+{
+    m_editor.reset();
 }

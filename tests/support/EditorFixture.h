@@ -3,6 +3,7 @@
 #include "ScriptedPlatform.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -42,4 +43,18 @@ private:
     QTemporaryDir m_database;
     QTemporaryDir m_files;
     bool m_connected = false;
+};
+
+// A test class whose every function starts from its own EditorFixture: made, and its working
+// copy checked connected, before each function; dropped after it.
+class EditorTest : public QObject
+{
+    Q_OBJECT
+
+protected:
+    std::unique_ptr<EditorFixture> m_editor;
+
+private slots:
+    void init();
+    void cleanup();
 };

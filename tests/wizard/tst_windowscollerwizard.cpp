@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "ListLookups.h"
 #include "app/App.h"
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
@@ -25,33 +26,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString one(const QString &sql)
-{
-    return Module1::myDB->column(sql).value(0);
-}
-
-QStringList column(const QString &sql)
-{
-    return Module1::myDB->column(sql);
-}
-
-// The cells of one column of a list, top to bottom.
-QStringList texts(const ListTable &list, int column)
-{
-    QStringList cells;
-    for (int row = 0; row < list.rowCount(); ++row)
-        cells << list.cellText(row, column);
-    return cells;
-}
-
 // The row of the gel numbered `number` in the gel list, -1 when it is not listed.
 int gelRow(const ListTable &gels, const QString &number)
 {
-    for (int row = 0; row < gels.rowCount(); ++row) {
-        if (gels.cellText(row, 1) == number)
-            return row;
-    }
-    return -1;
+    return rowWithText(gels, 1, number);
 }
 
 // The stored gel string as "slot|name|r g b" in stored order.
@@ -335,7 +313,7 @@ void TestWindowScollerWizard::searchBox()
     QCOMPARE(field->text(), u"02"_s);
     QVERIFY(clear->isVisible());
     QVERIFY(clear->isEnabled());
-    const QStringList keys = texts(m_wizard->gels(), 1);
+    const QStringList keys = columnTexts(m_wizard->gels(), 1);
     QCOMPARE(keys,
         column(u"SELECT GEL_KEY FROM swatchbook_table WHERE GEL_KEY LIKE '%02%' ORDER BY rowid"_s));
     QVERIFY(keys.contains(u"R02"_s) && keys.contains(u"002"_s));
@@ -504,13 +482,13 @@ void TestWindowScollerWizard::draggedFramesAreNumberedAgain()
     for (const QString &number : {u"106"_s, u"R02"_s, u"G105"_s})
         QVERIFY(addGel(number.right(3), number));
     ColourRowList &frames = m_wizard->frames();
-    QCOMPARE(texts(frames, 1), QStringList({u"L106"_s, u"R2"_s, u"G105"_s}));
+    QCOMPARE(columnTexts(frames, 1), QStringList({u"L106"_s, u"R2"_s, u"G105"_s}));
     // The first frame dropped below the last one, as the view hands a drop to its list.
     QMimeData *dragged = frames.mimeData({frames.index(0, 0)});
     QVERIFY(!frames.dropMimeData(dragged, Qt::MoveAction, 3, 0, QModelIndex()));
     delete dragged;
-    QTRY_COMPARE(texts(frames, 1), QStringList({u"R2"_s, u"G105"_s, u"L106"_s}));
-    QCOMPARE(texts(frames, 0), QStringList({u"1"_s, u"2"_s, u"3"_s}));
+    QTRY_COMPARE(columnTexts(frames, 1), QStringList({u"R2"_s, u"G105"_s, u"L106"_s}));
+    QCOMPARE(columnTexts(frames, 0), QStringList({u"1"_s, u"2"_s, u"3"_s}));
     QCOMPARE(m_wizard->mRowSlotList, 2);
     // The colours travel with their frames.
     QCOMPARE(frames.cellText(2, 2), u"240 0 50"_s);
@@ -535,8 +513,8 @@ void TestWindowScollerWizard::removeFrameAndRemoveAll()
     clickCell(m_wizard->frameList(), 1, 0);
     QVERIFY(removeFrame->isEnabled());
     QTest::mouseClick(removeFrame, Qt::LeftButton);
-    QCOMPARE(texts(m_wizard->frames(), 1), QStringList({u"L106"_s, u"G105"_s}));
-    QCOMPARE(texts(m_wizard->frames(), 0), QStringList({u"1"_s, u"2"_s}));
+    QCOMPARE(columnTexts(m_wizard->frames(), 1), QStringList({u"L106"_s, u"G105"_s}));
+    QCOMPARE(columnTexts(m_wizard->frames(), 0), QStringList({u"1"_s, u"2"_s}));
     QVERIFY(!removeFrame->isEnabled());
 
     QTest::mouseClick(removeAll, Qt::LeftButton);
@@ -563,7 +541,7 @@ void TestWindowScollerWizard::arrowsAndHeadings()
     ListBoxView *view = frameList ? m_wizard->frameList() : m_wizard->gelList();
     ListTable &list = view->table();
     QVERIFY(list.rowCount() >= 2);
-    const QStringList before = texts(list, 1);
+    const QStringList before = columnTexts(list, 1);
     m_wizard->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_wizard));
     clickCell(view, 0, 0);
@@ -577,7 +555,7 @@ void TestWindowScollerWizard::arrowsAndHeadings()
     QHeaderView *header = view->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
         QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
-    QCOMPARE(texts(list, 1), before);
+    QCOMPARE(columnTexts(list, 1), before);
 }
 
 void TestWindowScollerWizard::doneStoresTheFramesInOrder_data()
@@ -650,8 +628,8 @@ void TestWindowScollerWizard::reopeningShowsTheStoredFrames()
     m_wizard = openWizard();
     QVERIFY(m_wizard);
     QCOMPARE(m_wizard->frameRows(), chosen);
-    QCOMPARE(texts(m_wizard->frames(), 0), QStringList({u"1"_s, u"2"_s, u"3"_s}));
-    QCOMPARE(texts(m_wizard->frames(), 1), QStringList({u"Tom's Red"_s, u"G105"_s, u"R2"_s}));
+    QCOMPARE(columnTexts(m_wizard->frames(), 0), QStringList({u"1"_s, u"2"_s, u"3"_s}));
+    QCOMPARE(columnTexts(m_wizard->frames(), 1), QStringList({u"Tom's Red"_s, u"G105"_s, u"R2"_s}));
     // A closed wizard forgets what was never stored.
     QVERIFY(addGel(u"02"_s, u"R02"_s));
     m_wizard->close();
@@ -705,12 +683,12 @@ void TestWindowScollerWizard::doneForAGoneScrollerSaysSoAndStoresNothing()
     QCOMPARE(one(u"SELECT count(*) FROM channeltype_table"_s), u"0"_s);
     // The frames stay for a scroller made anew: its button hands them over.
     QVERIFY(m_wizard && m_wizard->isVisible());
-    QCOMPARE(texts(m_wizard->frames(), 1), QStringList {u"L106"_s});
+    QCOMPARE(columnTexts(m_wizard->frames(), 1), QStringList {u"L106"_s});
     const QString again = makeScroller();
     QVERIFY(!again.isEmpty());
     QCOMPARE(openWizard(), m_wizard.data());
     QCOMPARE(m_wizard->scrollerUid(), again);
-    QCOMPARE(texts(m_wizard->frames(), 1), QStringList {u"L106"_s});
+    QCOMPARE(columnTexts(m_wizard->frames(), 1), QStringList {u"L106"_s});
     QTest::mouseClick(control<QPushButton>("PushButton1"), Qt::LeftButton);
     QTRY_VERIFY(m_wizard.isNull());
     QCOMPARE(storedSets(again), QStringList {u"L106|0-255"_s});
