@@ -6,6 +6,7 @@
 #include "core/Platform.h"
 #include "edit/FixtureEdits.h"
 #include "edit/Validation.h"
+#include "edit/Workspace.h"
 #include "editor/Window1.h"
 #include "export/ExportCommands.h"
 #include "export/FileReplacement.h"
@@ -28,22 +29,16 @@
 
 using namespace Qt::StringLiterals;
 
-App *App::instance()
+App::~App()
 {
-    static QPointer<App> app;
-    if (!app)
-        app = new App;
-    return app;
+    // The export window works on the workspace, which may go with these commands.
+    delete WindowExportChooser::existingInstance();
 }
 
-App::~App() = default;
-
-App::App()
-    : QObject(qApp)
+App::App(Workspace &workspace)
+    : m_workspace(workspace)
 {
     setObjectName(QStringLiteral("App"));
-    // Every main window opens with the menu bar of these actions.
-    Window1::setMenuBarMaker([this](QWidget *window) { return createMainMenuBar(window); });
     // Qt's Ctrl is the command key on every platform, as the menu's "Cmd" shortcuts mean.
     const auto keys = [](QKeyCombination key) { return QKeySequence(key); };
     connect(addAction("FileNewFixtureType", QStringLiteral("New FixtureType"), {}),
@@ -52,7 +47,7 @@ App::App()
     QAction *newScroller = addAction("FileNewScroller", QStringLiteral("New Scroller"), {});
     newScroller->setVisible(false);
     connect(newScroller, &QAction::triggered, this,
-        [] { fixtureEdits().newScrollerFixtureType().report(); });
+        [this] { m_workspace.edits().newScrollerFixtureType().report(platform()); });
     connect(addAction("FileImport", QStringLiteral("Import..."), {}), &QAction::triggered, this,
         &App::FileImport);
     connect(addAction("FileImportQxf", QStringLiteral("Import QLC+ Fixture..."), {}),
@@ -68,7 +63,7 @@ App::App()
     connect(quit, &QAction::triggered, this, [] { QApplication::quit(); });
 
     // Undo and redo name the step they act on, and are greyed out when there is none.
-    QUndoStack &history = fixtureEdits().history();
+    QUndoStack &history = m_workspace.edits().history();
     QAction *undo = addAction("EditUndo", QStringLiteral("&Undo"), keys(Qt::CTRL | Qt::Key_Z));
     connect(undo, &QAction::triggered, this, &App::EditUndo);
     QAction *redo
@@ -114,6 +109,18 @@ App::App()
     // Its menu stays hidden; the command is there for whoever triggers the action.
     connect(addAction("ModuleManager", QStringLiteral("Module Manager"), {}), &QAction::triggered,
         this, &App::ModuleManager);
+}
+
+Platform &App::platform() const
+{
+    return m_workspace.platform();
+}
+
+Window1 *App::mainWindow()
+{
+    // Every main window opens with the menu bar of these actions.
+    return Window1::instance(
+        m_workspace, [this](QWidget *window) { return createMainMenuBar(window); });
 }
 
 QAction *App::addAction(const char *name, const QString &caption, const QKeySequence &shortcut)
@@ -173,8 +180,8 @@ QMenuBar *App::createMainMenuBar(QWidget *parent)
 
 bool App::FileExport()
 {
-    if (exportAllowed(fixtureDocument())) {
-        WindowExportChooser *chooser = WindowExportChooser::instance();
+    if (exportAllowed(m_workspace.document(), platform())) {
+        WindowExportChooser *chooser = WindowExportChooser::instance(m_workspace);
         chooser->show();
         chooser->raise();
     }
@@ -183,8 +190,8 @@ bool App::FileExport()
 
 bool App::FileExportToFolder()
 {
-    if (exportAllowed(fixtureDocument()))
-        ChooseExportFile();
+    if (exportAllowed(m_workspace.document(), platform()))
+        ChooseExportFile(m_workspace);
     return true;
 }
 
@@ -194,7 +201,7 @@ bool App::FileImport()
     // edits is replaced.
     WindowDmxAdd::cancelIfOpen();
     WindowChannelsetAdd::cancelIfOpen();
-    const QString path = chooseFixtureFile();
+    const QString path = chooseFixtureFile(platform());
     if (path.isEmpty())
         return true;
     importCheckedFile(readFixtureFile(path));
@@ -234,7 +241,7 @@ bool App::FileImportQxf()
             return true;
     }
     const Qxf::Mode &mode = definition.modes.at(chosen);
-    const Qxf::ImportOutcome outcome = Qxf::importMode(fixtureEdits(), definition, mode);
+    const Qxf::ImportOutcome outcome = Qxf::importMode(m_workspace, definition, mode);
     if (outcome.ok) {
         platform().showReport(QStringLiteral("QLC+ Import Report"),
             QStringLiteral("%1 %2, mode %3: what became of each channel.")
@@ -262,7 +269,7 @@ EditResult App::importCheckedFile(const CheckedFixtureFile &file)
         progress.setAutoClose(false);
         progress.setAutoReset(false);
         result = importFixture(
-            fixtureEdits(), file.data,
+            m_workspace, file.data,
             [&progress](qint64 done, qint64 total) {
                 if (total > 0)
                     progress.setValue(int(done * 1000 / total));
@@ -270,7 +277,7 @@ EditResult App::importCheckedFile(const CheckedFixtureFile &file)
             nullptr, {}, file.fileName);
         progress.close();
     }
-    result.report();
+    result.report(platform());
     return result;
 }
 
@@ -290,7 +297,7 @@ void App::restoreFixture(const QString &recoveryPath)
         return;
     }
     if (!importCheckedFile(file).undone) {
-        fixtureEdits().markChanged();
+        m_workspace.edits().markChanged();
         return;
     }
     // The working copy could not take it (a full disk): the copy waits for the next start.
@@ -305,7 +312,7 @@ void App::startRecovery(const QString &recoveryPath)
 {
     // A run killed while it wrote its copy left the half-written file beside it.
     FileReplacement::removeLeftovers(QFileInfo(recoveryPath).absolutePath());
-    m_recovery = std::make_unique<RecoveryFile>(fixtureEdits(), recoveryPath);
+    m_recovery = std::make_unique<RecoveryFile>(m_workspace, recoveryPath);
 }
 
 void App::endRecovery()
@@ -319,7 +326,7 @@ bool App::FileNewFixtureType()
 {
     WindowDmxAdd::cancelIfOpen();
     WindowChannelsetAdd::cancelIfOpen();
-    fixtureEdits().newFixtureType().report();
+    m_workspace.edits().newFixtureType().report(platform());
     return true;
 }
 
@@ -340,13 +347,13 @@ void closeOpenDialogs()
 void App::EditUndo()
 {
     closeOpenDialogs();
-    fixtureEdits().history().undo();
+    m_workspace.edits().history().undo();
 }
 
 void App::EditRedo()
 {
     closeOpenDialogs();
-    fixtureEdits().history().redo();
+    m_workspace.edits().history().redo();
 }
 
 bool App::ModuleManager()

@@ -5,23 +5,31 @@
 
 #include <memory>
 
+class Platform;
 class QAction;
+class Window1;
+class Workspace;
 class RecoveryFile;
 struct CheckedFixtureFile;
 struct EditResult;
 class QMenuBar;
 class QWidget;
 
-// The application-level commands of the menu bar. The actions live here, so their shortcuts
-// work whichever window is in front; each window that shows a menu bar gets one built from
-// them.
+// The application-level commands of the menu bar, on the fixture type of one workspace. The
+// actions live here, so their shortcuts work whichever window is in front; each window that
+// shows a menu bar gets one built from them.
 class App : public QObject
 {
     Q_OBJECT
 
 public:
-    static App *instance();
+    explicit App(Workspace &workspace);
     ~App() override;
+
+    Workspace &workspace() const { return m_workspace; }
+    // The main window of the workspace, with the menu bar of these commands; made when none is
+    // open.
+    Window1 *mainWindow();
 
     // The menu bar "MainMenuBar": File, Edit, then the hidden Window menu.
     QMenuBar *createMainMenuBar(QWidget *parent);
@@ -55,9 +63,10 @@ public:
     RecoveryFile *recovery() const { return m_recovery.get(); }
 
 private:
-    App();
+    Platform &platform() const;
     QAction *addAction(const char *name, const QString &caption, const QKeySequence &shortcut);
 
+    Workspace &m_workspace;
     QList<QAction *> m_actions;
     std::unique_ptr<RecoveryFile> m_recovery;
 };

@@ -12,12 +12,13 @@
 
 #include "CliPlatform.h"
 #include "core/FileNames.h"
+#include "db/SqlConnection.h"
 #include "db/WorkingCopy.h"
 #include "edit/CheckedFixtureReader.h"
 #include "edit/FixtureDocument.h"
 #include "edit/FixtureEdits.h"
-#include "edit/Module1.h"
 #include "edit/Validation.h"
+#include "edit/Workspace.h"
 #include "export/FileReplacement.h"
 #include "export/XmlWriteFixtureType.h"
 #include "import/ImportCommand.h"
@@ -96,7 +97,8 @@ int help()
 
 // A working copy of the shipped database in a folder of the tool's own, so that a running
 // editor's copy is never touched.
-bool connectOwnWorkingCopy(const QTemporaryDir &dir, CliPlatform &platform)
+std::unique_ptr<SqlConnection> connectOwnWorkingCopy(
+    const QTemporaryDir &dir, CliPlatform &platform)
 {
     const QString shipped = shippedDatabasePath(QCoreApplication::applicationFilePath());
     const QString working = dir.filePath(QStringLiteral("rigwrightdata.sqlite"));
@@ -104,14 +106,14 @@ bool connectOwnWorkingCopy(const QTemporaryDir &dir, CliPlatform &platform)
     if (!source.copy(working)) {
         platform.showMessage(QStringLiteral("Cannot copy the reference database into ")
             + QDir::toNativeSeparators(dir.path()) + QStringLiteral(": ") + source.errorString());
-        return false;
+        return nullptr;
     }
     QFile::setPermissions(working, QFile::permissions(working) | QFileDevice::WriteOwner);
-    const QString error = connectWorkingDatabase(working);
-    if (error.isEmpty())
-        return true;
-    platform.showMessage(QStringLiteral("Connection error: ") + error);
-    return false;
+    QString error;
+    std::unique_ptr<SqlConnection> connection = connectWorkingDatabase(working, &error);
+    if (!connection)
+        platform.showMessage(QStringLiteral("Connection error: ") + error);
+    return connection;
 }
 
 // Each run works in "rigwright-cli-XXXXXX" under the temporary folder, with its 24 MB copy of
@@ -155,13 +157,14 @@ void removeLeftoverWorkingFolders(const QString &temporaryFolder)
 }
 
 // Reads FILE as File > Import... does; false when anything failed (the user has been told).
-bool importFile(const QString &file)
+bool importFile(Workspace &workspace, const QString &file)
 {
+    Platform &platform = workspace.platform();
     // The editor's own words for a file that is gone ask the user to notify support; here the
     // user typed the path and is told what is wrong with it.
     const QFileInfo info(file);
     if (!info.exists() || !info.isFile() || !info.isReadable()) {
-        platform().showMessage(QStringLiteral("Cannot read ")
+        platform.showMessage(QStringLiteral("Cannot read ")
             + QDir::toNativeSeparators(elidedForMessage(file))
             + (!info.exists()        ? QStringLiteral(": no such file")
                     : !info.isFile() ? QStringLiteral(": not a file")
@@ -170,12 +173,12 @@ bool importFile(const QString &file)
     }
     const CheckedFixtureFile checked = readFixtureFile(info.absoluteFilePath());
     if (checked.result != ImportResult::Imported) {
-        platform().showMessage(checked.message);
+        platform.showMessage(checked.message);
         return false;
     }
     const EditResult result
-        = importFixture(fixtureEdits(), checked.data, {}, nullptr, {}, checked.fileName);
-    result.report();
+        = importFixture(workspace, checked.data, {}, nullptr, {}, checked.fileName);
+    result.report(platform);
     return result.ok;
 }
 
@@ -185,11 +188,11 @@ bool isQxfFile(const QString &file)
 }
 
 // Lists the modes of a QLC+ definition, one per line: name and channel count.
-int runModes(const QString &file)
+int runModes(Platform &platform, const QString &file)
 {
     const Qxf::ReadResult read = Qxf::readDefinitionFile(file);
     if (!read.ok) {
-        platform().showMessage(read.error);
+        platform.showMessage(read.error);
         return Failed;
     }
     for (const Qxf::ModeSummary &mode : Qxf::modeSummaries(read.definition))
@@ -199,40 +202,41 @@ int runModes(const QString &file)
 
 // Reads a QLC+ definition and imports one of its modes, printing the mapping report on
 // standard error. Refused when the mode is left open and there is more than one.
-int importQxfFile(const QString &file, const std::optional<QString> &requestedMode)
+int importQxfFile(
+    Workspace &workspace, const QString &file, const std::optional<QString> &requestedMode)
 {
+    Platform &platform = workspace.platform();
     const Qxf::ReadResult read = Qxf::readDefinitionFile(file);
     if (!read.ok) {
-        platform().showMessage(read.error);
+        platform.showMessage(read.error);
         return Failed;
     }
     const Qxf::ModeChoice choice = Qxf::chooseMode(read.definition, requestedMode);
     // A mode may be nameless; only an error says no mode was chosen.
     if (!choice.error.isEmpty()) {
-        platform().showMessage(choice.error);
+        platform.showMessage(choice.error);
         // Several modes and none asked for is a choice left to the user, not a fault.
         return !requestedMode && read.definition.modes.size() > 1 ? Refused : Failed;
     }
-    const Qxf::ImportOutcome outcome
-        = Qxf::importMode(fixtureEdits(), read.definition, choice.mode);
+    const Qxf::ImportOutcome outcome = Qxf::importMode(workspace, read.definition, choice.mode);
     for (const QString &line : outcome.conversion.report)
         std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     return outcome.ok ? Done : Failed;
 }
 
-int runImport(const QString &file, const std::optional<QString> &mode, const QString &folder,
-    bool force, CliPlatform &platform)
+int runImport(Workspace &workspace, const QString &file, const std::optional<QString> &mode,
+    const QString &folder, bool force, CliPlatform &platform)
 {
-    FixtureDocument &document = fixtureDocument();
+    FixtureDocument &document = workspace.document();
     if (isQxfFile(file)) {
-        const int imported = importQxfFile(file, mode);
+        const int imported = importQxfFile(workspace, file, mode);
         if (imported != Done)
             return imported;
-    } else if (!importFile(file)) {
+    } else if (!importFile(workspace, file)) {
         return Failed;
     }
     // What the editor would refuse to export is refused here too, unless asked for.
-    if (!force && !exportAllowed(document))
+    if (!force && !exportAllowed(document, platform))
         return Refused;
     // A failed export leaves no trace: the folders made for it go again.
     CreatedFolders created;
@@ -241,7 +245,7 @@ int runImport(const QString &file, const std::optional<QString> &mode, const QSt
         platform.showMessage(QStringLiteral("Cannot create the folder ") + folder);
         return Failed;
     }
-    XmlWriteFixtureType writer(document);
+    XmlWriteFixtureType writer(workspace);
     writer.exportLocationTrn2 = QDir(folder).absolutePath();
     writer.exportLocationPyx2 = writer.exportLocationTrn2;
     writer.writeFixtureFile();
@@ -259,14 +263,14 @@ int runImport(const QString &file, const std::optional<QString> &mode, const QSt
     return Done;
 }
 
-int runCheck(const QString &file, bool strict)
+int runCheck(Workspace &workspace, const QString &file, bool strict)
 {
     // The import runs the editor's own pass after every change: the records are stamped and
     // renumbered and every row shows its DMX break before the collision check, exactly as
     // before an export, so the verdict is the one the exported file would get.
-    if (!importFile(file))
+    if (!importFile(workspace, file))
         return Failed;
-    const QList<ChannelCollision> collisions = markedCollisions(fixtureDocument());
+    const QList<ChannelCollision> collisions = markedCollisions(workspace.document());
     for (const ChannelCollision &c : collisions) {
         std::printf("%s: row %d (%s): %s channel %s collides in DMX break %s\n",
             QDir::toNativeSeparators(file).toLocal8Bit().constData(), c.row + 1,
@@ -275,8 +279,8 @@ int runCheck(const QString &file, bool strict)
             c.part.toLocal8Bit().constData());
     }
     // The mistakes a console accepts: told, and refusing the file only when asked to.
-    const std::optional<Checks::Fixture> checked
-        = readCheckedFixture(fixtureDocument().headerText(HeaderField::BeamAngle));
+    const std::optional<Checks::Fixture> checked = readCheckedFixture(
+        workspace.connection(), workspace.document().headerText(HeaderField::BeamAngle));
     if (!checked)
         return Failed;
     bool warned = false;
@@ -349,10 +353,7 @@ int main(int argc, char *argv[])
     if (modesCommand) {
         // Reading a definition needs no working copy.
         CliPlatform platform(QString(), false);
-        setPlatform(&platform);
-        const int status = runModes(file);
-        setPlatform(nullptr);
-        return status;
+        return runModes(platform, file);
     }
 
     // The folder TMPDIR names, as it is given: one that does not exist is an error to tell,
@@ -366,21 +367,19 @@ int main(int argc, char *argv[])
     if (dir.isValid())
         holdWorkingFolder(dir.path());
     CliPlatform platform(dir.path(), overwrite);
-    setPlatform(&platform);
-    // One command per run: nothing is ever undone, so no history is kept.
-    fixtureEdits().setHistoryKept(false);
-    fixtureEdits().setLiveChecksKept(false);
     int status = Failed;
     if (!dir.isValid()) {
         platform.showMessage(QStringLiteral("Cannot make a working folder in ")
             + QDir::toNativeSeparators(elidedForMessage(temporaryFolder)) + QStringLiteral(": ")
             + (QFileInfo(temporaryFolder).isDir() ? dir.errorString()
                                                   : QStringLiteral("no such folder")));
-    } else if (connectOwnWorkingCopy(dir, platform)) {
-        status = importCommand ? runImport(file, mode, folder, force, platform)
-                               : runCheck(file, strict);
+    } else if (std::unique_ptr<SqlConnection> connection = connectOwnWorkingCopy(dir, platform)) {
+        Workspace workspace(platform, std::move(connection));
+        // One command per run: nothing is ever undone, so no history is kept.
+        workspace.edits().setHistoryKept(false);
+        workspace.edits().setLiveChecksKept(false);
+        status = importCommand ? runImport(workspace, file, mode, folder, force, platform)
+                               : runCheck(workspace, file, strict);
     }
-    Module1::resetGlobals();
-    setPlatform(nullptr);
     return status;
 }

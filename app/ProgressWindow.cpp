@@ -4,6 +4,7 @@
 #include "Recovery.h"
 #include "StartUp.h"
 #include "core/Platform.h"
+#include "db/SqlConnection.h"
 #include "db/WorkingCopy.h"
 #include "editor/Window1.h"
 
@@ -16,8 +17,10 @@
 #include <QScreen>
 #include <QTimer>
 
-ProgressWindow::ProgressWindow(QWidget *parent)
+ProgressWindow::ProgressWindow(Platform &platform, OpenEditor openEditor, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    , m_platform(platform)
+    , m_openEditor(std::move(openEditor))
     , m_progress(new QProgressBar(this))
     , m_label(new QLabel(this))
     , m_timer(new QTimer(this))
@@ -33,7 +36,7 @@ ProgressWindow::ProgressWindow(QWidget *parent)
     setAutoFillBackground(true);
 
     // The backdrop lies beside the shipped database, two levels above the executable.
-    const QString resources = QFileInfo(shippedDatabasePath(platform().executablePath())).path();
+    const QString resources = QFileInfo(shippedDatabasePath(m_platform.executablePath())).path();
     m_backdrop.load(QDir(resources).filePath(QStringLiteral("IconSplashOrvoLogo500.png")));
 
     m_progress->setObjectName(QStringLiteral("DemoProgress"));
@@ -56,6 +59,8 @@ ProgressWindow::ProgressWindow(QWidget *parent)
     m_timer->setInterval(5);
     connect(m_timer, &QTimer::timeout, this, &ProgressWindow::ProgressTimer_Action);
 }
+
+ProgressWindow::~ProgressWindow() = default;
 
 void ProgressWindow::showEvent(QShowEvent *event)
 {
@@ -90,15 +95,15 @@ void ProgressWindow::ProgressTimer_Action()
         // The main window opens before the splash closes, so that the application never
         // finds itself without a window in between. The program's commands come first: they
         // give the window its menu bar.
-        App::instance();
-        Window1::instance()->show();
-        const QString recovery = recoveryFilePath(platform().applicationDataFolder());
-        App::instance()->startRecovery(recovery);
+        App &editor = m_openEditor(std::move(m_connection));
+        editor.mainWindow()->show();
+        const QString recovery = recoveryFilePath(m_platform.applicationDataFolder());
+        editor.startRecovery(recovery);
         // The splash is gone before the import's progress box and messages appear.
         const bool restore = m_restore;
         close();
         if (restore)
-            App::instance()->restoreFixture(recovery);
+            editor.restoreFixture(recovery);
         return;
     }
     if (value == 60) {
@@ -106,8 +111,9 @@ void ProgressWindow::ProgressTimer_Action()
     } else if (value == 80) {
         // Asked before the working copy is replaced, and answered before anything of the
         // fixture is loaded.
-        m_restore = askToRestore(platform(), recoveryFilePath(platform().applicationDataFolder()));
-        if (!initialiseDB()) {
+        m_restore = askToRestore(m_platform, recoveryFilePath(m_platform.applicationDataFolder()));
+        m_connection = initialiseDB(m_platform);
+        if (!m_connection) {
             // The program is ending; nothing further of the start-up runs.
             m_timer->stop();
             return;

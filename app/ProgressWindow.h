@@ -3,6 +3,12 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
+class App;
+class Platform;
+class SqlConnection;
 class QLabel;
 class QProgressBar;
 class QTimer;
@@ -14,7 +20,11 @@ class ProgressWindow : public QWidget
     Q_OBJECT
 
 public:
-    explicit ProgressWindow(QWidget *parent = nullptr);
+    // Makes the editor's commands on the working copy behind the connection, once it is there.
+    using OpenEditor = std::function<App &(std::unique_ptr<SqlConnection> connection)>;
+
+    ProgressWindow(Platform &platform, OpenEditor openEditor, QWidget *parent = nullptr);
+    ~ProgressWindow() override;
 
     QProgressBar *DemoProgress() const { return m_progress; }
     QLabel *Label1() const { return m_label; }
@@ -28,6 +38,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    Platform &m_platform;
+    OpenEditor m_openEditor;
+    // The working copy, from its connection to the opening of the editor.
+    std::unique_ptr<SqlConnection> m_connection;
     QProgressBar *m_progress;
     QLabel *m_label;
     QTimer *m_timer;

@@ -3,6 +3,7 @@
 #include "core/Platform.h"
 #include "db/GuardedSql.h"
 #include "edit/FixtureEdits.h"
+#include "edit/Workspace.h"
 #include "export/FileReplacement.h"
 #include "export/XmlWriteFixtureType.h"
 
@@ -71,9 +72,10 @@ bool askToRestore(Platform &platform, const QString &path)
     return true;
 }
 
-RecoveryFile::RecoveryFile(FixtureEdits &edits, const QString &path, QObject *parent)
+RecoveryFile::RecoveryFile(Workspace &workspace, const QString &path, QObject *parent)
     : QObject(parent)
-    , m_edits(edits)
+    , m_workspace(workspace)
+    , m_edits(workspace.edits())
     , m_path(path)
 {
     m_timer.setSingleShot(true);
@@ -81,9 +83,9 @@ RecoveryFile::RecoveryFile(FixtureEdits &edits, const QString &path, QObject *pa
     // fixtureChanged() comes after every command, undo and redo, also when a run of typing
     // joins the step before it; a dialog's visit ends its step after its last command, so the
     // step's end is followed too.
-    connect(&edits, &FixtureEdits::fixtureChanged, this, &RecoveryFile::schedule);
-    connect(&edits.history(), &QUndoStack::indexChanged, this, &RecoveryFile::schedule);
-    connect(&edits, &FixtureEdits::exported, this, &RecoveryFile::writeExported);
+    connect(&m_edits, &FixtureEdits::fixtureChanged, this, &RecoveryFile::schedule);
+    connect(&m_edits.history(), &QUndoStack::indexChanged, this, &RecoveryFile::schedule);
+    connect(&m_edits, &FixtureEdits::exported, this, &RecoveryFile::writeExported);
 }
 
 void RecoveryFile::schedule()
@@ -114,8 +116,9 @@ bool RecoveryFile::writeExported()
         return false;
     if (!m_exportFailureShown) {
         m_exportFailureShown = true;
-        platform().showMessage(QStringLiteral("Rigwright cannot update or remove its recovery "
-                                              "copy ")
+        m_workspace.platform().showMessage(
+            QStringLiteral("Rigwright cannot update or remove its recovery "
+                           "copy ")
             + QDir::toNativeSeparators(m_path) + QStringLiteral(" (") + stale.errorString()
             + QStringLiteral("). If Rigwright does not close properly, the next start offers "
                              "a state older than this export."));
@@ -138,7 +141,7 @@ bool RecoveryFile::write(bool exported)
     QStringList failures;
     {
         // The copy is read from the whole table, in the numbers the list gives each record.
-        SqlErrorScope settling;
+        SqlErrorScope settling(m_workspace.connection());
         m_edits.settleNumbers();
         failures = settling.messages();
     }
@@ -163,7 +166,8 @@ bool RecoveryFile::write(bool exported)
     // if any, stays as it was.
     if (!ok && !m_failureShown && !exported) {
         m_failureShown = true;
-        platform().showMessage(QStringLiteral("Rigwright cannot keep a recovery copy in ")
+        m_workspace.platform().showMessage(
+            QStringLiteral("Rigwright cannot keep a recovery copy in ")
             + QDir::toNativeSeparators(m_path) + QStringLiteral(": ") + error + u'.');
     }
     if (ok)

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 class FixtureEdits;
+class Workspace;
 class Platform;
 
 // "Rigwright/recovery.xml" in the per-user application-data folder, beside the working copy.
@@ -42,7 +43,7 @@ public:
     // The least time between two writes.
     static constexpr int kIntervalMs = 1000;
 
-    RecoveryFile(FixtureEdits &edits, const QString &path, QObject *parent = nullptr);
+    RecoveryFile(Workspace &workspace, const QString &path, QObject *parent = nullptr);
 
     QString path() const { return m_path; }
     // Whether a write is waiting for its turn.
@@ -66,6 +67,7 @@ private:
     void discard();
     bool write(bool exported);
 
+    Workspace &m_workspace;
     FixtureEdits &m_edits;
     QString m_path;
     QTimer m_timer;

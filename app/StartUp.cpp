@@ -3,7 +3,6 @@
 #include "core/Platform.h"
 #include "db/SqlConnection.h"
 #include "db/WorkingCopy.h"
-#include "edit/Module1.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,20 +39,18 @@ QString replaceWorkingCopy(const QString &shipped, const QString &working)
 
 } // namespace
 
-bool initialiseDB()
+std::unique_ptr<SqlConnection> initialiseDB(Platform &platform)
 {
-    Platform &p = platform();
-    const QString shipped = shippedDatabasePath(p.executablePath());
-    const QString working = workingDatabasePath(p.applicationDataFolder());
+    const QString shipped = shippedDatabasePath(platform.executablePath());
+    const QString working = workingDatabasePath(platform.applicationDataFolder());
 
-    Module1::myDB.reset();
     QString error = replaceWorkingCopy(shipped, working);
+    std::unique_ptr<SqlConnection> connection;
     if (error.isEmpty())
-        error = connectWorkingDatabase(working);
-    if (!error.isEmpty()) {
-        p.showMessage(QStringLiteral("Connection error: ") + error);
-        p.quit(1);
-        return false;
+        connection = connectWorkingDatabase(working, &error);
+    if (!connection) {
+        platform.showMessage(QStringLiteral("Connection error: ") + error);
+        platform.quit(1);
     }
-    return true;
+    return connection;
 }

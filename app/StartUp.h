@@ -1,7 +1,12 @@
 #pragma once
 
-// Replaces the working copy with the shipped database and connects Module1::myDB to it. On a
+#include <memory>
+
+class Platform;
+class SqlConnection;
+
+// Replaces the working copy with the shipped database and returns the connection to it. On a
 // failed connection shows "Connection error: " with the engine's message, asks the platform to
-// quit with a failure status and returns false. The editor calls it only while it holds its
+// quit with a failure status and returns null. The editor calls it only while it holds its
 // InstanceLock, so that no other editor's working copy is replaced.
-bool initialiseDB();
+std::unique_ptr<SqlConnection> initialiseDB(Platform &platform);

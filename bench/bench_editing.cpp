@@ -32,9 +32,9 @@
 #include "edit/ChannelFlush.h"
 #include "edit/FixtureEdits.h"
 #include "edit/LiveChecks.h"
-#include "edit/Module1.h"
 #include "edit/SetInput.h"
 #include "edit/Validation.h"
+#include "edit/Workspace.h"
 #include "import/ImportCommand.h"
 
 #include <QCoreApplication>
@@ -48,6 +48,10 @@
 #include <string>
 
 namespace {
+
+// The fixture type the benchmarks work on, made in main(): a benchmark function takes nothing
+// but its state.
+Workspace *workspace = nullptr;
 
 int channels = 512;
 int totalSets = 20480;
@@ -76,7 +80,7 @@ QByteArray generateFixture()
 
 ListTable &dmxList()
 {
-    return fixtureDocument().ListBoxDMXChannels();
+    return workspace->document().ListBoxDMXChannels();
 }
 
 // A failed command would measure its failure, so it stops the run.
@@ -99,17 +103,18 @@ void selectChannel(int row)
 void insertRecords(const QList<ChannelRecord> &records)
 {
     for (const ChannelRecord &record : records)
-        record.insert();
+        record.insert(workspace->connection());
 }
 
 // Floor: the edited channel's records deleted and inserted again, in one transaction.
 void BM_RecordsFloor(benchmark::State &state)
 {
     const QString uid = dmxList().cellText(editedRow(), DmxColumn::UID);
-    const QList<ChannelRecord> records = channelRecords(uid);
+    const QList<ChannelRecord> records = channelRecords(workspace->connection(), uid);
     for (auto _ : state) {
-        SqlTransaction transaction;
-        guardedWrite(QStringLiteral("DELETE FROM channeltype_table WHERE ACTUAL_UID = ?"),
+        SqlTransaction transaction(workspace->connection());
+        guardedWrite(workspace->connection(),
+            QStringLiteral("DELETE FROM channeltype_table WHERE ACTUAL_UID = ?"),
             {numberFromText(uid)});
         insertRecords(records);
         transaction.commit();
@@ -147,21 +152,21 @@ struct EditCommand
 // again.
 void settle()
 {
-    expectOk(fixtureEdits().refresh(), "pass");
-    fixtureEdits().history().clear();
+    expectOk(workspace->edits().refresh(), "pass");
+    workspace->edits().history().clear();
 }
 
 // The history on. When it was off, the first command makes the log again: Google Benchmark's
 // first, discarded run of a benchmark pays for that.
 void keepHistory()
 {
-    fixtureEdits().setHistoryKept(true);
+    workspace->edits().setHistoryKept(true);
     settle();
 }
 
 QUndoStack &history()
 {
-    return fixtureEdits().history();
+    return workspace->edits().history();
 }
 
 // After an undo the history holds the undone step for a redo; the next iteration starts with
@@ -188,7 +193,7 @@ void runCommand(benchmark::State &state, const EditCommand &command)
 
 void runUnrecorded(benchmark::State &state, const EditCommand &command)
 {
-    fixtureEdits().setHistoryKept(false);
+    workspace->edits().setHistoryKept(false);
     settle();
     for (auto _ : state) {
         state.PauseTiming();
@@ -244,8 +249,9 @@ void restoreChannel(int row, const QString &uid, const QList<ChannelRecord> &rec
     const QList<ListTable::Cell> &cells)
 {
     {
-        SqlTransaction transaction;
-        guardedWrite(QStringLiteral("DELETE FROM channeltype_table WHERE ACTUAL_UID = ?"),
+        SqlTransaction transaction(workspace->connection());
+        guardedWrite(workspace->connection(),
+            QStringLiteral("DELETE FROM channeltype_table WHERE ACTUAL_UID = ?"),
             {numberFromText(uid)});
         insertRecords(records);
         transaction.commit();
@@ -261,7 +267,7 @@ void restoreChannel(int row, const QString &uid, const QList<ChannelRecord> &rec
             dmx.setCellCheck(row, column, cell.checked);
         }
     }
-    expectOk(fixtureEdits().refresh(), "putting the channel back");
+    expectOk(workspace->edits().refresh(), "putting the channel back");
 }
 
 // The channel dialog's Save of the edited channel with nothing changed: its row written, its
@@ -278,7 +284,7 @@ EditCommand channelSave()
     input.sixteenBit = input.wasSixteenBit = !input.fine.isEmpty();
     input.startAddress = dmxList().cellCheck(row, DmxColumn::StartAddr);
     return {"channel save", [row] { selectChannel(row); },
-        [input] { expectOk(fixtureEdits().saveChannel(input), "channel save"); }, [] {}};
+        [input] { expectOk(workspace->edits().saveChannel(input), "channel save"); }, [] {}};
 }
 
 // The edited channel deleted; without the history it comes back with its records and row.
@@ -286,12 +292,12 @@ EditCommand deleteChannel()
 {
     const int row = editedRow();
     const QString uid = dmxList().cellText(row, DmxColumn::UID);
-    const QList<ChannelRecord> records = channelRecords(uid);
+    const QList<ChannelRecord> records = channelRecords(workspace->connection(), uid);
     QList<ListTable::Cell> cells;
     for (int column = 0; column < dmxList().columnCount(); ++column)
         cells << dmxList().cell(row, column);
     return {"delete channel", [row] { selectChannel(row); },
-        [] { expectOk(fixtureEdits().deleteChannel(), "delete channel"); },
+        [] { expectOk(workspace->edits().deleteChannel(), "delete channel"); },
         [=] { restoreChannel(row, uid, records, cells); }};
 }
 
@@ -303,10 +309,11 @@ EditCommand startAddressToggle()
     const bool wasTicked = dmxList().cellCheck(row, DmxColumn::StartAddr);
     return {"start-address toggle", [] {},
         [=] {
-            expectOk(fixtureEdits().toggleStartAddress(row, !wasTicked), "start-address toggle");
+            expectOk(
+                workspace->edits().toggleStartAddress(row, !wasTicked), "start-address toggle");
         },
         [=] {
-            expectOk(fixtureEdits().toggleStartAddress(row, wasTicked), "start-address toggle");
+            expectOk(workspace->edits().toggleStartAddress(row, wasTicked), "start-address toggle");
         }};
 }
 
@@ -315,17 +322,17 @@ EditCommand dragReorder()
 {
     const int row = editedRow();
     return {"drag reorder", [] {},
-        [row] { expectOk(fixtureEdits().moveChannel(row, row + 1), "drag reorder"); },
-        [row] { expectOk(fixtureEdits().moveChannel(row + 1, row), "drag reorder"); }};
+        [row] { expectOk(workspace->edits().moveChannel(row, row + 1), "drag reorder"); },
+        [row] { expectOk(workspace->edits().moveChannel(row + 1, row), "drag reorder"); }};
 }
 
 // The edited channel's default taken from its first set (main() has given it its last set's).
 EditCommand defaultToggle()
 {
-    const int lastSet = fixtureDocument().ListBoxChannelSets().rowCount() - 1;
+    const int lastSet = workspace->document().ListBoxChannelSets().rowCount() - 1;
     return {"default toggle", [] { selectChannel(editedRow()); },
-        [] { expectOk(fixtureEdits().setChannelDefault(0), "default toggle"); },
-        [lastSet] { expectOk(fixtureEdits().setChannelDefault(lastSet), "default toggle"); }};
+        [] { expectOk(workspace->edits().setChannelDefault(0), "default toggle"); },
+        [lastSet] { expectOk(workspace->edits().setChannelDefault(lastSet), "default toggle"); }};
 }
 
 // A value typed into the sub-attribute panel for the edited channel's first function: its
@@ -333,7 +340,7 @@ EditCommand defaultToggle()
 EditCommand panelEdit()
 {
     const auto type = [](const char *value) {
-        expectOk(fixtureEdits().setFunctionRange(PanelField::EncoderTo, QLatin1String(value)),
+        expectOk(workspace->edits().setFunctionRange(PanelField::EncoderTo, QLatin1String(value)),
             "panel edit");
     };
     return {"panel edit", [] { selectChannel(editedRow()); }, [type] { type("90"); },
@@ -345,10 +352,10 @@ EditCommand panelEdit()
 EditCommand setSave()
 {
     selectChannel(editedRow());
-    const ListTable &sets = fixtureDocument().ListBoxChannelSets();
+    const ListTable &sets = workspace->document().ListBoxChannelSets();
     const int row = sets.rowCount() / 2;
     SetInput input;
-    input.opened = fixtureEdits().openedSet(row);
+    input.opened = workspace->edits().openedSet(row);
     input.subattribute = sets.cellText(row, SetColumn::SubAttribute);
     input.name = sets.cellText(row, SetColumn::Label);
     input.dmxFrom = sets.cellText(row, SetColumn::DmxFrom);
@@ -356,7 +363,7 @@ EditCommand setSave()
     input.autoCreate = sets.cellCheck(row, SetColumn::AutoCreate);
     input.units = SetUnits::SixteenBit;
     return {"set save", [] { selectChannel(editedRow()); },
-        [input] { expectOk(fixtureEdits().saveChannelSet(input), "set save"); }, [] {}};
+        [input] { expectOk(workspace->edits().saveChannelSet(input), "set save"); }, [] {}};
 }
 
 // One of the edited channel's sets deleted; without the history the channel's records come
@@ -365,17 +372,17 @@ EditCommand deleteSet()
 {
     const int row = editedRow();
     const QString uid = dmxList().cellText(row, DmxColumn::UID);
-    const QList<ChannelRecord> records = channelRecords(uid);
+    const QList<ChannelRecord> records = channelRecords(workspace->connection(), uid);
     QList<ListTable::Cell> cells;
     for (int column = 0; column < dmxList().columnCount(); ++column)
         cells << dmxList().cell(row, column);
     return {"delete set",
         [row] {
             selectChannel(row);
-            fixtureDocument().mRowChannelset
-                = fixtureDocument().ListBoxChannelSets().rowCount() / 2;
+            workspace->document().mRowChannelset
+                = workspace->document().ListBoxChannelSets().rowCount() / 2;
         },
-        [] { expectOk(fixtureEdits().deleteChannelSet(), "delete set"); },
+        [] { expectOk(workspace->edits().deleteChannelSet(), "delete set"); },
         [=] { restoreChannel(row, uid, records, cells); }};
 }
 
@@ -420,14 +427,15 @@ void BM_ChannelSaveLongHistory(benchmark::State &state)
 void BM_PassWhole(benchmark::State &state)
 {
     for (auto _ : state)
-        expectOk(fixtureEdits().refresh(), "pass");
+        expectOk(workspace->edits().refresh(), "pass");
 }
 
 void BM_PassStamp(benchmark::State &state)
 {
     for (auto _ : state) {
-        SqlTransaction transaction;
-        DBAccessController().UpdateAllDmxRows(dmxRowStamps(fixtureDocument()));
+        SqlTransaction transaction(workspace->connection());
+        DBAccessController(workspace->connection())
+            .UpdateAllDmxRows(dmxRowStamps(workspace->document()));
         transaction.commit();
     }
 }
@@ -435,8 +443,8 @@ void BM_PassStamp(benchmark::State &state)
 void BM_PassRenumber(benchmark::State &state)
 {
     for (auto _ : state) {
-        SqlTransaction transaction;
-        DBAccessController().UpdateIndex01Type();
+        SqlTransaction transaction(workspace->connection());
+        DBAccessController(workspace->connection()).UpdateIndex01Type();
         transaction.commit();
     }
 }
@@ -454,11 +462,11 @@ void settleAfter(benchmark::State &state, bool undone)
         command.prepare();
         command.run();
         if (undone) {
-            fixtureEdits().settleNumbers();
+            workspace->edits().settleNumbers();
             undoAndForget();
         }
         state.ResumeTiming();
-        fixtureEdits().settleNumbers();
+        workspace->edits().settleNumbers();
         if (!undone) {
             state.PauseTiming();
             undoAndForget();
@@ -481,8 +489,8 @@ void BM_SettleAfterUndo(benchmark::State &state)
 void BM_PassBreakTags(benchmark::State &state)
 {
     for (auto _ : state) {
-        SqlTransaction transaction;
-        refreshBreakTags(fixtureDocument());
+        SqlTransaction transaction(workspace->connection());
+        refreshBreakTags(workspace->document());
         transaction.commit();
     }
 }
@@ -493,7 +501,7 @@ void BM_ChecksWhole(benchmark::State &state)
     int findings = 0;
     for (auto _ : state) {
         LiveChecks checks;
-        checks.checkAll(QString());
+        checks.checkAll(workspace->connection(), QString());
         findings = int(checks.findings().size());
     }
     state.counters["findings"] = findings;
@@ -503,21 +511,21 @@ void BM_ChecksWhole(benchmark::State &state)
 void BM_ChecksFollowEdit(benchmark::State &state)
 {
     LiveChecks checks;
-    checks.checkAll(QString());
+    checks.checkAll(workspace->connection(), QString());
     QList<qint64> listOrder;
     for (int row = 0; row < dmxList().rowCount(); ++row)
         listOrder << numberFromText(dmxList().cellText(row, DmxColumn::UID));
     const QSet<qint64> touched {listOrder.at(editedRow())};
     for (auto _ : state)
-        checks.checkChannels(touched, listOrder);
+        checks.checkChannels(workspace->connection(), touched, listOrder);
     state.counters["findings"] = int(checks.findings().size());
 }
 
 void BM_PassCollisions(benchmark::State &state)
 {
     for (auto _ : state) {
-        SqlTransaction transaction;
-        markCollisions(fixtureDocument());
+        SqlTransaction transaction(workspace->connection());
+        markCollisions(workspace->document());
         transaction.commit();
     }
 }
@@ -579,7 +587,8 @@ void printHistoryTable(const QMap<QString, double> &seconds)
 
 int countRecords()
 {
-    return Module1::myDB->column(QStringLiteral("SELECT COUNT(*) FROM channeltype_table"))
+    return workspace->connection()
+        .column(QStringLiteral("SELECT COUNT(*) FROM channeltype_table"))
         .value(0)
         .toInt();
 }
@@ -597,22 +606,24 @@ int main(int argc, char **argv)
     }
     QCoreApplication app(argc, argv);
     BenchPlatform platform;
-    setPlatform(&platform);
     QTemporaryDir dir;
-    if (!connectFreshWorkingCopy(dir)) {
+    std::unique_ptr<SqlConnection> connection = connectFreshWorkingCopy(dir);
+    if (!connection) {
         std::fprintf(stderr, "cannot open the working copy\n");
         return 2;
     }
-    fixtureEdits().setLiveChecksKept(liveChecks);
+    Workspace benched(platform, std::move(connection));
+    workspace = &benched;
+    workspace->edits().setLiveChecksKept(liveChecks);
     fixtureFile = generateFixture();
-    expectOk(importFixture(fixtureEdits(), fixtureFile), "import");
+    expectOk(importFixture(*workspace, fixtureFile), "import");
     // The edited channel's default is its last set's, so that the default command has a value
     // to come back to without the history.
     selectChannel(editedRow());
-    expectOk(
-        fixtureEdits().setChannelDefault(fixtureDocument().ListBoxChannelSets().rowCount() - 1),
+    expectOk(workspace->edits().setChannelDefault(
+                 workspace->document().ListBoxChannelSets().rowCount() - 1),
         "default");
-    fixtureEdits().history().clear();
+    workspace->edits().history().clear();
     const int records = countRecords();
     std::printf("%d channels, %d sets: %d records, %d DMX rows\n", channels, totalSets, records,
         dmxList().rowCount());
@@ -638,6 +649,5 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "a benchmark left the fixture changed\n");
         return 1;
     }
-    Module1::resetGlobals();
     return status;
 }

@@ -15,8 +15,8 @@
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
 #include "edit/FixtureEdits.h"
-#include "edit/Module1.h"
 #include "edit/Validation.h"
+#include "edit/Workspace.h"
 #include "export/XmlWriteFixtureType.h"
 #include "import/ImportCommand.h"
 #include "import/XmlReadFixtureTypes.h"
@@ -33,6 +33,10 @@
 
 namespace {
 
+// The fixture type the benchmarks work on, made in main(): a benchmark function takes nothing
+// but its state.
+Workspace *workspace = nullptr;
+
 int channels = 512;
 int totalSets = 20000;
 
@@ -42,14 +46,14 @@ QTemporaryDir *workDir = nullptr;
 void emptyWorkingTables()
 {
     for (const char *table : {"channeltype_table", "channelfunction_table", "wheel_table"})
-        Module1::myDB->exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
-    fixtureDocument().reset();
+        workspace->connection().exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    workspace->document().reset();
 }
 
 // The import as the editor runs it: through the edit path, with its pass after the read.
 void importGenerated()
 {
-    if (!importFixture(fixtureEdits(), fixtureFile).ok) {
+    if (!importFixture(*workspace, fixtureFile).ok) {
         std::fprintf(stderr, "the generated file did not import\n");
         std::abort();
     }
@@ -75,8 +79,8 @@ void BM_ImportFloor(benchmark::State &state)
                 }
             }
         }
-        SqlTransaction transaction;
-        SqlStatement *insert = Module1::myDB->cached(QStringLiteral(
+        SqlTransaction transaction(workspace->connection());
+        SqlStatement *insert = workspace->connection().cached(QStringLiteral(
             "INSERT INTO channeltype_table (ACTUAL_UID, CHANNELTYPE_ATTRIBUTE_NAME, "
             "CHANNELSET_NAME, CHANNELSET_FROM_DMX, CHANNELSET_TO_DMX, "
             "CHANNELFUNCTION_SUBATTRIBUTE, "
@@ -112,8 +116,9 @@ void BM_ExportFloor(benchmark::State &state)
 {
     emptyWorkingTables();
     importGenerated();
-    DBAccessController().UpdateAllDmxRows(dmxRowStamps(fixtureDocument()));
-    DBAccessController().UpdateIndex01Type();
+    DBAccessController(workspace->connection())
+        .UpdateAllDmxRows(dmxRowStamps(workspace->document()));
+    DBAccessController(workspace->connection()).UpdateIndex01Type();
     const QString path = workDir->filePath(QStringLiteral("floor.xml"));
     const auto attributes = [](QXmlStreamWriter &xml, const SqlRows &rows, int r,
                                 std::initializer_list<std::pair<const char *, const char *>> list) {
@@ -121,11 +126,13 @@ void BM_ExportFloor(benchmark::State &state)
             xml.writeAttribute(QLatin1String(name), rows.value(r, QLatin1String(column)));
     };
     for (auto _ : state) {
-        const SqlRows rows = guardedRead(QStringLiteral(
-            "SELECT * FROM channeltype_table ORDER BY CHANNELTYPE_INDEX, ACTUAL_UID, "
-            "CHANNELFUNCTION_INDEX, CHANNELFUNCTION_SUBATTRIBUTE, CHANNELFUNCTION_ID, "
-            "CHANNELSET_INDEX"));
-        const SqlRows wheels = guardedRead(QStringLiteral("SELECT * FROM wheel_table"));
+        const SqlRows rows = guardedRead(workspace->connection(),
+            QStringLiteral(
+                "SELECT * FROM channeltype_table ORDER BY CHANNELTYPE_INDEX, ACTUAL_UID, "
+                "CHANNELFUNCTION_INDEX, CHANNELFUNCTION_SUBATTRIBUTE, CHANNELFUNCTION_ID, "
+                "CHANNELSET_INDEX"));
+        const SqlRows wheels
+            = guardedRead(workspace->connection(), QStringLiteral("SELECT * FROM wheel_table"));
         QFile file(path);
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         QXmlStreamWriter xml(&file);
@@ -196,7 +203,7 @@ void BM_Export(benchmark::State &state)
     const QString folder = workDir->filePath(QStringLiteral("export"));
     QDir().mkpath(folder);
     for (auto _ : state) {
-        XmlWriteFixtureType writer(fixtureDocument());
+        XmlWriteFixtureType writer(*workspace);
         writer.exportLocationTrn2 = folder;
         writer.exportLocationPyx2 = folder;
         writer.writeFixtureFile();
@@ -209,7 +216,7 @@ void BM_RecoveryWrite(benchmark::State &state)
 {
     emptyWorkingTables();
     importGenerated();
-    RecoveryFile recovery(fixtureEdits(), workDir->filePath(QStringLiteral("recovery.xml")));
+    RecoveryFile recovery(*workspace, workDir->filePath(QStringLiteral("recovery.xml")));
     for (auto _ : state) {
         if (!recovery.writeNow()) {
             std::fprintf(stderr, "the recovery copy was not written\n");
@@ -254,14 +261,14 @@ QByteArray generateSharedFunctions(int functions)
 void BM_ExportSharedFunctions(benchmark::State &state)
 {
     emptyWorkingTables();
-    if (!importFixture(fixtureEdits(), generateSharedFunctions(int(state.range(0)))).ok) {
+    if (!importFixture(*workspace, generateSharedFunctions(int(state.range(0)))).ok) {
         std::fprintf(stderr, "the generated file did not import\n");
         std::abort();
     }
     const QString folder = workDir->filePath(QStringLiteral("shared"));
     QDir().mkpath(folder);
     for (auto _ : state) {
-        XmlWriteFixtureType writer(fixtureDocument());
+        XmlWriteFixtureType writer(*workspace);
         writer.exportLocationTrn2 = folder;
         writer.exportLocationPyx2 = folder;
         writer.writeFixtureFile();
@@ -277,22 +284,22 @@ void BM_ImportOneChannel(benchmark::State &state)
     const int sets = int(state.range(0));
     const bool editor = state.range(1) != 0;
     const QByteArray file = generateFixtureFile(1, sets);
-    fixtureEdits().setHistoryKept(editor);
-    fixtureEdits().setLiveChecksKept(editor);
+    workspace->edits().setHistoryKept(editor);
+    workspace->edits().setLiveChecksKept(editor);
     qint64 progressCalls = 0;
     const ImportProgress progress = [&progressCalls](qint64, qint64) { ++progressCalls; };
     for (auto _ : state) {
         state.PauseTiming();
         emptyWorkingTables();
-        fixtureEdits().history().clear();
+        workspace->edits().history().clear();
         state.ResumeTiming();
-        if (!importFixture(fixtureEdits(), file, editor ? progress : ImportProgress()).ok) {
+        if (!importFixture(*workspace, file, editor ? progress : ImportProgress()).ok) {
             std::fprintf(stderr, "the generated file did not import\n");
             std::abort();
         }
     }
-    fixtureEdits().setHistoryKept(true);
-    fixtureEdits().setLiveChecksKept(true);
+    workspace->edits().setHistoryKept(true);
+    workspace->edits().setLiveChecksKept(true);
     state.SetComplexityN(sets);
     state.counters["progress"] = double(progressCalls) / double(state.iterations());
 }
@@ -324,13 +331,15 @@ int main(int argc, char **argv)
     totalSets = intOption(&argc, argv, "--sets", totalSets);
     QCoreApplication app(argc, argv);
     BenchPlatform platform;
-    setPlatform(&platform);
     QTemporaryDir dir;
     workDir = &dir;
-    if (!connectFreshWorkingCopy(dir)) {
+    std::unique_ptr<SqlConnection> connection = connectFreshWorkingCopy(dir);
+    if (!connection) {
         std::fprintf(stderr, "cannot open the working copy\n");
         return 2;
     }
+    Workspace benched(platform, std::move(connection));
+    workspace = &benched;
     fixtureFile = generateFixtureFile(channels, totalSets);
     std::printf("%d channels, %d sets, %d wheel slots: %lld bytes\n", channels, totalSets,
         kBenchWheels * kBenchSlotsPerWheel, static_cast<long long>(fixtureFile.size()));
@@ -338,6 +347,5 @@ int main(int argc, char **argv)
         {{QStringLiteral("BM_Import"), QStringLiteral("BM_ImportFloor")},
             {QStringLiteral("BM_Export"), QStringLiteral("BM_ExportFloor")},
             {QStringLiteral("BM_RecoveryWrite"), QStringLiteral("BM_Export")}});
-    Module1::resetGlobals();
     return status;
 }

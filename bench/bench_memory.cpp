@@ -14,8 +14,9 @@
 
 #include "BenchSupport.h"
 #include "TestDatabase.h"
+#include "db/SqlConnection.h"
 #include "edit/FixtureEdits.h"
-#include "edit/Module1.h"
+#include "edit/Workspace.h"
 #include "export/XmlWriteFixtureType.h"
 #include "import/ImportCommand.h"
 
@@ -95,14 +96,17 @@ StagePeak measureInChild(Stage stage)
 {
     StagePeak peak;
     QTemporaryDir dir(workFolder + QStringLiteral("/child-XXXXXX"));
-    if (!connectFreshWorkingCopy(dir))
+    std::unique_ptr<SqlConnection> connection = connectFreshWorkingCopy(dir);
+    if (!connection)
         return peak;
+    BenchPlatform platform;
+    Workspace workspace(platform, std::move(connection));
     resetPeak();
     peak.startBytes = double(statusBytes("VmRSS:"));
-    const auto import = [] {
+    const auto import = [&workspace] {
         const CheckedFixtureFile checked = readFixtureFile(fixturePath);
         return checked.result == ImportResult::Imported
-            && importFixture(fixtureEdits(), checked.data).ok;
+            && importFixture(workspace, checked.data).ok;
     };
     if (!import())
         return peak;
@@ -119,7 +123,7 @@ StagePeak measureInChild(Stage stage)
         if (!resetPeak())
             return peak;
         peak.startBytes = double(statusBytes("VmRSS:"));
-        XmlWriteFixtureType writer(fixtureDocument());
+        XmlWriteFixtureType writer(workspace);
         writer.exportLocationTrn2 = dir.path();
         writer.exportLocationPyx2 = dir.path();
         writer.writeFixtureFile();
@@ -252,8 +256,6 @@ int main(int argc, char **argv)
         writeFixtureFile(&file, shape);
         return 0;
     }
-    BenchPlatform platform;
-    setPlatform(&platform);
     QTemporaryDir dir;
     if (!dir.isValid())
         return 2;
@@ -272,6 +274,5 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    Module1::resetGlobals();
     return 0;
 }

@@ -10,8 +10,8 @@
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
 #include "edit/FixtureDocument.h"
-#include "edit/Module1.h"
 #include "edit/Validation.h"
+#include "edit/Workspace.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -20,6 +20,10 @@
 #include <cstdlib>
 
 namespace {
+
+// The fixture type the benchmarks work on, made in main(): a benchmark function takes nothing
+// but its state.
+Workspace *workspace = nullptr;
 
 int channels = 512;
 int setsPerChannel = 40;
@@ -34,13 +38,13 @@ QString uidOf(int channel)
 // sets spread over 0-255; channels are 16-bit, four DMX breaks of 128 channels.
 void insertRows()
 {
-    SqlTransaction transaction;
+    SqlTransaction transaction(workspace->connection());
     for (int c = 0; c < channels; ++c) {
         const int part = c / 128 + 1;
         const int coarse = 2 * (c % 128) + 1;
         for (int s = 0; s < setsPerChannel; ++s) {
             const int function = s % kFunctionsPerChannel;
-            DBAccessController db;
+            DBAccessController db(workspace->connection());
             db.ACTUAL_UID = uidOf(c).toLongLong();
             db.CHANNELTYPE_ATTRIBUTE_NAME
                 = c % 16 == 0 ? QStringLiteral("DUMMY") : QStringLiteral("ATTR%1").arg(c);
@@ -60,7 +64,7 @@ void insertRows()
 
 void fillDocument()
 {
-    ListTable &dmx = fixtureDocument().ListBoxDMXChannels();
+    ListTable &dmx = workspace->document().ListBoxDMXChannels();
     dmx.removeAllRows();
     for (int c = 0; c < channels; ++c) {
         dmx.addRow(QString::number(2 * (c % 128) + 1));
@@ -73,7 +77,7 @@ void fillDocument()
 
 void emptyChannelTable()
 {
-    Module1::myDB->exec(QStringLiteral("DELETE FROM channeltype_table"));
+    workspace->connection().exec(QStringLiteral("DELETE FROM channeltype_table"));
 }
 
 void BM_BulkInsert(benchmark::State &state)
@@ -92,14 +96,14 @@ void BM_StampAndRenumber(benchmark::State &state)
     emptyChannelTable();
     insertRows();
     fillDocument();
-    ListTable &dmx = fixtureDocument().ListBoxDMXChannels();
+    ListTable &dmx = workspace->document().ListBoxDMXChannels();
     for (auto _ : state) {
         state.PauseTiming();
         for (int row = 1; row < dmx.rowCount(); ++row)
             dmx.moveRow(row, 0);
         state.ResumeTiming();
-        DBAccessController db;
-        db.UpdateAllDmxRows(dmxRowStamps(fixtureDocument()));
+        DBAccessController db(workspace->connection());
+        db.UpdateAllDmxRows(dmxRowStamps(workspace->document()));
         db.UpdateIndex01Type();
     }
 }
@@ -110,11 +114,12 @@ void BM_StampAndRenumberUnchanged(benchmark::State &state)
     emptyChannelTable();
     insertRows();
     fillDocument();
-    DBAccessController().UpdateAllDmxRows(dmxRowStamps(fixtureDocument()));
-    DBAccessController().UpdateIndex01Type();
+    DBAccessController(workspace->connection())
+        .UpdateAllDmxRows(dmxRowStamps(workspace->document()));
+    DBAccessController(workspace->connection()).UpdateIndex01Type();
     for (auto _ : state) {
-        DBAccessController db;
-        db.UpdateAllDmxRows(dmxRowStamps(fixtureDocument()));
+        DBAccessController db(workspace->connection());
+        db.UpdateAllDmxRows(dmxRowStamps(workspace->document()));
         db.UpdateIndex01Type();
     }
 }
@@ -124,11 +129,12 @@ void BM_DuplicateChecks(benchmark::State &state)
     emptyChannelTable();
     insertRows();
     fillDocument();
-    DBAccessController().UpdateAllDmxRows(dmxRowStamps(fixtureDocument()));
-    DBAccessController().UpdateIndex01Type();
-    const ListTable &dmx = fixtureDocument().ListBoxDMXChannels();
+    DBAccessController(workspace->connection())
+        .UpdateAllDmxRows(dmxRowStamps(workspace->document()));
+    DBAccessController(workspace->connection()).UpdateIndex01Type();
+    const ListTable &dmx = workspace->document().ListBoxDMXChannels();
     for (auto _ : state) {
-        DBAccessController db;
+        DBAccessController db(workspace->connection());
         for (int row = 0; row < dmx.rowCount(); ++row) {
             const QString part = dmx.cellTag(row, DmxColumn::StartAddr);
             benchmark::DoNotOptimize(db.DuplicateCoarseFineChecker(dmx.cellText(row, 0), part));
@@ -153,18 +159,19 @@ int main(int argc, char **argv)
     setsPerChannel = intOption(&argc, argv, "--sets", setsPerChannel);
     QCoreApplication app(argc, argv);
     BenchPlatform platform;
-    setPlatform(&platform);
     QTemporaryDir dir;
-    if (!connectFreshWorkingCopy(dir)) {
+    std::unique_ptr<SqlConnection> connection = connectFreshWorkingCopy(dir);
+    if (!connection) {
         std::fprintf(stderr, "cannot open the working copy\n");
         return 2;
     }
+    Workspace benched(platform, std::move(connection));
+    workspace = &benched;
     std::printf(
         "%d channels x %d sets = %d rows\n", channels, setsPerChannel, channels * setsPerChannel);
     const int status = runWithRatios(argc, argv,
         {{QStringLiteral("BM_StampAndRenumber"), QStringLiteral("BM_BulkInsert")},
             {QStringLiteral("BM_StampAndRenumberUnchanged"), QStringLiteral("BM_BulkInsert")},
             {QStringLiteral("BM_DuplicateChecks"), QStringLiteral("BM_BulkInsert")}});
-    Module1::resetGlobals();
     return status;
 }

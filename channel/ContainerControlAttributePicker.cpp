@@ -3,7 +3,7 @@
 #include "core/KeyFilters.h"
 #include "core/TextNumber.h"
 #include "db/AttributeCatalogue.h"
-#include "edit/Module1.h"
+#include "edit/Workspace.h"
 #include "widgets/Controls.h"
 #include "widgets/KeyFilterGui.h"
 
@@ -51,8 +51,10 @@ ContainerControlAttributePicker::~ContainerControlAttributePicker()
         field->disconnect(this);
 }
 
-ContainerControlAttributePicker::ContainerControlAttributePicker(QWidget *parent)
+ContainerControlAttributePicker::ContainerControlAttributePicker(
+    Workspace &workspace, QWidget *parent)
     : QWidget(parent)
+    , m_workspace(workspace)
 {
     setObjectName(QStringLiteral("ContainerControlAttributePicker"));
     setMinimumSize(kDesignSize);
@@ -244,8 +246,8 @@ bool ContainerControlAttributePicker::eventFilter(QObject *watched, QEvent *even
 
 bool ContainerControlAttributePicker::refillList(const QString &text)
 {
-    const AttributeCatalogue::AttributeNames found
-        = AttributeCatalogue::attributesOf(Module1::channelDialogTab, text);
+    const AttributeCatalogue::AttributeNames found = AttributeCatalogue::attributesOf(
+        m_workspace.connection(), m_workspace.channelDialogTab, text);
     if (!found.ok)
         return false;
 

@@ -13,7 +13,10 @@ class QLineEdit;
 // dialog reads the fields when it saves and its opener fills them when a channel is edited.
 //
 // The attribute list holds the attributes of the preset type the dialog's tab stands for
-// (Module1::channelDialogTab at the last refill), narrowed to those containing the typed text.
+// (the workspace's channelDialogTab at the last refill), narrowed to those containing the typed
+// text.
+class Workspace;
+
 class ContainerControlAttributePicker : public QWidget
 {
     Q_OBJECT
@@ -22,7 +25,7 @@ public:
     // The size the channel dialog makes room for.
     static constexpr QSize kDesignSize {440, 196};
 
-    explicit ContainerControlAttributePicker(QWidget *parent = nullptr);
+    explicit ContainerControlAttributePicker(Workspace &workspace, QWidget *parent = nullptr);
     ~ContainerControlAttributePicker() override;
 
     QString attributeText() const;
@@ -73,6 +76,7 @@ private:
     void fineEdited(const QString &text);
     void rederiveFine();
 
+    Workspace &m_workspace;
     QComboBox *m_attribute = nullptr;
     QLineEdit *m_coarse = nullptr;
     QLineEdit *m_fine = nullptr;

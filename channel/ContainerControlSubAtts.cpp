@@ -4,6 +4,7 @@
 #include "core/TextNumber.h"
 #include "core/ValueConverter.h"
 #include "edit/FixtureEdits.h"
+#include "edit/Workspace.h"
 #include "widgets/Controls.h"
 #include "widgets/KeyFilterGui.h"
 
@@ -32,9 +33,10 @@ QString dmxShown(const QString &stored, int bitSize)
 
 } // namespace
 
-ContainerControlSubAtts::ContainerControlSubAtts(FixtureDocument &document, QWidget *parent)
+ContainerControlSubAtts::ContainerControlSubAtts(Workspace &workspace, QWidget *parent)
     : QWidget(parent)
-    , m_document(document)
+    , m_workspace(workspace)
+    , m_document(workspace.document())
 {
     setObjectName(QStringLiteral("ContainerControlSubAtts1"));
     resize(kDesignSize);
@@ -132,7 +134,7 @@ void ContainerControlSubAtts::LostFocusUpdate(const QString &controlName, const 
     // the channel's resolution, and writing it back would change the stored range.
     if (!field || !field->edit->isEnabled() || text == field->shown)
         return;
-    fixtureEdits().setFunctionRange(field->field, text).report();
+    m_workspace.edits().setFunctionRange(field->field, text).report(m_workspace.platform());
 }
 
 void ContainerControlSubAtts::setEditingOffered(bool offered)

@@ -7,6 +7,7 @@
 #include <array>
 
 class QCheckBox;
+class Workspace;
 class QLabel;
 class QLineEdit;
 
@@ -22,7 +23,7 @@ class ContainerControlSubAtts : public QWidget
 public:
     static constexpr QSize kDesignSize {561, 128};
 
-    explicit ContainerControlSubAtts(FixtureDocument &document, QWidget *parent = nullptr);
+    explicit ContainerControlSubAtts(Workspace &workspace, QWidget *parent = nullptr);
 
     // Reloads every field from the document's values of the function shown.
     void RefreshSubattributeDisplay();
@@ -49,6 +50,7 @@ private:
     void buildControls();
     Field *fieldNamed(const QString &controlName);
 
+    Workspace &m_workspace;
     FixtureDocument &m_document;
     std::array<Field, 6> m_fields;
     QCheckBox *m_allowEditing = nullptr;

@@ -5,7 +5,7 @@
 #include "db/DBAccessController.h"
 #include "edit/FixtureDocument.h"
 #include "edit/FixtureEdits.h"
-#include "edit/Module1.h"
+#include "edit/Workspace.h"
 #include "widgets/EditorHost.h"
 
 #include <QCheckBox>
@@ -72,19 +72,12 @@ const QList<ColourShortcut> &colourShortcuts()
 // it shows under every tab.
 constexpr QPoint kPickerTopLeft(30, 80);
 
-// The window the dialog opens over: the main window when one is open.
-QWidget *hostWindow()
-{
-    EditorHost *host = EditorHost::current();
-    return host ? host->hostWindow() : nullptr;
-}
-
 } // namespace
 
-WindowDmxAdd *WindowDmxAdd::instance()
+WindowDmxAdd *WindowDmxAdd::instance(EditorHost &host)
 {
     if (!s_instance)
-        s_instance = new WindowDmxAdd(hostWindow());
+        s_instance = new WindowDmxAdd(host);
     return s_instance;
 }
 
@@ -94,8 +87,10 @@ void WindowDmxAdd::cancelIfOpen()
         s_instance->cancel();
 }
 
-WindowDmxAdd::WindowDmxAdd(QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+WindowDmxAdd::WindowDmxAdd(EditorHost &host)
+    : QDialog(host.hostWindow(), Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_host(host)
+    , m_workspace(host.workspace())
 {
     setObjectName(QStringLiteral("WindowDmxAdd"));
     setModal(false);
@@ -134,7 +129,7 @@ void WindowDmxAdd::buildControls()
         m_tabs->addTab(page, tab.caption);
     }
 
-    m_picker = new ContainerControlAttributePicker(this);
+    m_picker = new ContainerControlAttributePicker(m_workspace, this);
     m_picker->setObjectName(QStringLiteral("ContainerControlAttributePicker1"));
     m_picker->setGeometry(QRect(kPickerTopLeft, ContainerControlAttributePicker::kDesignSize));
     m_picker->raise();
@@ -218,16 +213,18 @@ void WindowDmxAdd::resetToDesign()
     CancelColourShortcuts();
 }
 
-void WindowDmxAdd::populateWindowEditPopup(FixtureDocument &document, DialogMode mode,
-    const QString &suggestedCoarse, const QString &addedUid)
+void WindowDmxAdd::populateWindowEditPopup(
+    DialogMode mode, const QString &suggestedCoarse, const QString &addedUid)
 {
+    FixtureDocument &document = m_workspace.document();
     resetToDesign();
     m_mode = mode;
     const ListTable &dmx = document.ListBoxDMXChannels();
     if (mode == DialogMode::Edit) {
         const int row = dmx.listIndex() >= 0 ? dmx.listIndex() : document.mRowDmxChannels;
         const QString attribute = dmx.cellText(row, DmxColumn::Attribute);
-        Module1::channelDialogTab = DBAccessController().FindPresetTypeName(attribute);
+        m_workspace.channelDialogTab
+            = DBAccessController(m_workspace.connection()).FindPresetTypeName(attribute);
         m_addedNewRow = false;
         selectPersistentTab();
         m_uid->setText(dmx.cellText(row, DmxColumn::UID));
@@ -251,11 +248,11 @@ void WindowDmxAdd::populateWindowEditPopup(FixtureDocument &document, DialogMode
         selectPersistentTab();
         m_uid->setText(addedUid);
         document.mUIDCurrent = addedUid;
-        const int row = fixtureEdits().rowOfChannel(addedUid);
+        const int row = m_workspace.edits().rowOfChannel(addedUid);
         m_dmxBreak->setChecked(dmx.cellCheck(row, DmxColumn::StartAddr));
         m_picker->setCoarseText(suggestedCoarse);
     }
-    move(Module1::DmxMapWindowLocationLeft, Module1::DmxMapWindowLocationTop);
+    move(m_workspace.dialogPosition);
     show();
     raise();
     activateWindow();
@@ -271,7 +268,7 @@ void WindowDmxAdd::selectPersistentTab()
     const QList<TabSpec> &tabs = tabSpecs();
     int index = 0;
     for (int n = 0; n < tabs.size(); ++n) {
-        if (tabs.at(n).presetType.compare(Module1::channelDialogTab, Qt::CaseInsensitive) == 0)
+        if (tabs.at(n).presetType.compare(m_workspace.channelDialogTab, Qt::CaseInsensitive) == 0)
             index = n;
     }
     {
@@ -286,7 +283,7 @@ void WindowDmxAdd::tabChosen(int index)
     if (index < 0 || index >= tabSpecs().size())
         return;
     MakeColorButtonsVisible(false);
-    Module1::channelDialogTab = tabSpecs().at(index).presetType;
+    m_workspace.channelDialogTab = tabSpecs().at(index).presetType;
     if (index == kColourTab)
         MakeColorButtonsVisible(true);
     // The list refills for the new preset type.
@@ -310,7 +307,7 @@ void WindowDmxAdd::SetColourButtonsStatus()
         button->setEnabled(true);
         button->setToolTip(QString());
     }
-    AttributesAlreadyUsed used;
+    AttributesAlreadyUsed used(m_workspace.connection());
     used.CheckUsedColours();
     const bool flags[]
         = {used.COLORRGB1, used.COLORRGB2, used.COLORRGB3, used.COLORRGB4, used.COLORRGB5};
@@ -377,8 +374,8 @@ bool WindowDmxAdd::savePushbutton()
     }
 
     ChannelField focus = ChannelField::None;
-    const EditResult result = fixtureEdits().saveChannel(input, &focus);
-    result.report();
+    const EditResult result = m_workspace.edits().saveChannel(input, &focus);
+    result.report(m_workspace.platform());
     if (!result.ok) {
         if (focus == ChannelField::Coarse)
             m_picker->focusCoarse();
@@ -396,8 +393,7 @@ bool WindowDmxAdd::savePushbutton()
 void WindowDmxAdd::saveAndAdd()
 {
     if (savePushbutton())
-        if (EditorHost *host = EditorHost::current())
-            host->addChannelRow();
+        m_host.addChannelRow();
 }
 
 void WindowDmxAdd::cancel()
@@ -406,10 +402,11 @@ void WindowDmxAdd::cancel()
     const bool added = m_addedNewRow;
     m_addedNewRow = false;
     // The dialog closes before its Cancel undoes the add: both belong to the visit's step.
-    fixtureEdits().beginStep();
+    FixtureEdits &edits = m_workspace.edits();
+    edits.beginStep();
     QDialog::reject();
-    fixtureEdits().cancelChannel(uid, added).report();
-    fixtureEdits().endStep();
+    edits.cancelChannel(uid, added).report(m_workspace.platform());
+    edits.endStep();
 }
 
 void WindowDmxAdd::reject()
@@ -422,7 +419,7 @@ void WindowDmxAdd::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     m_whatsThis->clear();
-    dialogShown();
+    m_host.dialogShown();
 }
 
 void WindowDmxAdd::hideEvent(QHideEvent *event)
@@ -430,7 +427,7 @@ void WindowDmxAdd::hideEvent(QHideEvent *event)
     QDialog::hideEvent(event);
     if (event->spontaneous())
         return;
-    dialogHidden(*this);
+    m_host.dialogHidden(*this);
 }
 
 bool WindowDmxAdd::eventFilter(QObject *watched, QEvent *event)
@@ -441,7 +438,7 @@ bool WindowDmxAdd::eventFilter(QObject *watched, QEvent *event)
         case QEvent::Leave: hideWhatsThis(); break;
         case QEvent::MouseButtonRelease:
             if (watched == m_whatsThis) {
-                platform().showMessage(QStringLiteral(
+                m_workspace.platform().showMessage(QStringLiteral(
                     "If you have a fixture that has 2 start addresses, e.g., a Dimmer and a "
                     "Scroller, check this box for the first Dmx channel of each portion."));
             }

@@ -13,6 +13,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QTabWidget;
+class Workspace;
 
 // The dialog in which the user adds or edits one DMX channel: its attribute, coarse and fine
 // channels, highlight value, start address and, for the colour-mix attributes, whether the mix
@@ -27,16 +28,16 @@ class WindowDmxAdd : public QDialog, public SingleInstance<WindowDmxAdd>
 public:
     static constexpr QSize kDesignSize {580, 344};
 
-    // The one dialog, created on first use.
-    static WindowDmxAdd *instance();
+    // The one dialog, created on first use for `host`, over which it opens.
+    static WindowDmxAdd *instance(EditorHost &host);
     // Closes an open dialog as its Cancel does (the row an unsaved add made goes again); for
     // the commands that replace or empty the fixture.
     static void cancelIfOpen();
 
     // Fills the dialog from the DMX channel list and shows it: for the current row, or in add
     // mode for the row holding `addedUid`, with `suggestedCoarse` in the coarse field.
-    void populateWindowEditPopup(FixtureDocument &document, DialogMode mode,
-        const QString &suggestedCoarse = QString(), const QString &addedUid = QString());
+    void populateWindowEditPopup(DialogMode mode, const QString &suggestedCoarse = QString(),
+        const QString &addedUid = QString());
     DialogMode mode() const { return m_mode; }
 
     // "Save": true when the channel was stored and the dialog closed.
@@ -66,17 +67,19 @@ public slots:
     void reject() override;
 
 private:
-    explicit WindowDmxAdd(QWidget *parent);
+    explicit WindowDmxAdd(EditorHost &host);
 
     void buildControls();
     // The dialog as designed: empty fields, add-mode title and buttons, no shortcut.
     void resetToDesign();
-    // Selects the tab of Module1::channelDialogTab and applies it.
+    // Selects the tab of the workspace's channelDialogTab and applies it.
     void selectPersistentTab();
     void tabChosen(int index);
     void colourButtonPressed(int index);
     void hideWhatsThis();
 
+    EditorHost &m_host;
+    Workspace &m_workspace;
     ContainerControlAttributePicker *m_picker = nullptr;
     QTabWidget *m_tabs = nullptr;
     QCheckBox *m_dmxBreak = nullptr;

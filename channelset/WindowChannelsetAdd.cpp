@@ -8,7 +8,7 @@
 #include "db/GuardedSql.h"
 #include "edit/FixtureDocument.h"
 #include "edit/FixtureEdits.h"
-#include "edit/Module1.h"
+#include "edit/Workspace.h"
 #include "widgets/Controls.h"
 #include "widgets/EditorHost.h"
 #include "widgets/KeyFilterGui.h"
@@ -83,19 +83,12 @@ QRadioButton *makeRadio(QWidget *parent, const char *name, const QString &captio
     return radio;
 }
 
-// The window the dialog opens over: the main window when one is open.
-QWidget *hostWindow()
-{
-    EditorHost *host = EditorHost::current();
-    return host ? host->hostWindow() : nullptr;
-}
-
 } // namespace
 
-WindowChannelsetAdd *WindowChannelsetAdd::instance()
+WindowChannelsetAdd *WindowChannelsetAdd::instance(EditorHost &host)
 {
     if (!s_instance)
-        s_instance = new WindowChannelsetAdd(hostWindow());
+        s_instance = new WindowChannelsetAdd(host);
     return s_instance;
 }
 
@@ -105,8 +98,10 @@ void WindowChannelsetAdd::cancelIfOpen()
         s_instance->cancel();
 }
 
-WindowChannelsetAdd::WindowChannelsetAdd(QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+WindowChannelsetAdd::WindowChannelsetAdd(EditorHost &host)
+    : QDialog(host.hostWindow(), Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_host(host)
+    , m_workspace(host.workspace())
 {
     setObjectName(QStringLiteral("WindowChannelsetAdd"));
     setWindowTitle(QStringLiteral("Add Function"));
@@ -193,8 +188,8 @@ void WindowChannelsetAdd::buildControls()
         placeholder->hide();
         placeholder->setEnabled(false);
     }
-    connect(wheelMedia, &QPushButton::clicked, this, [] {
-        platform().showMessage(QStringLiteral(
+    connect(wheelMedia, &QPushButton::clicked, this, [this] {
+        m_workspace.platform().showMessage(QStringLiteral(
             "This will do something really cool and will probably not be this button. Underlying "
             "model is built but it is not connected yet."));
     });
@@ -259,7 +254,7 @@ void WindowChannelsetAdd::fillPopup(const QString &attribute)
     const QSignalBlocker blocker(m_popup);
     m_popup->clear();
     // The attribute's first sub-attribute sorts first ("True" after "False" descending).
-    const SqlRows rows = guardedRead(
+    const SqlRows rows = guardedRead(m_workspace.connection(),
         QStringLiteral("SELECT SUBATTRIBUTE_NAME FROM presettypes_table WHERE ATTRIBUTE_NAME IS ? "
                        "ORDER BY FIRSTSUBATTRIBUTE DESC"),
         {attribute});
@@ -315,9 +310,9 @@ void WindowChannelsetAdd::fillFunctions(const QString &functionId)
     m_function->setCurrentIndex(entry >= 0 ? entry : 0);
 }
 
-void WindowChannelsetAdd::populateChannelsetPopup(
-    FixtureDocument &document, DialogMode mode, const OpenedSet &opened)
+void WindowChannelsetAdd::populateChannelsetPopup(DialogMode mode, const OpenedSet &opened)
 {
+    FixtureDocument &document = m_workspace.document();
     resetToDesign();
     const bool add = mode == DialogMode::Add;
     m_addedNewChanSet = add;
@@ -370,7 +365,7 @@ void WindowChannelsetAdd::populateChannelsetPopup(
             opened.row > 0 ? sets.cellText(opened.row - 1, SetColumn::FunctionId) : QString());
     }
     showDescription();
-    move(Module1::DmxMapWindowLocationLeft, Module1::DmxMapWindowLocationTop);
+    move(m_workspace.dialogPosition);
     show();
     raise();
     activateWindow();
@@ -385,7 +380,7 @@ void WindowChannelsetAdd::PopupMenu1Change()
         fillFunctions();
         return;
     }
-    const SqlRows rows = guardedRead(
+    const SqlRows rows = guardedRead(m_workspace.connection(),
         QStringLiteral("SELECT SUBATTRIBUTE_NAME FROM presettypes_table WHERE PRESETTYPE_NAME IS "
                        "? ORDER BY SUBATTRIBUTE_NAME ASC"),
         {presetType});
@@ -413,7 +408,7 @@ void WindowChannelsetAdd::showDescription()
 {
     const QString chosen = m_popup->currentText();
     m_description->setText(presetTypeOfEntry(chosen).isEmpty() && !chosen.isEmpty()
-            ? DBAccessController().GetSubAttributeDescription(chosen)
+            ? DBAccessController(m_workspace.connection()).GetSubAttributeDescription(chosen)
             : QString());
 }
 
@@ -453,10 +448,10 @@ bool WindowChannelsetAdd::savePushbutton()
     input.opened = m_opened;
 
     SetField refused = SetField::None;
-    const EditResult result = fixtureEdits().saveChannelSet(input, &refused);
+    const EditResult result = m_workspace.edits().saveChannelSet(input, &refused);
     if (refused != SetField::None) {
         // Nothing was written: the dialog stays open with the entries.
-        result.report();
+        result.report(m_workspace.platform());
         (refused == SetField::DmxFrom ? m_dmxFrom : m_dmxTo)->setFocus();
         return false;
     }
@@ -464,7 +459,7 @@ bool WindowChannelsetAdd::savePushbutton()
     m_addedNewChanSet = false;
     m_opened = OpenedSet();
     accept();
-    result.report();
+    result.report(m_workspace.platform());
     return true;
 }
 
@@ -473,8 +468,7 @@ void WindowChannelsetAdd::saveAndAdd()
     m_persistantSubAttPopup = m_popup->currentText();
     if (!savePushbutton())
         return;
-    if (EditorHost *host = EditorHost::current())
-        host->addChannelSetRow();
+    m_host.addChannelSetRow();
     if (isVisible())
         selectSubattribute(m_persistantSubAttPopup);
 }
@@ -485,10 +479,11 @@ void WindowChannelsetAdd::cancel()
     m_opened = OpenedSet();
     m_addedNewChanSet = false;
     // The dialog closes before its Cancel undoes the add: both belong to the visit's step.
-    fixtureEdits().beginStep();
+    FixtureEdits &edits = m_workspace.edits();
+    edits.beginStep();
     QDialog::reject();
-    fixtureEdits().cancelChannelSet(opened).report();
-    fixtureEdits().endStep();
+    edits.cancelChannelSet(opened).report(m_workspace.platform());
+    edits.endStep();
 }
 
 void WindowChannelsetAdd::reject()
@@ -506,7 +501,7 @@ void WindowChannelsetAdd::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     m_whatsThis->clear();
-    dialogShown();
+    m_host.dialogShown();
 }
 
 void WindowChannelsetAdd::hideEvent(QHideEvent *event)
@@ -514,7 +509,7 @@ void WindowChannelsetAdd::hideEvent(QHideEvent *event)
     QDialog::hideEvent(event);
     if (event->spontaneous())
         return;
-    dialogHidden(*this);
+    m_host.dialogHidden(*this);
 }
 
 bool WindowChannelsetAdd::eventFilter(QObject *watched, QEvent *event)
@@ -525,7 +520,7 @@ bool WindowChannelsetAdd::eventFilter(QObject *watched, QEvent *event)
         case QEvent::Leave: hideWhatsThis(); break;
         case QEvent::MouseButtonRelease:
             if (watched == m_whatsThis) {
-                platform().showMessage(
+                m_workspace.platform().showMessage(
                     QStringLiteral("This is where you select the sort of visualisation that this "
                                    "attribute performs in Vizora"));
             }

@@ -12,6 +12,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class Workspace;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -30,8 +31,8 @@ class WindowChannelsetAdd : public QDialog, public SingleInstance<WindowChannels
 public:
     static constexpr QSize kDesignSize {474, 314};
 
-    // The one dialog, created on first use.
-    static WindowChannelsetAdd *instance();
+    // The one dialog, created on first use for `host`, over which it opens.
+    static WindowChannelsetAdd *instance(EditorHost &host);
     // Closes an open dialog as its Cancel does; for the commands that replace or empty the
     // fixture or delete what it edits.
     static void cancelIfOpen();
@@ -39,8 +40,7 @@ public:
     // Fills the dialog for the set `opened` of the current channel and shows it: in add mode
     // for the empty row the add command made, or in edit mode on the set's own sub-attribute,
     // name, range and Auto-Create.
-    void populateChannelsetPopup(
-        FixtureDocument &document, DialogMode mode, const OpenedSet &opened);
+    void populateChannelsetPopup(DialogMode mode, const OpenedSet &opened);
 
     // "Save": true when the set was stored and the dialog closed; a value out of range keeps
     // the dialog open with its entries.
@@ -66,7 +66,7 @@ public slots:
     void reject() override;
 
 private:
-    explicit WindowChannelsetAdd(QWidget *parent);
+    explicit WindowChannelsetAdd(EditorHost &host);
 
     void buildControls();
     // The dialog as designed: empty fields, Auto-Create ticked, "Save" the default button.
@@ -84,6 +84,8 @@ private:
     // `functionId` (else the first function, else "New function").
     void fillFunctions(const QString &functionId = QString());
 
+    EditorHost &m_host;
+    Workspace &m_workspace;
     QComboBox *m_popup = nullptr;
     QComboBox *m_function = nullptr;
     QLabel *m_whatsThis = nullptr;

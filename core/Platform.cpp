@@ -2,23 +2,6 @@
 
 #include <QtGlobal>
 
-namespace {
-Platform *installedPlatform = nullptr;
-}
-
-Platform &platform()
-{
-    Q_ASSERT_X(installedPlatform, "platform()", "no platform installed");
-    return *installedPlatform;
-}
-
-Platform *setPlatform(Platform *p)
-{
-    Platform *previous = installedPlatform;
-    installedPlatform = p;
-    return previous;
-}
-
 QString elidedForMessage(const QString &name, int limit)
 {
     if (name.size() <= limit)

@@ -68,11 +68,6 @@ public:
     virtual void quit(int exitCode) = 0;
 };
 
-// The installed platform. It must be set before any window or command runs.
-Platform &platform();
-// Installs `p` (not owned) and returns the one installed before.
-Platform *setPlatform(Platform *p);
-
 // A name as a message shows it: a name longer than `limit` characters is cut in the middle
 // with "…", so that a file's 10 MB name still makes a message that fits a window.
 QString elidedForMessage(const QString &name, int limit = 120);

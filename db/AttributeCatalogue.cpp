@@ -4,7 +4,7 @@
 
 namespace AttributeCatalogue {
 
-AttributeNames attributesOf(const QString &presetType, const QString &typed)
+AttributeNames attributesOf(SqlConnection &db, const QString &presetType, const QString &typed)
 {
     // Each attribute has exactly one row flagged as its first sub-attribute, so selecting those
     // lists every attribute once. The rowid keeps equally common attributes in the order the
@@ -18,7 +18,7 @@ AttributeNames attributesOf(const QString &presetType, const QString &typed)
     }
     sql += QStringLiteral(" ORDER BY COMMON DESC, rowid ASC");
 
-    const SqlRows rows = guardedRead(sql, values);
+    const SqlRows rows = guardedRead(db, sql, values);
     AttributeNames result;
     result.ok = rows.ok;
     if (!rows.ok)

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class SqlConnection;
+
 // The attributes the channel dialog offers, read from the reference table of preset types, and
 // the physical range entries that some attributes ask for.
 namespace AttributeCatalogue {
@@ -21,7 +23,8 @@ struct AttributeNames
 // Every attribute of `presetType`, or only those whose name contains `typed` when it is not
 // empty. The typed text is taken literally: "%", "_" and "\" match themselves and a quote is
 // just a character. Letter case does not matter.
-AttributeNames attributesOf(const QString &presetType, const QString &typed = QString());
+AttributeNames attributesOf(
+    SqlConnection &db, const QString &presetType, const QString &typed = QString());
 
 // The LIKE pattern (with "\" as its escape character) that finds names containing `typed`.
 QString containsPattern(const QString &typed);

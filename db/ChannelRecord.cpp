@@ -152,14 +152,14 @@ QString ChannelRecord::optionalNumberText(const std::optional<qint64> &number)
     return number ? QString::number(*number) : QString();
 }
 
-SqlResult ChannelRecord::insert() const
+SqlResult ChannelRecord::insert(SqlConnection &db) const
 {
     static const QString sql = Schema::insertStatement(Schema::kChannelTypeTable, kInsertColumns);
     SqlValues values;
     values.reserve(int(kColumnCount));
     for (const Column &column : kColumns)
         values << column.bound(*this);
-    return guardedWrite(sql, values);
+    return guardedWrite(db, sql, values);
 }
 
 QList<ChannelRecord> ChannelRecord::fromRows(const SqlRows &rows)

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+class SqlConnection;
+
 class SqlStatement;
 
 // One channel-set record of channeltype_table: the channel, one of its functions and one set of
@@ -73,7 +75,7 @@ struct ChannelRecord
 
     // Inserts the record; a number it has none of is NULL. The result carries the failure
     // message, which has also been reported.
-    SqlResult insert() const;
+    SqlResult insert(SqlConnection &db) const;
 
     // The records a query selects, by column name; columns the query lacks stay empty (no
     // number, no flag).

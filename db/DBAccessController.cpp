@@ -3,7 +3,6 @@
 #include "GuardedSql.h"
 #include "Schema.h"
 #include "SqlConnection.h"
-#include "core/Platform.h"
 #include "core/TextNumber.h"
 
 #include <QRegularExpression>
@@ -16,11 +15,11 @@ namespace {
 const QString kYes = QStringLiteral("yes");
 
 // A column name from the fixed lists, or a message in the engine's words and the empty text.
-QString checkedColumn(const QString &column)
+QString checkedColumn(SqlConnection &db, const QString &column)
 {
     const QString known = Schema::knownColumn(column);
     if (known.isEmpty())
-        platform().showMessage(QStringLiteral("Error: no such column: ") + column);
+        reportSqlFailure(db, QStringLiteral("Error: no such column: ") + column);
     return known;
 }
 
@@ -47,18 +46,19 @@ QVariant numberValue(const QString &value)
 
 void DBAccessController::CommitToDB()
 {
-    insert();
+    insert(m_db);
 }
 
 void DBAccessController::UpdateRecords(
     const QString &uid, const QString &column, const QString &value)
 {
-    const QString known = checkedColumn(column);
+    const QString known = checkedColumn(m_db, column);
     if (known.isEmpty())
         return;
     // Records that already hold the value are not written again; the result is the same and a
     // stamp after a small change then costs reads only.
-    guardedWrite(QStringLiteral("UPDATE channeltype_table SET ") + known
+    guardedWrite(m_db,
+        QStringLiteral("UPDATE channeltype_table SET ") + known
             + QStringLiteral(" = ? WHERE ACTUAL_UID = ") + bareNumberPlaceholder(uid)
             + QStringLiteral(" AND ") + known + QStringLiteral(" IS NOT ?"),
         {value, numberFromText(uid), value});
@@ -67,17 +67,19 @@ void DBAccessController::UpdateRecords(
 void DBAccessController::UpdateSubattributeData(const QString &subattribute,
     const QString &attribute, const QString &column, const QString &value)
 {
-    const QString known = checkedColumn(column);
+    const QString known = checkedColumn(m_db, column);
     if (known.isEmpty())
         return;
-    guardedWrite(QStringLiteral("UPDATE channeltype_table SET ") + known
+    guardedWrite(m_db,
+        QStringLiteral("UPDATE channeltype_table SET ") + known
             + QStringLiteral(" = ? WHERE (CHANNELFUNCTION_SUBATTRIBUTE = ?) AND "
                              "(CHANNELFUNCTION_ATTRIBUTE_NAME = ?)"),
         {value, subattribute, attribute});
-    const QString twin = checkedColumn(QStringLiteral("CFT_") + known);
+    const QString twin = checkedColumn(m_db, QStringLiteral("CFT_") + known);
     if (twin.isEmpty())
         return;
-    guardedWrite(QStringLiteral("UPDATE channelfunction_table SET ") + twin
+    guardedWrite(m_db,
+        QStringLiteral("UPDATE channelfunction_table SET ") + twin
             + QStringLiteral(" = ? WHERE (CFT_CHANNELFUNCTION_SUBATTRIBUTE = ?) AND "
                              "(CFT_CHANNELFUNCTION_ATTRIBUTE_NAME = ?)"),
         {value, subattribute, attribute});
@@ -111,8 +113,8 @@ void DBAccessController::UpdateSubAttributeDefaults()
         values << *CHANNELFUNCTION_ID;
     else
         values << CHANNELFUNCTION_SUBATTRIBUTE << CHANNELFUNCTION_ATTRIBUTE_NAME;
-    guardedWrite(QStringLiteral("UPDATE channeltype_table SET ")
-            + assignments.join(QStringLiteral(", "))
+    guardedWrite(m_db,
+        QStringLiteral("UPDATE channeltype_table SET ") + assignments.join(QStringLiteral(", "))
             + (oneFunction ? QStringLiteral(" WHERE CHANNELFUNCTION_ID = ?")
                            : QStringLiteral(" WHERE (CHANNELFUNCTION_SUBATTRIBUTE = ?) AND "
                                             "(CHANNELFUNCTION_ATTRIBUTE_NAME = ?)")),
@@ -124,7 +126,7 @@ void DBAccessController::saveFunctionVersion()
 {
     static const QString insert
         = Schema::insertStatement(Schema::kChannelFunctionTable, Schema::kChannelFunctionColumns);
-    guardedWrite(insert,
+    guardedWrite(m_db, insert,
         {CHANNELFUNCTION_INDEX, CHANNELFUNCTION_FROM, CHANNELFUNCTION_TO,
             CHANNELFUNCTION_MIN_DMX_24.bound(), CHANNELFUNCTION_MAX_DMX_24.bound(),
             CHANNELFUNCTION_PHYSFROM, CHANNELFUNCTION_PHYSTO, CHANNELFUNCTION_SUBATTRIBUTE,
@@ -143,15 +145,16 @@ bool DBAccessController::stampDmxRows(const QList<DmxRowStamp> &rows)
         return true;
     bool written = true;
     // Every stamp is kept, whatever happens to the others.
-    SqlTransaction transaction(SqlTransaction::Nesting::Join);
+    SqlTransaction transaction(m_db, SqlTransaction::Nesting::Join);
     for (int row = 0; row < rows.size(); ++row) {
         const QString &uid = rows.at(row).uid;
         // Both numbers in one statement; records that already hold both are not written again
         // (the result is the same, and a stamp after a small change then costs reads only).
         const QString uidMark
             = bareNumberPlaceholder(uid).isEmpty() ? QString() : QStringLiteral("?3");
-        written = guardedWrite(QStringLiteral("UPDATE channeltype_table SET LISTBOX_INDEX = ?1, "
-                                              "DMX_BREAK_FLAG = ?2 WHERE ACTUAL_UID = ")
+        written = guardedWrite(m_db,
+                      QStringLiteral("UPDATE channeltype_table SET LISTBOX_INDEX = ?1, "
+                                     "DMX_BREAK_FLAG = ?2 WHERE ACTUAL_UID = ")
                           + uidMark
                           + QStringLiteral(
                               " AND (LISTBOX_INDEX IS NOT ?1 OR DMX_BREAK_FLAG IS NOT ?2)"),
@@ -185,21 +188,21 @@ void DBAccessController::NumberAllRecords(const QList<DmxRowStamp> &rows)
 
 void DBAccessController::PreFlushDelete(const QString &uid)
 {
-    const SqlRows rows
-        = guardedRead(QStringLiteral("SELECT * FROM channeltype_table WHERE ACTUAL_UID = ")
-                + bareNumberPlaceholder(uid),
-            {numberFromText(uid)});
+    const SqlRows rows = guardedRead(m_db,
+        QStringLiteral("SELECT * FROM channeltype_table WHERE ACTUAL_UID = ")
+            + bareNumberPlaceholder(uid),
+        {numberFromText(uid)});
     if (!rows.ok || rows.isEmpty())
         return;
-    guardedWrite(QStringLiteral("DELETE FROM channeltype_table WHERE ACTUAL_UID = ?"),
+    guardedWrite(m_db, QStringLiteral("DELETE FROM channeltype_table WHERE ACTUAL_UID = ?"),
         {numberFromText(uid)});
 }
 
 void DBAccessController::DeleteAllDBRows()
 {
-    guardedWrite(QStringLiteral("DELETE FROM channeltype_table"));
-    guardedWrite(QStringLiteral("DELETE FROM channelfunction_table"));
-    guardedWrite(QStringLiteral("DELETE FROM wheel_table"));
+    guardedWrite(m_db, QStringLiteral("DELETE FROM channeltype_table"));
+    guardedWrite(m_db, QStringLiteral("DELETE FROM channelfunction_table"));
+    guardedWrite(m_db, QStringLiteral("DELETE FROM wheel_table"));
 }
 
 void DBAccessController::UpdateIndex01Type()
@@ -210,7 +213,7 @@ void DBAccessController::UpdateIndex01Type()
 void DBAccessController::renumberAll(const QList<qint64> *stampedChannels)
 {
     // Every number is kept, whatever happens to the others.
-    SqlTransaction transaction(SqlTransaction::Nesting::Join);
+    SqlTransaction transaction(m_db, SqlTransaction::Nesting::Join);
     // Every record of a channel (UID) with its channel's list position and break flag, in the
     // order the numbers count: channels in list order, functions by DMX minimum, sets by first
     // DMX value. Each record of a channel carries the same list position and break flag once
@@ -264,7 +267,7 @@ void DBAccessController::renumberAll(const QList<qint64> *stampedChannels)
     bool eachRecordStamped = stampedChannels != nullptr;
     if (eachRecordStamped) {
         const QSet<qint64> stamped(stampedChannels->cbegin(), stampedChannels->cend());
-        const SqlResult uids = guardedReadEach(
+        const SqlResult uids = guardedReadEach(m_db,
             QStringLiteral(
                 "SELECT DISTINCT ACTUAL_UID FROM channeltype_table WHERE ACTUAL_UID > 0"),
             {}, [&](const SqlStatement &uid) {
@@ -332,16 +335,17 @@ void DBAccessController::renumberAll(const QList<qint64> *stampedChannels)
     };
     if (eachRecordStamped) {
         for (const qint64 uid : *stampedChannels) {
-            if (!guardedReadEach(recordsOfChannel, {uid}, visit).ok)
+            if (!guardedReadEach(m_db, recordsOfChannel, {uid}, visit).ok)
                 return;
         }
-    } else if (!guardedReadEach(records, {}, visit).ok) {
+    } else if (!guardedReadEach(m_db, records, {}, visit).ok) {
         return;
     }
     for (const Renumbered &change : changes) {
-        guardedWrite(QStringLiteral("UPDATE channeltype_table SET CHANNELTYPE_INDEX = ?, "
-                                    "CHANNELTYPE_PART = ?, CHANNELFUNCTION_INDEX = ?, "
-                                    "CHANNELSET_INDEX = ? WHERE rowid = ?"),
+        guardedWrite(m_db,
+            QStringLiteral("UPDATE channeltype_table SET CHANNELTYPE_INDEX = ?, "
+                           "CHANNELTYPE_PART = ?, CHANNELFUNCTION_INDEX = ?, "
+                           "CHANNELSET_INDEX = ? WHERE rowid = ?"),
             {QString::number(change.channel), QString::number(change.part),
                 QString::number(change.function), change.set, change.rowId});
     }
@@ -352,7 +356,7 @@ void DBAccessController::UpdateIndex02Function(const QString &typeIndex)
 {
     const qint64 channel = numberFromText(typeIndex);
     // A function is its sub-attribute at its DMX minimum, as in UpdateIndex01Type.
-    const SqlRows functions = guardedRead(
+    const SqlRows functions = guardedRead(m_db,
         QStringLiteral("SELECT CHANNELFUNCTION_SUBATTRIBUTE, CHANNELFUNCTION_MIN_DMX_24 "
                        "FROM channeltype_table WHERE CHANNELTYPE_INDEX = ")
             + bareNumberPlaceholder(typeIndex)
@@ -365,10 +369,11 @@ void DBAccessController::UpdateIndex02Function(const QString &typeIndex)
     for (int k = 0; k < functions.rowCount(); ++k) {
         // Keyed by channel as well: a sub-attribute used by two channels keeps each channel's
         // own function order.
-        guardedWrite(QStringLiteral("UPDATE channeltype_table SET CHANNELFUNCTION_INDEX = ? "
-                                    "WHERE CHANNELTYPE_INDEX = ? AND "
-                                    "CHANNELFUNCTION_SUBATTRIBUTE IS ? AND "
-                                    "CHANNELFUNCTION_MIN_DMX_24 IS ?"),
+        guardedWrite(m_db,
+            QStringLiteral("UPDATE channeltype_table SET CHANNELFUNCTION_INDEX = ? "
+                           "WHERE CHANNELTYPE_INDEX = ? AND "
+                           "CHANNELFUNCTION_SUBATTRIBUTE IS ? AND "
+                           "CHANNELFUNCTION_MIN_DMX_24 IS ?"),
             {QString::number(k), channel, functions.rows.at(k).at(0), functions.rows.at(k).at(1)});
         UpdateIndex03Set(typeIndex, QString::number(k));
     }
@@ -376,7 +381,7 @@ void DBAccessController::UpdateIndex02Function(const QString &typeIndex)
 
 void DBAccessController::UpdateIndex03Set(const QString &typeIndex, const QString &functionIndex)
 {
-    const SqlRows sets = guardedRead(
+    const SqlRows sets = guardedRead(m_db,
         QStringLiteral("SELECT rowid FROM channeltype_table WHERE CHANNELTYPE_INDEX = ")
             + bareNumberPlaceholder(typeIndex) + QStringLiteral(" AND CHANNELFUNCTION_INDEX = ")
             + bareNumberPlaceholder(functionIndex)
@@ -384,9 +389,9 @@ void DBAccessController::UpdateIndex03Set(const QString &typeIndex, const QStrin
         {numberFromText(typeIndex), numberFromText(functionIndex)});
     if (!sets.ok)
         return;
-    SqlTransaction transaction;
+    SqlTransaction transaction(m_db);
     for (int n = 0; n < sets.rowCount(); ++n) {
-        guardedWrite(
+        guardedWrite(m_db,
             QStringLiteral("UPDATE channeltype_table SET CHANNELSET_INDEX = ? WHERE rowid = ?"),
             {n, numberFromText(sets.rows.at(n).at(0))});
     }
@@ -395,49 +400,53 @@ void DBAccessController::UpdateIndex03Set(const QString &typeIndex, const QStrin
 
 QString DBAccessController::FindAttributeName(const QString &subattribute)
 {
-    return guardedRead(QStringLiteral("SELECT ATTRIBUTE_NAME FROM presettypes_table WHERE "
-                                      "SUBATTRIBUTE_NAME = ? LIMIT 1"),
+    return guardedRead(m_db,
+        QStringLiteral("SELECT ATTRIBUTE_NAME FROM presettypes_table WHERE "
+                       "SUBATTRIBUTE_NAME = ? LIMIT 1"),
         {subattribute})
         .value(0, QStringLiteral("ATTRIBUTE_NAME"));
 }
 
 QString DBAccessController::FindFeatureName(const QString &attribute)
 {
-    return guardedRead(QStringLiteral("SELECT FEATURE_NAME FROM presettypes_table WHERE "
-                                      "ATTRIBUTE_NAME = ? LIMIT 1"),
+    return guardedRead(m_db,
+        QStringLiteral("SELECT FEATURE_NAME FROM presettypes_table WHERE "
+                       "ATTRIBUTE_NAME = ? LIMIT 1"),
         {attribute})
         .value(0, QStringLiteral("FEATURE_NAME"));
 }
 
 QString DBAccessController::FindPresetTypeName(const QString &attribute)
 {
-    return guardedRead(QStringLiteral("SELECT PRESETTYPE_NAME FROM presettypes_table WHERE "
-                                      "ATTRIBUTE_NAME = ? LIMIT 1"),
+    return guardedRead(m_db,
+        QStringLiteral("SELECT PRESETTYPE_NAME FROM presettypes_table WHERE "
+                       "ATTRIBUTE_NAME = ? LIMIT 1"),
         {attribute})
         .value(0, QStringLiteral("PRESETTYPE_NAME"));
 }
 
 QString DBAccessController::FindDmxBreakNumber(const QString &uid)
 {
-    return guardedRead(QStringLiteral("SELECT CHANNELTYPE_PART FROM channeltype_table WHERE "
-                                      "ACTUAL_UID = ? LIMIT 1"),
+    return guardedRead(m_db,
+        QStringLiteral("SELECT CHANNELTYPE_PART FROM channeltype_table WHERE "
+                       "ACTUAL_UID = ? LIMIT 1"),
         {uid})
         .value(0, QStringLiteral("CHANNELTYPE_PART"));
 }
 
 int DBAccessController::GetSubAttributeCount(const QString &subattribute, const QString &attribute)
 {
-    const SqlRows rows
-        = guardedRead(QStringLiteral("SELECT count(*) FROM channelfunction_table WHERE "
-                                     "(CFT_CHANNELFUNCTION_SUBATTRIBUTE = ?) AND "
-                                     "(CFT_CHANNELFUNCTION_ATTRIBUTE_NAME = ?)"),
-            {subattribute, attribute});
+    const SqlRows rows = guardedRead(m_db,
+        QStringLiteral("SELECT count(*) FROM channelfunction_table WHERE "
+                       "(CFT_CHANNELFUNCTION_SUBATTRIBUTE = ?) AND "
+                       "(CFT_CHANNELFUNCTION_ATTRIBUTE_NAME = ?)"),
+        {subattribute, attribute});
     return rows.ok ? intFromText(rows.rows.value(0).value(0)) : 0;
 }
 
 void DBAccessController::GetSubAttributeData(const QString &subattribute, const QString &attribute)
 {
-    const SqlRows rows = guardedRead(
+    const SqlRows rows = guardedRead(m_db,
         QStringLiteral("SELECT * FROM channelfunction_table WHERE "
                        "(CFT_CHANNELFUNCTION_SUBATTRIBUTE = ?) AND "
                        "(CFT_CHANNELFUNCTION_ATTRIBUTE_NAME = ?) ORDER BY P_KEY DESC LIMIT 1"),
@@ -455,19 +464,20 @@ void DBAccessController::GetSubAttributeData(const QString &subattribute, const 
 
 QString DBAccessController::GetSubAttributeDescription(const QString &subattribute)
 {
-    return guardedRead(QStringLiteral("SELECT FEATURE_DESCRIPTION FROM featuredescriptions_table "
-                                      "WHERE FEATURE_NAME_ORVO = ? LIMIT 1"),
+    return guardedRead(m_db,
+        QStringLiteral("SELECT FEATURE_DESCRIPTION FROM featuredescriptions_table "
+                       "WHERE FEATURE_NAME_ORVO = ? LIMIT 1"),
         {subattribute})
         .value(0, QStringLiteral("FEATURE_DESCRIPTION"));
 }
 
 QString DBAccessController::GetSubAttributePhysicalUnits(const QString &subattribute)
 {
-    const QString unit
-        = guardedRead(QStringLiteral("SELECT FEATURE_UNIT_NAME FROM featuredescriptions_table "
-                                     "WHERE FEATURE_NAME_ORVO = ? LIMIT 1"),
-            {subattribute})
-              .value(0, QStringLiteral("FEATURE_UNIT_NAME"));
+    const QString unit = guardedRead(m_db,
+        QStringLiteral("SELECT FEATURE_UNIT_NAME FROM featuredescriptions_table "
+                       "WHERE FEATURE_NAME_ORVO = ? LIMIT 1"),
+        {subattribute})
+                             .value(0, QStringLiteral("FEATURE_UNIT_NAME"));
     static const std::pair<const char *, const char *> labels[] = {
         {"Seconds", "(s)"},
         {"Hertz", "(Hz)"},
@@ -484,7 +494,7 @@ QString DBAccessController::GetSubAttributePhysicalUnits(const QString &subattri
 
 int DBAccessController::Lookup8Bit16Bit(const QString &subattribute, const QString &attribute)
 {
-    const SqlRows rows = guardedRead(
+    const SqlRows rows = guardedRead(m_db,
         QStringLiteral("SELECT CHANNELTYPE_FINE_VALUE FROM channeltype_table WHERE "
                        "(CHANNELFUNCTION_SUBATTRIBUTE = ?) AND (CHANNELTYPE_ATTRIBUTE_NAME= ?) "
                        "LIMIT 1"),
@@ -496,17 +506,18 @@ int DBAccessController::Lookup8Bit16Bit(const QString &subattribute, const QStri
 
 bool DBAccessController::LookupZoomExists()
 {
-    return !guardedRead(QStringLiteral("SELECT 1 FROM channeltype_table WHERE "
-                                       "CHANNELTYPE_ATTRIBUTE_NAME= 'ZOOM' LIMIT 1"))
+    return !guardedRead(m_db,
+        QStringLiteral("SELECT 1 FROM channeltype_table WHERE "
+                       "CHANNELTYPE_ATTRIBUTE_NAME= 'ZOOM' LIMIT 1"))
                 .isEmpty();
 }
 
 Uniqueness DBAccessController::DuplicateAttributeNameChecker(const QString &attribute)
 {
-    const SqlRows rows
-        = guardedRead(QStringLiteral("SELECT DISTINCT ACTUAL_UID, CHANNELTYPE_ATTRIBUTE_NAME FROM "
-                                     "channeltype_table WHERE CHANNELTYPE_ATTRIBUTE_NAME = ?"),
-            {attribute});
+    const SqlRows rows = guardedRead(m_db,
+        QStringLiteral("SELECT DISTINCT ACTUAL_UID, CHANNELTYPE_ATTRIBUTE_NAME FROM "
+                       "channeltype_table WHERE CHANNELTYPE_ATTRIBUTE_NAME = ?"),
+        {attribute});
     if (!rows.ok)
         return Uniqueness::Unchecked;
     if (rows.rowCount() >= 2) {
@@ -522,7 +533,7 @@ Uniqueness DBAccessController::DuplicateCoarseFineChecker(
     const QString &channel, const QString &part)
 {
     const QString number = bareNumberPlaceholder(channel);
-    const SqlRows rows = guardedRead(
+    const SqlRows rows = guardedRead(m_db,
         QStringLiteral("SELECT DISTINCT ACTUAL_UID, CHANNELTYPE_ATTRIBUTE_NAME, CHANNELTYPE_PART, "
                        "CHANNELTYPE_COARSE_VALUE,CHANNELTYPE_FINE_VALUE FROM channeltype_table "
                        "WHERE ((CHANNELTYPE_COARSE_VALUE = %1) OR (CHANNELTYPE_FINE_VALUE = %1)) "
@@ -544,14 +555,15 @@ QSet<QString> DBAccessController::CollidingChannelNumbers(bool *ok)
     // The same count as DuplicateCoarseFineChecker (distinct channel tuples of a break that
     // use the number as coarse or fine), for every number at once: a check after each edit
     // then costs one query instead of two per channel.
-    const SqlRows rows = guardedRead(QStringLiteral(
-        "WITH t AS (SELECT DISTINCT ACTUAL_UID, CHANNELTYPE_ATTRIBUTE_NAME, "
-        "  CHANNELTYPE_PART AS part, CHANNELTYPE_COARSE_VALUE AS c, "
-        "  CHANNELTYPE_FINE_VALUE AS f FROM channeltype_table), "
-        "v AS (SELECT part, c AS n FROM t WHERE typeof(c) = 'integer' "
-        "  UNION SELECT part, f FROM t WHERE typeof(f) = 'integer') "
-        "SELECT v.part, v.n FROM v JOIN t ON t.part = v.part AND (t.c = v.n OR t.f = v.n) "
-        "WHERE typeof(v.part) = 'integer' GROUP BY v.part, v.n HAVING COUNT(*) >= 2"));
+    const SqlRows rows = guardedRead(m_db,
+        QStringLiteral(
+            "WITH t AS (SELECT DISTINCT ACTUAL_UID, CHANNELTYPE_ATTRIBUTE_NAME, "
+            "  CHANNELTYPE_PART AS part, CHANNELTYPE_COARSE_VALUE AS c, "
+            "  CHANNELTYPE_FINE_VALUE AS f FROM channeltype_table), "
+            "v AS (SELECT part, c AS n FROM t WHERE typeof(c) = 'integer' "
+            "  UNION SELECT part, f FROM t WHERE typeof(f) = 'integer') "
+            "SELECT v.part, v.n FROM v JOIN t ON t.part = v.part AND (t.c = v.n OR t.f = v.n) "
+            "WHERE typeof(v.part) = 'integer' GROUP BY v.part, v.n HAVING COUNT(*) >= 2"));
     if (ok)
         *ok = rows.ok;
     QSet<QString> colliding;
@@ -563,7 +575,7 @@ QSet<QString> DBAccessController::CollidingChannelNumbers(bool *ok)
 QSet<QString> DBAccessController::SharedAttributes()
 {
     // As DuplicateAttributeNameChecker counts: distinct channels per attribute name.
-    const SqlRows rows = guardedRead(
+    const SqlRows rows = guardedRead(m_db,
         QStringLiteral("SELECT upper(CHANNELTYPE_ATTRIBUTE_NAME) FROM (SELECT DISTINCT ACTUAL_UID, "
                        "CHANNELTYPE_ATTRIBUTE_NAME FROM channeltype_table) "
                        "WHERE upper(CHANNELTYPE_ATTRIBUTE_NAME) <> 'DUMMY' "
@@ -576,8 +588,9 @@ QSet<QString> DBAccessController::SharedAttributes()
 
 AttributeUse AttributesAlreadyUsed::CheckAttributeAlreadyUsed(const QString &attribute)
 {
-    const SqlRows rows = guardedRead(QStringLiteral("SELECT 1 FROM channeltype_table WHERE "
-                                                    "CHANNELTYPE_ATTRIBUTE_NAME = ? LIMIT 1"),
+    const SqlRows rows = guardedRead(m_db,
+        QStringLiteral("SELECT 1 FROM channeltype_table WHERE "
+                       "CHANNELTYPE_ATTRIBUTE_NAME = ? LIMIT 1"),
         {attribute});
     if (!rows.ok)
         return AttributeUse::Unknown;
@@ -586,9 +599,9 @@ AttributeUse AttributesAlreadyUsed::CheckAttributeAlreadyUsed(const QString &att
 
 void AttributesAlreadyUsed::CheckUsedColours()
 {
-    const SqlRows rows
-        = guardedRead(QStringLiteral("SELECT CHANNELTYPE_ATTRIBUTE_NAME FROM channeltype_table "
-                                     "GROUP BY CHANNELTYPE_ATTRIBUTE_NAME"));
+    const SqlRows rows = guardedRead(m_db,
+        QStringLiteral("SELECT CHANNELTYPE_ATTRIBUTE_NAME FROM channeltype_table "
+                       "GROUP BY CHANNELTYPE_ATTRIBUTE_NAME"));
     bool *flags[] = {&COLORRGB1, &COLORRGB2, &COLORRGB3, &COLORRGB4, &COLORRGB5};
     for (const QStringList &row : rows.rows) {
         for (int n = 0; n < 5; ++n) {

@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QString>
 
+class SqlConnection;
+
 // The list position and start-address box of one DMX channel row, as stamping writes them.
 struct DmxRowStamp
 {
@@ -19,12 +21,15 @@ enum class Uniqueness { Unchecked, Unique, Duplicate };
 enum class AttributeUse { Unknown, NotUsed, Used };
 
 // The gateway to the working tables. Callers make a fresh controller, fill the properties an
-// operation needs and call it; the controller keeps nothing between uses and uses the one
-// working connection. Its 31 properties form one channel-set record of channeltype_table. It
-// knows nothing of the editor's lists: callers pass what it needs and update the lists after.
+// operation needs and call it; the controller keeps nothing between uses and works on the
+// connection it is made with. Its 31 properties form one channel-set record of channeltype_table.
+// It knows nothing of the editor's lists: callers pass what it needs and update the lists after.
 class DBAccessController : public ChannelRecord
 {
 public:
+    explicit DBAccessController(SqlConnection &db)
+        : m_db(db)
+    { }
     virtual ~DBAccessController() = default;
 
     // --- Writing ---
@@ -92,6 +97,7 @@ public:
     virtual QSet<QString> SharedAttributes();
 
 private:
+    SqlConnection &m_db;
     // UpdateAllDmxRows(); false when a stamp could not be written.
     bool stampDmxRows(const QList<DmxRowStamp> &rows);
     // UpdateIndex01Type(); `stampedChannels` are the channels every record of which carries
@@ -103,6 +109,9 @@ private:
 class AttributesAlreadyUsed
 {
 public:
+    explicit AttributesAlreadyUsed(SqlConnection &db)
+        : m_db(db)
+    { }
     virtual ~AttributesAlreadyUsed() = default;
 
     bool COLORRGB1 = false;
@@ -115,4 +124,7 @@ public:
     virtual AttributeUse CheckAttributeAlreadyUsed(const QString &attribute);
     // Sets the COLORRGBn flags of the colour-mix attributes in use; never clears one.
     virtual void CheckUsedColours();
+
+private:
+    SqlConnection &m_db;
 };

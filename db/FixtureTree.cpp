@@ -61,7 +61,8 @@ bool isChannelWithoutFunctions(const ChannelRecord &r)
 
 } // namespace
 
-bool walkFixtureTree(const FixtureTreeSteps &steps, const FixtureTreeScope *scope)
+bool walkFixtureTree(
+    SqlConnection &db, const FixtureTreeSteps &steps, const FixtureTreeScope *scope)
 {
     // The walk of some channels names them as bound values.
     QString onlyChannels;
@@ -89,7 +90,7 @@ bool walkFixtureTree(const FixtureTreeSteps &steps, const FixtureTreeScope *scop
     // records of its further sets only as far as they differ from it, the keys and the set.
     ChannelRecord r;
     const SqlResult walked = guardedReadEach(
-        kChannelWalk.arg(onlyChannels), channelValues, [&](const SqlStatement &row) {
+        db, kChannelWalk.arg(onlyChannels), channelValues, [&](const SqlStatement &row) {
             reader.readKeys(row, r);
             const qint32 typeIndex = r.CHANNELTYPE_INDEX;
             const qint32 recordFunctionIndex = r.CHANNELFUNCTION_INDEX;

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class SqlConnection;
 struct ChannelRecord;
 struct FunctionRanges;
 
@@ -33,4 +34,5 @@ struct FixtureTreeScope
 // Walks the numbered records of the working tables with one statement; with `scope`, only the
 // channels it names. False when a
 // query failed or a step answered false.
-bool walkFixtureTree(const FixtureTreeSteps &steps, const FixtureTreeScope *scope = nullptr);
+bool walkFixtureTree(
+    SqlConnection &db, const FixtureTreeSteps &steps, const FixtureTreeScope *scope = nullptr);

@@ -33,11 +33,11 @@ int component(qint64 value)
 
 } // namespace
 
-QList<Gel> gelsMatching(const QString &search, bool *ok)
+QList<Gel> gelsMatching(SqlConnection &db, const QString &search, bool *ok)
 {
     // Only digits reach the pattern, and as a bound value: what is typed can neither change the
     // statement nor add wildcards of its own.
-    const SqlRows rows = guardedRead(
+    const SqlRows rows = guardedRead(db,
         QStringLiteral("SELECT GELPOOL_NAME, GEL_KEY, GEL_NAME, RED, GREEN, BLUE FROM "
                        "swatchbook_table WHERE GEL_KEY LIKE ?"),
         {QString(u'%' + digitsOf(search) + u'%')});
@@ -51,9 +51,9 @@ QList<Gel> gelsMatching(const QString &search, bool *ok)
     return gels;
 }
 
-QList<Frame> storedFrames(bool *ok)
+QList<Frame> storedFrames(SqlConnection &db, bool *ok)
 {
-    const SqlRows rows = guardedRead(
+    const SqlRows rows = guardedRead(db,
         QStringLiteral(
             "SELECT WHEEL_SLOT_MEDIA_NAME, WHEEL_SLOT_MEDIA_RED, WHEEL_SLOT_MEDIA_GREEN, "
             "WHEEL_SLOT_MEDIA_BLUE FROM wheel_table WHERE WHEEL_ATTRIBUTE_NAME = ? "
@@ -121,12 +121,12 @@ bool wantsLightText(const RgbColour &colour)
         || colour.green + colour.blue < kDark;
 }
 
-int freeWheelIndex()
+int freeWheelIndex(SqlConnection &db)
 {
-    const SqlRows rows
-        = guardedRead(QStringLiteral("SELECT DISTINCT WHEEL_INDEX FROM wheel_table WHERE "
-                                     "WHEEL_SUBATTRIBUTE IS NOT ?"),
-            {QString::fromLatin1(kSubattribute)});
+    const SqlRows rows = guardedRead(db,
+        QStringLiteral("SELECT DISTINCT WHEEL_INDEX FROM wheel_table WHERE "
+                       "WHEEL_SUBATTRIBUTE IS NOT ?"),
+        {QString::fromLatin1(kSubattribute)});
     if (!rows.ok)
         return -1;
     QSet<qint64> used;

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+class SqlConnection;
+
 // The parts of a scroller's gel string that need no window: the gels of the swatch books, the
 // names frames take after their gel, the colour texts ("r g b") the lists show, and the gel
 // string as the wheel table holds it. The scroller wizard, the edit path and the tests share
@@ -42,10 +44,10 @@ struct Frame
 // The gels whose number contains the digits of `search` (every other character is dropped, so
 // a search of letters finds every gel), in the order the swatch book table holds them. `ok` is
 // false when the table could not be read; the failure has then been reported.
-QList<Gel> gelsMatching(const QString &search, bool *ok = nullptr);
+QList<Gel> gelsMatching(SqlConnection &db, const QString &search, bool *ok = nullptr);
 
 // The gel string stored last, in stored order.
-QList<Frame> storedFrames(bool *ok = nullptr);
+QList<Frame> storedFrames(SqlConnection &db, bool *ok = nullptr);
 
 // The text without its non-digits; with `stripLeadingZero`, one leading "0" of what is left
 // goes too ("R02" gives "2", "00" gives "0", "342" stays "342").
@@ -69,6 +71,6 @@ bool wantsLightText(const RgbColour &colour);
 // The wheel index a new gel string takes: the lowest that no wheel of another function uses,
 // so that the scroller's wheel never merges with a gobo or colour wheel in the file. -1 when
 // the wheel table could not be read.
-int freeWheelIndex();
+int freeWheelIndex(SqlConnection &db);
 
 } // namespace GelString

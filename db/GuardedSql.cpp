@@ -1,17 +1,11 @@
 #include "GuardedSql.h"
 
 #include "SqlConnection.h"
-#include "WorkingDatabase.h"
-#include "core/Platform.h"
 
 #include <algorithm>
 #include <utility>
 
-std::unique_ptr<SqlConnection> Module1::myDB;
-
 namespace {
-
-const QString kNoConnection = QStringLiteral("no database connection");
 
 void bindAll(SqlStatement &statement, const SqlValues &values)
 {
@@ -67,30 +61,30 @@ QString SqlRows::value(int row, const QString &column) const
 }
 
 namespace {
-SqlErrorScope *s_innermostScope = nullptr;
-int s_savepointCounter = 0;
-// A command's transaction is open. When the engine ends it on its own (a full disk can make it
-// roll the whole transaction back), the writes that follow would each be kept at once: the
-// command's first half gone, its second half stored. They are refused instead.
-bool s_transactionOpen = false;
+void show(SqlConnection &db, const QString &message)
+{
+    if (db.guard().showFailure)
+        db.guard().showFailure(message);
+}
 } // namespace
 
-SqlErrorScope::SqlErrorScope()
-    : m_outer(s_innermostScope)
+SqlErrorScope::SqlErrorScope(SqlConnection &db)
+    : m_db(db)
+    , m_outer(db.guard().innermostScope)
 {
-    s_innermostScope = this;
+    db.guard().innermostScope = this;
 }
 
 SqlErrorScope::~SqlErrorScope()
 {
-    s_innermostScope = m_outer;
+    m_db.guard().innermostScope = m_outer;
 }
 
 void SqlErrorScope::report()
 {
     const QStringList messages = std::exchange(m_messages, {});
     for (const QString &message : messages)
-        platform().showMessage(message);
+        show(m_db, message);
 }
 
 bool SqlErrorScope::writeFailed() const
@@ -111,47 +105,46 @@ QString sqlFailureReason(const QString &message)
 bool SqlErrorScope::passOn()
 {
     const QStringList messages = std::exchange(m_messages, {});
-    SqlErrorScope *const innermost = std::exchange(s_innermostScope, m_outer);
+    SqlErrorScope *&innermostScope = m_db.guard().innermostScope;
+    SqlErrorScope *const innermost = std::exchange(innermostScope, m_outer);
     for (const QString &message : messages)
-        reportSqlFailure(message);
-    s_innermostScope = innermost;
+        reportSqlFailure(m_db, message);
+    innermostScope = innermost;
     return !messages.isEmpty();
 }
 
-void reportSqlFailure(const QString &message)
+void reportSqlFailure(SqlConnection &db, const QString &message)
 {
-    if (!s_innermostScope) {
-        platform().showMessage(message);
+    SqlErrorScope *const scope = db.guard().innermostScope;
+    if (!scope) {
+        show(db, message);
         return;
     }
     // A damaged page fails every statement the same way; the user hears of it once.
-    if (!s_innermostScope->m_messages.contains(message))
-        s_innermostScope->m_messages.append(message);
+    if (!scope->m_messages.contains(message))
+        scope->m_messages.append(message);
 }
 
-SqlResult guardedWrite(const QString &sql, const SqlValues &values)
+SqlResult guardedWrite(SqlConnection &db, const QString &sql, const SqlValues &values)
 {
     SqlResult result;
-    SqlConnection *db = Module1::myDB.get();
     QString error;
-    if (!db) {
-        error = kNoConnection;
-    } else if (s_transactionOpen && !db->inTransaction()) {
+    if (db.guard().transactionOpen && !db.inTransaction()) {
         error = QStringLiteral("the database gave up the change under way");
-    } else if (db->inTransaction()) {
-        if (runToEnd(*db, sql, values, &error))
+    } else if (db.inTransaction()) {
+        if (runToEnd(db, sql, values, &error))
             return result;
     } else {
-        db->exec(QStringLiteral("Begin Transaction"));
-        if (runToEnd(*db, sql, values, &error)) {
-            db->exec(QStringLiteral("COMMIT"));
+        db.exec(QStringLiteral("Begin Transaction"));
+        if (runToEnd(db, sql, values, &error)) {
+            db.exec(QStringLiteral("COMMIT"));
             return result;
         }
-        db->exec(QStringLiteral("ROLLBACK"));
+        db.exec(QStringLiteral("ROLLBACK"));
     }
     result.ok = false;
     result.message = QStringLiteral("Error: ") + error;
-    reportSqlFailure(result.message);
+    reportSqlFailure(db, result.message);
     return result;
 }
 
@@ -159,15 +152,12 @@ namespace {
 
 // The walk behind both guarded reads: `columns` sees the prepared statement once before the
 // first row, `row` every row. Returns the "DB Error: " message, or the empty text.
-QString readRows(const QString &sql, const SqlValues &values,
+QString readRows(SqlConnection &db, const QString &sql, const SqlValues &values,
     const std::function<void(const SqlStatement &)> &columns, const SqlRowHandler &row)
 {
-    SqlConnection *db = Module1::myDB.get();
-    if (!db)
-        return QStringLiteral("DB Error: ") + kNoConnection;
-    SqlStatement *statement = db->cached(sql);
+    SqlStatement *statement = db.cached(sql);
     if (!statement)
-        return QStringLiteral("DB Error: ") + db->lastError();
+        return QStringLiteral("DB Error: ") + db.lastError();
     bindAll(*statement, values);
     if (columns)
         columns(*statement);
@@ -179,9 +169,9 @@ QString readRows(const QString &sql, const SqlValues &values,
         }
     }
     if (step == SqlStatement::Step::Error) {
-        db->setLastErrorFromEngine();
+        db.setLastErrorFromEngine();
         statement->reset();
-        return QStringLiteral("DB Error: ") + db->lastError();
+        return QStringLiteral("DB Error: ") + db.lastError();
     }
     statement->reset();
     return QString();
@@ -189,12 +179,12 @@ QString readRows(const QString &sql, const SqlValues &values,
 
 } // namespace
 
-SqlRows guardedRead(const QString &sql, const SqlValues &values)
+SqlRows guardedRead(SqlConnection &db, const QString &sql, const SqlValues &values)
 {
     SqlRows result;
     int columnCount = 0;
     const QString error = readRows(
-        sql, values,
+        db, sql, values,
         [&](const SqlStatement &statement) {
             columnCount = statement.columnCount();
             for (int c = 0; c < columnCount; ++c) {
@@ -216,33 +206,32 @@ SqlRows guardedRead(const QString &sql, const SqlValues &values)
     if (!error.isEmpty()) {
         SqlRows failed;
         failed.message = error;
-        reportSqlFailure(failed.message);
+        reportSqlFailure(db, failed.message);
         return failed;
     }
     result.ok = true;
     return result;
 }
 
-SqlResult guardedReadEach(const QString &sql, const SqlValues &values, const SqlRowHandler &row)
+SqlResult guardedReadEach(
+    SqlConnection &db, const QString &sql, const SqlValues &values, const SqlRowHandler &row)
 {
     SqlResult result;
-    result.message = readRows(sql, values, {}, row);
+    result.message = readRows(db, sql, values, {}, row);
     result.ok = result.message.isEmpty();
     if (!result.ok)
-        reportSqlFailure(result.message);
+        reportSqlFailure(db, result.message);
     return result;
 }
 
-SqlTransaction::SqlTransaction(Nesting nesting)
+SqlTransaction::SqlTransaction(SqlConnection &db, Nesting nesting)
+    : m_db(db)
 {
-    SqlConnection *db = Module1::myDB.get();
-    if (!db)
-        return;
-    if (!db->inTransaction()) {
-        if (db->exec(QStringLiteral("BEGIN"))) {
+    if (!db.inTransaction()) {
+        if (db.exec(QStringLiteral("BEGIN"))) {
             m_state = State::Open;
             m_outermost = true;
-            s_transactionOpen = true;
+            db.guard().transactionOpen = true;
         }
         return;
     }
@@ -250,8 +239,9 @@ SqlTransaction::SqlTransaction(Nesting nesting)
         m_state = State::Joined;
         return;
     }
-    const QString name = QStringLiteral("command_") + QString::number(++s_savepointCounter);
-    if (db->exec(QStringLiteral("SAVEPOINT ") + name)) {
+    const QString name
+        = QStringLiteral("command_") + QString::number(++db.guard().savepointCounter);
+    if (db.exec(QStringLiteral("SAVEPOINT ") + name)) {
         m_savepoint = name;
         m_state = State::Open;
     }
@@ -259,40 +249,38 @@ SqlTransaction::SqlTransaction(Nesting nesting)
 
 SqlTransaction::~SqlTransaction()
 {
-    SqlConnection *db = Module1::myDB.get();
     if (m_outermost)
-        s_transactionOpen = false;
-    if (m_state != State::Open || !db)
+        m_db.guard().transactionOpen = false;
+    if (m_state != State::Open)
         return;
     if (m_savepoint.isEmpty()) {
-        if (db->inTransaction())
-            db->exec(QStringLiteral("ROLLBACK"));
+        if (m_db.inTransaction())
+            m_db.exec(QStringLiteral("ROLLBACK"));
     } else {
-        db->exec(QStringLiteral("ROLLBACK TO ") + m_savepoint);
-        db->exec(QStringLiteral("RELEASE ") + m_savepoint);
+        m_db.exec(QStringLiteral("ROLLBACK TO ") + m_savepoint);
+        m_db.exec(QStringLiteral("RELEASE ") + m_savepoint);
     }
 }
 
 bool SqlTransaction::commit()
 {
-    SqlConnection *db = Module1::myDB.get();
     if (m_state == State::Joined) {
         // The outer transaction decides.
         m_state = State::Done;
         return true;
     }
-    if (m_state != State::Open || !db)
+    if (m_state != State::Open)
         return m_state == State::Done;
     m_state = State::Done;
     if (!m_savepoint.isEmpty())
-        return db->exec(QStringLiteral("RELEASE ") + m_savepoint);
+        return m_db.exec(QStringLiteral("RELEASE ") + m_savepoint);
     if (m_outermost)
-        s_transactionOpen = false;
-    if (!db->inTransaction())
+        m_db.guard().transactionOpen = false;
+    if (!m_db.inTransaction())
         return false;
-    if (db->exec(QStringLiteral("COMMIT")))
+    if (m_db.exec(QStringLiteral("COMMIT")))
         return true;
-    db->exec(QStringLiteral("ROLLBACK"));
+    m_db.exec(QStringLiteral("ROLLBACK"));
     return false;
 }
 

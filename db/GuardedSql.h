@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class SqlConnection;
 class SqlStatement;
 
 // Values of a statement's placeholders, in order. A QString binds as text, an integer as an
@@ -41,18 +42,20 @@ public:
     int columnIndex(const QString &column) const { return m_index.value(column, -1); }
 
 private:
-    friend SqlRows guardedRead(const QString &, const SqlValues &);
+    friend SqlRows guardedRead(SqlConnection &, const QString &, const SqlValues &);
     QHash<QString, int> m_index;
 };
 
-// Runs one write on the working database. On failure the statement's effect is undone (outside
+// Each guarded statement runs on the connection it is given.
+
+// Runs one write. On failure the statement's effect is undone (outside
 // a transaction it runs in a transaction of its own; inside one the engine undoes a failing
 // statement on its own) and the result carries "Error: " with the engine's message.
-SqlResult guardedWrite(const QString &sql, const SqlValues &values = {});
+SqlResult guardedWrite(SqlConnection &db, const QString &sql, const SqlValues &values = {});
 
-// Runs one query on the working database. On failure there are no rows (ok false) and the
+// Runs one query. On failure there are no rows (ok false) and the
 // result carries "DB Error: " with the engine's message.
-SqlRows guardedRead(const QString &sql, const SqlValues &values = {});
+SqlRows guardedRead(SqlConnection &db, const QString &sql, const SqlValues &values = {});
 
 // Runs one query and hands each row to `row` as the engine produces it, keeping none, so that
 // a walk over every record of a large fixture holds one row at a time instead of the table.
@@ -61,15 +64,17 @@ SqlRows guardedRead(const QString &sql, const SqlValues &values = {});
 // restart it. A failure is reported as with guardedRead; the rows handed over before it have
 // been handed over.
 using SqlRowHandler = std::function<bool(const SqlStatement &row)>;
-SqlResult guardedReadEach(const QString &sql, const SqlValues &values, const SqlRowHandler &row);
+SqlResult guardedReadEach(
+    SqlConnection &db, const QString &sql, const SqlValues &values, const SqlRowHandler &row);
 
-// Where the failures of guarded statements go. While a scope is open, failures are collected
-// there and the code that opened it shows them once, when its command is over; with none open
-// each failure is shown as it happens. Scopes nest; the innermost collects.
+// Where the failures of guarded statements on one connection go. While a scope is open,
+// failures are collected there and the code that opened it shows them once, when its command
+// is over; with none open each failure is shown as it happens. Scopes nest; the innermost
+// collects.
 class SqlErrorScope
 {
 public:
-    SqlErrorScope();
+    explicit SqlErrorScope(SqlConnection &db);
     ~SqlErrorScope();
     SqlErrorScope(const SqlErrorScope &) = delete;
     SqlErrorScope &operator=(const SqlErrorScope &) = delete;
@@ -87,7 +92,8 @@ public:
     bool passOn();
 
 private:
-    friend void reportSqlFailure(const QString &message);
+    friend void reportSqlFailure(SqlConnection &db, const QString &message);
+    SqlConnection &m_db;
     SqlErrorScope *m_outer;
     QStringList m_messages;
 };
@@ -95,8 +101,8 @@ private:
 // The engine's own words in a failure message, without its "Error: " or "DB Error: ".
 QString sqlFailureReason(const QString &message);
 
-// Hands a failure message to the innermost open scope, or shows it when none is open.
-void reportSqlFailure(const QString &message);
+// Hands a failure message to the innermost open scope of `db`, or shows it when none is open.
+void reportSqlFailure(SqlConnection &db, const QString &message);
 
 // Groups the writes of one command into one transaction. Nothing is kept unless commit() is
 // called: a transaction destroyed uncommitted is rolled back. A transaction opened inside
@@ -115,7 +121,7 @@ public:
         Join,
     };
 
-    explicit SqlTransaction(Nesting nesting = Nesting::Savepoint);
+    explicit SqlTransaction(SqlConnection &db, Nesting nesting = Nesting::Savepoint);
     ~SqlTransaction();
     SqlTransaction(const SqlTransaction &) = delete;
     SqlTransaction &operator=(const SqlTransaction &) = delete;
@@ -126,6 +132,7 @@ public:
 
 private:
     enum class State { Inactive, Open, Joined, Done };
+    SqlConnection &m_db;
     State m_state = State::Inactive;
     QString m_savepoint;
     bool m_outermost = false;

@@ -3,9 +3,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
+class SqlErrorScope;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -54,6 +56,22 @@ private:
     std::unique_ptr<sqlite3_stmt, Finalizer> m_stmt;
 };
 
+// What the guarded statements of GuardedSql.h keep about one connection between statements.
+struct SqlGuardState
+{
+    // The scope that collects this connection's failures now; null when none is open.
+    SqlErrorScope *innermostScope = nullptr;
+    // Names the savepoints of nested transactions apart.
+    int savepointCounter = 0;
+    // A command's transaction is open. When the engine ends it on its own (a full disk can make
+    // it roll the whole transaction back), the writes that follow would each be kept at once:
+    // the command's first half gone, its second half stored. They are refused instead.
+    bool transactionOpen = false;
+    // Where a failure goes when no scope collects it: the user is shown it. Unset, it is only
+    // returned to the caller.
+    std::function<void(const QString &message)> showFailure;
+};
+
 // An open, keyed SQLCipher connection.
 class SqlConnection
 {
@@ -94,6 +112,8 @@ public:
     // The first column of every row of a query without parameters; empty on failure.
     QStringList column(const QString &sql);
 
+    SqlGuardState &guard() { return m_guard; }
+
 private:
     struct Closer
     {
@@ -112,4 +132,5 @@ private:
     QString m_path;
     quint64 m_serial = 0;
     QString m_lastError;
+    SqlGuardState m_guard;
 };

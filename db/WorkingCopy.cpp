@@ -2,7 +2,6 @@
 
 #include "Schema.h"
 #include "SqlConnection.h"
-#include "WorkingDatabase.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -71,21 +70,22 @@ QString checkShippedTables(SqlConnection &db)
     return QString();
 }
 
-QString connectWorkingDatabase(const QString &path)
+std::unique_ptr<SqlConnection> connectWorkingDatabase(const QString &path, QString *error)
 {
-    QString error;
-    auto connection = SqlConnection::connect(path, shippedDatabaseKey(), &error);
-    if (!connection)
-        return error.isEmpty() ? QStringLiteral("unable to open database file") : error;
+    auto connection = SqlConnection::connect(path, shippedDatabaseKey(), error);
+    if (!connection) {
+        if (error->isEmpty())
+            *error = QStringLiteral("unable to open database file");
+        return nullptr;
+    }
     // Opening only proves the file is a database with the shipped key; a file of zero bytes or
     // another program's database passes that too, so the program's tables are looked at.
-    error = checkShippedTables(*connection);
-    if (!error.isEmpty())
-        return error;
+    *error = checkShippedTables(*connection);
+    if (!error->isEmpty())
+        return nullptr;
     connection->exec(QStringLiteral("PRAGMA journal_mode=MEMORY"));
     connection->exec(QStringLiteral("PRAGMA synchronous=OFF"));
-    Module1::myDB = std::move(connection);
-    return QString();
+    return connection;
 }
 
 std::unique_ptr<SqlConnection> connectWorkingCopyInMemory(const QString &shipped, QString *error)

@@ -17,9 +17,9 @@ QString workingDatabasePath(const QString &applicationDataFolder);
 QString checkShippedTables(SqlConnection &db);
 
 // Opens `path` with the shipped key as the working connection (journal in memory, no syncing:
-// the working copy is scratch data replaced at every start). Returns the engine's message on
-// failure (also when checkShippedTables() finds the tables wrong), the empty text on success.
-QString connectWorkingDatabase(const QString &path);
+// the working copy is scratch data replaced at every start). Null, with the engine's message in
+// *error, on failure (also when checkShippedTables() finds the tables wrong).
+std::unique_ptr<SqlConnection> connectWorkingDatabase(const QString &path, QString *error);
 
 // A working copy of the shipped database at `shipped`, held in memory: the shipped file is read
 // once with its key, and the program's statements run on the same tables, indexes and rows. For

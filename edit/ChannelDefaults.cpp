@@ -68,10 +68,10 @@ ChannelDefaultsInput ChannelDefaultsInput::fromDocument(
 bool generateMaxMinChannelsets(FixtureDocument &document, const ChannelDefaultsInput &input)
 {
     // The attribute's first sub-attribute sorts first ("True" after "False" descending).
-    const SqlRows rows
-        = guardedRead(QStringLiteral("SELECT * FROM presettypes_table WHERE ATTRIBUTE_NAME IS ? "
-                                     "ORDER BY FIRSTSUBATTRIBUTE DESC"),
-            {input.attribute});
+    const SqlRows rows = guardedRead(document.connection(),
+        QStringLiteral("SELECT * FROM presettypes_table WHERE ATTRIBUTE_NAME IS ? "
+                       "ORDER BY FIRSTSUBATTRIBUTE DESC"),
+        {input.attribute});
     if (!rows.ok || rows.isEmpty())
         return false;
     const QString sub = rows.value(0, QStringLiteral("SUBATTRIBUTE_NAME"));
@@ -130,8 +130,8 @@ SqlResult UpdateSubattributeDefaults(const FixtureDocument &document,
     {
         // Collected here to tell the caller; passed on below so they reach the user as any
         // store failure does.
-        SqlErrorScope errors;
-        DBAccessController db;
+        SqlErrorScope errors(document.connection());
+        DBAccessController db(document.connection());
         db.CHANNELFUNCTION_ATTRIBUTE_NAME = input.attribute;
         db.CHANNELFUNCTION_SUBATTRIBUTE = sub;
         db.CHANNELFUNCTION_ID = functionId;
@@ -145,7 +145,7 @@ SqlResult UpdateSubattributeDefaults(const FixtureDocument &document,
         failures = errors.messages();
     }
     for (const QString &message : failures)
-        reportSqlFailure(message);
+        reportSqlFailure(document.connection(), message);
 
     SqlResult result;
     if (!failures.isEmpty()) {

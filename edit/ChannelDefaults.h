@@ -8,7 +8,8 @@ class FixtureDocument;
 
 // What a channel's starting sets and starting channel function are made from. The callers (the
 // channel dialog's save, the channel set dialog) fill it from the current channel and from
-// Module1's physical ranges, so the operations below read no window and no global.
+// the physical ranges typed into the channel, so the operations below read no window and no
+// global.
 struct ChannelDefaultsInput
 {
     // The channel's attribute, upper case ("PAN").

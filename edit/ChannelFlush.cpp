@@ -100,28 +100,30 @@ qint64 DefaultValueCalculator(qint64 from, qint64 to)
     return high - (high - low) / 2;
 }
 
-qint64 DefaultValueSet(const QString &uid, qint64 from, qint64 to)
+qint64 DefaultValueSet(SqlConnection &db, const QString &uid, qint64 from, qint64 to)
 {
     const qint64 value = DefaultValueCalculator(from, to);
-    SqlTransaction transaction;
+    SqlTransaction transaction(db);
     // Keyed by the channel: two DUMMY channels keep their own defaults.
-    if (guardedWrite(QStringLiteral("UPDATE channeltype_table SET CHANNELTYPE_DEFAULT = ? "
-                                    "WHERE ACTUAL_UID = ?"),
+    if (guardedWrite(db,
+            QStringLiteral("UPDATE channeltype_table SET CHANNELTYPE_DEFAULT = ? "
+                           "WHERE ACTUAL_UID = ?"),
             {QString::number(value), numberFromText(uid)}))
         transaction.commit();
     return value;
 }
 
-QList<ChannelRecord> channelRecords(const QString &uid)
+QList<ChannelRecord> channelRecords(SqlConnection &db, const QString &uid)
 {
-    return ChannelRecord::fromRows(
-        guardedRead(QStringLiteral("SELECT * FROM channeltype_table WHERE ACTUAL_UID = ? ORDER BY "
-                                   "CHANNELFUNCTION_INDEX, CHANNELSET_INDEX, rowid"),
-            {numberFromText(uid)}));
+    return ChannelRecord::fromRows(guardedRead(db,
+        QStringLiteral("SELECT * FROM channeltype_table WHERE ACTUAL_UID = ? ORDER BY "
+                       "CHANNELFUNCTION_INDEX, CHANNELSET_INDEX, rowid"),
+        {numberFromText(uid)}));
 }
 
 bool FlushFromListboxToDB(FixtureDocument &document, const QList<ChannelRecord> &previous)
 {
+    SqlConnection &db = document.connection();
     ListTable &sets = document.ListBoxChannelSets();
     if (sets.rowCount() == 0)
         return true;
@@ -137,7 +139,7 @@ bool FlushFromListboxToDB(FixtureDocument &document, const QList<ChannelRecord> 
         feature = previous.constFirst().CHANNELTYPE_FEATURE_NAME;
         preset = previous.constFirst().CHANNELTYPE_PRESETTYPE_NAME;
     } else {
-        const SqlRows catalogue = guardedRead(
+        const SqlRows catalogue = guardedRead(db,
             QStringLiteral("SELECT FEATURE_NAME, PRESETTYPE_NAME FROM presettypes_table WHERE "
                            "ATTRIBUTE_NAME IS ? ORDER BY FIRSTSUBATTRIBUTE DESC LIMIT 1"),
             {document.mAttributeNameDmxChannels});
@@ -165,13 +167,13 @@ bool FlushFromListboxToDB(FixtureDocument &document, const QList<ChannelRecord> 
     QHash<QString, qint64> newFunctionOfSubattribute;
     // What a new function of each sub-attribute starts with, asked once per flush.
     QHash<QString, FunctionRanges> proposals;
-    const auto proposedRanges = [&document](const QString &subattribute,
+    const auto proposedRanges = [&document, &db](const QString &subattribute,
                                     QHash<QString, FunctionRanges> &known) {
         auto it = known.find(subattribute);
         if (it == known.end()) {
             // The newest version saved for the pair proposes; a pair never saved starts at the
             // full range.
-            DBAccessController saved;
+            DBAccessController saved(db);
             saved.GetSubAttributeData(subattribute, document.mAttributeNameDmxChannels);
             FunctionRanges ranges {saved.CHANNELFUNCTION_FROM, saved.CHANNELFUNCTION_TO,
                 saved.CHANNELFUNCTION_PHYSFROM, saved.CHANNELFUNCTION_PHYSTO,
@@ -186,7 +188,7 @@ bool FlushFromListboxToDB(FixtureDocument &document, const QList<ChannelRecord> 
         return *it;
     };
 
-    SqlTransaction transaction;
+    SqlTransaction transaction(db);
     QList<ChannelRecord> flushed;
     flushed.reserve(sets.rowCount());
     for (int row = 0; row < sets.rowCount(); ++row) {
@@ -262,7 +264,7 @@ bool FlushFromListboxToDB(FixtureDocument &document, const QList<ChannelRecord> 
     if (!previous.isEmpty())
         carryNumbers(previous.constFirst(), flushed);
     for (const ChannelRecord &record : flushed)
-        record.insert();
+        record.insert(db);
     transaction.commit();
     return true;
 }

@@ -15,10 +15,10 @@ qint64 DefaultValueCalculator(qint64 from, qint64 to);
 // Makes the middle of from..to the default of the channel `uid` (of that channel only, not of
 // every channel sharing its attribute) and returns it. A failed update is reported and rolled
 // back; the value is returned all the same.
-qint64 DefaultValueSet(const QString &uid, qint64 from, qint64 to);
+qint64 DefaultValueSet(SqlConnection &db, const QString &uid, qint64 from, qint64 to);
 
 // The records of the channel `uid`, as the working table holds them.
-QList<ChannelRecord> channelRecords(const QString &uid);
+QList<ChannelRecord> channelRecords(SqlConnection &db, const QString &uid);
 
 // Writes the channel set list back as the current channel's records: one record per set row,
 // the channel's values from the current-channel properties. The caller has removed the old

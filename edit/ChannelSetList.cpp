@@ -33,6 +33,7 @@ void markFunctionNumbers(ListTable &sets)
 
 void PopulateChannelSetListbox(FixtureDocument &document)
 {
+    SqlConnection &db = document.connection();
     ListTable &sets = document.ListBoxChannelSets();
     sets.removeAllRows();
     // Each set once, with the colour of its slot on one wheel: the wheel of its function's
@@ -47,7 +48,8 @@ void PopulateChannelSetListbox(FixtureDocument &document)
         = QStringLiteral("w.WHEEL_SUBATTRIBUTE = c.CHANNELFUNCTION_SUBATTRIBUTE");
     const QString byNumber = QStringLiteral("c.CHANNELFUNCTION_WHEEL_NUMBER > 0 AND w.WHEEL_INDEX "
                                             "= c.CHANNELFUNCTION_WHEEL_NUMBER - 1");
-    const SqlRows rows = guardedRead(QStringLiteral("SELECT c.*, coalesce(")
+    const SqlRows rows = guardedRead(db,
+        QStringLiteral("SELECT c.*, coalesce(")
             + colour.arg(bySubattribute + QStringLiteral(" AND ") + byNumber) + u','
             + colour.arg(bySubattribute) + u',' + colour.arg(byNumber)
             + QStringLiteral(", '  ') AS SLOT_COLOUR FROM channeltype_table c WHERE "
@@ -96,31 +98,26 @@ void PopulateChannelSetListbox(FixtureDocument &document)
     markFunctionNumbers(sets);
 }
 
-void PopulateChannelSetListbox()
-{
-    PopulateChannelSetListbox(fixtureDocument());
-}
-
-ChannelFunction channelFunction(
-    const QString &uid, const std::optional<qint64> &functionId, const QString &subattribute)
+ChannelFunction channelFunction(SqlConnection &db, const QString &uid,
+    const std::optional<qint64> &functionId, const QString &subattribute)
 {
     ChannelFunction function;
     // The function named, while it is one of the sub-attribute shown; else (no identity, or
     // one the last edit replaced) the channel's first function of the sub-attribute.
     SqlRows rows;
     if (functionId) {
-        rows
-            = guardedRead(QStringLiteral("SELECT * FROM channeltype_table WHERE ACTUAL_UID = ? AND "
-                                         "CHANNELFUNCTION_ID = ? AND "
-                                         "CHANNELFUNCTION_SUBATTRIBUTE = ? ORDER BY rowid LIMIT 1"),
-                {numberFromText(uid), *functionId, subattribute});
+        rows = guardedRead(db,
+            QStringLiteral("SELECT * FROM channeltype_table WHERE ACTUAL_UID = ? AND "
+                           "CHANNELFUNCTION_ID = ? AND "
+                           "CHANNELFUNCTION_SUBATTRIBUTE = ? ORDER BY rowid LIMIT 1"),
+            {numberFromText(uid), *functionId, subattribute});
     }
     if (rows.isEmpty()) {
-        rows
-            = guardedRead(QStringLiteral("SELECT * FROM channeltype_table WHERE ACTUAL_UID = ? AND "
-                                         "CHANNELFUNCTION_SUBATTRIBUTE = ? "
-                                         "ORDER BY CHANNELFUNCTION_MIN_DMX_24, rowid LIMIT 1"),
-                {numberFromText(uid), subattribute});
+        rows = guardedRead(db,
+            QStringLiteral("SELECT * FROM channeltype_table WHERE ACTUAL_UID = ? AND "
+                           "CHANNELFUNCTION_SUBATTRIBUTE = ? "
+                           "ORDER BY CHANNELFUNCTION_MIN_DMX_24, rowid LIMIT 1"),
+            {numberFromText(uid), subattribute});
     }
     const QList<ChannelRecord> records = ChannelRecord::fromRows(rows);
     if (records.isEmpty())
@@ -136,15 +133,17 @@ ChannelFunction channelFunction(
 
 void populateSubAttContainer(FixtureDocument &document)
 {
+    SqlConnection &db = document.connection();
     const QString &sub = document.mSubAttributeChannelSets;
     const ChannelFunction function
-        = channelFunction(document.mUIDCurrent, document.mFunctionIdCurrent, sub);
+        = channelFunction(db, document.mUIDCurrent, document.mFunctionIdCurrent, sub);
     FunctionRanges ranges = function.ranges;
     if (!function.found) {
-        DBAccessController db;
-        db.GetSubAttributeData(sub, document.mAttributeNameDmxChannels);
-        ranges = {db.CHANNELFUNCTION_FROM, db.CHANNELFUNCTION_TO, db.CHANNELFUNCTION_PHYSFROM,
-            db.CHANNELFUNCTION_PHYSTO, db.CHANNELFUNCTION_MIN_DMX_24, db.CHANNELFUNCTION_MAX_DMX_24,
+        DBAccessController catalogue(db);
+        catalogue.GetSubAttributeData(sub, document.mAttributeNameDmxChannels);
+        ranges = {catalogue.CHANNELFUNCTION_FROM, catalogue.CHANNELFUNCTION_TO,
+            catalogue.CHANNELFUNCTION_PHYSFROM, catalogue.CHANNELFUNCTION_PHYSTO,
+            catalogue.CHANNELFUNCTION_MIN_DMX_24, catalogue.CHANNELFUNCTION_MAX_DMX_24,
             std::nullopt};
     }
     document.setPanelText(PanelField::EncoderFrom, ranges.from);
@@ -155,12 +154,7 @@ void populateSubAttContainer(FixtureDocument &document)
     document.setPanelText(PanelField::DmxRangeTo, ranges.maxDmx24.text());
     document.setSubAttributeCurrent(sub);
     document.setPanelLoaded(
-        function.bitSize, DBAccessController().GetSubAttributePhysicalUnits(sub));
-}
-
-void populateSubAttContainer()
-{
-    populateSubAttContainer(fixtureDocument());
+        function.bitSize, DBAccessController(db).GetSubAttributePhysicalUnits(sub));
 }
 
 void ListBoxChannelSets_CellClick(FixtureDocument &document, int row, int column)

@@ -33,7 +33,8 @@ quint32 colourComponent(const QString &text)
 
 } // namespace
 
-std::optional<QList<Checks::Channel>> readCheckedChannels(const FixtureTreeScope *scope)
+std::optional<QList<Checks::Channel>> readCheckedChannels(
+    SqlConnection &db, const FixtureTreeScope *scope)
 {
     QList<Checks::Channel> channels;
     FixtureTreeSteps steps;
@@ -76,14 +77,14 @@ std::optional<QList<Checks::Channel>> readCheckedChannels(const FixtureTreeScope
     };
     steps.endFunction = [] {};
     steps.endChannel = [] {};
-    if (!walkFixtureTree(steps, scope))
+    if (!walkFixtureTree(db, steps, scope))
         return std::nullopt;
     return channels;
 }
 
-std::optional<QList<Checks::Wheel>> readCheckedWheels()
+std::optional<QList<Checks::Wheel>> readCheckedWheels(SqlConnection &db)
 {
-    const SqlRows slotRows = guardedRead(kWheelSlots);
+    const SqlRows slotRows = guardedRead(db, kWheelSlots);
     if (!slotRows.ok)
         return std::nullopt;
     QList<Checks::Wheel> wheels;
@@ -105,12 +106,12 @@ std::optional<QList<Checks::Wheel>> readCheckedWheels()
     return wheels;
 }
 
-std::optional<Checks::Fixture> readCheckedFixture(const QString &beamAngle)
+std::optional<Checks::Fixture> readCheckedFixture(SqlConnection &db, const QString &beamAngle)
 {
-    std::optional<QList<Checks::Channel>> channels = readCheckedChannels();
+    std::optional<QList<Checks::Channel>> channels = readCheckedChannels(db);
     if (!channels)
         return std::nullopt;
-    std::optional<QList<Checks::Wheel>> wheels = readCheckedWheels();
+    std::optional<QList<Checks::Wheel>> wheels = readCheckedWheels(db);
     if (!wheels)
         return std::nullopt;
     Checks::Fixture fixture;

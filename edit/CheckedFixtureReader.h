@@ -4,14 +4,16 @@
 
 #include <optional>
 
+class SqlConnection;
 struct FixtureTreeScope;
 
 // The fixture type the working tables hold, as the export walks it (each function with the
 // ranges it is exported with), in the model the checks read. `beamAngle` is the header's.
 // Nothing when a query failed.
-std::optional<Checks::Fixture> readCheckedFixture(const QString &beamAngle);
+std::optional<Checks::Fixture> readCheckedFixture(SqlConnection &db, const QString &beamAngle);
 
 // The channels alone, in file order; with `scope`, only the channels it names.
-std::optional<QList<Checks::Channel>> readCheckedChannels(const FixtureTreeScope *scope = nullptr);
+std::optional<QList<Checks::Channel>> readCheckedChannels(
+    SqlConnection &db, const FixtureTreeScope *scope = nullptr);
 // Every wheel with its slots and their colours.
-std::optional<QList<Checks::Wheel>> readCheckedWheels();
+std::optional<QList<Checks::Wheel>> readCheckedWheels(SqlConnection &db);

@@ -33,7 +33,7 @@ QString initialHeaderText(HeaderField field)
 
 } // namespace
 
-FixtureDocument::FixtureDocument(QObject *parent)
+FixtureDocument::FixtureDocument(SqlConnection &connection, QObject *parent)
     : QObject(parent)
     , m_dmxChannels(kDmxHeadings, kDmxWidths, ListTable::SelectionMode::Single,
           {{DmxColumn::Coarse, ListTable::CollisionRole},
@@ -45,6 +45,7 @@ FixtureDocument::FixtureDocument(QObject *parent)
               {SetColumn::DmxTo, ListTable::SlotToRole},
               {SetColumn::Slot, ListTable::SlotColourRole},
               {SetColumn::Default, ListTable::DefaultValueRole}})
+    , m_connection(connection)
 {
     for (std::size_t i = 0; i < m_header.size(); ++i)
         m_header[i] = initialHeaderText(static_cast<HeaderField>(i));
@@ -61,6 +62,7 @@ void FixtureDocument::followDmxSelection()
         return;
     mRowDmxChannels = row;
     mAttributeNameDmxChannels = m_dmxChannels.cellText(row, DmxColumn::Attribute);
+    mChannelAwaitingSave = false;
     mAttributeCoarseDmxChannels = m_dmxChannels.cellText(row, DmxColumn::Coarse);
     mAttributeFineDmxChannels = m_dmxChannels.cellText(row, DmxColumn::Fine);
     mAttributeHighlightValue = m_dmxChannels.cellText(row, DmxColumn::Highlight);
@@ -197,6 +199,7 @@ void FixtureDocument::resetProperties()
     mColumnDmxChannels = 0;
     mUIDCurrent.clear();
     mAttributeNameDmxChannels.clear();
+    mChannelAwaitingSave = false;
     mAttributeCoarseDmxChannels.clear();
     mAttributeFineDmxChannels.clear();
     mAttributeHighlightValue.clear();
@@ -249,6 +252,7 @@ FixtureDocument::Snapshot FixtureDocument::snapshot() const
     s.mColumnDmxChannels = mColumnDmxChannels;
     s.mUIDCurrent = mUIDCurrent;
     s.mAttributeNameDmxChannels = mAttributeNameDmxChannels;
+    s.mChannelAwaitingSave = mChannelAwaitingSave;
     s.mAttributeCoarseDmxChannels = mAttributeCoarseDmxChannels;
     s.mAttributeFineDmxChannels = mAttributeFineDmxChannels;
     s.mAttributeHighlightValue = mAttributeHighlightValue;
@@ -291,6 +295,7 @@ void FixtureDocument::restore(const Snapshot &s)
     mColumnDmxChannels = s.mColumnDmxChannels;
     mUIDCurrent = s.mUIDCurrent;
     mAttributeNameDmxChannels = s.mAttributeNameDmxChannels;
+    mChannelAwaitingSave = s.mChannelAwaitingSave;
     mAttributeCoarseDmxChannels = s.mAttributeCoarseDmxChannels;
     mAttributeFineDmxChannels = s.mAttributeFineDmxChannels;
     mAttributeHighlightValue = s.mAttributeHighlightValue;
@@ -311,10 +316,4 @@ bool FixtureDocument::sameFixture(const Snapshot &a, const Snapshot &b)
 {
     return a.dmxChannels.rows == b.dmxChannels.rows && a.channelSets.rows == b.channelSets.rows
         && a.header == b.header && a.beamIntensity == b.beamIntensity;
-}
-
-FixtureDocument &fixtureDocument()
-{
-    static FixtureDocument document;
-    return document;
 }

@@ -10,6 +10,8 @@
 
 #include <array>
 
+class SqlConnection;
+
 // Column indexes of the DMX channel list.
 namespace DmxColumn {
 enum : int { Coarse = 0, Fine = 1, Attribute = 2, UID = 3, StartAddr = 4, Highlight = 5 };
@@ -67,7 +69,10 @@ public:
     static constexpr int kBeamIntensityMinimum = 5000;
     static constexpr int kBeamIntensityMaximum = 20000;
 
-    explicit FixtureDocument(QObject *parent = nullptr);
+    // The document's records live in the working tables behind `connection`.
+    explicit FixtureDocument(SqlConnection &connection, QObject *parent = nullptr);
+
+    SqlConnection &connection() const { return m_connection; }
 
     // The fixture classes and beam types a fixture type can have, in menu order.
     static const QStringList &moduleClasses();
@@ -135,6 +140,7 @@ public:
         int mColumnDmxChannels = 0;
         QString mUIDCurrent;
         QString mAttributeNameDmxChannels;
+        bool mChannelAwaitingSave = false;
         QString mAttributeCoarseDmxChannels;
         QString mAttributeFineDmxChannels;
         QString mAttributeHighlightValue;
@@ -161,6 +167,9 @@ public:
     int mColumnDmxChannels = 0;
     QString mUIDCurrent;
     QString mAttributeNameDmxChannels;
+    // The current channel is a row the add command made that the channel dialog has not saved
+    // yet: it has no attribute.
+    bool mChannelAwaitingSave = false;
     QString mAttributeCoarseDmxChannels;
     QString mAttributeFineDmxChannels;
     QString mAttributeHighlightValue;
@@ -224,7 +233,5 @@ private:
     bool m_warningDuplicateChannel = false;
     bool m_warningDuplicateAttribute = false;
     qint64 m_lastIdentity = 0;
+    SqlConnection &m_connection;
 };
-
-// The one document of the running editor.
-FixtureDocument &fixtureDocument();

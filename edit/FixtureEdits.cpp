@@ -3,9 +3,9 @@
 #include "ChannelDefaults.h"
 #include "ChannelFlush.h"
 #include "ChannelSetList.h"
-#include "Module1.h"
 #include "Validation.h"
 #include "WheelSlot.h"
+#include "Workspace.h"
 #include "core/Platform.h"
 #include "core/TextNumber.h"
 #include "core/ValueConverter.h"
@@ -22,8 +22,6 @@
 
 namespace {
 const QString kYes = QStringLiteral("yes");
-// mAttributeNameDmxChannels of a row the add command made and the dialog has not saved yet.
-const QString kNotSaved = QStringLiteral("notSet_addButtonWasPressed");
 
 bool isAttribute(const QString &attribute, const char *name)
 {
@@ -47,18 +45,18 @@ QString convertedValue(const QString &value, bool toSixteenBit)
 // DMX values and the channel's default. All of them or none: a set converted while another
 // failed would be converted a second time when the user saves again. The failures are reported
 // as every store failure is.
-void convertStoredSets(const QString &uid, bool toSixteenBit)
+void convertStoredSets(SqlConnection &db, const QString &uid, bool toSixteenBit)
 {
     QStringList failures;
     {
-        SqlErrorScope errors;
-        SqlTransaction conversion;
-        const SqlRows rows = guardedRead(
+        SqlErrorScope errors(db);
+        SqlTransaction conversion(db);
+        const SqlRows rows = guardedRead(db,
             QStringLiteral("SELECT rowid, CHANNELSET_FROM_DMX, CHANNELSET_TO_DMX, "
                            "CHANNELTYPE_DEFAULT FROM channeltype_table WHERE ACTUAL_UID = ?"),
             {numberFromText(uid)});
         for (const QStringList &row : rows.rows) {
-            guardedWrite(
+            guardedWrite(db,
                 QStringLiteral("UPDATE channeltype_table SET CHANNELSET_FROM_DMX = ?, "
                                "CHANNELSET_TO_DMX = ?, CHANNELTYPE_DEFAULT = ? WHERE rowid = ?"),
                 {convertedValue(row.at(1), toSixteenBit), convertedValue(row.at(2), toSixteenBit),
@@ -69,7 +67,7 @@ void convertStoredSets(const QString &uid, bool toSixteenBit)
         failures = errors.messages();
     }
     for (const QString &failure : failures)
-        reportSqlFailure(failure);
+        reportSqlFailure(db, failure);
 }
 
 EditResult refusal(const QString &message)
@@ -81,10 +79,10 @@ EditResult refusal(const QString &message)
 }
 } // namespace
 
-void EditResult::report() const
+void EditResult::report(Platform &platform) const
 {
     for (const QString &message : messages)
-        platform().showMessage(message);
+        platform.showMessage(message);
 }
 
 EditResult FixtureEdits::run(const std::function<void()> &work, Reach reach, Failure failure)
@@ -104,12 +102,11 @@ EditResult FixtureEdits::run(const std::function<void()> &work, Reach reach, Fai
     EditResult result;
     bool undone = false;
     {
-        SqlErrorScope errors;
-        if (!Module1::myDB || Module1::myDB->serial() != m_passConnection
-            || Module1::myDB->totalChanges() != m_passChanges)
+        SqlErrorScope errors(m_db);
+        if (m_db.totalChanges() != m_passChanges)
             m_stored.forget();
         {
-            SqlTransaction transaction;
+            SqlTransaction transaction(m_db);
             recordInStep();
             work();
             // Half a command is a fixture nobody made (a channel whose records were deleted and
@@ -123,16 +120,14 @@ EditResult FixtureEdits::run(const std::function<void()> &work, Reach reach, Fai
                 derivedPass(reach);
                 givenUp = failed();
             }
-            if (m_step && Module1::myDB)
-                TableChangeLog::stopRecording(*Module1::myDB);
+            if (m_step)
+                TableChangeLog::stopRecording(m_db);
             if (givenUp || !transaction.commit()) {
                 // The database kept nothing of the command (a failed commit is rolled back):
                 // neither does the fixture on screen.
                 undone = true;
                 if (!errors.failed()) {
-                    reportSqlFailure(QStringLiteral("Error: ")
-                        + (Module1::myDB ? Module1::myDB->lastError()
-                                         : QStringLiteral("no database connection")));
+                    reportSqlFailure(m_db, QStringLiteral("Error: ") + m_db.lastError());
                 }
             }
         }
@@ -141,8 +136,7 @@ EditResult FixtureEdits::run(const std::function<void()> &work, Reach reach, Fai
             m_checks = checksBefore;
             m_stored.forget();
         }
-        m_passConnection = Module1::myDB ? Module1::myDB->serial() : 0;
-        m_passChanges = Module1::myDB ? Module1::myDB->totalChanges() : -1;
+        m_passChanges = m_db.totalChanges();
         result.messages = errors.messages();
         result.ok = result.messages.isEmpty();
         result.undone = undone;
@@ -219,7 +213,7 @@ void FixtureEdits::setBeamIntensity(int value)
 
 void FixtureEdits::clearFixture()
 {
-    DBAccessController().DeleteAllDBRows();
+    DBAccessController(m_db).DeleteAllDBRows();
     m_document.ListBoxChannelSets().removeAllRows();
     m_document.ListBoxDMXChannels().removeAllRows();
     m_document.clearPanelTexts();
@@ -324,7 +318,7 @@ EditResult FixtureEdits::newScrollerFixtureType()
         dmx.setCellText(row, DmxColumn::Attribute, QStringLiteral("SCROLLER"));
         // A channel without a UID could never be stamped, and its sets would never reach the
         // file: it takes the next one, as every new channel does.
-        dmx.setCellText(row, DmxColumn::UID, QString::number(++Module1::actualUID));
+        dmx.setCellText(row, DmxColumn::UID, m_workspace.newChannelUid());
         dmx.setCellType(row, DmxColumn::StartAddr, ListTable::CellType::CheckBox);
         // The scroller is the channel being worked on: selected, so its gel string button
         // shows at once.
@@ -338,7 +332,7 @@ EditResult FixtureEdits::deleteChannel()
     return run(
         [this] {
             ListTable &dmx = m_document.ListBoxDMXChannels();
-            DBAccessController records;
+            DBAccessController records(m_db);
             if (dmx.rowCount() == 1) {
                 nameStep(QStringLiteral("Delete Channel ") + dmx.cellText(0, DmxColumn::Attribute));
                 touch(dmx.cellText(0, DmxColumn::UID));
@@ -452,7 +446,7 @@ EditResult FixtureEdits::addChannel(AddedChannel *added)
             else
                 dmx.insertRow(current + 1);
             made.row = dmx.lastAddedRowIndex();
-            made.uid = QString::number(++Module1::actualUID);
+            made.uid = m_workspace.newChannelUid();
             // The row carries its UID from the start, so the dialog finds it again wherever the
             // selection or a drag has moved it.
             dmx.setCellText(made.row, DmxColumn::UID, made.uid);
@@ -460,7 +454,8 @@ EditResult FixtureEdits::addChannel(AddedChannel *added)
             dmx.setListIndex(made.row);
             m_document.mRowDmxChannels = made.row;
             m_document.mUIDCurrent = made.uid;
-            m_document.mAttributeNameDmxChannels = kNotSaved;
+            m_document.mAttributeNameDmxChannels.clear();
+            m_document.mChannelAwaitingSave = true;
             qint64 suggestion = 1;
             if (made.row > 0) {
                 const qint64 coarse = numberFromText(dmx.cellText(made.row - 1, DmxColumn::Coarse));
@@ -495,8 +490,8 @@ EditResult FixtureEdits::saveChannel(const ChannelInput &input, ChannelField *fo
     }
     const QString attribute = input.attribute.toUpper();
     {
-        SqlErrorScope errors;
-        const SqlRows known = guardedRead(
+        SqlErrorScope errors(m_db);
+        const SqlRows known = guardedRead(m_db,
             QStringLiteral("SELECT * FROM presettypes_table WHERE ATTRIBUTE_NAME IS ?"),
             {attribute});
         if (!known.ok)
@@ -516,12 +511,14 @@ EditResult FixtureEdits::saveChannel(const ChannelInput &input, ChannelField *fo
         gone.ok = false;
         return gone;
     }
-    // The attribute the channel had: the one of its own row, never that of whichever channel
-    // the list shows now.
-    const QString previous = input.newChannel ? kNotSaved : dmx.cellText(row, DmxColumn::Attribute);
-    if (attribute != previous && !isAttribute(attribute, "DUMMY")) {
+    // A new channel's attribute is checked whatever it is; an edited channel's when it differs
+    // from the one of its own row, never that of whichever channel the list shows now.
+    const bool attributeChosen
+        = input.newChannel || attribute != dmx.cellText(row, DmxColumn::Attribute);
+    if (attributeChosen && !isAttribute(attribute, "DUMMY")) {
         // A failed lookup has been reported by the lookup itself and lets the channel pass.
-        if (AttributesAlreadyUsed().CheckAttributeAlreadyUsed(attribute) == AttributeUse::Used) {
+        if (AttributesAlreadyUsed(m_db).CheckAttributeAlreadyUsed(attribute)
+            == AttributeUse::Used) {
             return refuse(ChannelField::Attribute,
                 QStringLiteral("You have already used this attribute, please choose another."));
         }
@@ -551,6 +548,7 @@ EditResult FixtureEdits::saveChannel(const ChannelInput &input, ChannelField *fo
             m_document.mRowDmxChannels = row;
             m_document.mUIDCurrent = input.uid;
             m_document.mAttributeNameDmxChannels = attribute;
+            m_document.mChannelAwaitingSave = false;
             m_document.mAttributeCoarseDmxChannels = input.coarse;
             m_document.mAttributeFineDmxChannels = fine;
             m_document.mAttributeHighlightValue = input.highlight;
@@ -569,7 +567,7 @@ EditResult FixtureEdits::saveChannel(const ChannelInput &input, ChannelField *fo
                 defaults.zoomMax = intFromText(input.physical2);
             }
             bool rebuilt = false;
-            if (input.newChannel || attribute != previous) {
+            if (attributeChosen) {
                 m_document.ListBoxChannelSets().removeAllRows();
                 generateMaxMinChannelsets(m_document, defaults);
                 rebuilt = true;
@@ -579,7 +577,7 @@ EditResult FixtureEdits::saveChannel(const ChannelInput &input, ChannelField *fo
             // kept change resolution.
             if (!rebuilt && input.sixteenBit != input.wasSixteenBit) {
                 touch(input.uid);
-                convertStoredSets(input.uid, input.sixteenBit);
+                convertStoredSets(m_db, input.uid, input.sixteenBit);
             }
             if (rebuilt) {
                 // The channel's new function starts with the defaults; every other function,
@@ -632,7 +630,7 @@ EditResult FixtureEdits::setChannelDefault(int setRow)
         [&] {
             nameStep(QStringLiteral("Set Default ") + sets.cellText(setRow, SetColumn::Label));
             touch(m_document.mUIDCurrent);
-            const qint64 value = DefaultValueSet(m_document.mUIDCurrent,
+            const qint64 value = DefaultValueSet(m_db, m_document.mUIDCurrent,
                 numberFromText(sets.cellText(setRow, SetColumn::DmxFrom)),
                 numberFromText(sets.cellText(setRow, SetColumn::DmxTo)));
             for (int row = 0; row < sets.rowCount(); ++row)
@@ -646,7 +644,7 @@ EditResult FixtureEdits::setFunctionRange(PanelField field, const QString &typed
 {
     const QString uid = m_document.mUIDCurrent;
     const QString sub = m_document.subAttributeCurrent();
-    const ChannelFunction function = channelFunction(uid, m_document.mFunctionIdCurrent, sub);
+    const ChannelFunction function = channelFunction(m_db, uid, m_document.mFunctionIdCurrent, sub);
     // The panel edits the function it shows, and no other it might find in its place.
     if (!function.found
         || (m_document.mFunctionIdCurrent && function.id != m_document.mFunctionIdCurrent))
@@ -687,7 +685,7 @@ EditResult FixtureEdits::setFunctionRange(PanelField field, const QString &typed
             // DUMMY channel's function, keeps its ranges. Records from before identities are
             // the channel's first function of the sub-attribute, as shown.
             const bool identified = function.id.has_value();
-            guardedWrite(
+            guardedWrite(m_db,
                 QStringLiteral("UPDATE channeltype_table SET CHANNELFUNCTION_FROM = ?, "
                                "CHANNELFUNCTION_TO = ?, CHANNELFUNCTION_PHYSFROM = ?, "
                                "CHANNELFUNCTION_PHYSTO = ?, CHANNELFUNCTION_MIN_DMX_24 = ?, "
@@ -704,7 +702,7 @@ EditResult FixtureEdits::setFunctionRange(PanelField field, const QString &typed
                                           : function.ranges.minDmx24.bound()}));
             // What the user gave this function is what the next new function of the pair
             // starts with; no existing function reads it.
-            DBAccessController saved;
+            DBAccessController saved(m_db);
             ranges.writeRangesInto(saved);
             saved.CHANNELFUNCTION_SUBATTRIBUTE = sub;
             saved.CHANNELFUNCTION_ATTRIBUTE_NAME = function.attribute;
@@ -961,7 +959,7 @@ EditResult FixtureEdits::saveChannelSet(const SetInput &input, SetField *refused
                 // A new function: it starts as the pair's newest saved version proposes (the
                 // flush gave it that), or with the starting ranges when the pair was never
                 // saved. Only its own records are written.
-                DBAccessController lookup;
+                DBAccessController lookup(m_db);
                 const QString &attribute = m_document.mAttributeNameDmxChannels;
                 if (lookup.GetSubAttributeCount(input.subattribute, attribute) == 0) {
                     UpdateSubattributeDefaults(
@@ -973,7 +971,7 @@ EditResult FixtureEdits::saveChannelSet(const SetInput &input, SetField *refused
                     const qint64 full = sixteenBit ? 65535 : 255;
                     const auto at24
                         = [full](qint64 value) { return QString::number(value * 16777215 / full); };
-                    guardedWrite(
+                    guardedWrite(m_db,
                         QStringLiteral("UPDATE channeltype_table SET CHANNELFUNCTION_MIN_DMX_24 "
                                        "= ?, CHANNELFUNCTION_MAX_DMX_24 = ? WHERE "
                                        "ACTUAL_UID = ? AND CHANNELFUNCTION_ID = ?"),
@@ -1049,7 +1047,7 @@ EditResult FixtureEdits::deleteChannelSet(bool *lastSetDeleted)
             [&] {
                 nameStep(QStringLiteral("Delete Set ") + sets.cellText(0, SetColumn::Label));
                 touch(uid);
-                DBAccessController().PreFlushDelete(uid);
+                DBAccessController(m_db).PreFlushDelete(uid);
                 sets.removeAllRows();
                 m_document.userHasDeletedLastChannelSet = true;
                 if (lastSetDeleted)
@@ -1083,14 +1081,14 @@ EditResult FixtureEdits::deleteChannelSet(bool *lastSetDeleted)
 void FixtureEdits::replaceCurrentChannelRecords()
 {
     const QString uid = m_document.mUIDCurrent;
-    const QList<ChannelRecord> previous = channelRecords(uid);
+    const QList<ChannelRecord> previous = channelRecords(m_db, uid);
     touch(uid);
     // Records just read need no second look before they go; without any, the delete's own
     // check speaks (an empty identity is an error of its own).
     if (previous.isEmpty())
-        DBAccessController().PreFlushDelete(uid);
+        DBAccessController(m_db).PreFlushDelete(uid);
     else
-        guardedWrite(QStringLiteral("DELETE FROM channeltype_table WHERE ACTUAL_UID = ?"),
+        guardedWrite(m_db, QStringLiteral("DELETE FROM channeltype_table WHERE ACTUAL_UID = ?"),
             {numberFromText(uid)});
     FlushFromListboxToDB(m_document, previous);
     markFunctionNumbers(m_document.ListBoxChannelSets());
@@ -1100,12 +1098,11 @@ void FixtureEdits::settleNumbers()
 {
     if (m_commandsRunning > 0)
         return;
-    const bool trusted = Module1::myDB && Module1::myDB->serial() == m_passConnection
-        && Module1::myDB->totalChanges() == m_passChanges;
+    const bool trusted = m_db.totalChanges() == m_passChanges;
     if (trusted && m_stored.settled())
         return;
-    SqlTransaction transaction;
-    if (!trusted || !m_stored.settle()) {
+    SqlTransaction transaction(m_db);
+    if (!trusted || !m_stored.settle(m_db)) {
         numberWholeTable(m_document);
         if (trusted && !m_stored.load(m_document))
             m_stored.forget();
@@ -1117,7 +1114,7 @@ void FixtureEdits::settleNumbers()
     // The mirror knew the tables before and knows them now; one that did not stays forgotten,
     // so that the next command looks at the whole fixture.
     if (trusted)
-        m_passChanges = Module1::myDB->totalChanges();
+        m_passChanges = m_db.totalChanges();
 }
 
 EditResult FixtureEdits::refresh()
@@ -1134,7 +1131,7 @@ void FixtureEdits::derivedPass(Reach reach)
     m_followedTheEdit = followed;
     if (!followed) {
         if (dmx.rowCount() > 0) {
-            DBAccessController records;
+            DBAccessController records(m_db);
             // The first channel always starts the first DMX break.
             const QString firstUid = dmx.cellText(0, DmxColumn::UID);
             if (!firstUid.isEmpty() && !dmx.cellCheck(0, DmxColumn::StartAddr)) {
@@ -1163,7 +1160,7 @@ void FixtureEdits::derivedPass(Reach reach)
     const QString beamAngle = m_document.headerText(HeaderField::BeamAngle);
     // The checks only advise: a table they cannot read is said in their panel, and the
     // command's own failures are what the command reports.
-    SqlErrorScope checkErrors;
+    SqlErrorScope checkErrors(m_db);
     if (!m_checksKept) {
         // Nothing to keep up to date.
     } else if (followed && !m_checkWhole) {
@@ -1175,23 +1172,17 @@ void FixtureEdits::derivedPass(Reach reach)
         for (const QString &uid : touched)
             touchedUids.insert(numberFromText(uid));
         m_checks.setBeamAngle(beamAngle);
-        m_checks.checkChannels(touchedUids, listOrder);
+        m_checks.checkChannels(m_db, touchedUids, listOrder);
     } else {
         // The whole fixture is read in channel order: the channels the edit moved catch up
         // first.
-        if (followed && !m_stored.settle())
+        if (followed && !m_stored.settle(m_db))
             numberWholeTable(m_document);
-        m_checks.checkAll(beamAngle);
+        m_checks.checkAll(m_db, beamAngle);
     }
     if (checkErrors.failed())
         m_checks.failed(checkErrors.messages().join(u' '));
     m_checkWhole = false;
-}
-
-FixtureEdits &fixtureEdits()
-{
-    static FixtureEdits edits(fixtureDocument());
-    return edits;
 }
 
 // --- Scroller wizard ---
@@ -1229,7 +1220,7 @@ EditResult FixtureEdits::storeGelString(
             // A wheel index of its own: on a shared one the file would merge the gel string
             // into another function's wheel. A failed look-up has been collected; the string is
             // stored all the same, as after every other failure here.
-            const int wheelIndex = qMax(0, GelString::freeWheelIndex());
+            const int wheelIndex = qMax(0, GelString::freeWheelIndex(m_db));
             slot.WHEEL_PRESETTYPE_NAME = QString::fromLatin1(GelString::kPresetType);
             slot.WHEEL_FEATURE_NAME = QString::fromLatin1(GelString::kFeature);
             slot.WHEEL_ATTRIBUTE_NAME = QString::fromLatin1(GelString::kAttribute);
@@ -1255,7 +1246,7 @@ EditResult FixtureEdits::storeGelString(
             // (that keeps its ranges), else a new one.
             ListTable &frameRows = m_document.ListBoxChannelSets();
             std::optional<qint64> scrollerFunction;
-            for (const ChannelRecord &record : channelRecords(scrollerUid)) {
+            for (const ChannelRecord &record : channelRecords(m_db, scrollerUid)) {
                 if (record.CHANNELFUNCTION_SUBATTRIBUTE == subattribute
                     && record.CHANNELFUNCTION_ID) {
                     scrollerFunction = record.CHANNELFUNCTION_ID;
@@ -1272,10 +1263,11 @@ EditResult FixtureEdits::storeGelString(
 
             // The scroller function points at its wheel: the one function the frames were
             // filed under, and no other scroller's.
-            guardedWrite(QStringLiteral("UPDATE channeltype_table SET "
-                                        "CHANNELFUNCTION_WHEEL_NUMBER = ?, "
-                                        "CHANNELFUNCTION_WHEEL_INDEX = ? "
-                                        "WHERE ACTUAL_UID = ? AND CHANNELFUNCTION_ID = ?"),
+            guardedWrite(m_db,
+                QStringLiteral("UPDATE channeltype_table SET "
+                               "CHANNELFUNCTION_WHEEL_NUMBER = ?, "
+                               "CHANNELFUNCTION_WHEEL_INDEX = ? "
+                               "WHERE ACTUAL_UID = ? AND CHANNELFUNCTION_ID = ?"),
                 {slot.WHEEL_NUMBER, slot.WHEEL_INDEX(), numberFromText(scrollerUid),
                     *scrollerFunction});
             m_document.mFunctionIdCurrent = scrollerFunction;

@@ -17,6 +17,9 @@
 #include <memory>
 
 class FixtureStep;
+class Platform;
+class SqlConnection;
+class Workspace;
 
 // How one command ended: the failures the user is to be told of, each text once, in order.
 struct EditResult
@@ -29,7 +32,7 @@ struct EditResult
 
     // Shows each message (at the edge: the window or the command-line tool calls it once the
     // command, and any progress box it had, is over).
-    void report() const;
+    void report(Platform &platform) const;
 };
 
 // The one way the fixture type changes. Each command runs its database work in one
@@ -42,7 +45,7 @@ class FixtureEdits : public QObject
     Q_OBJECT
 
 public:
-    explicit FixtureEdits(FixtureDocument &document, QObject *parent = nullptr);
+    explicit FixtureEdits(Workspace &workspace, QObject *parent = nullptr);
     ~FixtureEdits() override;
 
     FixtureDocument &document() const { return m_document; }
@@ -235,21 +238,20 @@ private:
     void clearFixture();
     void derivedPass(Reach reach);
 
+    Workspace &m_workspace;
     FixtureDocument &m_document;
+    SqlConnection &m_db;
     StoredChannels m_stored;
     LiveChecks m_checks;
     // Channels whose records were written since the last pass.
     QSet<QString> m_touched;
-    // The connection and its change count as the last pass left them: a write outside the
-    // commands (or another connection) means the mirror no longer knows the tables.
-    quint64 m_passConnection = 0;
+    // The connection's change count as the last pass left it: a write outside the commands
+    // means the mirror no longer knows the tables.
     qint64 m_passChanges = -1;
     bool m_followedTheEdit = false;
     int m_commandsRunning = 0;
 
     QUndoStack m_history;
-    // The connection the steps of the history were recorded on.
-    quint64 m_historyConnection = 0;
     std::unique_ptr<OpenStep> m_step;
     int m_stepDepth = 0;
     quint64 m_typingRun = 0;
@@ -266,6 +268,3 @@ public:
     // nothing, when that channel is gone or no longer a scroller; no frames store nothing.
     EditResult storeGelString(const QString &scrollerUid, const QList<GelString::Frame> &frames);
 };
-
-// The edit path of the editor's one document.
-FixtureEdits &fixtureEdits();

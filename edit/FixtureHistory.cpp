@@ -3,7 +3,7 @@
 
 #include "FixtureEdits.h"
 
-#include "Module1.h"
+#include "Workspace.h"
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
 #include "db/TableChangeLog.h"
@@ -39,7 +39,6 @@ public:
         , m_checksBefore(std::move(open.checksBefore))
         , m_checksAfter(std::move(checksAfter))
         , m_toBefore(open.batch)
-        , m_connection(Module1::myDB ? Module1::myDB->serial() : 0)
         , m_mergeKey(open.mergeKey)
         , m_typingRun(open.typingRun)
     {
@@ -48,8 +47,6 @@ public:
 
     ~FixtureStep() override
     {
-        if (!sameConnection())
-            return;
         for (const qint64 batch : {m_toBefore, m_toAfter}) {
             if (batch > 0)
                 forgetBatch(m_edits, batch);
@@ -80,15 +77,11 @@ public:
     // tables before still does after, and the next command may still follow its edit.
     static void forgetBatch(FixtureEdits &edits, qint64 batch)
     {
-        if (!Module1::myDB)
-            return;
         const bool mirrorAgreed = edits.trustedMirror().usable();
-        TableChangeLog::forget(*Module1::myDB, batch);
+        TableChangeLog::forget(edits.m_db, batch);
         if (mirrorAgreed)
-            edits.m_passChanges = Module1::myDB->totalChanges();
+            edits.m_passChanges = edits.m_db.totalChanges();
     }
-
-    bool sameConnection() const { return Module1::myDB && Module1::myDB->serial() == m_connection; }
 
     FixtureEdits &m_edits;
     FixtureDocument::Snapshot m_before;
@@ -102,15 +95,16 @@ public:
     // 0 when they changed no table) and forward to after it (recorded by its first undo).
     qint64 m_toBefore;
     qint64 m_toAfter = 0;
-    quint64 m_connection;
     int m_mergeKey;
     quint64 m_typingRun;
     bool m_pushed = false;
 };
 
-FixtureEdits::FixtureEdits(FixtureDocument &document, QObject *parent)
+FixtureEdits::FixtureEdits(Workspace &workspace, QObject *parent)
     : QObject(parent)
-    , m_document(document)
+    , m_workspace(workspace)
+    , m_document(workspace.document())
+    , m_db(workspace.connection())
 { }
 
 FixtureEdits::~FixtureEdits()
@@ -127,15 +121,13 @@ void FixtureEdits::setHistoryKept(bool kept)
     m_history.clear();
     m_step.reset();
     // Without steps the log's triggers would only slow every write down.
-    if (Module1::myDB)
-        TableChangeLog::uninstall(*Module1::myDB);
+    TableChangeLog::uninstall(m_db);
 }
 
 StoredChannels FixtureEdits::trustedMirror() const
 {
     StoredChannels mirror = m_stored;
-    if (!Module1::myDB || Module1::myDB->serial() != m_passConnection
-        || Module1::myDB->totalChanges() != m_passChanges)
+    if (m_db.totalChanges() != m_passChanges)
         mirror.forget();
     return mirror;
 }
@@ -144,13 +136,6 @@ void FixtureEdits::beginStep()
 {
     if (m_stepDepth++ > 0 || !m_historyKept)
         return;
-    // Steps hold rows of the tables they were recorded on: once the working copy has been
-    // connected anew, none of them can be undone.
-    const quint64 connection = Module1::myDB ? Module1::myDB->serial() : 0;
-    if (connection != m_historyConnection) {
-        m_history.clear();
-        m_historyConnection = connection;
-    }
     m_step = std::make_unique<OpenStep>();
     m_step->before = m_document.snapshot();
     m_step->storedBefore = trustedMirror();
@@ -175,9 +160,9 @@ void FixtureEdits::mergeStepAs(int key)
 
 void FixtureEdits::recordInStep()
 {
-    if (!m_step || !Module1::myDB)
+    if (!m_step)
         return;
-    SqlConnection &db = *Module1::myDB;
+    SqlConnection &db = m_db;
     if (m_step->batch == 0) {
         QString error;
         // Without the log (a table is missing) no step can be undone faithfully: the
@@ -194,26 +179,25 @@ void FixtureEdits::recordInStep()
 
 void FixtureEdits::fillEmptiedTables(const std::function<void()> &fill)
 {
-    SqlConnection *db = Module1::myDB.get();
+    SqlConnection &db = m_db;
     const qint64 batch = m_step ? m_step->batch : 0;
     // Rows that were there before would be changed unrecorded: only empty tables are filled
     // so.
-    if (batch == 0 || !db || !TableChangeLog::isInstalled(*db)
-        || !TableChangeLog::tablesEmpty(*db)) {
+    if (batch == 0 || !TableChangeLog::isInstalled(db) || !TableChangeLog::tablesEmpty(db)) {
         fill();
         return;
     }
     QString error;
     // A step that could not note the point could not be undone: it fails as a write does.
-    if (!TableChangeLog::noteEmptied(*db, batch, &error)) {
-        reportSqlFailure(QStringLiteral("Error: ") + error);
+    if (!TableChangeLog::noteEmptied(db, batch, &error)) {
+        reportSqlFailure(db, QStringLiteral("Error: ") + error);
         return;
     }
     // Undoing the step empties the tables whatever the filling wrote: the triggers need not
     // note each row it writes.
-    TableChangeLog::stopRecording(*db);
+    TableChangeLog::stopRecording(db);
     fill();
-    TableChangeLog::record(*db, batch);
+    TableChangeLog::record(db, batch);
 }
 
 void FixtureEdits::endStep()
@@ -222,8 +206,7 @@ void FixtureEdits::endStep()
         return;
     const std::unique_ptr<OpenStep> step = std::move(m_step);
     FixtureDocument::Snapshot after = m_document.snapshot();
-    const bool tablesChanged = step->batch > 0 && Module1::myDB
-        && TableChangeLog::batchSize(*Module1::myDB, step->batch) > 0;
+    const bool tablesChanged = step->batch > 0 && TableChangeLog::batchSize(m_db, step->batch) > 0;
     if (!tablesChanged && FixtureDocument::sameFixture(step->before, after)) {
         if (step->batch > 0)
             FixtureStep::forgetBatch(*this, step->batch);
@@ -239,27 +222,23 @@ void FixtureEdits::endStep()
 
 void FixtureEdits::applyStep(FixtureStep &step, bool before)
 {
-    SqlErrorScope errors;
+    SqlErrorScope errors(m_db);
     // The batch that leads where the step is going; none for a redo after an undo that failed
     // and left the tables as after the step.
     const qint64 batch = before ? step.m_toBefore : step.m_toAfter;
     if (batch > 0) {
-        if (!step.sameConnection()) {
-            reportSqlFailure(QStringLiteral("Error: the working tables were replaced"));
-        } else {
-            SqlConnection &db = *Module1::myDB;
-            SqlTransaction transaction;
-            QString error;
-            // The first undo records the way forward; later ones replay what is recorded.
-            const bool firstUndo = before && step.m_toAfter == 0;
-            const qint64 recordInto = firstUndo ? TableChangeLog::newBatch(db) : 0;
-            if (firstUndo && recordInto == 0)
-                reportSqlFailure(QStringLiteral("Error: ") + db.lastError());
-            else if (!TableChangeLog::revert(db, batch, recordInto, &error))
-                reportSqlFailure(QStringLiteral("Error: ") + error);
-            else if (transaction.commit() && firstUndo)
-                step.m_toAfter = recordInto;
-        }
+        SqlConnection &db = m_db;
+        SqlTransaction transaction(db);
+        QString error;
+        // The first undo records the way forward; later ones replay what is recorded.
+        const bool firstUndo = before && step.m_toAfter == 0;
+        const qint64 recordInto = firstUndo ? TableChangeLog::newBatch(db) : 0;
+        if (firstUndo && recordInto == 0)
+            reportSqlFailure(db, QStringLiteral("Error: ") + db.lastError());
+        else if (!TableChangeLog::revert(db, batch, recordInto, &error))
+            reportSqlFailure(db, QStringLiteral("Error: ") + error);
+        else if (transaction.commit() && firstUndo)
+            step.m_toAfter = recordInto;
     }
     // The tables could not be put back: the document stays with them.
     if (!errors.failed()) {
@@ -272,8 +251,7 @@ void FixtureEdits::applyStep(FixtureStep &step, bool before)
     } else {
         m_checks.failed(errors.messages().join(u' '));
     }
-    m_passConnection = Module1::myDB ? Module1::myDB->serial() : 0;
-    m_passChanges = Module1::myDB ? Module1::myDB->totalChanges() : -1;
+    m_passChanges = m_db.totalChanges();
     if (errors.failed())
         m_stored.forget();
     errors.report();

@@ -3,9 +3,9 @@
 #include "CheckedFixtureReader.h"
 #include "db/FixtureTree.h"
 
-bool LiveChecks::checkAll(const QString &beamAngle)
+bool LiveChecks::checkAll(SqlConnection &db, const QString &beamAngle)
 {
-    std::optional<Checks::Fixture> fixture = readCheckedFixture(beamAngle);
+    std::optional<Checks::Fixture> fixture = readCheckedFixture(db, beamAngle);
     if (!fixture) {
         forget();
         m_fixture.beamAngle = beamAngle;
@@ -18,17 +18,18 @@ bool LiveChecks::checkAll(const QString &beamAngle)
     return true;
 }
 
-bool LiveChecks::checkChannels(const QSet<qint64> &touched, const QList<qint64> &listOrder)
+bool LiveChecks::checkChannels(
+    SqlConnection &db, const QSet<qint64> &touched, const QList<qint64> &listOrder)
 {
     if (!m_known)
-        return checkAll(m_fixture.beamAngle);
+        return checkAll(db, m_fixture.beamAngle);
 
     QHash<qint64, int> held;
     for (int i = 0; i < m_fixture.channels.size(); ++i)
         held.insert(m_fixture.channels.at(i).uid, i);
     const QSet<qint64> listed(listOrder.cbegin(), listOrder.cend());
     if (listed.size() != listOrder.size())
-        return checkAll(m_fixture.beamAngle);
+        return checkAll(db, m_fixture.beamAngle);
 
     QList<qint64> toRead;
     for (const qint64 uid : listOrder) {
@@ -40,7 +41,7 @@ bool LiveChecks::checkChannels(const QSet<qint64> &touched, const QList<qint64> 
     FixtureTreeScope scope;
     scope.channels = toRead;
     if (!toRead.isEmpty()) {
-        const std::optional<QList<Checks::Channel>> read = readCheckedChannels(&scope);
+        const std::optional<QList<Checks::Channel>> read = readCheckedChannels(db, &scope);
         if (!read) {
             forget();
             return false;
@@ -49,7 +50,7 @@ bool LiveChecks::checkChannels(const QSet<qint64> &touched, const QList<qint64> 
             fresh.insert(channel.uid, channel);
     }
 
-    std::optional<QList<Checks::Wheel>> wheels = readCheckedWheels();
+    std::optional<QList<Checks::Wheel>> wheels = readCheckedWheels(db);
     if (!wheels) {
         forget();
         return false;

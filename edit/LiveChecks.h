@@ -6,6 +6,8 @@
 #include <QList>
 #include <QSet>
 
+class SqlConnection;
+
 // The findings on the fixture type being edited, kept up to date after every command. An import
 // or a whole pass reads the whole fixture; after a command that wrote only some channels, only
 // those are read and checked again, and the others keep what they had. A copy is cheap: undo
@@ -15,12 +17,13 @@ class LiveChecks
 public:
     // Reads and checks the whole fixture, its channels in file order (which the pass makes the
     // list's). False, knowing nothing, when a query failed.
-    bool checkAll(const QString &beamAngle);
+    bool checkAll(SqlConnection &db, const QString &beamAngle);
     // Reads and checks again the channels `touched` and whatever they change for others (a
     // wheel, a function key more channels now share), keeping the channels in `listOrder` (the
     // DMX list's UIDs, top to bottom); channels no longer listed go. Reads the whole fixture
     // when nothing is known yet.
-    bool checkChannels(const QSet<qint64> &touched, const QList<qint64> &listOrder);
+    bool checkChannels(
+        SqlConnection &db, const QSet<qint64> &touched, const QList<qint64> &listOrder);
     // The header's beam angle changed: the ZOOM channels are checked again.
     void setBeamAngle(const QString &beamAngle);
     // Nothing is known (the tables could not be read, or were replaced).

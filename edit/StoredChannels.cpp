@@ -99,18 +99,22 @@ bool StoredChannels::allListed(const QList<qint64> &uids) const
 
 bool StoredChannels::load(const FixtureDocument &document)
 {
+    SqlConnection &db = document.connection();
     m_usable = false;
     m_channels.clear();
     m_unsettled.clear();
     m_recordsUnknown = false;
-    const SqlRows rows = guardedRead(QStringLiteral(
-        "SELECT typeof(ACTUAL_UID), ACTUAL_UID, LISTBOX_INDEX, DMX_BREAK_FLAG, "
-        "DMX_BREAK_FLAG IS NULL, CHANNELTYPE_INDEX, typeof(CHANNELTYPE_PART), CHANNELTYPE_PART, "
-        "CHANNELTYPE_ATTRIBUTE_NAME, typeof(CHANNELTYPE_COARSE_VALUE), CHANNELTYPE_COARSE_VALUE, "
-        "typeof(CHANNELTYPE_FINE_VALUE), CHANNELTYPE_FINE_VALUE FROM channeltype_table "
-        "GROUP BY ACTUAL_UID, LISTBOX_INDEX, DMX_BREAK_FLAG, CHANNELTYPE_INDEX, "
-        "CHANNELTYPE_PART, CHANNELTYPE_ATTRIBUTE_NAME, CHANNELTYPE_COARSE_VALUE, "
-        "CHANNELTYPE_FINE_VALUE"));
+    const SqlRows rows = guardedRead(db,
+        QStringLiteral(
+            "SELECT typeof(ACTUAL_UID), ACTUAL_UID, LISTBOX_INDEX, DMX_BREAK_FLAG, "
+            "DMX_BREAK_FLAG IS NULL, CHANNELTYPE_INDEX, typeof(CHANNELTYPE_PART), "
+            "CHANNELTYPE_PART, "
+            "CHANNELTYPE_ATTRIBUTE_NAME, typeof(CHANNELTYPE_COARSE_VALUE), "
+            "CHANNELTYPE_COARSE_VALUE, "
+            "typeof(CHANNELTYPE_FINE_VALUE), CHANNELTYPE_FINE_VALUE FROM channeltype_table "
+            "GROUP BY ACTUAL_UID, LISTBOX_INDEX, DMX_BREAK_FLAG, CHANNELTYPE_INDEX, "
+            "CHANNELTYPE_PART, CHANNELTYPE_ATTRIBUTE_NAME, CHANNELTYPE_COARSE_VALUE, "
+            "CHANNELTYPE_FINE_VALUE"));
     if (!rows.ok)
         return false;
     for (const QStringList &row : rows.rows) {
@@ -153,6 +157,7 @@ bool StoredChannels::load(const FixtureDocument &document)
 
 bool StoredChannels::followEdit(FixtureDocument &document, const QSet<QString> &touched)
 {
+    SqlConnection &db = document.connection();
     if (!m_usable)
         return false;
     m_usable = false;
@@ -168,7 +173,7 @@ bool StoredChannels::followEdit(FixtureDocument &document, const QSet<QString> &
         const qint64 uid = uidNumber(text);
         if (uid == 0)
             return false;
-        const SqlRows records = guardedRead(kChannelRecords, {uid});
+        const SqlRows records = guardedRead(db, kChannelRecords, {uid});
         if (!records.ok)
             return false;
         if (records.isEmpty()) {
@@ -209,7 +214,7 @@ bool StoredChannels::followEdit(FixtureDocument &document, const QSet<QString> &
             ++part;
         const Numbers numbers {row, ticked, channel, part};
         if (rereadHere) {
-            renumberChannel(uid, *records, numbers);
+            renumberChannel(db, uid, *records, numbers);
             m_unsettled.remove(uid);
         } else if (stored->numbers != numbers) {
             // The records keep what they carry until settle(); a channel that moves back
@@ -226,20 +231,21 @@ bool StoredChannels::followEdit(FixtureDocument &document, const QSet<QString> &
     return true;
 }
 
-bool StoredChannels::settle()
+bool StoredChannels::settle(SqlConnection &db)
 {
     if (!m_usable || m_recordsUnknown)
         return false;
     for (auto it = m_unsettled.constBegin(); it != m_unsettled.constEnd(); ++it) {
         const auto channel = m_channels.constFind(it.key());
         if (channel != m_channels.constEnd())
-            stampMoved(it.key(), it.value(), channel->numbers);
+            stampMoved(db, it.key(), it.value(), channel->numbers);
     }
     m_unsettled.clear();
     return true;
 }
 
-void StoredChannels::stampMoved(qint64 uid, const Numbers &was, const Numbers &now)
+void StoredChannels::stampMoved(
+    SqlConnection &db, qint64 uid, const Numbers &was, const Numbers &now)
 {
     // Only the numbers that changed are set: the indexes over the others stay untouched, which
     // is most of the cost when a delete or a new break moves many channels.
@@ -257,13 +263,14 @@ void StoredChannels::stampMoved(qint64 uid, const Numbers &was, const Numbers &n
     changed(was.typeIndex, now.typeIndex, now.typeIndex, "CHANNELTYPE_INDEX");
     changed(was.part, now.part, now.part, "CHANNELTYPE_PART");
     values << uid;
-    guardedWrite(QStringLiteral("UPDATE channeltype_table SET ")
-            + columns.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ACTUAL_UID = ?"),
+    guardedWrite(db,
+        QStringLiteral("UPDATE channeltype_table SET ") + columns.join(QStringLiteral(", "))
+            + QStringLiteral(" WHERE ACTUAL_UID = ?"),
         values);
 }
 
 void StoredChannels::renumberChannel(
-    qint64 uid, const QList<QStringList> &records, const Numbers &numbers)
+    SqlConnection &db, qint64 uid, const QList<QStringList> &records, const Numbers &numbers)
 {
     Channel mirrored {numbers, {}};
     int function = 0;
@@ -288,10 +295,11 @@ void StoredChannels::renumberChannel(
             || record.at(Part) != QString::number(numbers.part)
             || record.at(FunctionIndex) != QString::number(function)
             || record.at(SetIndex) != QString::number(set)) {
-            guardedWrite(QStringLiteral(
-                             "UPDATE channeltype_table SET LISTBOX_INDEX = ?, DMX_BREAK_FLAG = ?, "
-                             "CHANNELTYPE_INDEX = ?, CHANNELTYPE_PART = ?, "
-                             "CHANNELFUNCTION_INDEX = ?, CHANNELSET_INDEX = ? WHERE rowid = ?"),
+            guardedWrite(db,
+                QStringLiteral(
+                    "UPDATE channeltype_table SET LISTBOX_INDEX = ?, DMX_BREAK_FLAG = ?, "
+                    "CHANNELTYPE_INDEX = ?, CHANNELTYPE_PART = ?, "
+                    "CHANNELFUNCTION_INDEX = ?, CHANNELSET_INDEX = ? WHERE rowid = ?"),
                 {numbers.listIndex, flag, numbers.typeIndex, numbers.part, function, set,
                     record.at(RowId).toLongLong()});
         }

@@ -8,6 +8,7 @@
 #include <optional>
 
 class FixtureDocument;
+class SqlConnection;
 
 // What the records of each channel carry after the last derived pass: the numbers the pass
 // gives them (list position, break flag, channel index, DMX break) and what the checks look at
@@ -44,7 +45,7 @@ public:
     // channels they moved. False when the mirror does not know what the records carry (it is
     // not usable, or the tables were put back by an undo or redo): the caller then numbers the
     // whole table.
-    bool settle();
+    bool settle(SqlConnection &db);
     // Whether every record carries the numbers the mirror holds.
     bool settled() const { return m_usable && !m_recordsUnknown && m_unsettled.isEmpty(); }
     // The tables were put back to another state (undo, redo): the numbers the mirror holds are
@@ -95,10 +96,11 @@ private:
     // Whether every channel of the mirror stands among `uids`.
     bool allListed(const QList<qint64> &uids) const;
     // Writes the numbers of an untouched channel that differ between `was` and `now`.
-    static void stampMoved(qint64 uid, const Numbers &was, const Numbers &now);
+    static void stampMoved(SqlConnection &db, qint64 uid, const Numbers &was, const Numbers &now);
     // Gives the records of a touched channel (as read) the channel's numbers and their
     // function and set numbers, writing only the records that differ, and mirrors the channel.
-    void renumberChannel(qint64 uid, const QList<QStringList> &records, const Numbers &numbers);
+    void renumberChannel(
+        SqlConnection &db, qint64 uid, const QList<QStringList> &records, const Numbers &numbers);
 
     QHash<qint64, Channel> m_channels;
     // The channels whose records still carry other numbers than the mirror's, with the

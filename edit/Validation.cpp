@@ -20,12 +20,12 @@ QList<DmxRowStamp> dmxRowStamps(const FixtureDocument &document)
 
 void numberWholeTable(const FixtureDocument &document)
 {
-    DBAccessController().NumberAllRecords(dmxRowStamps(document));
+    DBAccessController(document.connection()).NumberAllRecords(dmxRowStamps(document));
 }
 
 void refreshBreakTags(FixtureDocument &document)
 {
-    const SqlRows parts = guardedRead(
+    const SqlRows parts = guardedRead(document.connection(),
         QStringLiteral("SELECT ACTUAL_UID, MIN(CHANNELTYPE_PART) FROM channeltype_table "
                        "GROUP BY ACTUAL_UID"));
     QHash<QString, QString> partOfUid;
@@ -41,13 +41,13 @@ void refreshBreakTags(FixtureDocument &document)
 
 void CheckForErrors(FixtureDocument &document)
 {
-    DBAccessController().UpdateAllDmxRows(dmxRowStamps(document));
+    DBAccessController(document.connection()).UpdateAllDmxRows(dmxRowStamps(document));
     markCollisions(document);
 }
 
 void markCollisions(FixtureDocument &document)
 {
-    DBAccessController records;
+    DBAccessController records(document.connection());
     applyChecks(document, records.CollidingChannelNumbers(), records.SharedAttributes());
 }
 
@@ -93,11 +93,6 @@ void applyChecks(FixtureDocument &document, const QSet<QString> &colliding,
     document.setWarningDuplicateChannel(collision);
 }
 
-void CheckForErrors()
-{
-    CheckForErrors(fixtureDocument());
-}
-
 QList<ChannelCollision> markedCollisions(const FixtureDocument &document)
 {
     QList<ChannelCollision> collisions;
@@ -113,11 +108,11 @@ QList<ChannelCollision> markedCollisions(const FixtureDocument &document)
     return collisions;
 }
 
-bool exportAllowed(const FixtureDocument &document)
+bool exportAllowed(const FixtureDocument &document, Platform &platform)
 {
     if (!document.WarningDuplicateAttribute() && !document.WarningDuplicateChannel())
         return true;
-    platform().showMessage(
+    platform.showMessage(
         QStringLiteral("Please fix warnings before trying to create a fixturetype"));
     return false;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 class FixtureDocument;
+class Platform;
 
 // Gives every DMX row's "StartAddr" tag the DMX break its channel's records hold, from one
 // query over the working table.
@@ -30,7 +31,6 @@ void markCollisions(FixtureDocument &document);
 // channels share, wherever those were worked out.
 void applyChecks(FixtureDocument &document, const QSet<QString> &colliding,
     const QSet<QString> &sharedAttributes);
-void CheckForErrors();
 
 // One collision the check marked, for reports outside the editor.
 struct ChannelCollision
@@ -47,4 +47,4 @@ QList<ChannelCollision> markedCollisions(const FixtureDocument &document);
 
 // Whether an export may start; shows "Please fix warnings before trying to create a
 // fixturetype" when either warning is raised.
-bool exportAllowed(const FixtureDocument &document);
+bool exportAllowed(const FixtureDocument &document, Platform &platform);

@@ -80,7 +80,7 @@ SqlResult WheelSlot::CommitToDB()
 {
     static const QString sql = Schema::insertStatement(Schema::kWheelTable, Schema::kWheelColumns);
     // In the order of Schema::kWheelColumns.
-    return guardedWrite(sql,
+    return guardedWrite(m_document.connection(), sql,
         {WHEEL_INDEX(), WHEEL_SUBATTRIBUTE, WHEEL_ATTRIBUTE_NAME, WHEEL_FEATURE_NAME,
             WHEEL_PRESETTYPE_NAME, WHEEL_SLOT_INDEX, WHEEL_SLOT_MEDIA_RED, WHEEL_SLOT_MEDIA_GREEN,
             WHEEL_SLOT_MEDIA_BLUE, WHEEL_SLOT_MEDIA_NAME});
@@ -88,7 +88,8 @@ SqlResult WheelSlot::CommitToDB()
 
 SqlResult WheelSlot::FlushExistingRecords()
 {
-    return guardedWrite(QStringLiteral("DELETE FROM wheel_table WHERE WHEEL_ATTRIBUTE_NAME = ?"),
+    return guardedWrite(m_document.connection(),
+        QStringLiteral("DELETE FROM wheel_table WHERE WHEEL_ATTRIBUTE_NAME = ?"),
         {QStringLiteral("SCROLLER")});
 }
 

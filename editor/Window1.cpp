@@ -14,7 +14,7 @@
 #include "edit/DmxChannelList.h"
 #include "edit/FixtureEdits.h"
 #include "edit/ListTable.h"
-#include "edit/Module1.h"
+#include "edit/Workspace.h"
 #include "widgets/Controls.h"
 #include "widgets/KeyFilterGui.h"
 #include "widgets/ListBoxView.h"
@@ -74,11 +74,9 @@ QPushButton *makeListButton(QWidget *parent, const char *name, const QString &ca
 
 } // namespace
 
-Window1::MenuBarMaker Window1::s_menuBarMaker;
-
-void Window1::setMenuBarMaker(MenuBarMaker maker)
+Platform &Window1::platform() const
 {
-    s_menuBarMaker = std::move(maker);
+    return m_workspace.platform();
 }
 
 QWidget *Window1::hostWindow()
@@ -101,15 +99,17 @@ void Window1::dialogsChanged()
     WarningTimerAction();
 }
 
-Window1 *Window1::instance()
+Window1 *Window1::instance(Workspace &workspace, const MenuBarMaker &makeMenuBar)
 {
     if (!s_instance)
-        s_instance = new Window1(fixtureDocument());
+        s_instance = new Window1(workspace, makeMenuBar);
     return s_instance;
 }
 
-Window1::Window1(FixtureDocument &document)
-    : m_document(&document)
+Window1::Window1(Workspace &workspace, const MenuBarMaker &makeMenuBar)
+    : m_workspace(workspace)
+    , m_edits(workspace.edits())
+    , m_document(&workspace.document())
 {
     setObjectName(QStringLiteral("Window1"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -120,8 +120,8 @@ Window1::Window1(FixtureDocument &document)
     m_content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_content->installEventFilter(this);
     setCentralWidget(m_content);
-    if (s_menuBarMaker)
-        setMenuBar(s_menuBarMaker(this));
+    if (makeMenuBar)
+        setMenuBar(makeMenuBar(this));
     buildHeader(m_content);
     buildLists(m_content);
     buildChecks();
@@ -215,8 +215,8 @@ void Window1::buildHeader(QWidget *content)
 
     // Typing is what the warning answers; a value put back by undo or redo, or read from a
     // file, is not the user's to correct.
-    connect(beamAngle, &QLineEdit::textEdited, this, [] {
-        if (DBAccessController().LookupZoomExists()) {
+    connect(beamAngle, &QLineEdit::textEdited, this, [this] {
+        if (DBAccessController(m_workspace.connection()).LookupZoomExists()) {
             platform().showMessage(QStringLiteral(
                 "The Physical From To values of the ZOOM subattribtue will determine the beam "
                 "angle, please enter '1' in this field."));
@@ -231,7 +231,7 @@ void Window1::buildHeader(QWidget *content)
             m_slider->setValue(snapped);
             return;
         }
-        fixtureEdits().setBeamIntensity(snapped);
+        m_edits.setBeamIntensity(snapped);
     });
     // An imported value is kept as the file gives it; the slider shows it within its range.
     connect(m_document, &FixtureDocument::beamIntensityChanged, this, [this](int value) {
@@ -264,7 +264,7 @@ void Window1::buildChecks()
     m_checksPanel = new ChecksPanel(this);
     addDockWidget(Qt::BottomDockWidgetArea, m_checksPanel);
     m_checksPanel->installEventFilter(this);
-    connect(&fixtureEdits(), &FixtureEdits::fixtureChanged, this, &Window1::refreshChecks);
+    connect(&m_edits, &FixtureEdits::fixtureChanged, this, &Window1::refreshChecks);
     connect(m_document, &FixtureDocument::currentChannelChanged, this, &Window1::refreshStrip);
     connect(m_document->ListBoxChannelSets().selectionModel(),
         &QItemSelectionModel::currentRowChanged, this, &Window1::refreshStrip);
@@ -280,7 +280,7 @@ void Window1::buildChecks()
 
 void Window1::refreshChecks()
 {
-    const LiveChecks &checks = fixtureEdits().checks();
+    const LiveChecks &checks = m_edits.checks();
     m_checksPanel->showFindings(checks.findings(), checks.failure());
     refreshStrip();
 }
@@ -386,7 +386,7 @@ QPair<int, int> setOfListRow(const ListTable &sets, const Checks::Channel &chann
 
 void Window1::refreshStrip()
 {
-    const LiveChecks &checks = fixtureEdits().checks();
+    const LiveChecks &checks = m_edits.checks();
     const Checks::Channel *channel = m_document->mUIDCurrent.isEmpty()
         ? nullptr
         : checks.channel(numberFromText(m_document->mUIDCurrent));
@@ -410,7 +410,7 @@ bool Window1::selectSetOfChannel(qint64 uid, int function, int set)
             channelRow = row;
     }
     // A copy: choosing the channel may run the checks again.
-    const Checks::Channel *known = fixtureEdits().checks().channel(uid);
+    const Checks::Channel *known = m_edits.checks().channel(uid);
     if (channelRow < 0 || !known)
         return false;
     const Checks::Channel channel = *known;
@@ -490,9 +490,9 @@ void Window1::bindHeaderField(QLineEdit *field, int headerField)
     const auto key = static_cast<HeaderField>(headerField);
     field->setText(m_document->headerText(key));
     connect(field, &QLineEdit::textChanged, this,
-        [key](const QString &text) { fixtureEdits().setHeaderText(key, text); });
+        [this, key](const QString &text) { m_edits.setHeaderText(key, text); });
     // Typing in the field is one step until the field is left.
-    connect(field, &QLineEdit::editingFinished, this, [] { fixtureEdits().endTypingRun(); });
+    connect(field, &QLineEdit::editingFinished, this, [this] { m_edits.endTypingRun(); });
     connect(m_document, &FixtureDocument::headerTextChanged, field,
         [field, key](HeaderField changed, const QString &text) {
             if (changed == key && field->text() != text)
@@ -504,7 +504,7 @@ void Window1::bindPopup(QComboBox *popup, int headerField)
 {
     const auto key = static_cast<HeaderField>(headerField);
     connect(popup, &QComboBox::currentTextChanged, this,
-        [key](const QString &text) { fixtureEdits().setHeaderText(key, text); });
+        [this, key](const QString &text) { m_edits.setHeaderText(key, text); });
     connect(m_document, &FixtureDocument::headerTextChanged, popup,
         [popup, key](HeaderField changed, const QString &text) {
             const int entry = popup->findText(text, Qt::MatchFixedString);
@@ -580,13 +580,13 @@ void Window1::buildLists(QWidget *content)
     gelstring->hide();
     m_anchored.append({gelstring, gelstring->geometry(), false, false, true, true});
     connect(gelstring, &QPushButton::clicked, this,
-        [this] { WindowScollerWizard::showForCurrentChannel(*m_document); });
+        [this] { WindowScollerWizard::showForCurrentChannel(*this); });
 
     auto *group = new QGroupBox(QStringLiteral("Sub Attributes"), content);
     group->setObjectName(QStringLiteral("GroupBox1"));
     group->setGeometry(398, 407 + kStripHeight, 578, 142);
     m_anchored.append({group, group->geometry(), true, false, false, true});
-    auto *panel = new ContainerControlSubAtts(*m_document, content);
+    auto *panel = new ContainerControlSubAtts(m_workspace, content);
     panel->setGeometry(402, 426 + kStripHeight, 561, 128);
     m_subAttributePanel = panel;
     m_anchored.append({panel, panel->geometry(), false, false, false, true});
@@ -611,20 +611,20 @@ void Window1::buildLists(QWidget *content)
         connect(table, &ListTable::rowsRemoved, this, &Window1::WarningTimerAction);
         connect(table, &ListTable::modelReset, this, &Window1::WarningTimerAction);
     }
-    connect(&fixtureEdits(), &FixtureEdits::fixtureChanged, this, &Window1::WarningTimerAction);
+    connect(&m_edits, &FixtureEdits::fixtureChanged, this, &Window1::WarningTimerAction);
     m_warningTimer = new QTimer(this);
     m_warningTimer->setObjectName(QStringLiteral("WarningTimer"));
     m_warningTimer->setInterval(30);
     connect(m_warningTimer, &QTimer::timeout, this, &Window1::WarningTimerAction);
 
     // The program's own handlers decide what a tick or a drop does.
-    connect(&dmx, &ListTable::checkToggleRequested, this, [](int row, int column, bool ticked) {
+    connect(&dmx, &ListTable::checkToggleRequested, this, [this](int row, int column, bool ticked) {
         if (column == DmxColumn::StartAddr)
-            fixtureEdits().toggleStartAddress(row, ticked).report();
+            m_edits.toggleStartAddress(row, ticked).report(platform());
     });
-    connect(&sets, &ListTable::checkToggleRequested, this, [](int row, int column, bool) {
+    connect(&sets, &ListTable::checkToggleRequested, this, [this](int row, int column, bool) {
         if (column == SetColumn::Default)
-            fixtureEdits().setChannelDefault(row).report();
+            m_edits.setChannelDefault(row).report(platform());
     });
     m_dmxList->setDragEnabled(true);
     m_dmxList->setAcceptDrops(true);
@@ -640,8 +640,9 @@ void Window1::buildLists(QWidget *content)
         m_pendingMove = {from, to};
         m_dragReorderTimer->start();
     });
-    connect(m_dragReorderTimer, &QTimer::timeout, this,
-        [this] { fixtureEdits().moveChannel(m_pendingMove.first, m_pendingMove.second).report(); });
+    connect(m_dragReorderTimer, &QTimer::timeout, this, [this] {
+        m_edits.moveChannel(m_pendingMove.first, m_pendingMove.second).report(platform());
+    });
 
     connect(control<QPushButton>("PushButtonAddRow"), &QPushButton::clicked, this,
         &Window1::PushButtonAddRowAction);
@@ -652,10 +653,10 @@ void Window1::buildLists(QWidget *content)
         if (index.isValid() && !m_document->isOpenOtherWindow)
             PushButtonEditRowAction();
     });
-    connect(control<QPushButton>("PushButtonDeleteRow"), &QPushButton::clicked, this, [] {
+    connect(control<QPushButton>("PushButtonDeleteRow"), &QPushButton::clicked, this, [this] {
         WindowDmxAdd::cancelIfOpen();
         WindowChannelsetAdd::cancelIfOpen();
-        fixtureEdits().deleteChannel().report();
+        m_edits.deleteChannel().report(platform());
     });
     connect(control<QPushButton>("PushButtonDeleteAllRows"), &QPushButton::clicked, this,
         &Window1::startAgain);
@@ -680,14 +681,13 @@ void Window1::buildLists(QWidget *content)
 void Window1::PushButtonAddRowChannelsetAction()
 {
     // The add and the dialog it opens are one step, which the dialog's close ends.
-    fixtureEdits().beginStep();
+    m_edits.beginStep();
     OpenedSet added;
-    fixtureEdits().addChannelSet(&added).report();
+    m_edits.addChannelSet(&added).report(platform());
     if (added.row >= 0) {
-        WindowChannelsetAdd::instance()->populateChannelsetPopup(
-            *m_document, DialogMode::Add, added);
+        WindowChannelsetAdd::instance(*this)->populateChannelsetPopup(DialogMode::Add, added);
     }
-    fixtureEdits().endStep();
+    m_edits.endStep();
 }
 
 void Window1::PushButtonEditRowChannelsetAction()
@@ -695,42 +695,42 @@ void Window1::PushButtonEditRowChannelsetAction()
     const int row = m_document->mRowChannelset;
     if (row < 0 || row >= m_document->ListBoxChannelSets().rowCount())
         return;
-    WindowChannelsetAdd::instance()->populateChannelsetPopup(
-        *m_document, DialogMode::Edit, fixtureEdits().openedSet(row));
+    WindowChannelsetAdd::instance(*this)->populateChannelsetPopup(
+        DialogMode::Edit, m_edits.openedSet(row));
 }
 
 void Window1::PushButtonDeleteRowChannelsetAction()
 {
     WindowChannelsetAdd::cancelIfOpen();
     // The delete and the replacement the dialog then adds are one step.
-    fixtureEdits().beginStep();
+    m_edits.beginStep();
     bool lastSetDeleted = false;
-    fixtureEdits().deleteChannelSet(&lastSetDeleted).report();
+    m_edits.deleteChannelSet(&lastSetDeleted).report(platform());
     // The channel needs a set: the dialog opens to add one, and its Cancel restores the
     // attribute's starting sets.
     if (lastSetDeleted)
         PushButtonAddRowChannelsetAction();
-    fixtureEdits().endStep();
+    m_edits.endStep();
 }
 
 void Window1::PushButtonAddRowAction()
 {
     // The add and the dialog it opens are one step, which the dialog's close ends.
-    fixtureEdits().beginStep();
+    m_edits.beginStep();
     AddedChannel added;
-    fixtureEdits().addChannel(&added).report();
+    m_edits.addChannel(&added).report(platform());
     if (added.row >= 0) {
-        WindowDmxAdd::instance()->populateWindowEditPopup(
-            *m_document, DialogMode::Add, added.suggestedCoarse, added.uid);
+        WindowDmxAdd::instance(*this)->populateWindowEditPopup(
+            DialogMode::Add, added.suggestedCoarse, added.uid);
     }
-    fixtureEdits().endStep();
+    m_edits.endStep();
 }
 
 void Window1::PushButtonEditRowAction()
 {
     if (m_document->ListBoxDMXChannels().rowCount() == 0)
         return;
-    WindowDmxAdd::instance()->populateWindowEditPopup(*m_document, DialogMode::Edit);
+    WindowDmxAdd::instance(*this)->populateWindowEditPopup(DialogMode::Edit);
 }
 
 void Window1::startAgain()
@@ -740,14 +740,14 @@ void Window1::startAgain()
     WindowDmxAdd::cancelIfOpen();
     WindowChannelsetAdd::cancelIfOpen();
     if (m_document->ListBoxDMXChannels().rowCount() > 0) {
-        const Answer answer = Module1::displayDialogBox(
+        const Answer answer = platform().askQuestion(
             QStringLiteral("Do you really want to delete everything and start again?"),
             QStringLiteral("Delete All"), QStringLiteral("No"), QString(), false);
         // Only "Delete All" deletes; a box closed any other way keeps the fixture.
         if (answer != Answer::Action)
             return;
     }
-    fixtureEdits().startAgain().report();
+    m_edits.startAgain().report(platform());
 }
 
 void Window1::WarningTimerAction()
@@ -774,10 +774,8 @@ void Window1::WarningTimerAction()
     const bool channelSelected = hasChannels && dmx.listIndex() >= 0;
     button("PushButtonDeleteRow")->setEnabled(channelSelected);
     button("PushButtonEditRow")->setEnabled(channelSelected);
-    // A channel being added has no attribute yet: the title keeps its last text rather than
-    // show the marker that stands for one.
-    if (channelSelected
-        && !m_document->mAttributeNameDmxChannels.startsWith(QLatin1String("notSet_"))) {
+    // A channel being added has no attribute yet: the title keeps its last text.
+    if (channelSelected && !m_document->mChannelAwaitingSave) {
         control<QLabel>("LabelFunctions")
             ->setText(
                 QStringLiteral("Function of attribute ") + m_document->mAttributeNameDmxChannels);
@@ -861,12 +859,12 @@ void Window1::showEvent(QShowEvent *event)
 void Window1::closeEvent(QCloseEvent *event)
 {
     // Nothing to lose when nothing changed since the last export or import.
-    if (fixtureEdits().history().isClean()) {
-        fixtureEdits().discardFixture().report();
+    if (m_edits.history().isClean()) {
+        m_edits.discardFixture().report(platform());
         event->accept();
         return;
     }
-    const Answer answer = Module1::displayDialogBox(
+    const Answer answer = platform().askQuestion(
         QStringLiteral("Any changes made since the last export will be lost."),
         QStringLiteral("Close"), QStringLiteral("Cancel"), QStringLiteral("NOT VISIBLE--->"),
         false);
@@ -874,7 +872,7 @@ void Window1::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    fixtureEdits().discardFixture().report();
+    m_edits.discardFixture().report(platform());
     event->accept();
 }
 
@@ -893,6 +891,5 @@ void Window1::resizeEvent(QResizeEvent *event)
 void Window1::moveEvent(QMoveEvent *event)
 {
     QMainWindow::moveEvent(event);
-    Module1::DmxMapWindowLocationLeft = x() + 300;
-    Module1::DmxMapWindowLocationTop = y() - 10;
+    m_workspace.dialogPosition = pos() + QPoint(300, -10);
 }

@@ -13,6 +13,7 @@ class ChecksPanel;
 class ContainerControlSubAtts;
 class RangeStrip;
 class FixtureDocument;
+class FixtureEdits;
 class ListBoxView;
 class QComboBox;
 class QGroupBox;
@@ -22,6 +23,8 @@ class QMenuBar;
 class QPushButton;
 class QSlider;
 class QTimer;
+class Platform;
+class Workspace;
 
 // The main editor window. It shows the one fixture document; its controls follow the document
 // and write every user change into it.
@@ -30,8 +33,12 @@ class Window1 : public QMainWindow, public EditorHost, public SingleInstance<Win
     Q_OBJECT
 
 public:
-    // The single main window, created on first use.
-    static Window1 *instance();
+    // The menu bar every main window gets; the program's commands provide it, as the window
+    // does not know them. Without one the window has no menu bar.
+    using MenuBarMaker = std::function<QMenuBar *(QWidget *window)>;
+
+    // The single main window, created on first use for `workspace`.
+    static Window1 *instance(Workspace &workspace, const MenuBarMaker &makeMenuBar = {});
 
     FixtureDocument &document() const { return *m_document; }
     ListBoxView *ListBoxDMXChannels() const { return m_dmxList; }
@@ -46,12 +53,8 @@ public:
     // A double click on the finding's line: it is chosen, and the dialog that fixes it opens.
     void openFinding(Checks::Finding finding);
 
-    // The menu bar every main window gets; the program's commands provide it, as the window
-    // does not know them. Without one the window has no menu bar.
-    using MenuBarMaker = std::function<QMenuBar *(QWidget *window)>;
-    static void setMenuBarMaker(MenuBarMaker maker);
-
     QWidget *hostWindow() override;
+    Workspace &workspace() override { return m_workspace; }
     void addChannelRow() override;
     void addChannelSetRow() override;
     void dialogsChanged() override;
@@ -88,7 +91,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    explicit Window1(FixtureDocument &document);
+    Window1(Workspace &workspace, const MenuBarMaker &makeMenuBar);
+    // The platform of the workspace, which shows the window's messages and questions.
+    Platform &platform() const;
 
     void buildHeader(QWidget *content);
     void buildLists(QWidget *content);
@@ -108,7 +113,8 @@ private:
         return findChild<T *>(QLatin1String(name));
     }
 
-    static MenuBarMaker s_menuBarMaker;
+    Workspace &m_workspace;
+    FixtureEdits &m_edits;
     FixtureDocument *m_document;
     QWidget *m_content = nullptr;
     ListBoxView *m_dmxList = nullptr;

@@ -2,42 +2,42 @@
 
 #include "XmlWriteFixtureType.h"
 #include "core/Platform.h"
-#include "edit/Module1.h"
+#include "edit/Workspace.h"
 
-void ChooseExportFile()
+void ChooseExportFile(Workspace &workspace)
 {
-    const QString folder = platform().chooseFolder(
+    const QString folder = workspace.platform().chooseFolder(
         QStringLiteral("Choose Destination Folder for your fixture XML file"),
         QStringLiteral("Save To Folder"));
     if (folder.isEmpty())
         return;
-    XmlWriteFixtureType writer;
+    XmlWriteFixtureType writer(workspace);
     writer.exportLocationTrn2 = folder;
     writer.exportLocationPyx2 = folder;
     writer.writeFixtureFile();
 }
 
-bool SetChosenUSBDrive(const QString &volumeName)
+bool SetChosenUSBDrive(Workspace &workspace, const QString &volumeName)
 {
     // An empty name is no choice, even where the system reports a volume without a name.
     if (!volumeName.isEmpty()) {
-        const QList<Volume> volumes = platform().mountedVolumes();
+        const QList<Volume> volumes = workspace.platform().mountedVolumes();
         for (const Volume &volume : volumes) {
             if (volume.name.compare(volumeName, Qt::CaseInsensitive) == 0) {
-                Module1::chosenFolder = volume.rootPath;
+                workspace.exportFolder = volume.rootPath;
                 return true;
             }
         }
     }
-    platform().showMessage(QStringLiteral("You haven't chosen a drive"));
+    workspace.platform().showMessage(QStringLiteral("You haven't chosen a drive"));
     return false;
 }
 
-void DoExport()
+void DoExport(Workspace &workspace)
 {
-    if (Module1::chosenFolder.isEmpty())
+    if (workspace.exportFolder.isEmpty())
         return;
-    XmlWriteFixtureType writer;
+    XmlWriteFixtureType writer(workspace);
     writer.usbExport = true;
     if (!writer.chooseExportFolder())
         return;

@@ -61,17 +61,17 @@ CatalogueNames storedNames(const ChannelRecord &r)
 
 namespace {
 
-bool writeChannelTree(XmlDocumentWriter &document)
+bool writeChannelTree(SqlConnection &db, XmlDocumentWriter &document)
 {
     // The catalogue is reference data: one look-up per sub-attribute is enough. A look-up
     // that fails fails the whole document, so no file goes out with names missing.
-    DBAccessController catalogue;
+    DBAccessController catalogue(db);
     QHash<QString, CatalogueNames> catalogueNames;
     bool catalogueFailed = false;
     auto namesOf = [&](const QString &subattribute) -> const CatalogueNames & {
         auto it = catalogueNames.find(subattribute);
         if (it == catalogueNames.end()) {
-            SqlErrorScope lookups;
+            SqlErrorScope lookups(db);
             CatalogueNames names;
             names.attribute = catalogue.FindAttributeName(subattribute);
             if (!names.attribute.isEmpty()) {
@@ -143,12 +143,12 @@ bool writeChannelTree(XmlDocumentWriter &document)
     };
     steps.endFunction = [&document] { document.endElement(); };
     steps.endChannel = [&document] { document.endElement(); };
-    return walkFixtureTree(steps) && !catalogueFailed;
+    return walkFixtureTree(db, steps) && !catalogueFailed;
 }
 
-bool writeWheels(XmlDocumentWriter &document)
+bool writeWheels(SqlConnection &db, XmlDocumentWriter &document)
 {
-    const SqlRows slotRows = guardedRead(kWheelSlots);
+    const SqlRows slotRows = guardedRead(db, kWheelSlots);
     if (!slotRows.ok)
         return false;
     const QStringList *previous = nullptr;
@@ -183,7 +183,8 @@ bool writeWheels(XmlDocumentWriter &document)
 
 } // namespace
 
-bool buildFixtureTypeDocument(const FixtureHeaderValues &header, XmlDocumentWriter &document)
+bool buildFixtureTypeDocument(
+    SqlConnection &db, const FixtureHeaderValues &header, XmlDocumentWriter &document)
 {
     document.startElement(QStringLiteral("ORVO"))
         .setAttribute(QStringLiteral("major_vers"), QStringLiteral("3"))
@@ -212,8 +213,8 @@ bool buildFixtureTypeDocument(const FixtureHeaderValues &header, XmlDocumentWrit
     // A zoom channel tells the visualiser the beam angle itself.
     QString beamAngle = header.beamAngle;
     {
-        SqlErrorScope lookup;
-        const bool zoom = DBAccessController().LookupZoomExists();
+        SqlErrorScope lookup(db);
+        const bool zoom = DBAccessController(db).LookupZoomExists();
         if (lookup.passOn())
             return false;
         if (zoom)
@@ -238,7 +239,7 @@ bool buildFixtureTypeDocument(const FixtureHeaderValues &header, XmlDocumentWrit
         .setAttribute(QStringLiteral("z"), QStringLiteral("0.5"))
         .endElement()
         .endElement();
-    if (!writeChannelTree(document))
+    if (!writeChannelTree(db, document))
         return false;
     document.endElement(); // Module
     document.endElement(); // Modules
@@ -253,7 +254,7 @@ bool buildFixtureTypeDocument(const FixtureHeaderValues &header, XmlDocumentWrit
 
     document.startElement(QStringLiteral("Wheels"))
         .setAttribute(QStringLiteral("index"), QStringLiteral("2"));
-    if (!writeWheels(document))
+    if (!writeWheels(db, document))
         return false;
     document.endElement(); // Wheels
     document.endElement(); // FixtureType

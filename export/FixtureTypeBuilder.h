@@ -5,6 +5,7 @@
 
 #include "db/FixtureTree.h"
 
+class SqlConnection;
 class XmlDocumentWriter;
 
 // The whole-fixture values of the file, as the header shows them.
@@ -25,4 +26,5 @@ struct FixtureHeaderValues
 // values and the numbered records of the working tables into `document`, which has nothing
 // written yet. The records are read as they are written, never all at once. False when a
 // query failed; the failure has been reported and the document must not be used.
-bool buildFixtureTypeDocument(const FixtureHeaderValues &header, XmlDocumentWriter &document);
+bool buildFixtureTypeDocument(
+    SqlConnection &db, const FixtureHeaderValues &header, XmlDocumentWriter &document);

@@ -3,6 +3,7 @@
 #include "ExportCommands.h"
 #include "core/Platform.h"
 #include "core/Volumes.h"
+#include "edit/Workspace.h"
 #include "widgets/Controls.h"
 
 #include <QComboBox>
@@ -11,17 +12,16 @@
 #include <QPushButton>
 #include <QShortcut>
 
-namespace { } // namespace
-
-WindowExportChooser *WindowExportChooser::instance()
+WindowExportChooser *WindowExportChooser::instance(Workspace &workspace)
 {
     if (!s_instance)
-        s_instance = new WindowExportChooser();
+        s_instance = new WindowExportChooser(workspace);
     return s_instance;
 }
 
-WindowExportChooser::WindowExportChooser()
+WindowExportChooser::WindowExportChooser(Workspace &workspace)
     : QWidget(nullptr, Qt::Window)
+    , m_workspace(workspace)
 {
     setObjectName(QStringLiteral("WindowExportChooser"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -68,7 +68,7 @@ void WindowExportChooser::ListUsbSticks()
     // The entries show where each volume is; the choice is made by the volume's name, kept
     // as the entry's data. The first entry holds no name: it is no choice.
     m_popup->addItem(QStringLiteral("Select USB device"), QString());
-    const QList<Volume> volumes = platform().mountedVolumes();
+    const QList<Volume> volumes = m_workspace.platform().mountedVolumes();
     for (const Volume &volume : volumes)
         m_popup->addItem(volumeCaption(volume), volume.name);
     m_popup->setCurrentIndex(0);
@@ -77,12 +77,12 @@ void WindowExportChooser::ListUsbSticks()
 
 bool WindowExportChooser::SetChosenUSBDrive()
 {
-    return ::SetChosenUSBDrive(mPopupValue);
+    return ::SetChosenUSBDrive(m_workspace, mPopupValue);
 }
 
 void WindowExportChooser::DoExport()
 {
-    ::DoExport();
+    ::DoExport(m_workspace);
 }
 
 void WindowExportChooser::PopupMenu1_Change(int index)

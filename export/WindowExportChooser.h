@@ -7,6 +7,7 @@
 #include "widgets/SingleInstance.h"
 
 class QComboBox;
+class Workspace;
 
 // The "Export" window: the user picks a mounted volume and the fixture file is written into
 // both console families' library folders on it.
@@ -16,7 +17,7 @@ class WindowExportChooser : public QWidget, public SingleInstance<WindowExportCh
 
 public:
     // The single window, created on first use; closing it deletes it.
-    static WindowExportChooser *instance();
+    static WindowExportChooser *instance(Workspace &workspace);
 
     // The name of the volume selected last; empty while "Select USB device" is selected.
     QString mPopupValue;
@@ -30,10 +31,11 @@ public:
     void DoExport();
 
 private:
-    WindowExportChooser();
+    explicit WindowExportChooser(Workspace &workspace);
 
     void PopupMenu1_Change(int index);
     void PushButton1_Action();
 
+    Workspace &m_workspace;
     QComboBox *m_popup = nullptr;
 };

@@ -9,8 +9,8 @@
 #include "db/GuardedSql.h"
 #include "edit/FixtureDocument.h"
 #include "edit/FixtureEdits.h"
-#include "edit/Module1.h"
 #include "edit/Validation.h"
+#include "edit/Workspace.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,9 +43,9 @@ QString shownPath(const QString &path)
     return elidedForMessage(QDir::toNativeSeparators(path), 240);
 }
 
-void reportExportFailure(const QString &fileName, const QString &detail)
+void reportExportFailure(Platform &platform, const QString &fileName, const QString &detail)
 {
-    platform().showMessage(QStringLiteral("Could not export ") + elidedForMessage(fileName)
+    platform.showMessage(QStringLiteral("Could not export ") + elidedForMessage(fileName)
         + QStringLiteral(": ") + detail + u'.');
 }
 
@@ -64,11 +64,12 @@ QString folderFailureReason(const QString &path)
 }
 
 // Makes sure `path` is a folder, creating it and any missing folders above it.
-bool ensureFolder(const QString &path, const QString &fileName, CreatedFolders &created)
+bool ensureFolder(
+    Platform &platform, const QString &path, const QString &fileName, CreatedFolders &created)
 {
     if (QFileInfo(path).isDir() || created.make(path))
         return true;
-    reportExportFailure(fileName,
+    reportExportFailure(platform, fileName,
         QStringLiteral("the folder ") + QDir::toNativeSeparators(path)
             + QStringLiteral(" cannot be created (") + folderFailureReason(path) + u')');
     return false;
@@ -77,8 +78,8 @@ bool ensureFolder(const QString &path, const QString &fileName, CreatedFolders &
 // The child folder `name` of `parent`. A folder of that name in any letter case counts, as it
 // does on the consoles' own volumes; a missing one is created in lower case. The empty text
 // when it cannot be created (the user has been told).
-QString consoleChildFolder(
-    const QString &parent, const QString &name, const QString &fileName, CreatedFolders &created)
+QString consoleChildFolder(Platform &platform, const QString &parent, const QString &name,
+    const QString &fileName, CreatedFolders &created)
 {
     const QDir dir(parent);
     const QString exact = dir.filePath(name);
@@ -90,18 +91,20 @@ QString consoleChildFolder(
         if (folder.compare(name, Qt::CaseInsensitive) == 0)
             return dir.filePath(folder);
     }
-    return ensureFolder(exact, fileName, created) ? exact : QString();
+    return ensureFolder(platform, exact, fileName, created) ? exact : QString();
 }
 
 } // namespace
 
-XmlWriteFixtureType::XmlWriteFixtureType()
-    : m_document(fixtureDocument())
+XmlWriteFixtureType::XmlWriteFixtureType(Workspace &workspace)
+    : m_workspace(workspace)
+    , m_document(workspace.document())
 { }
 
-XmlWriteFixtureType::XmlWriteFixtureType(FixtureDocument &document)
-    : m_document(document)
-{ }
+void XmlWriteFixtureType::reportFailure(const QString &detail) const
+{
+    reportExportFailure(m_workspace.platform(), fileName(), detail);
+}
 
 QString XmlWriteFixtureType::baseName() const
 {
@@ -130,8 +133,10 @@ FixtureHeaderValues headerValues(const FixtureDocument &doc)
 QByteArray fixtureFileText(const FixtureDocument &document, QStringList *failures)
 {
     XmlDocumentWriter writer(XmlDocumentWriter::Forms::IndentedOnly);
-    SqlErrorScope build;
-    const bool built = buildFixtureTypeDocument(headerValues(document), writer) && !build.failed();
+    SqlErrorScope build(document.connection());
+    const bool built
+        = buildFixtureTypeDocument(document.connection(), headerValues(document), writer)
+        && !build.failed();
     if (failures)
         *failures = build.messages();
     return built ? writer.takeIndented() : QByteArray();
@@ -148,18 +153,17 @@ void XmlWriteFixtureType::writeFixtureFile()
     QStringList failures;
     bool built = false;
     {
-        SqlErrorScope build;
-        // The records carry the numbers the list gives them; the editor's own fixture knows
-        // which channels its edits moved.
-        if (&m_document == &fixtureEdits().document())
-            fixtureEdits().settleNumbers();
-        else
-            numberWholeTable(m_document);
-        built = buildFixtureTypeDocument(headerValues(m_document), document) && !build.failed();
+        SqlErrorScope build(m_workspace.connection());
+        // The records carry the numbers the list gives them; the edit path knows which
+        // channels its edits moved.
+        m_workspace.edits().settleNumbers();
+        built
+            = buildFixtureTypeDocument(m_workspace.connection(), headerValues(m_document), document)
+            && !build.failed();
         failures = build.messages();
     }
     for (const QString &failure : std::as_const(failures))
-        reportSqlFailure(failure);
+        reportSqlFailure(m_workspace.connection(), failure);
     if (!built) {
         m_createdFolders.removeAll();
         return;
@@ -169,16 +173,17 @@ void XmlWriteFixtureType::writeFixtureFile()
     // What was exported is safe: closing loses nothing until the next change, and the
     // recovery copy has done its work.
     if (written)
-        fixtureEdits().markExported();
+        m_workspace.edits().markExported();
 }
 
 bool XmlWriteFixtureType::chooseExportFolder()
 {
-    if (Module1::chosenFolder.isEmpty())
+    if (m_workspace.exportFolder.isEmpty())
         return false;
+    Platform &platform = m_workspace.platform();
     const QString file = fileName();
     const QString volumeFolder
-        = QDir::cleanPath(QFileInfo(Module1::chosenFolder).absoluteFilePath());
+        = QDir::cleanPath(QFileInfo(m_workspace.exportFolder).absoluteFilePath());
 
     // The folder that holds (or will hold) both console folders. A volume chosen inside a
     // console folder, or as one, leads back to the folder that holds it.
@@ -196,16 +201,18 @@ bool XmlWriteFixtureType::chooseExportFolder()
     while (!QDir(base).isRoot() && isConsoleFolderName(folderName(base)))
         base = parentFolder(base);
 
-    const QString trn2 = consoleChildFolder(base, kTrn2, file, m_createdFolders);
-    const QString trn2Library
-        = trn2.isEmpty() ? QString() : consoleChildFolder(trn2, kLibrary, file, m_createdFolders);
+    const QString trn2 = consoleChildFolder(platform, base, kTrn2, file, m_createdFolders);
+    const QString trn2Library = trn2.isEmpty()
+        ? QString()
+        : consoleChildFolder(platform, trn2, kLibrary, file, m_createdFolders);
     if (trn2Library.isEmpty()) {
         m_createdFolders.removeAll();
         return false;
     }
-    const QString pyx2 = consoleChildFolder(base, kPyx2, file, m_createdFolders);
-    const QString pyx2Library
-        = pyx2.isEmpty() ? QString() : consoleChildFolder(pyx2, kLibrary, file, m_createdFolders);
+    const QString pyx2 = consoleChildFolder(platform, base, kPyx2, file, m_createdFolders);
+    const QString pyx2Library = pyx2.isEmpty()
+        ? QString()
+        : consoleChildFolder(platform, pyx2, kLibrary, file, m_createdFolders);
     if (pyx2Library.isEmpty()) {
         m_createdFolders.removeAll();
         return false;
@@ -213,7 +220,7 @@ bool XmlWriteFixtureType::chooseExportFolder()
 
     exportLocationTrn2 = trn2Library;
     exportLocationPyx2 = pyx2Library;
-    Module1::chosenFolder = pyx2;
+    m_workspace.exportFolder = pyx2;
     return true;
 }
 
@@ -249,7 +256,7 @@ bool XmlWriteFixtureType::writeFiles(const QByteArray &text)
     for (const QString &target : std::as_const(targets)) {
         const QFileInfo info(target);
         if (info.isDir() && !info.isSymLink()) {
-            reportExportFailure(file, shownPath(target) + QStringLiteral(" is a folder"));
+            reportFailure(shownPath(target) + QStringLiteral(" is a folder"));
             return false;
         }
     }
@@ -258,10 +265,11 @@ bool XmlWriteFixtureType::writeFiles(const QByteArray &text)
     const QFileInfo main(mainTarget);
     if (main.exists() || main.isSymLink()) {
         // Only an explicit "Overwrite" replaces the file; a box closed any other way keeps it.
-        const Answer answer = Module1::displayDialogBox(QStringLiteral("FixtureType file: ")
-                + elidedForMessage(file) + QStringLiteral(" already exists"),
-            QStringLiteral("Overwrite"), QStringLiteral("Cancel"), QStringLiteral("FALSE>>>>"),
-            false);
+        const Answer answer
+            = m_workspace.platform().askQuestion(QStringLiteral("FixtureType file: ")
+                    + elidedForMessage(file) + QStringLiteral(" already exists"),
+                QStringLiteral("Overwrite"), QStringLiteral("Cancel"), QStringLiteral("FALSE>>>>"),
+                false);
         if (answer != Answer::Action)
             return false;
     }
@@ -276,27 +284,26 @@ bool XmlWriteFixtureType::writeFiles(const QByteArray &text)
     // written.
     FileReplacement replacement;
     for (const QString &target : std::as_const(targets)) {
-        if (!ensureFolder(QFileInfo(target).absolutePath(), file, m_createdFolders))
+        if (!ensureFolder(
+                m_workspace.platform(), QFileInfo(target).absolutePath(), file, m_createdFolders))
             return false;
         QString reason;
         if (!replacement.stage(target, text, &reason)) {
-            reportExportFailure(file,
-                QStringLiteral("cannot write ") + shownPath(target) + QStringLiteral(" (") + reason
-                    + u')');
+            reportFailure(QStringLiteral("cannot write ") + shownPath(target) + QStringLiteral(" (")
+                + reason + u')');
             return false;
         }
     }
     QString failedTarget;
     QString reason;
     if (!replacement.commit(&failedTarget, &reason)) {
-        reportExportFailure(file,
-            QStringLiteral("cannot write ") + shownPath(failedTarget) + QStringLiteral(" (")
-                + reason + u')');
+        reportFailure(QStringLiteral("cannot write ") + shownPath(failedTarget)
+            + QStringLiteral(" (") + reason + u')');
         return false;
     }
 
-    platform().showMessage(QStringLiteral("Your fixture file ") + elidedForMessage(name)
+    m_workspace.platform().showMessage(QStringLiteral("Your fixture file ") + elidedForMessage(name)
         + QStringLiteral(" has been exported"));
-    Module1::chosenFolder.clear();
+    m_workspace.exportFolder.clear();
     return true;
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class FixtureDocument;
+class Workspace;
 
 // The fixture type as an export writes its file (the indented document), built from the header
 // and the working tables as they stand: nothing is stamped or renumbered and the user is told
@@ -17,13 +18,12 @@ QByteArray fixtureFileText(const FixtureDocument &document, QStringList *failure
 // made for every export: the caller sets the destination (both library folders for an export
 // to a folder, `usbExport` and the export volume for an export to a USB volume) and calls
 // writeFixtureFile(), which builds the document from the header values and the working tables
-// and then writes the files. Every outcome is reported to the user through the platform.
+// and then writes the files. Every outcome is reported to the user through the workspace's
+// platform.
 class XmlWriteFixtureType
 {
 public:
-    // The editor's document by default.
-    XmlWriteFixtureType();
-    explicit XmlWriteFixtureType(FixtureDocument &document);
+    explicit XmlWriteFixtureType(Workspace &workspace);
     virtual ~XmlWriteFixtureType() = default;
 
     // The "library" folder of the smaller console family.
@@ -33,7 +33,7 @@ public:
     // After the build the document without indentation; after writing, the text written.
     QString xmlDataToExport;
     // An export to a USB volume: the writing step works the library folders out again from the
-    // export volume (Module1::chosenFolder) instead of keeping the ones its caller set.
+    // export volume (the workspace's exportFolder) instead of keeping the ones its caller set.
     bool usbExport = false;
     // Whether the last writeFixtureFile() wrote every file.
     bool written = false;
@@ -55,6 +55,10 @@ private:
     QString baseName() const;
     QString fileName() const;
 
+    // An export failed: the user is told why.
+    void reportFailure(const QString &detail) const;
+
+    Workspace &m_workspace;
     FixtureDocument &m_document;
     // What this export created on its way to the library folders, taken away again when the
     // export fails.

@@ -23,8 +23,8 @@
 #include "db/WorkingCopy.h"
 #include "edit/FixtureDocument.h"
 #include "edit/FixtureEdits.h"
-#include "edit/Module1.h"
 #include "edit/Validation.h"
+#include "edit/Workspace.h"
 #include "export/XmlWriteFixtureType.h"
 #include "import/ImportCommand.h"
 #include "qxf/QxfImport.h"
@@ -132,6 +132,8 @@ private:
     // Messages are kept, not printed: most inputs are refused on purpose, and printing every
     // message would cost more than reading the file. They are printed when a round trip fails.
     RecordingPlatform m_platform;
+    // The fixture type each input is read into, on a working copy held in memory.
+    std::unique_ptr<Workspace> m_workspace;
     QByteArray m_current;
     QString m_input;
     QString m_definitionInput;
@@ -163,27 +165,25 @@ Session::Session()
     m_secondFolder = m_dir.filePath(QStringLiteral("second"));
     QDir().mkpath(m_firstFolder);
     QDir().mkpath(m_secondFolder);
-    setPlatform(&m_platform);
-    // As in the command-line tool: nothing is undone, so no history is kept.
-    fixtureEdits().setHistoryKept(false);
-    fixtureEdits().setLiveChecksKept(false);
 
     QString error;
     const QString shipped = shippedDatabasePath(QCoreApplication::applicationFilePath());
-    Module1::myDB = connectWorkingCopyInMemory(shipped, &error);
-    if (!Module1::myDB) {
+    std::unique_ptr<SqlConnection> connection = connectWorkingCopyInMemory(shipped, &error);
+    if (!connection) {
         std::fprintf(stderr, "Connection error: %s (shipped database %s)\n",
             local(error).constData(), local(shipped).constData());
         m_dir.remove();
         std::exit(1);
     }
+    m_workspace = std::make_unique<Workspace>(m_platform, std::move(connection));
+    // As in the command-line tool: nothing is undone, so no history is kept.
+    m_workspace->edits().setHistoryKept(false);
+    m_workspace->edits().setLiveChecksKept(false);
 }
 
 Session::~Session()
 {
     sessionFolder = nullptr;
-    Module1::resetGlobals();
-    setPlatform(nullptr);
 }
 
 // The state a fresh run of the tool starts in, on the connection already open. Each run leaves
@@ -191,14 +191,14 @@ Session::~Session()
 // frees makes libFuzzer look for a leak.
 void Session::startLikeTheTool()
 {
-    startAfreshOnOpenWorkingCopy();
+    m_workspace->startAfresh();
     m_platform.messages.clear();
 }
 
 Outcome Session::run(const QString &file, const QString &folder)
 {
     Outcome outcome;
-    FixtureDocument &document = fixtureDocument();
+    FixtureDocument &document = m_workspace->document();
 
     if (file.endsWith(QLatin1String(".qxf"))) {
         // A QLC+ definition, as `import FILE.qxf --mode NAME` reads it, with its first mode.
@@ -206,9 +206,9 @@ Outcome Session::run(const QString &file, const QString &folder)
         if (!read.ok) {
             m_platform.showMessage(read.error);
         } else if (!read.definition.modes.isEmpty()) {
-            outcome.imported = Qxf::importMode(
-                fixtureEdits(), read.definition, read.definition.modes.constFirst())
-                                   .ok;
+            outcome.imported
+                = Qxf::importMode(*m_workspace, read.definition, read.definition.modes.constFirst())
+                      .ok;
         }
     } else {
         // Read as the tool reads: the file's bytes, checked for well-formedness first.
@@ -216,8 +216,8 @@ Outcome Session::run(const QString &file, const QString &folder)
         if (checked.result != ImportResult::Imported) {
             m_platform.showMessage(checked.message);
         } else {
-            const EditResult result = importFixture(fixtureEdits(), checked.data);
-            result.report();
+            const EditResult result = importFixture(*m_workspace, checked.data);
+            result.report(m_platform);
             outcome.imported = result.ok;
         }
     }
@@ -239,7 +239,7 @@ Outcome Session::run(const QString &file, const QString &folder)
             outcome.verdict << QStringLiteral("warning: shared attribute");
 
         // `import` exports whatever the check says, into the folder it was given.
-        XmlWriteFixtureType writer(document);
+        XmlWriteFixtureType writer(*m_workspace);
         writer.exportLocationTrn2 = folder;
         writer.exportLocationPyx2 = folder;
         writer.writeFixtureFile();

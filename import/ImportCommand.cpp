@@ -3,6 +3,7 @@
 #include "XmlReadFixtureTypes.h"
 #include "core/Platform.h"
 #include "core/TextNumber.h"
+#include "edit/Workspace.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -78,16 +79,18 @@ QString fileError(const QByteArray &data)
 
 } // namespace
 
-EditResult importFixture(FixtureEdits &edits, const QByteArray &data,
+EditResult importFixture(Workspace &workspace, const QByteArray &data,
     const ImportProgress &progress, QString *readError, const QString &stepName,
     const QString &fileName)
 {
-    return edits.replaceFixture(
+    return workspace.edits().replaceFixture(
         [&](FixtureDocument &document) {
             XmlReadFixtureTypes reader(document);
             if (progress)
                 reader.setProgressCallback(progress);
-            return reader.parse(data) ? QString() : reader.errorString();
+            const bool read = reader.parse(data);
+            workspace.channelUidsUsedUpTo(reader.actualUIDCounter);
+            return read ? QString() : reader.errorString();
         },
         readError, stepName, fileName);
 }
@@ -124,29 +127,30 @@ CheckedFixtureFile readFixtureFile(const QString &path)
     return checked;
 }
 
-QString chooseFixtureFile()
+QString chooseFixtureFile(Platform &platform)
 {
-    return platform().chooseOpenFile(
+    return platform.chooseOpenFile(
         QStringLiteral("Import FixtureType"), QStringLiteral("XML File Type (*.xml)"));
 }
 
-ImportResult openTarn2FixtureTypes(FixtureEdits &edits)
+ImportResult openTarn2FixtureTypes(Workspace &workspace)
 {
-    return openTarn2FixtureTypes(edits, chooseFixtureFile());
+    return openTarn2FixtureTypes(workspace, chooseFixtureFile(workspace.platform()));
 }
 
-ImportResult openTarn2FixtureTypes(FixtureEdits &edits, const QString &path)
+ImportResult openTarn2FixtureTypes(Workspace &workspace, const QString &path)
 {
     if (path.isEmpty())
         return ImportResult::Cancelled;
     const CheckedFixtureFile file = readFixtureFile(path);
     if (file.result != ImportResult::Imported) {
-        platform().showMessage(file.message);
+        workspace.platform().showMessage(file.message);
         return file.result;
     }
     QString readError;
-    const EditResult result = importFixture(edits, file.data, {}, &readError, {}, file.fileName);
-    result.report();
+    const EditResult result
+        = importFixture(workspace, file.data, {}, &readError, {}, file.fileName);
+    result.report(workspace.platform());
     // The check passed, so only a fault of the parser itself ends up as a read error. What
     // was read stays; the editor remains usable.
     return readError.isEmpty() ? ImportResult::Imported : ImportResult::ReadFailed;

@@ -7,6 +7,9 @@
 
 #include <functional>
 
+class Platform;
+class Workspace;
+
 // How an import ended.
 enum class ImportResult {
     // The user cancelled the file dialog; nothing changed.
@@ -22,11 +25,11 @@ enum class ImportResult {
     ReadFailed,
 };
 
-// Replaces the fixture type with the one in `data` (a whole, well-formed fixture-type file),
-// as one undo step of `edits`: see FixtureEdits::replaceFixture. `progress` is called while
-// the file is read.
+// Replaces the fixture type of `workspace` with the one in `data` (a whole, well-formed
+// fixture-type file), as one undo step of its edit path: see FixtureEdits::replaceFixture.
+// `progress` is called while the file is read.
 using ImportProgress = std::function<void(qint64 done, qint64 total)>;
-EditResult importFixture(FixtureEdits &edits, const QByteArray &data,
+EditResult importFixture(Workspace &workspace, const QByteArray &data,
     const ImportProgress &progress = {}, QString *readError = nullptr,
     const QString &stepName = QString(), const QString &fileName = QString());
 
@@ -46,11 +49,11 @@ struct CheckedFixtureFile
 CheckedFixtureFile readFixtureFile(const QString &path);
 
 // The "Import FixtureType" dialog; the empty text when the user cancelled.
-QString chooseFixtureFile();
+QString chooseFixtureFile(Platform &platform);
 
 // File > Import... without a progress box: asks for the file and imports it.
-ImportResult openTarn2FixtureTypes(FixtureEdits &edits);
+ImportResult openTarn2FixtureTypes(Workspace &workspace);
 
-// File > Import... without its dialog: imports `path` through `edits` and shows every message
+// File > Import... without its dialog: imports `path` into `workspace` and shows every message
 // once the import is over (an empty path is a cancel).
-ImportResult openTarn2FixtureTypes(FixtureEdits &edits, const QString &path);
+ImportResult openTarn2FixtureTypes(Workspace &workspace, const QString &path);

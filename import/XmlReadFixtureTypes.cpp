@@ -5,7 +5,6 @@
 #include "db/Schema.h"
 #include "edit/ChannelSetList.h"
 #include "edit/FixtureDocument.h"
-#include "edit/Module1.h"
 
 #include <QBuffer>
 #include <QStringList>
@@ -59,10 +58,6 @@ QString attribute(const QXmlStreamAttributes &attributes, QLatin1String name)
 
 } // namespace
 
-XmlReadFixtureTypes::XmlReadFixtureTypes()
-    : XmlReadFixtureTypes(fixtureDocument())
-{ }
-
 XmlReadFixtureTypes::XmlReadFixtureTypes(FixtureDocument &document)
     : Output(&document.ListBoxDMXChannels())
     , m_document(document)
@@ -90,7 +85,7 @@ bool XmlReadFixtureTypes::parse(QIODevice *device)
     // One transaction for the whole file: a failing insert is still undone on its own and
     // reported, the others stay. Inside the import command's transaction it is part of that
     // one.
-    SqlTransaction transaction(SqlTransaction::Nesting::Join);
+    SqlTransaction transaction(m_document.connection(), SqlTransaction::Nesting::Join);
 
     // Character data can arrive in pieces (CDATA sections, comments, entity references); the
     // handler gets the joined text of each run between two tags.
@@ -106,7 +101,7 @@ bool XmlReadFixtureTypes::parse(QIODevice *device)
 
     // The first write the database refuses ends the read: the rest of the file could only be
     // refused the same way, and the import is whole or nothing.
-    SqlErrorScope writes;
+    SqlErrorScope writes(m_document.connection());
     int elementsSinceCall = 0;
     while (!xml.atEnd() && !writes.failed()) {
         switch (xml.readNext()) {
@@ -161,8 +156,6 @@ void XmlReadFixtureTypes::finishRead()
         clearChannelFunction();
         storeChannelWithoutFunctions();
     }
-    // A channel added after the import must not take the UID of an imported one.
-    Module1::actualUID = std::max(Module1::actualUID, actualUIDCounter);
     showChannelBeingRead();
 }
 
@@ -350,7 +343,7 @@ void XmlReadFixtureTypes::storeFunction()
     static const QString sql
         = Schema::insertStatement(Schema::kChannelFunctionTable, Schema::kChannelFunctionColumns);
     // In the order of Schema::kChannelFunctionColumns.
-    guardedWrite(sql,
+    guardedWrite(m_document.connection(), sql,
         {CHANNELFUNCTION_INDEX, CHANNELFUNCTION_FROM, CHANNELFUNCTION_TO,
             CHANNELFUNCTION_MIN_DMX_24.bound(), CHANNELFUNCTION_MAX_DMX_24.bound(),
             CHANNELFUNCTION_PHYSFROM, CHANNELFUNCTION_PHYSTO, CHANNELFUNCTION_SUBATTRIBUTE,
@@ -380,7 +373,7 @@ void XmlReadFixtureTypes::storeChannelRow(
     record.CHANNELSET_SLOT_INDEX = slotIndex;
     record.CHANNELSET_ID = m_document.newIdentity();
     // The list position is left to the next stamping.
-    record.insert();
+    record.insert(m_document.connection());
     m_channelHasRecords = true;
 }
 
@@ -439,7 +432,7 @@ void XmlReadFixtureTypes::storeWheelSlot()
 {
     static const QString sql = Schema::insertStatement(Schema::kWheelTable, Schema::kWheelColumns);
     // In the order of Schema::kWheelColumns.
-    guardedWrite(sql,
+    guardedWrite(m_document.connection(), sql,
         {WHEEL_INDEX, WHEEL_SUBATTRIBUTE, WHEEL_ATTRIBUTE, WHEEL_FEATURE, WHEEL_PRESET,
             WHEELSLOT_INDEX, WHEELSLOT_R, WHEELSLOT_G, WHEELSLOT_B, WHEELSLOT_MEDIA_NAME});
 }

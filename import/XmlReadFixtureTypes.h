@@ -31,8 +31,7 @@ public:
     // other work on the working tables.
     using ProgressCallback = std::function<void(qint64 bytesRead, qint64 totalBytes)>;
 
-    // Reads into the editor's document.
-    XmlReadFixtureTypes();
+    // Reads into `document` and its working tables.
     explicit XmlReadFixtureTypes(FixtureDocument &document);
     XmlReadFixtureTypes(const XmlReadFixtureTypes &) = delete;
     XmlReadFixtureTypes &operator=(const XmlReadFixtureTypes &) = delete;
@@ -56,7 +55,9 @@ public:
     // handlers itself calls it when it wants the screen to follow.
     void showChannelBeingRead();
 
-    // The last channel UID handed out; the first channel read gets 1001.
+    // The last channel UID handed out; the first channel read gets 1001. A channel added after
+    // the read must not take the UID of a channel read: the importer hands this on to its
+    // workspace.
     qint32 actualUIDCounter = 1000;
     // The DMX channel list rows are appended to; the document's list unless set otherwise.
     ListTable *Output = nullptr;

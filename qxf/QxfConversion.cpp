@@ -34,10 +34,10 @@ struct CatalogueEntry
 };
 using Catalogue = QHash<QString, CatalogueEntry>;
 
-std::optional<Catalogue> readCatalogue()
+std::optional<Catalogue> readCatalogue(SqlConnection &db)
 {
     // The first sub-attribute of an attribute sorts first ("True" before "False").
-    const SqlRows rows = guardedRead(
+    const SqlRows rows = guardedRead(db,
         QStringLiteral("SELECT ATTRIBUTE_NAME, SUBATTRIBUTE_NAME, FEATURE_NAME, PRESETTYPE_NAME "
                        "FROM presettypes_table ORDER BY FIRSTSUBATTRIBUTE DESC"));
     if (!rows.ok)
@@ -395,6 +395,414 @@ struct Placed
     bool subtractive = false;
 };
 
+// The channels of `mode` in DMX order, each with its definition's channel and its head.
+QList<Placed> placeChannels(const Definition &definition, const Mode &mode)
+{
+    const int count = int(mode.channels.size());
+    QHash<QString, const Channel *> channelsByName;
+    channelsByName.reserve(definition.channels.size());
+    // The first of two channels with one name is the one the mode means, as a look-up finds it.
+    for (auto it = definition.channels.crbegin(); it != definition.channels.crend(); ++it)
+        channelsByName.insert(it->name, &*it);
+    QList<Placed> placed(count);
+    for (int position = 0; position < count; ++position) {
+        placed[position].name = mode.channels.at(position);
+        placed[position].channel = channelsByName.value(placed[position].name);
+    }
+    for (int head = 0; head < mode.heads.size(); ++head) {
+        for (const int position : mode.heads.at(head)) {
+            if (placed[position].head < 0)
+                placed[position].head = head;
+        }
+    }
+    return placed;
+}
+
+// A fine channel joins the nearest free coarse channel of its kind before it in the same head,
+// or else the nearest after it. The free coarse channels are kept by kind and head, so a mode
+// of any length pairs in one pass.
+void pairFineChannels(QList<Placed> &placed)
+{
+    const int count = int(placed.size());
+    std::map<std::pair<QString, int>, std::set<int>> freeCoarse;
+    QList<QString> keys(count);
+    for (int position = 0; position < count; ++position) {
+        const Placed &p = placed.at(position);
+        if (!p.channel)
+            continue;
+        keys[position] = pairingKey(*p.channel);
+        if (!isFine(*p.channel))
+            freeCoarse[{keys.at(position), p.head}].insert(position);
+    }
+    for (int position = 0; position < count; ++position) {
+        Placed &fine = placed[position];
+        if (!fine.channel || !isFine(*fine.channel))
+            continue;
+        const auto kind = freeCoarse.find({keys.at(position), fine.head});
+        if (kind == freeCoarse.end() || kind->second.empty())
+            continue;
+        std::set<int> &free = kind->second;
+        auto after = free.lower_bound(position);
+        const auto chosen = after != free.begin() ? std::prev(after) : after;
+        const int partner = *chosen;
+        free.erase(chosen);
+        fine.fine = true;
+        fine.partner = partner;
+        placed[partner].partner = position;
+    }
+}
+
+// Gives each coarse channel its attribute and its line of the report. Attributes go to the
+// channels in DMX order: an earlier channel keeps its first choice. The attributes taken.
+QSet<QString> chooseAttributes(QList<Placed> &placed, const Catalogue &catalogue, int headCount)
+{
+    const int count = int(placed.size());
+    QSet<QString> taken;
+    for (int position = 0; position < count; ++position) {
+        Placed &p = placed[position];
+        if (p.fine) {
+            p.reportText = QStringLiteral("fine channel of %1 \"%2\"")
+                               .arg(p.partner + 1)
+                               .arg(placed.at(p.partner).name);
+            continue;
+        }
+        p.attribute = kDummy;
+        if (!p.channel) {
+            p.reportText = QStringLiteral("DUMMY: the definition has no channel of this name");
+            continue;
+        }
+        if (p.head > 0) {
+            p.reportText = QStringLiteral("DUMMY: head %1 of %2; a fixture type here holds one "
+                                          "module, the first head's")
+                               .arg(p.head + 1)
+                               .arg(headCount);
+            continue;
+        }
+        const Candidates wanted = candidatesOf(*p.channel);
+        p.subtractive = wanted.subtractive;
+        QStringList takenBefore;
+        QString chosen;
+        for (const QString &attribute : wanted.attributes) {
+            if (attribute == kDummy) {
+                chosen = kDummy;
+                break;
+            }
+            if (!catalogue.contains(attribute))
+                continue;
+            if (!taken.contains(attribute)) {
+                chosen = attribute;
+                break;
+            }
+            takenBefore << attribute;
+        }
+        if (wanted.attributes.isEmpty()) {
+            p.reportText = QStringLiteral("DUMMY: no attribute for %1").arg(wanted.why);
+        } else if (chosen.isEmpty()) {
+            p.reportText = QStringLiteral("DUMMY: %1 (%2 already taken)")
+                               .arg(wanted.why, takenBefore.join(QStringLiteral(", ")));
+        } else {
+            p.attribute = chosen;
+            p.reportText = chosen + QStringLiteral(" (") + wanted.why;
+            if (!takenBefore.isEmpty())
+                p.reportText += QStringLiteral("; %1 already taken").arg(takenBefore.join(u", "));
+            p.reportText += u')';
+            if (chosen != kDummy)
+                taken.insert(chosen);
+        }
+        if (isFine(*p.channel))
+            p.reportText += QStringLiteral(", a fine channel without its coarse channel");
+    }
+    return taken;
+}
+
+// What the module's header and the channels' starting ranges take from the definition.
+struct HeaderChoice
+{
+    QString moduleClass;
+    // Why the class is the editor's choice; empty when the definition's type gave it.
+    QString classWhy;
+    QString beamAngle;
+    // The report's line on the beam angle; empty when there is nothing to say.
+    QString beamNote;
+    // The pan, tilt and zoom ranges a channel's starting function reads.
+    ChannelDefaultsInput ranges;
+};
+
+HeaderChoice chooseHeader(
+    const Definition &definition, const Mode &mode, const QList<Placed> &placed)
+{
+    HeaderChoice header;
+    header.moduleClass = moduleClassOf(definition.type, &header.classWhy);
+    const Physical &physical = mode.physical;
+    bool hasZoom = false;
+    for (const Placed &p : placed)
+        hasZoom = hasZoom || p.attribute == QLatin1String("ZOOM");
+    QString &beamAngle = header.beamAngle;
+    QString &beamNote = header.beamNote;
+    beamAngle = QStringLiteral("19");
+    const double lensMin = physical.lensDegreesMin;
+    const double lensMax = physical.lensDegreesMax;
+    if (hasZoom) {
+        beamAngle = QStringLiteral("1");
+        if (lensMin > 0 && lensMax > 0)
+            beamNote = QStringLiteral("Beam angle: 1, as a zoom channel asks; the zoom runs %1 "
+                                      "to %2 degrees (lens).")
+                           .arg(degreesText(lensMin), degreesText(lensMax));
+        else if (lensMin > 0 || lensMax > 0)
+            beamNote = QStringLiteral("Beam angle: 1, as a zoom channel asks; the zoom keeps the "
+                                      "editor's 14 to 55 degrees (the lens gives one angle, %1 "
+                                      "degrees).")
+                           .arg(degreesText(std::max(lensMin, lensMax)));
+        else
+            beamNote = QStringLiteral("Beam angle: 1, as a zoom channel asks; the zoom keeps the "
+                                      "editor's 14 to 55 degrees (the definition gives no lens "
+                                      "angles).");
+    } else if (lensMin > 0 || lensMax > 0) {
+        // A lens without a zoom channel has one angle; where the file gives two, the narrower
+        // one is the beam the rig sees at rest.
+        const double angle = lensMin > 0 ? lensMin : lensMax;
+        beamAngle = degreesText(angle);
+        if (lensMin > 0 && lensMax > 0 && qRound(lensMin) != qRound(lensMax))
+            beamNote = QStringLiteral("Beam angle: %1 degrees, the narrower lens angle (the "
+                                      "lens gives %1 to %2 degrees and no channel zooms).")
+                           .arg(degreesText(lensMin), degreesText(lensMax));
+    } else {
+        beamNote = QStringLiteral("Beam angle: 19 degrees, the editor's default (the definition "
+                                  "gives no lens angles).");
+    }
+
+    ChannelDefaultsInput &ranges = header.ranges;
+    ranges.panRange = physical.panMax;
+    ranges.tiltRange = physical.tiltMax;
+    // A zoom that narrows as its value rises reads its angles the other way round.
+    bool zoomNarrows = false;
+    for (const Placed &p : placed) {
+        if (p.attribute == QLatin1String("ZOOM") && p.channel)
+            zoomNarrows = p.channel->preset.startsWith(QLatin1String("BeamZoomBigSmall"));
+    }
+    // A zoom range needs both ends; with one angle the editor's own range stands, as the report
+    // says.
+    if (lensMin > 0 && lensMax > 0) {
+        ranges.zoomMin = qRound(zoomNarrows ? lensMax : lensMin);
+        ranges.zoomMax = qRound(zoomNarrows ? lensMin : lensMax);
+    }
+    return header;
+}
+
+// A wheel the conversion makes: its attribute, and its slots' media names and colours.
+struct ConvertedWheel
+{
+    QString attribute;
+    QList<QPair<QString, std::optional<RgbColour>>> media;
+};
+
+// Writes the sets of the channel `p` (its capabilities, or where it has none the sets a new
+// channel of the sub-attribute starts with); its colours or gobos become a wheel of `wheels`.
+// The report's note on the wheel, or the empty text.
+QString writeSets(QXmlStreamWriter &xml, const Placed &p, const QString &subattribute,
+    bool sixteenBit, QList<ConvertedWheel> &wheels)
+{
+    const int scale = sixteenBit ? 256 : 1;
+    const int full = sixteenBit ? 65535 : 255;
+    const QList<Capability> capabilities
+        = p.channel ? p.channel->capabilities : QList<Capability>();
+    // A wheel only where the channel has an attribute of its own: DUMMY channels are many,
+    // and a wheel belongs to one sub-attribute.
+    const bool wheelChannel = p.attribute != kDummy;
+    int colourSlots = 0;
+    int goboSlots = 0;
+    for (const Capability &capability : capabilities) {
+        if (capabilityColour(capability))
+            ++colourSlots;
+        else if (isGoboCapability(capability))
+            ++goboSlots;
+    }
+    const bool colourWheel = wheelChannel && colourSlots > 0;
+    const bool goboWheel = wheelChannel && !colourWheel && goboSlots > 0
+        && QStringList({QStringLiteral("GOBO1"), QStringLiteral("GOBO2"), QStringLiteral("GOBO3")})
+               .contains(p.attribute);
+    const int slotCount = colourWheel ? colourSlots : goboWheel ? goboSlots : 0;
+    ConvertedWheel wheel;
+    wheel.attribute = p.attribute;
+
+    int setIndex = 0;
+    const auto writeSet = [&](const QString &name, qint64 from, qint64 to) {
+        xml.writeEmptyElement(QStringLiteral("ChannelSet"));
+        xml.writeAttribute(QStringLiteral("index"), QString::number(setIndex++));
+        xml.writeAttribute(QStringLiteral("name"), name);
+        xml.writeAttribute(QStringLiteral("from_dmx"), QString::number(from));
+        xml.writeAttribute(QStringLiteral("to_dmx"), QString::number(to));
+    };
+    if (capabilities.isEmpty()) {
+        // No capabilities: the sets a new channel of the attribute starts with.
+        const QString &sub = subattribute;
+        const int half = sixteenBit ? 32768 : 128;
+        if (sub == QLatin1String("DIM")) {
+            writeSet(QStringLiteral("Closed"), 0, 0);
+            writeSet(QStringLiteral("Open"), full, full);
+        } else if (sub == QLatin1String("PAN") || sub == QLatin1String("TILT")) {
+            writeSet(QStringLiteral("min"), 0, 0);
+            writeSet(QStringLiteral("home"), half, half);
+            writeSet(QStringLiteral("max"), full, full);
+        } else {
+            writeSet(QStringLiteral("min"), 0, 0);
+            writeSet(QStringLiteral("max"), full, full);
+        }
+    }
+    for (const Capability &capability : capabilities) {
+        // A file's out-of-range values stay as they are, for the user to see and correct;
+        // 64 bits hold them at the 16-bit scale.
+        const qint64 from = qint64(capability.min) * scale;
+        const qint64 to = qint64(capability.max) * scale + (scale - 1);
+        writeSet(capability.name, from, to);
+        const std::optional<RgbColour> colour = capabilityColour(capability);
+        const bool onWheel = (colourWheel && colour) || (goboWheel && isGoboCapability(capability));
+        if (!onWheel)
+            continue;
+        const int slot = int(wheel.media.size());
+        wheel.media.append({capability.name, colour});
+        // Each slot reaches half a slot towards its neighbours; the first starts and the
+        // last ends at its centre.
+        xml.writeAttribute(QStringLiteral("slot_index"), QString::number(slot));
+        xml.writeAttribute(
+            QStringLiteral("slot_from"), slot == 0 ? QStringLiteral("0") : QStringLiteral("-0.50"));
+        xml.writeAttribute(QStringLiteral("slot_to"),
+            slot + 1 == slotCount ? QStringLiteral("0") : QStringLiteral("0.50"));
+    }
+    if (wheel.media.isEmpty())
+        return QString();
+    wheels.append(wheel);
+    return QStringLiteral(", %1 %2 on wheel %3")
+        .arg(wheel.media.size())
+        .arg(colourWheel ? QStringLiteral("colours") : QStringLiteral("gobos"))
+        .arg(wheels.size());
+}
+
+// Writes the coarse channel at `position` as a ChannelType with its one function and its sets;
+// a wheel of its colours or gobos joins `wheels`. The report's line for it, without its start.
+QString writeChannel(QXmlStreamWriter &xml, const QList<Placed> &placed, int position,
+    int channelIndex, const Catalogue &catalogue, const ChannelDefaultsInput &ranges,
+    QList<ConvertedWheel> &wheels)
+{
+    const Placed &p = placed.at(position);
+    QString line;
+    const CatalogueEntry entry = catalogue.value(
+        p.attribute, {kDummy, QStringLiteral("CONTROL"), QStringLiteral("CONTROL")});
+    const bool sixteenBit = p.partner >= 0;
+    const int scale = sixteenBit ? 256 : 1;
+
+    // The value at rest: the file's, with the fine byte's where it has one.
+    QString defaultValue;
+    const bool fileDefault = p.channel && p.channel->hasDefault;
+    if (fileDefault) {
+        qint64 value = qint64(p.channel->defaultValue) * scale;
+        const Channel *fine = sixteenBit ? placed.at(p.partner).channel : nullptr;
+        if (fine && fine->hasDefault)
+            value += fine->defaultValue;
+        defaultValue = QString::number(value);
+    } else {
+        defaultValue = startingDefaultValue(entry.subattribute, sixteenBit, p.subtractive);
+    }
+    line += p.reportText;
+    if (sixteenBit)
+        line += QStringLiteral(", fine channel %1").arg(p.partner + 1);
+    if (!fileDefault && defaultValue != QLatin1String("0"))
+        line += QStringLiteral(", rests at %1 (the editor's default)").arg(defaultValue);
+
+    xml.writeStartElement(QStringLiteral("ChannelType"));
+    xml.writeAttribute(QStringLiteral("index"), QString::number(channelIndex));
+    xml.writeAttribute(QStringLiteral("attribute"), p.attribute);
+    xml.writeAttribute(QStringLiteral("feature"), entry.feature);
+    xml.writeAttribute(QStringLiteral("preset"), entry.preset);
+    xml.writeAttribute(QStringLiteral("coarse"), QString::number(position + 1));
+    if (sixteenBit)
+        xml.writeAttribute(QStringLiteral("fine"), QString::number(p.partner + 1));
+    if (defaultValue != QLatin1String("0"))
+        xml.writeAttribute(QStringLiteral("default"), defaultValue);
+
+    ChannelDefaultsInput input = ranges;
+    input.subtractive = p.subtractive;
+    const StartingRanges function = startingFunctionRanges(entry.subattribute, input);
+    xml.writeStartElement(QStringLiteral("ChannelFunction"));
+    xml.writeAttribute(QStringLiteral("index"), QStringLiteral("0"));
+    xml.writeAttribute(QStringLiteral("from"), QString::number(function.encoderFrom));
+    xml.writeAttribute(QStringLiteral("to"), QString::number(function.encoderTo));
+    xml.writeAttribute(QStringLiteral("physfrom"), QString::number(function.physicalFrom));
+    xml.writeAttribute(QStringLiteral("physto"), QString::number(function.physicalTo));
+    xml.writeAttribute(QStringLiteral("min_dmx_24"), QStringLiteral("0"));
+    xml.writeAttribute(QStringLiteral("max_dmx_24"), QStringLiteral("16777215"));
+    xml.writeAttribute(QStringLiteral("subattribute"), entry.subattribute);
+    xml.writeAttribute(QStringLiteral("attribute"), p.attribute);
+    xml.writeAttribute(QStringLiteral("feature"), entry.feature);
+    xml.writeAttribute(QStringLiteral("preset"), entry.preset);
+
+    line += writeSets(xml, p, entry.subattribute, sixteenBit, wheels);
+    xml.writeEndElement(); // ChannelFunction
+    xml.writeEndElement(); // ChannelType
+    return line;
+}
+
+void writeWheels(
+    QXmlStreamWriter &xml, const QList<ConvertedWheel> &wheels, const Catalogue &catalogue)
+{
+    xml.writeStartElement(QStringLiteral("Wheels"));
+    for (int index = 0; index < wheels.size(); ++index) {
+        const ConvertedWheel &wheel = wheels.at(index);
+        const CatalogueEntry entry = catalogue.value(wheel.attribute);
+        xml.writeStartElement(QStringLiteral("Wheel"));
+        xml.writeAttribute(QStringLiteral("index"), QString::number(index));
+        xml.writeAttribute(QStringLiteral("subattribute"), entry.subattribute);
+        xml.writeAttribute(QStringLiteral("attribute"), wheel.attribute);
+        xml.writeAttribute(QStringLiteral("feature"), entry.feature);
+        xml.writeAttribute(QStringLiteral("preset"), entry.preset);
+        for (int slot = 0; slot < wheel.media.size(); ++slot) {
+            const auto &[name, colour] = wheel.media.at(slot);
+            xml.writeEmptyElement(QStringLiteral("Slot"));
+            xml.writeAttribute(QStringLiteral("index"), QString::number(slot));
+            xml.writeAttribute(QStringLiteral("media_name"), name);
+            // A gobo's picture has no colour here; none is made up for it.
+            xml.writeAttribute(
+                QStringLiteral("r"), colour ? QString::number(colour->red) : QString());
+            xml.writeAttribute(
+                QStringLiteral("g"), colour ? QString::number(colour->green) : QString());
+            xml.writeAttribute(
+                QStringLiteral("b"), colour ? QString::number(colour->blue) : QString());
+        }
+        xml.writeEndElement();
+    }
+    xml.writeEndElement(); // Wheels
+}
+
+// What the definition does not give keeps the editor's value, and the report says so.
+void reportEditorChoices(Conversion &conversion, const HeaderChoice &header,
+    const Physical &physical, const QSet<QString> &taken)
+{
+    if (!header.classWhy.isEmpty())
+        conversion.report << QStringLiteral("Class: %1, the editor's choice (%2).")
+                                 .arg(header.moduleClass, header.classWhy);
+    if (!header.beamNote.isEmpty())
+        conversion.report << header.beamNote;
+    conversion.report << QStringLiteral("Beam type: %1 and beam intensity: %2, the editor's "
+                                        "defaults (not in the definition).")
+                             .arg(FixtureDocument::beamTypes().constFirst())
+                             .arg(FixtureDocument::kBeamIntensityDefault);
+    const auto rangeNote
+        = [&](const char *attribute, const char *caption, int range, int fallback) {
+              if (!taken.contains(QLatin1String(attribute)))
+                  return;
+              conversion.report << (range > 0
+                      ? QStringLiteral("%1 range: %2 degrees (definition).")
+                            .arg(QLatin1String(caption))
+                            .arg(range)
+                      : QStringLiteral("%1 range: %2 degrees, the editor's default (not in the "
+                                       "definition).")
+                            .arg(QLatin1String(caption))
+                            .arg(fallback));
+          };
+    rangeNote("PAN", "Pan", physical.panMax, 540);
+    rangeNote("TILT", "Tilt", physical.tiltMax, 270);
+}
+
 } // namespace
 
 QList<ModeSummary> modeSummaries(const Definition &definition)
@@ -437,185 +845,28 @@ ModeChoice chooseMode(const Definition &definition, const std::optional<QString>
             .arg(list)};
 }
 
-Conversion convert(const Definition &definition, const QString &modeName)
+Conversion convert(SqlConnection &db, const Definition &definition, const QString &modeName)
 {
     if (const Mode *mode = definition.mode(modeName))
-        return convert(definition, *mode);
+        return convert(db, definition, *mode);
     Conversion conversion;
     conversion.error = chooseMode(definition, modeName).error;
     return conversion;
 }
 
-Conversion convert(const Definition &definition, const Mode &chosenMode)
+Conversion convert(SqlConnection &db, const Definition &definition, const Mode &mode)
 {
     Conversion conversion;
-    const Mode *mode = &chosenMode;
-    const std::optional<Catalogue> catalogue = readCatalogue();
+    const std::optional<Catalogue> catalogue = readCatalogue(db);
     if (!catalogue) {
         conversion.error = QStringLiteral("The attribute catalogue could not be read.");
         return conversion;
     }
 
-    const int count = int(mode->channels.size());
-    QHash<QString, const Channel *> channelsByName;
-    channelsByName.reserve(definition.channels.size());
-    // The first of two channels with one name is the one the mode means, as a look-up finds it.
-    for (auto it = definition.channels.crbegin(); it != definition.channels.crend(); ++it)
-        channelsByName.insert(it->name, &*it);
-    QList<Placed> placed(count);
-    for (int position = 0; position < count; ++position) {
-        placed[position].name = mode->channels.at(position);
-        placed[position].channel = channelsByName.value(placed[position].name);
-    }
-    for (int head = 0; head < mode->heads.size(); ++head) {
-        for (const int position : mode->heads.at(head)) {
-            if (placed[position].head < 0)
-                placed[position].head = head;
-        }
-    }
-
-    // A fine channel joins the nearest free coarse channel of its kind before it in the same
-    // head, or else the nearest after it. The free coarse channels are kept by kind and head, so
-    // a mode of any length pairs in one pass.
-    std::map<std::pair<QString, int>, std::set<int>> freeCoarse;
-    QList<QString> keys(count);
-    for (int position = 0; position < count; ++position) {
-        const Placed &p = placed.at(position);
-        if (!p.channel)
-            continue;
-        keys[position] = pairingKey(*p.channel);
-        if (!isFine(*p.channel))
-            freeCoarse[{keys.at(position), p.head}].insert(position);
-    }
-    for (int position = 0; position < count; ++position) {
-        Placed &fine = placed[position];
-        if (!fine.channel || !isFine(*fine.channel))
-            continue;
-        const auto kind = freeCoarse.find({keys.at(position), fine.head});
-        if (kind == freeCoarse.end() || kind->second.empty())
-            continue;
-        std::set<int> &free = kind->second;
-        auto after = free.lower_bound(position);
-        const auto chosen = after != free.begin() ? std::prev(after) : after;
-        const int partner = *chosen;
-        free.erase(chosen);
-        fine.fine = true;
-        fine.partner = partner;
-        placed[partner].partner = position;
-    }
-
-    // Attributes go to the channels in DMX order: an earlier channel keeps its first choice.
-    QSet<QString> taken;
-    for (int position = 0; position < count; ++position) {
-        Placed &p = placed[position];
-        if (p.fine) {
-            p.reportText = QStringLiteral("fine channel of %1 \"%2\"")
-                               .arg(p.partner + 1)
-                               .arg(placed.at(p.partner).name);
-            continue;
-        }
-        p.attribute = kDummy;
-        if (!p.channel) {
-            p.reportText = QStringLiteral("DUMMY: the definition has no channel of this name");
-            continue;
-        }
-        if (p.head > 0) {
-            p.reportText = QStringLiteral("DUMMY: head %1 of %2; a fixture type here holds one "
-                                          "module, the first head's")
-                               .arg(p.head + 1)
-                               .arg(mode->heads.size());
-            continue;
-        }
-        const Candidates wanted = candidatesOf(*p.channel);
-        p.subtractive = wanted.subtractive;
-        QStringList takenBefore;
-        QString chosen;
-        for (const QString &attribute : wanted.attributes) {
-            if (attribute == kDummy) {
-                chosen = kDummy;
-                break;
-            }
-            if (!catalogue->contains(attribute))
-                continue;
-            if (!taken.contains(attribute)) {
-                chosen = attribute;
-                break;
-            }
-            takenBefore << attribute;
-        }
-        if (wanted.attributes.isEmpty()) {
-            p.reportText = QStringLiteral("DUMMY: no attribute for %1").arg(wanted.why);
-        } else if (chosen.isEmpty()) {
-            p.reportText = QStringLiteral("DUMMY: %1 (%2 already taken)")
-                               .arg(wanted.why, takenBefore.join(QStringLiteral(", ")));
-        } else {
-            p.attribute = chosen;
-            p.reportText = chosen + QStringLiteral(" (") + wanted.why;
-            if (!takenBefore.isEmpty())
-                p.reportText += QStringLiteral("; %1 already taken").arg(takenBefore.join(u", "));
-            p.reportText += u')';
-            if (chosen != kDummy)
-                taken.insert(chosen);
-        }
-        if (isFine(*p.channel))
-            p.reportText += QStringLiteral(", a fine channel without its coarse channel");
-    }
-
-    // The header.
-    QString classWhy;
-    const QString moduleClass = moduleClassOf(definition.type, &classWhy);
-    const Physical &physical = mode->physical;
-    bool hasZoom = false;
-    for (const Placed &p : placed)
-        hasZoom = hasZoom || p.attribute == QLatin1String("ZOOM");
-    QString beamAngle = QStringLiteral("19");
-    QString beamNote;
-    const double lensMin = physical.lensDegreesMin;
-    const double lensMax = physical.lensDegreesMax;
-    if (hasZoom) {
-        beamAngle = QStringLiteral("1");
-        if (lensMin > 0 && lensMax > 0)
-            beamNote = QStringLiteral("Beam angle: 1, as a zoom channel asks; the zoom runs %1 "
-                                      "to %2 degrees (lens).")
-                           .arg(degreesText(lensMin), degreesText(lensMax));
-        else if (lensMin > 0 || lensMax > 0)
-            beamNote = QStringLiteral("Beam angle: 1, as a zoom channel asks; the zoom keeps the "
-                                      "editor's 14 to 55 degrees (the lens gives one angle, %1 "
-                                      "degrees).")
-                           .arg(degreesText(std::max(lensMin, lensMax)));
-        else
-            beamNote = QStringLiteral("Beam angle: 1, as a zoom channel asks; the zoom keeps the "
-                                      "editor's 14 to 55 degrees (the definition gives no lens "
-                                      "angles).");
-    } else if (lensMin > 0 || lensMax > 0) {
-        // A lens without a zoom channel has one angle; where the file gives two, the narrower
-        // one is the beam the rig sees at rest.
-        const double angle = lensMin > 0 ? lensMin : lensMax;
-        beamAngle = degreesText(angle);
-        if (lensMin > 0 && lensMax > 0 && qRound(lensMin) != qRound(lensMax))
-            beamNote = QStringLiteral("Beam angle: %1 degrees, the narrower lens angle (the "
-                                      "lens gives %1 to %2 degrees and no channel zooms).")
-                           .arg(degreesText(lensMin), degreesText(lensMax));
-    } else {
-        beamNote = QStringLiteral("Beam angle: 19 degrees, the editor's default (the definition "
-                                  "gives no lens angles).");
-    }
-
-    ChannelDefaultsInput ranges;
-    ranges.panRange = physical.panMax;
-    ranges.tiltRange = physical.tiltMax;
-    // A zoom that narrows as its value rises reads its angles the other way round.
-    bool zoomNarrows = false;
-    for (const Placed &p : placed) {
-        if (p.attribute == QLatin1String("ZOOM") && p.channel)
-            zoomNarrows = p.channel->preset.startsWith(QLatin1String("BeamZoomBigSmall"));
-    }
-    // A zoom range needs both ends; with one angle the editor's own range stands, as the report
-    // says.
-    if (lensMin > 0 && lensMax > 0) {
-        ranges.zoomMin = qRound(zoomNarrows ? lensMax : lensMin);
-        ranges.zoomMax = qRound(zoomNarrows ? lensMin : lensMax);
-    }
+    QList<Placed> placed = placeChannels(definition, mode);
+    pairFineChannels(placed);
+    const QSet<QString> taken = chooseAttributes(placed, *catalogue, int(mode.heads.size()));
+    const HeaderChoice header = chooseHeader(definition, mode, placed);
 
     QByteArray file;
     QXmlStreamWriter xml(&file);
@@ -629,7 +880,7 @@ Conversion convert(const Definition &definition, const Mode &chosenMode)
     xml.writeStartElement(QStringLiteral("FixtureType"));
     xml.writeAttribute(QStringLiteral("index"), QStringLiteral("1"));
     xml.writeAttribute(QStringLiteral("name"), definition.model);
-    xml.writeAttribute(QStringLiteral("mode"), mode->name);
+    xml.writeAttribute(QStringLiteral("mode"), mode.name);
     xml.writeTextElement(QStringLiteral("short_name"), ShortNameGenerator(definition.model));
     xml.writeTextElement(QStringLiteral("manufacturer"), definition.manufacturer);
     xml.writeTextElement(
@@ -638,23 +889,17 @@ Conversion convert(const Definition &definition, const Mode &chosenMode)
     xml.writeStartElement(QStringLiteral("Module"));
     xml.writeAttribute(QStringLiteral("index"), QStringLiteral("0"));
     xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Main Module"));
-    xml.writeAttribute(QStringLiteral("class"), moduleClass);
+    xml.writeAttribute(QStringLiteral("class"), header.moduleClass);
     xml.writeAttribute(QStringLiteral("beamtype"), FixtureDocument::beamTypes().constFirst());
-    xml.writeAttribute(QStringLiteral("beam_angle"), beamAngle);
+    xml.writeAttribute(QStringLiteral("beam_angle"), header.beamAngle);
     xml.writeAttribute(
         QStringLiteral("beam_intensity"), QString::number(FixtureDocument::kBeamIntensityDefault));
 
-    struct Wheel
-    {
-        QString attribute;
-        QList<QPair<QString, std::optional<RgbColour>>> media;
-    };
-    QList<Wheel> wheels;
-
+    QList<ConvertedWheel> wheels;
     int channelIndex = 0;
-    for (int position = 0; position < count; ++position) {
+    for (int position = 0; position < placed.size(); ++position) {
         const Placed &p = placed.at(position);
-        QString line = QStringLiteral("%1 \"%2\" → ").arg(position + 1).arg(p.name);
+        const QString line = QStringLiteral("%1 \"%2\" → ").arg(position + 1).arg(p.name);
         ++conversion.channels;
         if (p.fine) {
             ++conversion.fineChannels;
@@ -667,195 +912,18 @@ Conversion convert(const Definition &definition, const Mode &chosenMode)
             ++conversion.dummyChannels;
         else
             ++conversion.mappedChannels;
-
-        const CatalogueEntry entry = catalogue->value(
-            p.attribute, {kDummy, QStringLiteral("CONTROL"), QStringLiteral("CONTROL")});
-        const bool sixteenBit = p.partner >= 0;
-        const int scale = sixteenBit ? 256 : 1;
-        const int full = sixteenBit ? 65535 : 255;
-
-        // The value at rest: the file's, with the fine byte's where it has one.
-        QString defaultValue;
-        const bool fileDefault = p.channel && p.channel->hasDefault;
-        if (fileDefault) {
-            qint64 value = qint64(p.channel->defaultValue) * scale;
-            const Channel *fine = sixteenBit ? placed.at(p.partner).channel : nullptr;
-            if (fine && fine->hasDefault)
-                value += fine->defaultValue;
-            defaultValue = QString::number(value);
-        } else {
-            defaultValue = startingDefaultValue(entry.subattribute, sixteenBit, p.subtractive);
-        }
-        line += p.reportText;
-        if (sixteenBit)
-            line += QStringLiteral(", fine channel %1").arg(p.partner + 1);
-        if (!fileDefault && defaultValue != QLatin1String("0"))
-            line += QStringLiteral(", rests at %1 (the editor's default)").arg(defaultValue);
-
-        xml.writeStartElement(QStringLiteral("ChannelType"));
-        xml.writeAttribute(QStringLiteral("index"), QString::number(channelIndex++));
-        xml.writeAttribute(QStringLiteral("attribute"), p.attribute);
-        xml.writeAttribute(QStringLiteral("feature"), entry.feature);
-        xml.writeAttribute(QStringLiteral("preset"), entry.preset);
-        xml.writeAttribute(QStringLiteral("coarse"), QString::number(position + 1));
-        if (sixteenBit)
-            xml.writeAttribute(QStringLiteral("fine"), QString::number(p.partner + 1));
-        if (defaultValue != QLatin1String("0"))
-            xml.writeAttribute(QStringLiteral("default"), defaultValue);
-
-        ChannelDefaultsInput input = ranges;
-        input.subtractive = p.subtractive;
-        const StartingRanges function = startingFunctionRanges(entry.subattribute, input);
-        xml.writeStartElement(QStringLiteral("ChannelFunction"));
-        xml.writeAttribute(QStringLiteral("index"), QStringLiteral("0"));
-        xml.writeAttribute(QStringLiteral("from"), QString::number(function.encoderFrom));
-        xml.writeAttribute(QStringLiteral("to"), QString::number(function.encoderTo));
-        xml.writeAttribute(QStringLiteral("physfrom"), QString::number(function.physicalFrom));
-        xml.writeAttribute(QStringLiteral("physto"), QString::number(function.physicalTo));
-        xml.writeAttribute(QStringLiteral("min_dmx_24"), QStringLiteral("0"));
-        xml.writeAttribute(QStringLiteral("max_dmx_24"), QStringLiteral("16777215"));
-        xml.writeAttribute(QStringLiteral("subattribute"), entry.subattribute);
-        xml.writeAttribute(QStringLiteral("attribute"), p.attribute);
-        xml.writeAttribute(QStringLiteral("feature"), entry.feature);
-        xml.writeAttribute(QStringLiteral("preset"), entry.preset);
-
-        const QList<Capability> capabilities
-            = p.channel ? p.channel->capabilities : QList<Capability>();
-        // A wheel only where the channel has an attribute of its own: DUMMY channels are many,
-        // and a wheel belongs to one sub-attribute.
-        const bool wheelChannel = p.attribute != kDummy;
-        int colourSlots = 0;
-        int goboSlots = 0;
-        for (const Capability &capability : capabilities) {
-            if (capabilityColour(capability))
-                ++colourSlots;
-            else if (isGoboCapability(capability))
-                ++goboSlots;
-        }
-        const bool colourWheel = wheelChannel && colourSlots > 0;
-        const bool goboWheel = wheelChannel && !colourWheel && goboSlots > 0
-            && QStringList(
-                {QStringLiteral("GOBO1"), QStringLiteral("GOBO2"), QStringLiteral("GOBO3")})
-                   .contains(p.attribute);
-        const int slotCount = colourWheel ? colourSlots : goboWheel ? goboSlots : 0;
-        Wheel wheel;
-        wheel.attribute = p.attribute;
-
-        int setIndex = 0;
-        const auto writeSet = [&](const QString &name, qint64 from, qint64 to) {
-            xml.writeEmptyElement(QStringLiteral("ChannelSet"));
-            xml.writeAttribute(QStringLiteral("index"), QString::number(setIndex++));
-            xml.writeAttribute(QStringLiteral("name"), name);
-            xml.writeAttribute(QStringLiteral("from_dmx"), QString::number(from));
-            xml.writeAttribute(QStringLiteral("to_dmx"), QString::number(to));
-        };
-        if (capabilities.isEmpty()) {
-            // No capabilities: the sets a new channel of the attribute starts with.
-            const QString sub = entry.subattribute;
-            const int half = sixteenBit ? 32768 : 128;
-            if (sub == QLatin1String("DIM")) {
-                writeSet(QStringLiteral("Closed"), 0, 0);
-                writeSet(QStringLiteral("Open"), full, full);
-            } else if (sub == QLatin1String("PAN") || sub == QLatin1String("TILT")) {
-                writeSet(QStringLiteral("min"), 0, 0);
-                writeSet(QStringLiteral("home"), half, half);
-                writeSet(QStringLiteral("max"), full, full);
-            } else {
-                writeSet(QStringLiteral("min"), 0, 0);
-                writeSet(QStringLiteral("max"), full, full);
-            }
-        }
-        for (const Capability &capability : capabilities) {
-            // A file's out-of-range values stay as they are, for the user to see and correct;
-            // 64 bits hold them at the 16-bit scale.
-            const qint64 from = qint64(capability.min) * scale;
-            const qint64 to = qint64(capability.max) * scale + (scale - 1);
-            writeSet(capability.name, from, to);
-            const std::optional<RgbColour> colour = capabilityColour(capability);
-            const bool onWheel
-                = (colourWheel && colour) || (goboWheel && isGoboCapability(capability));
-            if (!onWheel)
-                continue;
-            const int slot = int(wheel.media.size());
-            wheel.media.append({capability.name, colour});
-            // Each slot reaches half a slot towards its neighbours; the first starts and the
-            // last ends at its centre.
-            xml.writeAttribute(QStringLiteral("slot_index"), QString::number(slot));
-            xml.writeAttribute(QStringLiteral("slot_from"),
-                slot == 0 ? QStringLiteral("0") : QStringLiteral("-0.50"));
-            xml.writeAttribute(QStringLiteral("slot_to"),
-                slot + 1 == slotCount ? QStringLiteral("0") : QStringLiteral("0.50"));
-        }
-        if (!wheel.media.isEmpty()) {
-            wheels.append(wheel);
-            line += QStringLiteral(", %1 %2 on wheel %3")
-                        .arg(wheel.media.size())
-                        .arg(colourWheel ? QStringLiteral("colours") : QStringLiteral("gobos"))
-                        .arg(wheels.size());
-        }
-        xml.writeEndElement(); // ChannelFunction
-        xml.writeEndElement(); // ChannelType
-        conversion.report << line;
+        conversion.report << line
+                + writeChannel(
+                    xml, placed, position, channelIndex++, *catalogue, header.ranges, wheels);
     }
     xml.writeEndElement(); // Module
     xml.writeEndElement(); // Modules
-
-    xml.writeStartElement(QStringLiteral("Wheels"));
-    for (int index = 0; index < wheels.size(); ++index) {
-        const Wheel &wheel = wheels.at(index);
-        const CatalogueEntry entry = catalogue->value(wheel.attribute);
-        xml.writeStartElement(QStringLiteral("Wheel"));
-        xml.writeAttribute(QStringLiteral("index"), QString::number(index));
-        xml.writeAttribute(QStringLiteral("subattribute"), entry.subattribute);
-        xml.writeAttribute(QStringLiteral("attribute"), wheel.attribute);
-        xml.writeAttribute(QStringLiteral("feature"), entry.feature);
-        xml.writeAttribute(QStringLiteral("preset"), entry.preset);
-        for (int slot = 0; slot < wheel.media.size(); ++slot) {
-            const auto &[name, colour] = wheel.media.at(slot);
-            xml.writeEmptyElement(QStringLiteral("Slot"));
-            xml.writeAttribute(QStringLiteral("index"), QString::number(slot));
-            xml.writeAttribute(QStringLiteral("media_name"), name);
-            // A gobo's picture has no colour here; none is made up for it.
-            xml.writeAttribute(
-                QStringLiteral("r"), colour ? QString::number(colour->red) : QString());
-            xml.writeAttribute(
-                QStringLiteral("g"), colour ? QString::number(colour->green) : QString());
-            xml.writeAttribute(
-                QStringLiteral("b"), colour ? QString::number(colour->blue) : QString());
-        }
-        xml.writeEndElement();
-    }
-    xml.writeEndElement(); // Wheels
+    writeWheels(xml, wheels, *catalogue);
     xml.writeEndElement(); // FixtureType
     xml.writeEndElement(); // ORVO
     xml.writeEndDocument();
 
-    // What the definition does not give keeps the editor's value, and says so.
-    if (!classWhy.isEmpty())
-        conversion.report
-            << QStringLiteral("Class: %1, the editor's choice (%2).").arg(moduleClass, classWhy);
-    if (!beamNote.isEmpty())
-        conversion.report << beamNote;
-    conversion.report << QStringLiteral("Beam type: %1 and beam intensity: %2, the editor's "
-                                        "defaults (not in the definition).")
-                             .arg(FixtureDocument::beamTypes().constFirst())
-                             .arg(FixtureDocument::kBeamIntensityDefault);
-    const auto rangeNote
-        = [&](const char *attribute, const char *caption, int range, int fallback) {
-              if (!taken.contains(QLatin1String(attribute)))
-                  return;
-              conversion.report << (range > 0
-                      ? QStringLiteral("%1 range: %2 degrees (definition).")
-                            .arg(QLatin1String(caption))
-                            .arg(range)
-                      : QStringLiteral("%1 range: %2 degrees, the editor's default (not in the "
-                                       "definition).")
-                            .arg(QLatin1String(caption))
-                            .arg(fallback));
-          };
-    rangeNote("PAN", "Pan", physical.panMax, 540);
-    rangeNote("TILT", "Tilt", physical.tiltMax, 270);
-
+    reportEditorChoices(conversion, header, mode.physical, taken);
     conversion.fixtureFile = file;
     conversion.ok = true;
     return conversion;

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class SqlConnection;
+
 // Turns one mode of a QLC+ fixture definition into a fixture type: a fixture-type file as an
 // export writes it, which the import then reads as it reads any other, and a report of what
 // became of every channel.
@@ -58,10 +60,10 @@ struct Conversion
     int dummyChannels = 0;
 };
 
-// Converts the mode `modeName` of `definition`. Reads the attribute catalogue of the connected
-// working copy; changes nothing.
-Conversion convert(const Definition &definition, const QString &modeName);
+// Converts the mode `modeName` of `definition`. Reads the attribute catalogue of the working
+// copy behind `db`; changes nothing.
+Conversion convert(SqlConnection &db, const Definition &definition, const QString &modeName);
 // Converts `mode`, one of the modes of `definition`: a definition may name two modes alike.
-Conversion convert(const Definition &definition, const Mode &mode);
+Conversion convert(SqlConnection &db, const Definition &definition, const Mode &mode);
 
 } // namespace Qxf

@@ -2,6 +2,7 @@
 
 #include "core/Platform.h"
 #include "edit/FixtureEdits.h"
+#include "edit/Workspace.h"
 #include "import/ImportCommand.h"
 
 #include <QStandardPaths>
@@ -23,32 +24,33 @@ QString installedLibraryFolder()
 
 namespace {
 
-ImportOutcome importConversion(FixtureEdits &edits, Conversion conversion)
+ImportOutcome importConversion(Workspace &workspace, Conversion conversion)
 {
     ImportOutcome outcome;
     outcome.conversion = std::move(conversion);
     if (!outcome.conversion.ok) {
-        platform().showMessage(outcome.conversion.error);
+        workspace.platform().showMessage(outcome.conversion.error);
         return outcome;
     }
     QString readError;
-    const EditResult result
-        = importFixture(edits, outcome.conversion.fixtureFile, {}, &readError, importStepName());
-    result.report();
+    const EditResult result = importFixture(
+        workspace, outcome.conversion.fixtureFile, {}, &readError, importStepName());
+    result.report(workspace.platform());
     outcome.ok = result.ok && readError.isEmpty();
     return outcome;
 }
 
 } // namespace
 
-ImportOutcome importMode(FixtureEdits &edits, const Definition &definition, const QString &modeName)
+ImportOutcome importMode(
+    Workspace &workspace, const Definition &definition, const QString &modeName)
 {
-    return importConversion(edits, convert(definition, modeName));
+    return importConversion(workspace, convert(workspace.connection(), definition, modeName));
 }
 
-ImportOutcome importMode(FixtureEdits &edits, const Definition &definition, const Mode &mode)
+ImportOutcome importMode(Workspace &workspace, const Definition &definition, const Mode &mode)
 {
-    return importConversion(edits, convert(definition, mode));
+    return importConversion(workspace, convert(workspace.connection(), definition, mode));
 }
 
 } // namespace Qxf

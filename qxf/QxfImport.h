@@ -2,7 +2,7 @@
 
 #include "QxfConversion.h"
 
-class FixtureEdits;
+class Workspace;
 
 namespace Qxf {
 
@@ -21,12 +21,12 @@ struct ImportOutcome
     Conversion conversion;
 };
 
-// Converts the mode `modeName` of `definition` and imports the result through `edits` as
+// Converts the mode `modeName` of `definition` and imports the result into `workspace` as
 // File > Import... imports a file: the fixture type is replaced in one undo step. Every
 // failure has been shown to the user when this returns.
 ImportOutcome importMode(
-    FixtureEdits &edits, const Definition &definition, const QString &modeName);
+    Workspace &workspace, const Definition &definition, const QString &modeName);
 // The same for `mode`, one of the modes of `definition`, as the editor's choice of mode picks it.
-ImportOutcome importMode(FixtureEdits &edits, const Definition &definition, const Mode &mode);
+ImportOutcome importMode(Workspace &workspace, const Definition &definition, const Mode &mode);
 
 } // namespace Qxf

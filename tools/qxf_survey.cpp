@@ -17,8 +17,8 @@
 #include "edit/CheckedFixtureReader.h"
 #include "edit/FixtureDocument.h"
 #include "edit/FixtureEdits.h"
-#include "edit/Module1.h"
 #include "edit/Validation.h"
+#include "edit/Workspace.h"
 #include "export/XmlWriteFixtureType.h"
 #include "import/ImportCommand.h"
 #include "qxf/QxfImport.h"
@@ -88,23 +88,17 @@ public:
             return false;
         }
         m_csv.write("file,mode,stage,message\n");
-        setPlatform(&m_platform);
-        fixtureEdits().setHistoryKept(false);
-        fixtureEdits().setLiveChecksKept(false);
         QString error;
-        Module1::myDB = connectWorkingCopyInMemory(
+        std::unique_ptr<SqlConnection> connection = connectWorkingCopyInMemory(
             shippedDatabasePath(QCoreApplication::applicationFilePath()), &error);
-        if (!Module1::myDB) {
+        if (!connection) {
             std::fprintf(stderr, "Connection error: %s\n", local(error).constData());
             return false;
         }
+        m_workspace = std::make_unique<Workspace>(m_platform, std::move(connection));
+        m_workspace->edits().setHistoryKept(false);
+        m_workspace->edits().setLiveChecksKept(false);
         return true;
-    }
-
-    ~Survey()
-    {
-        Module1::resetGlobals();
-        setPlatform(nullptr);
     }
 
     void surveyFile(const QString &path)
@@ -133,7 +127,7 @@ private:
     // As a fresh run of the tool starts: empty lists and tables, globals as at start.
     void startAfresh()
     {
-        startAfreshOnOpenWorkingCopy();
+        m_workspace->startAfresh();
         m_platform.messages.clear();
     }
 
@@ -142,8 +136,8 @@ private:
     {
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
-        FixtureDocument &document = fixtureDocument();
-        XmlWriteFixtureType writer(document);
+        FixtureDocument &document = m_workspace->document();
+        XmlWriteFixtureType writer(*m_workspace);
         writer.exportLocationTrn2 = folder;
         writer.exportLocationPyx2 = folder;
         writer.writeFixtureFile();
@@ -162,7 +156,7 @@ private:
         const QString &mode = chosenMode.name;
         ++m_counts.modes;
         startAfresh();
-        const Qxf::ImportOutcome outcome = Qxf::importMode(fixtureEdits(), definition, chosenMode);
+        const Qxf::ImportOutcome outcome = Qxf::importMode(*m_workspace, definition, chosenMode);
         if (!outcome.ok) {
             fail(path, mode, QStringLiteral("import"), m_platform.messages.join(u' '));
             return;
@@ -187,20 +181,20 @@ private:
         const QString firstFile = QDir(first).entryInfoList(QDir::Files).value(0).filePath();
         const CheckedFixtureFile checked = readFixtureFile(firstFile);
         if (checked.result != ImportResult::Imported
-            || !importFixture(fixtureEdits(), checked.data).ok) {
+            || !importFixture(*m_workspace, checked.data).ok) {
             fail(path, mode, QStringLiteral("read back"),
                 checked.message + m_platform.messages.join(u' '));
             return;
         }
-        const QList<ChannelCollision> collisions = markedCollisions(fixtureDocument());
-        if (collisions.isEmpty() && !fixtureDocument().WarningDuplicateAttribute()) {
+        const QList<ChannelCollision> collisions = markedCollisions(m_workspace->document());
+        if (collisions.isEmpty() && !m_workspace->document().WarningDuplicateAttribute()) {
             ++m_counts.checkedClean;
         } else {
             m_counts.collisions += int(collisions.size());
             fail(path, mode, QStringLiteral("check"),
                 QStringLiteral("%1 collisions%2")
                     .arg(collisions.size())
-                    .arg(fixtureDocument().WarningDuplicateAttribute()
+                    .arg(m_workspace->document().WarningDuplicateAttribute()
                             ? QStringLiteral(", a shared attribute")
                             : QString()));
         }
@@ -208,7 +202,8 @@ private:
         // What `check` tells beyond the collisions, counted to see which checks find a habit
         // of the makers rather than a mistake.
         if (const std::optional<Checks::Fixture> model
-            = readCheckedFixture(fixtureDocument().headerText(HeaderField::BeamAngle))) {
+            = readCheckedFixture(m_workspace->connection(),
+                m_workspace->document().headerText(HeaderField::BeamAngle))) {
             QSet<Checks::Kind> kinds;
             for (const Checks::Finding &finding : Checks::checkFixture(*model)) {
                 ++m_counts.findings[finding.kind];
@@ -240,6 +235,8 @@ private:
     QFile m_csv;
     // Messages are kept for the failure list.
     RecordingPlatform m_platform;
+    // The fixture type each mode is read into, on a working copy held in memory.
+    std::unique_ptr<Workspace> m_workspace;
     Counts m_counts;
 };
 

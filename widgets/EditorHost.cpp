@@ -2,55 +2,30 @@
 
 #include "edit/FixtureDocument.h"
 #include "edit/FixtureEdits.h"
-#include "edit/Module1.h"
+#include "edit/Workspace.h"
 
 #include <QWidget>
 
-namespace {
-
-EditorHost *s_current = nullptr;
-// Whether a dialog's undo step is open: a dialog shown over another's hide keeps the one step.
-bool s_dialogStepOpen = false;
-
-} // namespace
-
-EditorHost *EditorHost::current()
+void EditorHost::dialogShown()
 {
-    return s_current;
-}
-
-EditorHost::EditorHost()
-{
-    s_current = this;
-}
-
-EditorHost::~EditorHost()
-{
-    if (s_current == this)
-        s_current = nullptr;
-}
-
-void dialogShown()
-{
+    Workspace &edited = workspace();
     // Whatever the dialog stores, from its add to its save or cancel, is one step.
-    if (!s_dialogStepOpen) {
-        s_dialogStepOpen = true;
-        fixtureEdits().beginStep();
+    if (!m_dialogStepOpen) {
+        m_dialogStepOpen = true;
+        edited.edits().beginStep();
     }
-    fixtureDocument().isOpenOtherWindow = true;
-    if (EditorHost *host = EditorHost::current())
-        host->dialogsChanged();
+    edited.document().isOpenOtherWindow = true;
+    dialogsChanged();
 }
 
-void dialogHidden(const QWidget &dialog)
+void EditorHost::dialogHidden(const QWidget &dialog)
 {
-    Module1::DmxMapWindowLocationLeft = dialog.x();
-    Module1::DmxMapWindowLocationTop = dialog.y();
-    fixtureDocument().isOpenOtherWindow = false;
-    if (s_dialogStepOpen) {
-        s_dialogStepOpen = false;
-        fixtureEdits().endStep();
+    Workspace &edited = workspace();
+    edited.dialogPosition = dialog.pos();
+    edited.document().isOpenOtherWindow = false;
+    if (m_dialogStepOpen) {
+        m_dialogStepOpen = false;
+        edited.edits().endStep();
     }
-    if (EditorHost *host = EditorHost::current())
-        host->dialogsChanged();
+    dialogsChanged();
 }

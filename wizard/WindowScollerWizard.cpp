@@ -4,6 +4,7 @@
 #include "core/Platform.h"
 #include "edit/FixtureDocument.h"
 #include "edit/FixtureEdits.h"
+#include "edit/Workspace.h"
 #include "genericSearch.h"
 #include "widgets/Controls.h"
 #include "widgets/EditorHost.h"
@@ -45,19 +46,13 @@ bool isWithin(const QWidget *widget, const QWidget *container)
     return widget && (widget == container || container->isAncestorOf(widget));
 }
 
-// The window the dialog opens over: the main window when one is open.
-QWidget *hostWindow()
-{
-    EditorHost *host = EditorHost::current();
-    return host ? host->hostWindow() : nullptr;
-}
-
 } // namespace
 
-WindowScollerWizard *WindowScollerWizard::showForCurrentChannel(FixtureDocument &document)
+WindowScollerWizard *WindowScollerWizard::showForCurrentChannel(EditorHost &host)
 {
+    const FixtureDocument &document = host.workspace().document();
     if (!s_instance) {
-        s_instance = new WindowScollerWizard(document, hostWindow());
+        s_instance = new WindowScollerWizard(host);
         s_instance->m_scrollerUid = document.mUIDCurrent;
         // Both lists are built from the database as the window opens.
         s_instance->PopulateSwatchList(QString());
@@ -78,11 +73,12 @@ WindowScollerWizard *WindowScollerWizard::showForCurrentChannel(FixtureDocument 
     return s_instance;
 }
 
-WindowScollerWizard::WindowScollerWizard(FixtureDocument &document, QWidget *parent)
-    : QWidget(parent,
+WindowScollerWizard::WindowScollerWizard(EditorHost &host)
+    : QWidget(host.hostWindow(),
         Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
             | Qt::WindowCloseButtonHint)
-    , m_document(document)
+    , m_workspace(host.workspace())
+    , m_document(m_workspace.document())
     , m_gels(new ColourRowList({QStringLiteral("Swatch"), QStringLiteral("Number"),
                                    QStringLiteral("Name"), QStringLiteral("RGB")},
           {0.75, 0.5, 1.5, 0.5}, GelColumn::Colour, -1, this))
@@ -172,7 +168,7 @@ void WindowScollerWizard::buildControls()
 
 void WindowScollerWizard::PopulateSwatchList(const QString &search)
 {
-    const QList<GelString::Gel> found = GelString::gelsMatching(search);
+    const QList<GelString::Gel> found = GelString::gelsMatching(m_workspace.connection(), search);
     m_gels->removeAllRows();
     QList<ListTable::Row> rows;
     rows.reserve(found.size());
@@ -191,7 +187,7 @@ void WindowScollerWizard::PopulateSwatchList(const QString &search)
 void WindowScollerWizard::LoadFromWheelsDB()
 {
     m_frames->removeAllRows();
-    const QList<GelString::Frame> stored = GelString::storedFrames();
+    const QList<GelString::Frame> stored = GelString::storedFrames(m_workspace.connection());
     QList<ListTable::Row> rows;
     rows.reserve(stored.size());
     for (const GelString::Frame &frame : stored) {
@@ -263,7 +259,7 @@ void WindowScollerWizard::frameCellClicked(int row, int column)
 void WindowScollerWizard::chooseFrameColour(int row)
 {
     RgbColour colour = GelString::colourFromText(m_frames->cellText(row, FrameColumn::Colour));
-    if (!platform().chooseColour(QStringLiteral("Select a Colour"), &colour))
+    if (!m_workspace.platform().chooseColour(QStringLiteral("Select a Colour"), &colour))
         return;
     m_frames->setCellText(row, FrameColumn::Colour, GelString::colourText(colour));
 }
@@ -299,8 +295,8 @@ void WindowScollerWizard::done()
 
 void WindowScollerWizard::DoneButton()
 {
-    const EditResult result = fixtureEdits().storeGelString(m_scrollerUid, frameRows());
-    result.report();
+    const EditResult result = m_workspace.edits().storeGelString(m_scrollerUid, frameRows());
+    result.report(m_workspace.platform());
     // After a refusal or a failure the frames stay, so nothing chosen is lost.
     if (result.ok)
         close();

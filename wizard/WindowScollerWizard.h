@@ -7,10 +7,12 @@
 #include <QWidget>
 
 class ColourRowList;
+class EditorHost;
 class FixtureDocument;
 class ListBoxView;
 class QLabel;
 class QPushButton;
+class Workspace;
 class genericSearch;
 
 // The scroller wizard: the user searches the gel swatch books by number, double-clicks gels
@@ -27,9 +29,9 @@ public:
 
     ~WindowScollerWizard() override;
 
-    // Shows the one wizard for the current channel of `document`, making it when it is not
-    // open; an open wizard is brought to the front as it is.
-    static WindowScollerWizard *showForCurrentChannel(FixtureDocument &document);
+    // Shows the one wizard for the current channel of the host's fixture, making it over the
+    // host when it is not open; an open wizard is brought to the front as it is.
+    static WindowScollerWizard *showForCurrentChannel(EditorHost &host);
 
     // The last clicked row of the gel list and of the frame list.
     int mRowColorPicker = 0;
@@ -60,7 +62,7 @@ public:
     QList<GelString::Frame> frameRows() const;
 
 private:
-    explicit WindowScollerWizard(FixtureDocument &document, QWidget *parent);
+    explicit WindowScollerWizard(EditorHost &host);
 
     void buildControls();
     void frameCellClicked(int row, int column);
@@ -70,6 +72,7 @@ private:
     void done();
     void frameDropped(int from, int to);
 
+    Workspace &m_workspace;
     FixtureDocument &m_document;
     QString m_scrollerUid;
     ColourRowList *m_gels;

@@ -5,7 +5,7 @@
 #include "db/SqlConnection.h"
 #include "edit/FixtureDocument.h"
 #include "edit/FixtureEdits.h"
-#include "edit/Module1.h"
+#include "edit/Workspace.h"
 #include "editor/Window1.h"
 #include "export/WindowExportChooser.h"
 #include "widgets/ListBoxView.h"
@@ -40,7 +40,7 @@ private slots:
     void undoAndRedoFromTheMenu();
 
 private:
-    QAction *action(const char *name) { return App::instance()->action(QLatin1String(name)); }
+    QAction *action(const char *name) { return m_editor->app().action(QLatin1String(name)); }
 
     std::unique_ptr<EditorFixture> m_editor;
     ScriptedPlatform *m_platform = nullptr;
@@ -58,7 +58,7 @@ void TestMenus::init()
 
 void TestMenus::cleanup()
 {
-    delete WindowExportChooser::instance();
+    delete WindowExportChooser::existingInstance();
     m_editor.reset();
 }
 
@@ -93,7 +93,7 @@ void TestMenus::menuStructure()
     QFETCH(QString, caption);
     QFETCH(QKeySequence, shortcut);
     QFETCH(bool, visible);
-    QAction *item = App::instance()->action(name);
+    QAction *item = m_editor->app().action(name);
     QVERIFY(item);
     QCOMPARE(item->text(), caption);
     QCOMPARE(item->shortcut(), shortcut);
@@ -141,11 +141,11 @@ void TestMenus::exportGate()
     doc.setWarningDuplicateChannel(channelWarning);
     doc.setWarningDuplicateAttribute(!channelWarning);
     m_platform->folderAnswers = {m_editor->folder()};
-    App::instance()->action(item)->trigger();
+    m_editor->app().action(item)->trigger();
     QCOMPARE(m_platform->messages,
         QStringList {u"Please fix warnings before trying to create a fixturetype"_s});
     QCOMPARE(m_platform->folderAnswers.size(), 1); // no folder was asked for
-    QVERIFY(!WindowExportChooser::instance()->isVisible());
+    QVERIFY(!WindowExportChooser::instance(m_editor->workspace())->isVisible());
 }
 
 void TestMenus::newFixtureType()
@@ -159,14 +159,15 @@ void TestMenus::newFixtureType()
     doc.setBeamIntensity(15000);
     doc.ListBoxDMXChannels().addRow(QStringLiteral("1"));
     doc.setWarningDuplicateChannel(true);
-    DBAccessController db;
+    DBAccessController db(m_editor->connection());
     db.ACTUAL_UID = 1001;
     db.CommitToDB();
 
     action("FileNewFixtureType")->trigger();
     QVERIFY(m_platform->questions.isEmpty());
     QCOMPARE(doc.ListBoxDMXChannels().rowCount(), 0);
-    QCOMPARE(Module1::myDB->column(QStringLiteral("SELECT count(*) FROM channeltype_table")),
+    QCOMPARE(
+        m_editor->connection().column(QStringLiteral("SELECT count(*) FROM channeltype_table")),
         QStringList {QStringLiteral("0")});
     QVERIFY(!doc.WarningDuplicateChannel());
     QVERIFY(doc.headerText(HeaderField::Name).isEmpty());
@@ -262,7 +263,7 @@ void TestMenus::importProgressNeverCoversADialog()
 
 void TestMenus::shortcutsWorkFromAnyWindow()
 {
-    WindowExportChooser *chooser = WindowExportChooser::instance();
+    WindowExportChooser *chooser = WindowExportChooser::instance(m_editor->workspace());
     chooser->show();
     QApplication::setActiveWindow(chooser);
     QVERIFY(QTest::qWaitForWindowActive(chooser));
@@ -281,16 +282,16 @@ void TestMenus::undoAndRedoFromTheMenu()
     // Nothing done yet: both greyed out.
     QVERIFY(!undo->isEnabled() && !redo->isEnabled());
     FixtureDocument &doc = m_window->document();
-    fixtureEdits().setHeaderText(HeaderField::Name, u"R&D Spot"_s);
+    m_editor->edits().setHeaderText(HeaderField::Name, u"R&D Spot"_s);
     QVERIFY(undo->isEnabled());
     QCOMPARE(undo->text(), u"&Undo Edit FixtureType Name"_s);
 
     // An open dialog is closed as its Cancel would close it, and its add is no step.
     m_window->findChild<QPushButton *>(u"PushButtonAddRow"_s)->click();
-    QTRY_VERIFY(WindowDmxAdd::instance()->isVisible());
+    QTRY_VERIFY(WindowDmxAdd::existingInstance()->isVisible());
     QCOMPARE(doc.ListBoxDMXChannels().rowCount(), 1);
     undo->trigger();
-    QVERIFY(!WindowDmxAdd::instance()->isVisible());
+    QVERIFY(!WindowDmxAdd::existingInstance()->isVisible());
     QCOMPARE(doc.ListBoxDMXChannels().rowCount(), 0);
     QVERIFY(doc.headerText(HeaderField::Name).isEmpty());
     QVERIFY(!undo->isEnabled());

@@ -6,9 +6,10 @@
 #include "app/InstanceLock.h"
 #include "app/ProgressWindow.h"
 #include "app/Recovery.h"
+#include "db/SqlConnection.h"
 #include "edit/FixtureDocument.h"
 #include "edit/FixtureEdits.h"
-#include "edit/Module1.h"
+#include "edit/Workspace.h"
 #include "editor/Window1.h"
 #include "export/XmlWriteFixtureType.h"
 #include "import/ImportCommand.h"
@@ -67,11 +68,31 @@ bool waitFor(const std::function<bool()> &done)
     return done();
 }
 
+// The editor as main() makes it: the workspace on the working copy the splash prepared, and
+// the program's commands on it. The main window goes first when it ends.
+struct StartedEditor
+{
+    std::unique_ptr<Workspace> workspace;
+    std::unique_ptr<App> app;
+
+    ~StartedEditor()
+    {
+        delete Window1::existingInstance();
+        app.reset();
+        workspace.reset();
+    }
+};
+
 // The editor's start as main() runs it: the splash, the recovery question, the working copy,
 // the main window.
-bool startEditor()
+bool startEditor(Platform &platform, StartedEditor &editor)
 {
-    auto *splash = new ProgressWindow;
+    auto *splash = new ProgressWindow(
+        platform, [&platform, &editor](std::unique_ptr<SqlConnection> connection) -> App & {
+            editor.workspace = std::make_unique<Workspace>(platform, std::move(connection));
+            editor.app = std::make_unique<App>(*editor.workspace);
+            return *editor.app;
+        });
     splash->show();
     return waitFor(
         [] { return Window1::existingInstance() && Window1::existingInstance()->isVisible(); });
@@ -79,23 +100,23 @@ bool startEditor()
 
 // What the technician did before the crash: an import, then a header field, a start address,
 // a drag, a deleted channel, and an undo of the drag.
-void editAsBeforeTheCrash(const QString &fixturePath)
+void editAsBeforeTheCrash(App &app, const QString &fixturePath)
 {
-    FixtureEdits &edits = fixtureEdits();
-    App::instance()->importCheckedFile(readFixtureFile(fixturePath));
+    FixtureEdits &edits = app.workspace().edits();
+    app.importCheckedFile(readFixtureFile(fixturePath));
     edits.setHeaderText(HeaderField::Name, u"Rescued Spot"_s);
     edits.toggleStartAddress(1, true);
     edits.moveChannel(0, 2);
-    fixtureDocument().ListBoxDMXChannels().setListIndex(1);
+    app.workspace().document().ListBoxDMXChannels().setListIndex(1);
     edits.deleteChannel();
     edits.history().undo();
 }
 
 // The file a plain export writes now, into a folder of its own.
-QByteArray exported(const QString &folder)
+QByteArray exported(Workspace &workspace, const QString &folder)
 {
     QDir().mkpath(folder);
-    XmlWriteFixtureType writer;
+    XmlWriteFixtureType writer(workspace);
     writer.exportLocationTrn2 = folder;
     writer.exportLocationPyx2 = folder;
     writer.writeFixtureFile();
@@ -119,13 +140,14 @@ int runKilledEditor()
     InstanceLock lock(platform.dataFolder);
     if (lock.acquire() != InstanceLock::Result::Acquired)
         return 3;
-    if (!startEditor())
+    StartedEditor editor;
+    if (!startEditor(platform, editor))
         return 4;
     const QString fixture = QDir(platform.dataFolder).filePath(u"spot.xml"_s);
     if (!writeFile(fixture, kFixture))
         return 5;
-    editAsBeforeTheCrash(fixture);
-    RecoveryFile *recovery = App::instance()->recovery();
+    editAsBeforeTheCrash(*editor.app, fixture);
+    RecoveryFile *recovery = editor.app->recovery();
     if (!recovery || !waitFor([recovery] { return !recovery->isPending(); })
         || !QFileInfo::exists(recovery->path()))
         return 6;
@@ -157,26 +179,34 @@ private slots:
 
 private:
     void startInstall();
+    // Starts the editor of the install as main() does; false when its window did not open.
+    bool startEditor();
 
     std::unique_ptr<EditorFixture> m_editor;
+    // The editor started from the install.
+    std::unique_ptr<StartedEditor> m_started;
     std::unique_ptr<TestInstall> m_install;
     std::unique_ptr<ScriptedPlatform> m_platform;
 };
 
 void TestRecovery::cleanup()
 {
-    App::instance()->endRecovery();
+    if (m_started && m_started->app)
+        m_started->app->endRecovery();
+    m_started.reset();
     m_editor.reset();
-    delete Window1::existingInstance();
-    Module1::resetGlobals();
-    fixtureEdits().history().clear();
     m_platform.reset();
     m_install.reset();
 }
 
+bool TestRecovery::startEditor()
+{
+    m_started = std::make_unique<StartedEditor>();
+    return ::startEditor(*m_platform, *m_started);
+}
+
 void TestRecovery::startInstall()
 {
-    Module1::resetGlobals();
     m_install = std::make_unique<TestInstall>();
     QVERIFY(m_install->isValid());
     m_platform = std::make_unique<ScriptedPlatform>();
@@ -195,7 +225,7 @@ void TestRecovery::copyIsWhatAnExportWrites_data()
     });
     QTest::newRow("drag") << Command([](FixtureEdits &edits) { edits.moveChannel(2, 0); });
     QTest::newRow("delete channel") << Command([](FixtureEdits &edits) {
-        fixtureDocument().ListBoxDMXChannels().setListIndex(0);
+        edits.document().ListBoxDMXChannels().setListIndex(0);
         edits.deleteChannel();
     });
     QTest::newRow("undo") << Command([](FixtureEdits &edits) {
@@ -217,17 +247,17 @@ void TestRecovery::copyIsWhatAnExportWrites()
     m_editor = std::make_unique<EditorFixture>();
     QVERIFY(m_editor->isValid());
     const QString path = m_editor->filePath(u"Rigwright/recovery.xml"_s);
-    RecoveryFile recovery(fixtureEdits(), path);
+    RecoveryFile recovery(m_editor->workspace(), path);
 
-    QVERIFY(importFixture(fixtureEdits(), kFixture).ok);
-    command(fixtureEdits());
+    QVERIFY(importFixture(m_editor->workspace(), kFixture).ok);
+    command(m_editor->edits());
     QVERIFY(recovery.isPending());
     QTRY_VERIFY(!recovery.isPending());
     const QByteArray copy = fileBytes(path);
     QVERIFY(copy.contains("<ChannelType "));
 
     const QString folder = m_editor->filePath(u"export"_s);
-    QVERIFY(!exported(folder).isEmpty());
+    QVERIFY(!exported(m_editor->workspace(), folder).isEmpty());
     QCOMPARE(QString::fromUtf8(copy), QString::fromUtf8(exportedFile(folder)));
     QVERIFY(!recovery.isPending());
     QVERIFY(isExportedCopy(path));
@@ -251,14 +281,15 @@ void TestRecovery::copyOutOfStepWithAnExportIsReported()
     if (!mount.isMounted())
         QSKIP(qPrintable(u"cannot mount a small disk here: "_s + mount.reason()));
     const QString path = disk + u"/recovery.xml"_s;
-    RecoveryFile recovery(fixtureEdits(), path);
-    QVERIFY(importFixture(fixtureEdits(), kFixture).ok);
+    RecoveryFile recovery(m_editor->workspace(), path);
+    QVERIFY(importFixture(m_editor->workspace(), kFixture).ok);
     QVERIFY(recovery.writeNow());
     QVERIFY(mount.makeReadOnly());
 
     for (int run = 0; run < 2; ++run) {
-        fixtureEdits().setHeaderText(HeaderField::Name, u"Export %1"_s.arg(run));
-        QVERIFY(!exported(m_editor->filePath(u"export%1"_s.arg(run))).isEmpty());
+        m_editor->edits().setHeaderText(HeaderField::Name, u"Export %1"_s.arg(run));
+        QVERIFY(
+            !exported(m_editor->workspace(), m_editor->filePath(u"export%1"_s.arg(run))).isEmpty());
     }
     const QStringList told = m_editor->platform().messages.filter(u"recovery"_s);
     QCOMPARE(told.size(), 1);
@@ -293,7 +324,7 @@ void TestRecovery::damagedCopyIsKept()
         qPrintable(message));
     QCOMPARE(fileBytes(keptPath), damaged);
     // Quitting takes the editor's own copy away, never the kept one.
-    App::instance()->endRecovery();
+    m_started->app->endRecovery();
     QCOMPARE(fileBytes(keptPath), damaged);
 }
 
@@ -304,14 +335,14 @@ void TestRecovery::changesWithinASecondAreWrittenTogether()
     m_editor = std::make_unique<EditorFixture>();
     QVERIFY(m_editor->isValid());
     const QString path = m_editor->filePath(u"Rigwright/recovery.xml"_s);
-    RecoveryFile recovery(fixtureEdits(), path);
+    RecoveryFile recovery(m_editor->workspace(), path);
     QSignalSpy writes(&recovery, &RecoveryFile::written);
 
-    QVERIFY(importFixture(fixtureEdits(), kFixture).ok);
+    QVERIFY(importFixture(m_editor->workspace(), kFixture).ok);
     QTRY_COMPARE(writes.count(), 1);
     const QByteArray first = fileBytes(path);
-    fixtureEdits().setHeaderText(HeaderField::Name, u"Second"_s);
-    fixtureEdits().setHeaderText(HeaderField::Mode, u"2"_s);
+    m_editor->edits().setHeaderText(HeaderField::Name, u"Second"_s);
+    m_editor->edits().setHeaderText(HeaderField::Mode, u"2"_s);
     QVERIFY(recovery.isPending());
     QTest::qWait(100);
     QCOMPARE(writes.count(), 1);
@@ -323,7 +354,7 @@ void TestRecovery::changesWithinASecondAreWrittenTogether()
 
     // Closing as the user asked leaves nothing, and nothing is written after it.
     recovery.remove();
-    fixtureEdits().setHeaderText(HeaderField::Name, u"Third"_s);
+    m_editor->edits().setHeaderText(HeaderField::Name, u"Third"_s);
     QVERIFY(!recovery.isPending());
     QVERIFY(!QFileInfo::exists(path));
 }
@@ -336,18 +367,18 @@ void TestRecovery::unwritableCopyIsReportedOnce()
     QVERIFY(m_editor->isValid());
     QVERIFY(writeFile(m_editor->filePath(u"Rigwright"_s), "in the way"));
     const QString path = m_editor->filePath(u"Rigwright/recovery.xml"_s);
-    RecoveryFile recovery(fixtureEdits(), path);
+    RecoveryFile recovery(m_editor->workspace(), path);
     QSignalSpy writes(&recovery, &RecoveryFile::written);
 
-    QVERIFY(importFixture(fixtureEdits(), kFixture).ok);
+    QVERIFY(importFixture(m_editor->workspace(), kFixture).ok);
     QVERIFY(!recovery.writeNow());
-    QVERIFY(fixtureEdits().moveChannel(0, 1).ok);
+    QVERIFY(m_editor->edits().moveChannel(0, 1).ok);
     QVERIFY(!recovery.writeNow());
     QCOMPARE(m_editor->platform().messages.size(), 1);
     QVERIFY2(m_editor->platform().messages.first().startsWith(
                  u"Rigwright cannot keep a recovery copy in "_s + QDir::toNativeSeparators(path)),
         qPrintable(m_editor->platform().messages.first()));
-    QCOMPARE(fixtureDocument().ListBoxDMXChannels().cellText(1, DmxColumn::Attribute), u"DIM"_s);
+    QCOMPARE(m_editor->document().ListBoxDMXChannels().cellText(1, DmxColumn::Attribute), u"DIM"_s);
 }
 
 // An import's progress box lets the event loop run: the copy due meanwhile waits for the end of
@@ -357,18 +388,18 @@ void TestRecovery::noCopyHalfWayThroughACommand()
     m_editor = std::make_unique<EditorFixture>();
     QVERIFY(m_editor->isValid());
     const QString path = m_editor->filePath(u"Rigwright/recovery.xml"_s);
-    RecoveryFile recovery(fixtureEdits(), path);
-    QVERIFY(importFixture(fixtureEdits(), kFixture).ok);
+    RecoveryFile recovery(m_editor->workspace(), path);
+    QVERIFY(importFixture(m_editor->workspace(), kFixture).ok);
     QTRY_VERIFY(!recovery.isPending());
     QSignalSpy writes(&recovery, &RecoveryFile::written);
 
-    fixtureEdits().setHeaderText(HeaderField::Name, u"Before the import"_s);
+    m_editor->edits().setHeaderText(HeaderField::Name, u"Before the import"_s);
     QVERIFY(recovery.isPending());
     bool waited = false;
     const QByteArray other
         = R"(<ORVO><FixtureType name="Wash" manufacturer="Other" mode="2"><Modules>
       <Module><ChannelType attribute="TILT" coarse="1"/></Module></Modules></FixtureType></ORVO>)";
-    QVERIFY(importFixture(fixtureEdits(), other, [&waited](qint64, qint64) {
+    QVERIFY(importFixture(m_editor->workspace(), other, [&waited](qint64, qint64) {
         if (!waited) {
             waited = true;
             QTest::qWait(RecoveryFile::kIntervalMs + 300);
@@ -423,12 +454,13 @@ void TestRecovery::startUpAsks()
         QCOMPARE(workingCopyWhenAsked, oldWorkingCopy);
     }
     QCOMPARE(m_platform->messages, QStringList());
-    QCOMPARE(fixtureDocument().ListBoxDMXChannels().rowCount(), channels);
+    Workspace &workspace = *m_started->workspace;
+    QCOMPARE(workspace.document().ListBoxDMXChannels().rowCount(), channels);
     const bool restored = channels > 0;
     if (restored) {
-        QCOMPARE(fixtureDocument().headerText(HeaderField::Name), u"Spot"_s);
+        QCOMPARE(workspace.document().headerText(HeaderField::Name), u"Spot"_s);
         // Restored work is in no exported file: closing asks.
-        QVERIFY(!fixtureEdits().history().isClean());
+        QVERIFY(!workspace.edits().history().isClean());
         QVERIFY(QFileInfo::exists(path));
     } else {
         QVERIFY(!QFileInfo::exists(path));
@@ -458,7 +490,8 @@ void TestRecovery::killedEditorIsRestored()
     QVERIFY(startEditor());
     QCOMPARE(m_platform->questions.size(), 1);
     QCOMPARE(m_platform->questions.first().message, kQuestion);
-    const QByteArray restored = exported(m_install->dataFolder() + u"/restored"_s);
+    const QByteArray restored
+        = exported(*m_started->workspace, m_install->dataFolder() + u"/restored"_s);
     QVERIFY(!restored.isEmpty());
 
     // The same work in an editor that was never killed.
@@ -467,9 +500,10 @@ void TestRecovery::killedEditorIsRestored()
     QVERIFY(startEditor());
     const QString fixture = QDir(m_install->dataFolder()).filePath(u"spot.xml"_s);
     QVERIFY(writeFile(fixture, kFixture));
-    editAsBeforeTheCrash(fixture);
-    QCOMPARE(fixtureDocument().headerText(HeaderField::Name), u"Rescued Spot"_s);
-    const QByteArray expected = exported(m_install->dataFolder() + u"/expected"_s);
+    editAsBeforeTheCrash(*m_started->app, fixture);
+    QCOMPARE(m_started->workspace->document().headerText(HeaderField::Name), u"Rescued Spot"_s);
+    const QByteArray expected
+        = exported(*m_started->workspace, m_install->dataFolder() + u"/expected"_s);
     QCOMPARE(QString::fromUtf8(restored), QString::fromUtf8(expected));
 }
 

@@ -1,6 +1,7 @@
 #include "ScriptedPlatform.h"
 #include "TestDatabase.h"
 #include "TmpfsMount.h"
+#include "app/App.h"
 #include "app/InstanceLock.h"
 #include "app/ProgressWindow.h"
 #include "app/StartUp.h"
@@ -8,7 +9,7 @@
 #include "db/SqlConnection.h"
 #include "db/WorkingCopy.h"
 #include "edit/FixtureDocument.h"
-#include "edit/Module1.h"
+#include "edit/Workspace.h"
 #include "editor/Window1.h"
 
 #include <QLabel>
@@ -117,13 +118,28 @@ private slots:
     void editorTakesOverTheLockOfACrashedOne();
 
 private:
+    // A splash that opens the editor as the program's start does: the workspace on the
+    // connection it prepared, and the commands on it.
+    ProgressWindow *makeSplash();
+
     std::unique_ptr<TestInstall> m_install;
     std::unique_ptr<ScriptedPlatform> m_platform;
+    std::unique_ptr<Workspace> m_workspace;
+    std::unique_ptr<App> m_app;
 };
+
+ProgressWindow *TestStartUp::makeSplash()
+{
+    return new ProgressWindow(
+        *m_platform, [this](std::unique_ptr<SqlConnection> connection) -> App & {
+            m_workspace = std::make_unique<Workspace>(*m_platform, std::move(connection));
+            m_app = std::make_unique<App>(*m_workspace);
+            return *m_app;
+        });
+}
 
 void TestStartUp::init()
 {
-    Module1::resetGlobals();
     m_install = std::make_unique<TestInstall>();
     QVERIFY(m_install->isValid());
     m_platform = std::make_unique<ScriptedPlatform>();
@@ -133,15 +149,16 @@ void TestStartUp::init()
 
 void TestStartUp::cleanup()
 {
-    delete Window1::instance();
-    Module1::resetGlobals();
+    delete Window1::existingInstance();
+    m_app.reset();
+    m_workspace.reset();
     m_platform.reset();
     m_install.reset();
 }
 
 void TestStartUp::splashTickByTick()
 {
-    QPointer<ProgressWindow> splash = new ProgressWindow;
+    QPointer<ProgressWindow> splash = makeSplash();
     splash->show();
     // Drive the timer by hand; the window's own timer must not tick in between.
     QVERIFY(splash->ProgressTimer()->isActive());
@@ -168,18 +185,24 @@ void TestStartUp::splashTickByTick()
             QCOMPARE(valueBefore, 60);
             QCOMPARE(lastText, loadingText);
         }
-        // The database is prepared on the 81st tick and not before.
-        QCOMPARE(bool(Module1::myDB), tick >= 81);
+        // The database is prepared on the 81st tick and not before; the editor opens on it
+        // at the end.
         QCOMPARE(QFileInfo::exists(m_install->workingFile()), tick >= 81);
+        QVERIFY(!m_workspace);
     }
     QCOMPARE(labelChanges, 1);
     QCOMPARE(splash->DemoProgress()->value(), 100);
     QVERIFY(splash->isVisible());
-    QVERIFY(!Window1::instance()->isVisible());
+    QVERIFY(!Window1::existingInstance());
 
     splash->ProgressTimer_Action(); // the 101st tick
     QVERIFY(!splash->isVisible());
-    Window1 *window = Window1::instance();
+    QVERIFY(m_workspace);
+    QCOMPARE(
+        m_workspace->connection().column(QStringLiteral("SELECT count(*) FROM presettypes_table")),
+        QStringList {QStringLiteral("103")});
+    Window1 *window = Window1::existingInstance();
+    QVERIFY(window);
     QVERIFY(window->isVisible());
     QCOMPARE(window->windowTitle(), QStringLiteral("Rigwright [v1.1]"));
     QCOMPARE(window->centralWidget()->size(), QSize(996, 627));
@@ -192,7 +215,7 @@ void TestStartUp::splashTickByTick()
 void TestStartUp::splashStopsOnConnectionError()
 {
     m_install->replaceShippedFile(QByteArray(4096, 'x'));
-    QPointer<ProgressWindow> splash = new ProgressWindow;
+    QPointer<ProgressWindow> splash = makeSplash();
     splash->show();
     splash->ProgressTimer()->stop();
     for (int tick = 1; tick <= 81; ++tick)
@@ -210,34 +233,34 @@ void TestStartUp::firstStartCreatesFolder()
 {
     const QString folder = QFileInfo(m_install->workingFile()).path();
     QVERIFY(!QFileInfo::exists(folder));
-    QVERIFY(initialiseDB());
+    const std::unique_ptr<SqlConnection> db = initialiseDB(*m_platform);
+    QVERIFY(db);
     QVERIFY(QFileInfo(folder).isDir());
     QVERIFY(QFileInfo::exists(m_install->workingFile()));
-    QVERIFY(Module1::myDB);
-    QCOMPARE(Module1::myDB->column(QStringLiteral("SELECT count(*) FROM presettypes_table")),
+    QCOMPARE(db->column(QStringLiteral("SELECT count(*) FROM presettypes_table")),
         QStringList {QStringLiteral("103")});
-    QCOMPARE(Module1::myDB->column(QStringLiteral("PRAGMA journal_mode")),
-        QStringList {QStringLiteral("memory")});
-    QCOMPARE(Module1::myDB->column(QStringLiteral("PRAGMA synchronous")),
-        QStringList {QStringLiteral("0")});
+    QCOMPARE(
+        db->column(QStringLiteral("PRAGMA journal_mode")), QStringList {QStringLiteral("memory")});
+    QCOMPARE(db->column(QStringLiteral("PRAGMA synchronous")), QStringList {QStringLiteral("0")});
     QVERIFY(m_platform->messages.isEmpty());
 }
 
 void TestStartUp::secondStartReplacesWorkingCopy()
 {
-    QVERIFY(initialiseDB());
-    QVERIFY(Module1::myDB->exec(QStringLiteral(
+    std::unique_ptr<SqlConnection> db = initialiseDB(*m_platform);
+    QVERIFY(db);
+    QVERIFY(db->exec(QStringLiteral(
         "INSERT INTO channeltype_table (ACTUAL_UID, CHANNELSET_NAME) VALUES ('1001', 'Open')")));
-    QVERIFY(Module1::myDB->exec(QStringLiteral(
+    QVERIFY(db->exec(QStringLiteral(
         "INSERT INTO wheel_table (WHEEL_INDEX, WHEEL_SLOT_MEDIA_NAME) VALUES ('0', 'Red')")));
-    QCOMPARE(Module1::myDB->column(QStringLiteral("SELECT count(*) FROM channeltype_table")),
+    QCOMPARE(db->column(QStringLiteral("SELECT count(*) FROM channeltype_table")),
         QStringList {QStringLiteral("1")});
 
-    Module1::resetGlobals(); // the program ends; the next start finds the folder and the file
-    QVERIFY(initialiseDB());
+    db.reset(); // the program ends; the next start finds the folder and the file
+    db = initialiseDB(*m_platform);
+    QVERIFY(db);
     for (const char *table : {"channeltype_table", "channelfunction_table", "wheel_table"}) {
-        QCOMPARE(
-            Module1::myDB->column(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)),
+        QCOMPARE(db->column(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)),
             QStringList {QStringLiteral("0")});
     }
     QVERIFY(m_platform->messages.isEmpty());
@@ -281,8 +304,7 @@ void TestStartUp::connectionErrors()
     case 6: QVERIFY(alterShipped(u"DELETE FROM swatchbook_table"_s)); break;
     }
 
-    QVERIFY(!initialiseDB());
-    QVERIFY(!Module1::myDB);
+    QVERIFY(!initialiseDB(*m_platform));
     QCOMPARE(m_platform->messages.size(), 1);
     const QString message = m_platform->messages.first();
     QVERIFY2(message.startsWith(QStringLiteral("Connection error: ")), qPrintable(message));
@@ -315,8 +337,7 @@ void TestStartUp::unreplaceableWorkingCopy()
         QVERIFY(QDir().mkpath(working + u"/inside"_s));
     }
 
-    QVERIFY(!initialiseDB());
-    QVERIFY(!Module1::myDB);
+    QVERIFY(!initialiseDB(*m_platform));
     QCOMPARE(m_platform->messages.size(), 1);
     const QString message = m_platform->messages.first();
     QVERIFY2(message.startsWith(u"Connection error: cannot replace the working copy "_s
@@ -352,7 +373,7 @@ void TestStartUp::refusedWhileAnotherEditorHoldsTheLock_data()
 void TestStartUp::refusedWhileAnotherEditorHoldsTheLock()
 {
     QFETCH(bool, dayOldWithoutFileLocks);
-    QVERIFY(initialiseDB()); // the first editor's working copy
+    QVERIFY(initialiseDB(*m_platform)); // the first editor's working copy
     const QByteArray before = fileBytes(m_install->workingFile());
     QVERIFY(!before.isEmpty());
 
@@ -428,7 +449,7 @@ void TestStartUp::staleLockIsTakenOver()
     QVERIFY(m_platform->messages.isEmpty());
     QVERIFY(lock.isHeld());
     QCOMPARE(lockHolder(lockPath), QCoreApplication::applicationPid());
-    QVERIFY(initialiseDB());
+    QVERIFY(initialiseDB(*m_platform));
 }
 
 void TestStartUp::refusedWhenTheLockCannotBeMade()

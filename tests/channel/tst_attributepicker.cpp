@@ -2,7 +2,7 @@
 #include "channel/ContainerControlAttributePicker.h"
 #include "db/AttributeCatalogue.h"
 #include "db/GuardedSql.h"
-#include "edit/Module1.h"
+#include "edit/Workspace.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -93,8 +93,8 @@ void TestAttributePicker::cleanup()
 
 ContainerControlAttributePicker *TestAttributePicker::openPicker(const QString &presetType)
 {
-    Module1::channelDialogTab = presetType;
-    m_picker = std::make_unique<ContainerControlAttributePicker>();
+    m_editor->workspace().channelDialogTab = presetType;
+    m_picker = std::make_unique<ContainerControlAttributePicker>(m_editor->workspace());
     m_picker->show();
     if (!QTest::qWaitForWindowExposed(m_picker.get()))
         return nullptr;
@@ -239,12 +239,13 @@ void TestAttributePicker::listPerTab()
     QCOMPARE(attributeBox()->currentIndex(), -1);
 
     // One entry per attribute of that preset type, however many sub-attributes it has.
-    const SqlRows distinct = guardedRead(u"SELECT COUNT(DISTINCT ATTRIBUTE_NAME) AS n "
-                                         "FROM presettypes_table WHERE PRESETTYPE_NAME = ?"_s,
+    const SqlRows distinct = guardedRead(m_editor->connection(),
+        u"SELECT COUNT(DISTINCT ATTRIBUTE_NAME) AS n "
+        "FROM presettypes_table WHERE PRESETTYPE_NAME = ?"_s,
         {presetType});
     QVERIFY(distinct.ok);
     QCOMPARE(listed().size(), distinct.value(0, u"n"_s).toInt());
-    QCOMPARE(AttributeCatalogue::attributesOf(presetType).names, expected);
+    QCOMPARE(AttributeCatalogue::attributesOf(m_editor->connection(), presetType).names, expected);
     QVERIFY(m_editor->platform().messages.isEmpty());
 }
 
@@ -255,13 +256,13 @@ void TestAttributePicker::tabChangeRefillsTheList()
     QVERIFY(openPicker(u"POSITION"_s));
     QCOMPARE(listed(), kPosition);
 
-    Module1::channelDialogTab = u"FOCUS"_s;
+    m_editor->workspace().channelDialogTab = u"FOCUS"_s;
     m_picker->clearAttribute();
     QCOMPARE(listed(), kFocus);
 
     typeAttribute(u"foc"_s);
     QCOMPARE(listed(), (QStringList {u"FOCUS"_s, u"FOCUSADJUST"_s}));
-    Module1::channelDialogTab = u"GOBO"_s;
+    m_editor->workspace().channelDialogTab = u"GOBO"_s;
     m_picker->clearAttribute();
     QCOMPARE(attributeBox()->currentText(), QString());
     QCOMPARE(listed(), kGobo);
@@ -319,12 +320,13 @@ void TestAttributePicker::typedTextFilters()
     // Every key refilled the list and told the dialog.
     QCOMPARE(changed.size(), typed.size());
     QCOMPARE(changed.last().at(0).toString(), typed);
-    QCOMPARE(AttributeCatalogue::attributesOf(presetType, typed).names, expected);
+    QCOMPARE(AttributeCatalogue::attributesOf(m_editor->connection(), presetType, typed).names,
+        expected);
     QCOMPARE(m_editor->platform().messages, QStringList());
 
     // Deleting the text lists the whole tab again.
     typeAttribute(QString());
-    QCOMPARE(listed(), AttributeCatalogue::attributesOf(presetType).names);
+    QCOMPARE(listed(), AttributeCatalogue::attributesOf(m_editor->connection(), presetType).names);
 }
 
 void TestAttributePicker::containsPattern_data()
@@ -492,7 +494,7 @@ void TestAttributePicker::pressingTheBoxStartsAfresh()
     QCOMPARE(changed.at(1).at(0).toString(), QString());
 
     // A press on an empty box after a tab change also lists the new tab.
-    Module1::channelDialogTab = u"FOCUS"_s;
+    m_editor->workspace().channelDialogTab = u"FOCUS"_s;
     QTest::mouseClick(attributeBox()->lineEdit(), Qt::LeftButton);
     QCOMPARE(listed(), kFocus);
 }
@@ -535,7 +537,9 @@ void TestAttributePicker::databaseErrorKeepsTheList()
 {
     QVERIFY(openPicker(u"FOCUS"_s));
     typeAttribute(u"zoom"_s);
-    QVERIFY(guardedWrite(u"ALTER TABLE presettypes_table RENAME TO presettypes_moved"_s).ok);
+    QVERIFY(guardedWrite(
+        m_editor->connection(), u"ALTER TABLE presettypes_table RENAME TO presettypes_moved"_s)
+                .ok);
     QSignalSpy changed(m_picker.get(), &ContainerControlAttributePicker::attributeTextChanged);
 
     QTest::keyClicks(attributeBox()->lineEdit(), u"x"_s);

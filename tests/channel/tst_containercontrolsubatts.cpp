@@ -5,7 +5,7 @@
 #include "db/SqlConnection.h"
 #include "edit/ChannelSetList.h"
 #include "edit/FixtureEdits.h"
-#include "edit/Module1.h"
+#include "edit/Workspace.h"
 #include "editor/Window1.h"
 #include "export/XmlWriteFixtureType.h"
 #include "import/ImportCommand.h"
@@ -42,19 +42,18 @@ const QByteArray kFixture = R"(<ORVO><FixtureType name="Panel" mode="1"><Modules
 enum Row { Dim, Pan, FirstDummy, SecondDummy };
 
 // Both working tables as text, to see that nothing was written.
-QStringList storedTables()
+QStringList storedTables(SqlConnection &db)
 {
-    return Module1::myDB->column(
-               u"SELECT quote(CHANNELFUNCTION_FROM) || quote(CHANNELFUNCTION_TO) "
-               "|| quote(CHANNELFUNCTION_PHYSFROM) || quote(CHANNELFUNCTION_PHYSTO) "
-               "|| quote(CHANNELFUNCTION_MIN_DMX_24) || "
-               "quote(CHANNELFUNCTION_MAX_DMX_24) FROM channeltype_table "
-               "ORDER BY rowid"_s)
-        + Module1::myDB->column(u"SELECT quote(CFT_CHANNELFUNCTION_FROM) || "
-                                "quote(CFT_CHANNELFUNCTION_TO) || "
-                                "quote(CFT_CHANNELFUNCTION_MIN_DMX_24) || "
-                                "quote(CFT_CHANNELFUNCTION_MAX_DMX_24) FROM channelfunction_table "
-                                "ORDER BY P_KEY"_s);
+    return db.column(u"SELECT quote(CHANNELFUNCTION_FROM) || quote(CHANNELFUNCTION_TO) "
+                     "|| quote(CHANNELFUNCTION_PHYSFROM) || quote(CHANNELFUNCTION_PHYSTO) "
+                     "|| quote(CHANNELFUNCTION_MIN_DMX_24) || "
+                     "quote(CHANNELFUNCTION_MAX_DMX_24) FROM channeltype_table "
+                     "ORDER BY rowid"_s)
+        + db.column(u"SELECT quote(CFT_CHANNELFUNCTION_FROM) || "
+                    "quote(CFT_CHANNELFUNCTION_TO) || "
+                    "quote(CFT_CHANNELFUNCTION_MIN_DMX_24) || "
+                    "quote(CFT_CHANNELFUNCTION_MAX_DMX_24) FROM channelfunction_table "
+                    "ORDER BY P_KEY"_s);
 }
 
 } // namespace
@@ -102,7 +101,7 @@ private:
         const QString pyx2 = out + u"/pyx2"_s;
         if (!QDir().mkpath(trn2) || !QDir().mkpath(pyx2))
             return {};
-        XmlWriteFixtureType writer(doc());
+        XmlWriteFixtureType writer(m_editor->workspace());
         writer.exportLocationTrn2 = trn2;
         writer.exportLocationPyx2 = pyx2;
         writer.writeFixtureFile();
@@ -124,7 +123,7 @@ void TestContainerControlSubAtts::init()
     QVERIFY(m_editor->isValid());
     m_window = qobject_cast<Window1 *>(m_editor->openMainWindow());
     QVERIFY(m_window);
-    QVERIFY(importFixture(fixtureEdits(), kFixture).ok);
+    QVERIFY(importFixture(m_editor->workspace(), kFixture).ok);
     m_window->WarningTimerAction();
 }
 
@@ -171,18 +170,18 @@ void TestContainerControlSubAtts::lockedUntilEditingIsAllowed()
     QVERIFY(allowEditing()->isEnabled());
     QVERIFY(!allowEditing()->isChecked());
     // A locked field takes no focus and stores nothing.
-    const QStringList before = storedTables();
+    const QStringList before = storedTables(m_editor->connection());
     to->setFocus();
     QVERIFY(!to->hasFocus());
     panel()->LostFocusUpdate(u"TextFieldFeatureTo"_s, u"42"_s);
-    QCOMPARE(storedTables(), before);
+    QCOMPARE(storedTables(m_editor->connection()), before);
 
     allowEditing()->click();
     for (QLineEdit *edit : panel()->findChildren<QLineEdit *>())
         QVERIFY(edit->isEnabled());
 
     // With no channel left there is nothing to edit: the box is cleared and the fields lock.
-    QVERIFY(fixtureEdits().startAgain().ok);
+    QVERIFY(m_editor->edits().startAgain().ok);
     m_window->WarningTimerAction();
     QVERIFY(!allowEditing()->isEnabled());
     QVERIFY(!allowEditing()->isChecked());
@@ -228,13 +227,14 @@ void TestContainerControlSubAtts::typedValuesAreStored()
     QLineEdit *edit = field(name.toLatin1().constData());
     typeAndLeave(edit, typed);
     const QString uid = doc().ListBoxDMXChannels().cellText(row, DmxColumn::UID);
-    const SqlRows rows = guardedRead(
+    const SqlRows rows = guardedRead(m_editor->connection(),
         u"SELECT DISTINCT "_s + column + u" FROM channeltype_table WHERE ACTUAL_UID = ?"_s,
         {uid.toLongLong()});
     QCOMPARE(rows.rows, QList<QStringList> {{stored}});
     // What the user gave the function is what the next new function of its pair starts with;
     // the file has it too.
-    const SqlRows saved = guardedRead(u"SELECT CFT_"_s + column
+    const SqlRows saved = guardedRead(m_editor->connection(),
+        u"SELECT CFT_"_s + column
             + u" FROM channelfunction_table WHERE "
               "CFT_CHANNELFUNCTION_ATTRIBUTE_NAME = ? ORDER BY P_KEY DESC LIMIT 1"_s,
         {doc().ListBoxDMXChannels().cellText(row, DmxColumn::Attribute)});
@@ -253,7 +253,7 @@ void TestContainerControlSubAtts::passingThroughStoresNothing()
 {
     const QByteArray before = exported();
     QVERIFY(before.contains("min_dmx_24=\"8388608\""));
-    const QStringList tables = storedTables();
+    const QStringList tables = storedTables(m_editor->connection());
     selectChannel(Dim);
     allowEditing()->click();
     // Into every field and out again without a key typed: 8388608 shows as 127 and would come
@@ -266,7 +266,7 @@ void TestContainerControlSubAtts::passingThroughStoresNothing()
         QTest::keyClick(edit, Qt::Key_Tab);
         panel()->LostFocusUpdate(edit->objectName(), edit->text());
     }
-    QCOMPARE(storedTables(), tables);
+    QCOMPARE(storedTables(m_editor->connection()), tables);
     QCOMPARE(exported(), before);
 }
 
@@ -276,18 +276,20 @@ void TestContainerControlSubAtts::anEditChangesThisChannelOnly()
     allowEditing()->click();
     typeAndLeave(field("TextFieldFeatureTo"), u"50"_s);
     const ListTable &dmx = doc().ListBoxDMXChannels();
-    const auto storedTo = [&dmx](int row) {
-        return guardedRead(u"SELECT DISTINCT CHANNELFUNCTION_TO FROM channeltype_table WHERE "
-                           "ACTUAL_UID = ?"_s,
+    const auto storedTo = [this, &dmx](int row) {
+        return guardedRead(m_editor->connection(),
+            u"SELECT DISTINCT CHANNELFUNCTION_TO FROM channeltype_table WHERE "
+            "ACTUAL_UID = ?"_s,
             {dmx.cellText(row, DmxColumn::UID).toLongLong()})
             .rows;
     };
     QCOMPARE(storedTo(SecondDummy), QList<QStringList> {{u"50"_s}});
     QCOMPARE(storedTo(FirstDummy), QList<QStringList> {{u"100"_s}});
     // The edit is what the next new DUMMY function starts with; no existing function reads it.
-    QCOMPARE(Module1::myDB->column(u"SELECT CFT_CHANNELFUNCTION_TO FROM channelfunction_table "
-                                   "WHERE CFT_CHANNELFUNCTION_SUBATTRIBUTE = 'DUMMY' "
-                                   "ORDER BY P_KEY DESC LIMIT 1"_s),
+    QCOMPARE(
+        m_editor->connection().column(u"SELECT CFT_CHANNELFUNCTION_TO FROM channelfunction_table "
+                                      "WHERE CFT_CHANNELFUNCTION_SUBATTRIBUTE = 'DUMMY' "
+                                      "ORDER BY P_KEY DESC LIMIT 1"_s),
         QStringList {u"50"_s});
 
     // The other channel shows and exports its own; this one its edit.
@@ -311,12 +313,12 @@ void TestContainerControlSubAtts::unknownFunctionStoresNothing()
     doc().mSubAttributeChannelSets = u"ZOOM"_s;
     populateSubAttContainer(doc());
     QCOMPARE(panel()->mBitSize, 0);
-    const QStringList before = storedTables();
+    const QStringList before = storedTables(m_editor->connection());
     for (PanelField field : {PanelField::DmxRangeTo, PanelField::EncoderFrom}) {
-        const EditResult result = fixtureEdits().setFunctionRange(field, u"128"_s);
+        const EditResult result = m_editor->edits().setFunctionRange(field, u"128"_s);
         QVERIFY(result.ok);
     }
-    QCOMPARE(storedTables(), before);
+    QCOMPARE(storedTables(m_editor->connection()), before);
 }
 
 QTEST_MAIN(TestContainerControlSubAtts)

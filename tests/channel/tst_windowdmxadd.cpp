@@ -6,7 +6,7 @@
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
 #include "edit/FixtureEdits.h"
-#include "edit/Module1.h"
+#include "edit/Workspace.h"
 #include "editor/Window1.h"
 #include "widgets/ListBoxView.h"
 
@@ -23,27 +23,6 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// "+" and Save through the edit path: the UID of the channel stored.
-QString storeChannel(const QString &attribute, bool sixteenBit = false)
-{
-    AddedChannel added;
-    if (!fixtureEdits().addChannel(&added).ok)
-        return {};
-    ChannelInput input;
-    input.coarse = added.suggestedCoarse;
-    input.sixteenBit = sixteenBit;
-    if (sixteenBit)
-        input.fine = QString::number(added.suggestedCoarse.toInt() + 1);
-    input.attribute = attribute;
-    input.uid = added.uid;
-    input.newChannel = true;
-    return fixtureEdits().saveChannel(input).ok ? added.uid : QString();
-}
-
-} // namespace
 
 class TestWindowDmxAdd : public QObject
 {
@@ -71,13 +50,15 @@ private slots:
 private:
     template <typename T> T *control(const char *name) const
     {
-        return WindowDmxAdd::instance()->findChild<T *>(QLatin1String(name));
+        return WindowDmxAdd::instance(*m_window)->findChild<T *>(QLatin1String(name));
     }
     QPushButton *mainButton(const char *name) const
     {
         return m_window->findChild<QPushButton *>(QLatin1String(name));
     }
     FixtureDocument &doc() { return m_editor->document(); }
+    // "+" and Save through the edit path: the UID of the channel stored.
+    QString storeChannel(const QString &attribute, bool sixteenBit = false);
     WindowDmxAdd *openedDialog()
     {
         WindowDmxAdd *dialog = WindowDmxAdd::existingInstance();
@@ -99,6 +80,22 @@ void TestWindowDmxAdd::init()
 void TestWindowDmxAdd::cleanup()
 {
     m_editor.reset();
+}
+
+QString TestWindowDmxAdd::storeChannel(const QString &attribute, bool sixteenBit)
+{
+    AddedChannel added;
+    if (!m_editor->edits().addChannel(&added).ok)
+        return {};
+    ChannelInput input;
+    input.coarse = added.suggestedCoarse;
+    input.sixteenBit = sixteenBit;
+    if (sixteenBit)
+        input.fine = QString::number(added.suggestedCoarse.toInt() + 1);
+    input.attribute = attribute;
+    input.uid = added.uid;
+    input.newChannel = true;
+    return m_editor->edits().saveChannel(input).ok ? added.uid : QString();
 }
 
 void TestWindowDmxAdd::controls_data()
@@ -149,8 +146,7 @@ void TestWindowDmxAdd::controls()
 
 void TestWindowDmxAdd::addOpensTheDialogAndSaveStores()
 {
-    Module1::DmxMapWindowLocationLeft = 150;
-    Module1::DmxMapWindowLocationTop = 120;
+    m_editor->workspace().dialogPosition = QPoint(150, 120);
     mainButton("PushButtonAddRow")->click();
     WindowDmxAdd *dialog = openedDialog();
     QVERIFY(dialog);
@@ -188,8 +184,7 @@ void TestWindowDmxAdd::addOpensTheDialogAndSaveStores()
     QCOMPARE(doc().ListBoxChannelSets().rowCount(), 2);
     QVERIFY(!doc().isOpenOtherWindow);
     QVERIFY(mainButton("PushButtonAddRow")->isEnabled());
-    QCOMPARE(QPoint(Module1::DmxMapWindowLocationLeft, Module1::DmxMapWindowLocationTop),
-        QPoint(210, 190));
+    QCOMPARE(m_editor->workspace().dialogPosition, QPoint(210, 190));
     QVERIFY(m_editor->platform().messages.isEmpty());
 }
 
@@ -225,7 +220,7 @@ void TestWindowDmxAdd::editOpensTheChannel()
     QVERIFY(!dialog->ButtonAddedNewRow());
     QVERIFY(dialog->UnitsWere16Bit());
     QCOMPARE(dialog->channelUid(), pan);
-    QCOMPARE(Module1::channelDialogTab, u"POSITION"_s);
+    QCOMPARE(m_editor->workspace().channelDialogTab, u"POSITION"_s);
     QCOMPARE(control<QTabWidget>("TabPanel1")->currentIndex(), 1);
     ContainerControlAttributePicker *picker = dialog->picker();
     QCOMPARE(picker->attributeText(), u"PAN"_s);
@@ -318,7 +313,7 @@ void TestWindowDmxAdd::typedPhysicalRangesReachTheFunction()
     control<QPushButton>("PushButtonUpdate")->click();
     QVERIFY(!openedDialog());
     // The channel's starting function, as the export takes it.
-    const QStringList ranges = Module1::myDB->column(
+    const QStringList ranges = m_editor->connection().column(
         u"SELECT DISTINCT CFT_CHANNELFUNCTION_PHYSFROM || ' ' || CFT_CHANNELFUNCTION_PHYSTO "
         "FROM channelfunction_table"_s);
     QCOMPARE(ranges, QStringList {physical});
@@ -351,7 +346,7 @@ void TestWindowDmxAdd::colourShortcuts()
     auto *pressed = control<QPushButton>(button.toLatin1().constData());
     QVERIFY(!pressed->isVisible());
     tabs->setCurrentIndex(3);
-    QCOMPARE(Module1::channelDialogTab, u"COLOR"_s);
+    QCOMPARE(m_editor->workspace().channelDialogTab, u"COLOR"_s);
     QVERIFY(pressed->isVisible());
     // The mix already stored has its buttons disabled and says why.
     for (const char *used : {"PushButton2", "PushButton5"}) {
@@ -371,7 +366,7 @@ void TestWindowDmxAdd::colourShortcuts()
     QVERIFY(!pressed->isVisible());
     QVERIFY(!rectangle->isVisible());
     QCOMPARE(dialog->mLastColourButtonPressed(), pressed->text());
-    QCOMPARE(Module1::channelDialogTab, u"BEAM"_s);
+    QCOMPARE(m_editor->workspace().channelDialogTab, u"BEAM"_s);
 
     dialog->picker()->setAttributeText(attribute);
     control<QPushButton>("PushButtonUpdate")->click();
@@ -464,9 +459,9 @@ void TestWindowDmxAdd::theDialogKeepsItsChannel()
     else if (action == QLatin1String("cancel"))
         control<QPushButton>("PushButtonCancel")->click();
     else if (action == QLatin1String("import"))
-        App::instance()->action(u"FileImport"_s)->trigger();
+        m_editor->app().action(u"FileImport"_s)->trigger();
     else if (action == QLatin1String("new"))
-        App::instance()->action(u"FileNewFixtureType"_s)->trigger();
+        m_editor->app().action(u"FileNewFixtureType"_s)->trigger();
     else
         m_window->startAgain();
 
@@ -476,10 +471,10 @@ void TestWindowDmxAdd::theDialogKeepsItsChannel()
     if (action == QLatin1String("save")) {
         QCOMPARE(dmx.cellText(1, DmxColumn::UID), added);
         QCOMPARE(dmx.cellText(2, DmxColumn::UID), pan);
-        const SqlRows panRecords
-            = guardedRead(u"SELECT DISTINCT CHANNELTYPE_ATTRIBUTE_NAME FROM channeltype_table "
-                          "WHERE ACTUAL_UID = ?"_s,
-                {pan.toLongLong()});
+        const SqlRows panRecords = guardedRead(m_editor->connection(),
+            u"SELECT DISTINCT CHANNELTYPE_ATTRIBUTE_NAME FROM channeltype_table "
+            "WHERE ACTUAL_UID = ?"_s,
+            {pan.toLongLong()});
         QCOMPARE(panRecords.rows, QList<QStringList> {QStringList {u"PAN"_s}});
     } else if (action == QLatin1String("cancel")) {
         // Exactly the added row went, and the row it was added below is selected.

@@ -5,7 +5,7 @@
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
 #include "edit/FixtureEdits.h"
-#include "edit/Module1.h"
+#include "edit/Workspace.h"
 #include "editor/Window1.h"
 #include "import/ImportCommand.h"
 #include "widgets/ListBoxView.h"
@@ -70,30 +70,6 @@ QStringList entries(const QComboBox *popup)
     return texts;
 }
 
-// The sets of the channel `uid` as stored, in the order of their first value: "sub name from
-// to auto|manual" each.
-QStringList storedSets(const QString &uid)
-{
-    const SqlRows rows = guardedRead(
-        u"SELECT CHANNELFUNCTION_SUBATTRIBUTE, CHANNELSET_NAME, CHANNELSET_FROM_DMX, "
-        "CHANNELSET_TO_DMX, CASE CHANNELSET_AUTO_CREATE WHEN 'false' THEN 'manual' ELSE 'auto' "
-        "END FROM channeltype_table WHERE ACTUAL_UID = ? "
-        "ORDER BY CAST(CHANNELSET_FROM_DMX AS INTEGER), CHANNELSET_NAME"_s,
-        {uid.toLongLong()});
-    QStringList sets;
-    for (const QStringList &row : rows.rows)
-        sets << row.join(u' ');
-    return sets;
-}
-
-QString description(const QString &subattribute)
-{
-    return guardedRead(u"SELECT FEATURE_DESCRIPTION FROM featuredescriptions_table WHERE "
-                       "FEATURE_NAME_ORVO = ?"_s,
-        {subattribute})
-        .value(0, u"FEATURE_DESCRIPTION"_s);
-}
-
 } // namespace
 
 class TestWindowChannelsetAdd : public QObject
@@ -129,13 +105,18 @@ private slots:
 private:
     template <typename T> T *control(const char *name) const
     {
-        return WindowChannelsetAdd::instance()->findChild<T *>(QLatin1String(name));
+        return WindowChannelsetAdd::instance(*m_window)->findChild<T *>(QLatin1String(name));
     }
     QPushButton *mainButton(const char *name) const
     {
         return m_window->findChild<QPushButton *>(QLatin1String(name));
     }
     FixtureDocument &doc() { return m_editor->document(); }
+    // The sets of the channel `uid` as stored, in the order of their first value: "sub name
+    // from to auto|manual" each.
+    QStringList storedSets(const QString &uid);
+    // The description the catalogue gives `subattribute`.
+    QString description(const QString &subattribute);
     ListTable &sets() { return doc().ListBoxChannelSets(); }
     QString uidOf(int row) { return doc().ListBoxDMXChannels().cellText(row, DmxColumn::UID); }
     WindowChannelsetAdd *openedDialog()
@@ -168,7 +149,7 @@ void TestWindowChannelsetAdd::init()
     QVERIFY(m_editor->isValid());
     m_window = qobject_cast<Window1 *>(m_editor->openMainWindow());
     QVERIFY(m_window);
-    QVERIFY(importFixture(fixtureEdits(), kFixture).ok);
+    QVERIFY(importFixture(m_editor->workspace(), kFixture).ok);
     clickChannel(Dim);
     QCOMPARE(doc().mUIDCurrent, uidOf(Dim));
 }
@@ -176,6 +157,29 @@ void TestWindowChannelsetAdd::init()
 void TestWindowChannelsetAdd::cleanup()
 {
     m_editor.reset();
+}
+
+QStringList TestWindowChannelsetAdd::storedSets(const QString &uid)
+{
+    const SqlRows rows = guardedRead(m_editor->connection(),
+        u"SELECT CHANNELFUNCTION_SUBATTRIBUTE, CHANNELSET_NAME, CHANNELSET_FROM_DMX, "
+        "CHANNELSET_TO_DMX, CASE CHANNELSET_AUTO_CREATE WHEN 'false' THEN 'manual' ELSE 'auto' "
+        "END FROM channeltype_table WHERE ACTUAL_UID = ? "
+        "ORDER BY CAST(CHANNELSET_FROM_DMX AS INTEGER), CHANNELSET_NAME"_s,
+        {uid.toLongLong()});
+    QStringList sets;
+    for (const QStringList &row : rows.rows)
+        sets << row.join(u' ');
+    return sets;
+}
+
+QString TestWindowChannelsetAdd::description(const QString &subattribute)
+{
+    return guardedRead(m_editor->connection(),
+        u"SELECT FEATURE_DESCRIPTION FROM featuredescriptions_table WHERE "
+        "FEATURE_NAME_ORVO = ?"_s,
+        {subattribute})
+        .value(0, u"FEATURE_DESCRIPTION"_s);
 }
 
 void TestWindowChannelsetAdd::controls_data()
@@ -295,8 +299,7 @@ void TestWindowChannelsetAdd::addOpensTheDialog()
     QFETCH(QStringList, popup);
     clickChannel(channel);
     clickSet(0);
-    Module1::DmxMapWindowLocationLeft = 150;
-    Module1::DmxMapWindowLocationTop = 120;
+    m_editor->workspace().dialogPosition = QPoint(150, 120);
     mainButton("PushButtonAddRowChannelset")->click();
     WindowChannelsetAdd *dialog = openedDialog();
     QVERIFY(dialog);
@@ -334,8 +337,7 @@ void TestWindowChannelsetAdd::addOpensTheDialog()
     QVERIFY(!openedDialog());
     QVERIFY(!doc().isOpenOtherWindow);
     QVERIFY(mainButton("PushButtonAddRowChannelset")->isEnabled());
-    QCOMPARE(QPoint(Module1::DmxMapWindowLocationLeft, Module1::DmxMapWindowLocationTop),
-        QPoint(210, 190));
+    QCOMPARE(m_editor->workspace().dialogPosition, QPoint(210, 190));
     QCOMPARE(sets().rowCount(), 3);
     QCOMPARE(setRow(QString()), -1);
 }
@@ -540,13 +542,13 @@ void TestWindowChannelsetAdd::editShowsTheSetItself()
     if (!autoCreate) {
         // Stored with Auto-Create clear, as an earlier edit would leave it.
         SetInput input;
-        input.opened = fixtureEdits().openedSet(setRow(set));
+        input.opened = m_editor->edits().openedSet(setRow(set));
         input.subattribute = sets().cellText(setRow(set), SetColumn::SubAttribute);
         input.name = set;
         input.dmxFrom = sets().cellText(setRow(set), SetColumn::DmxFrom);
         input.dmxTo = sets().cellText(setRow(set), SetColumn::DmxTo);
         input.autoCreate = false;
-        QVERIFY(fixtureEdits().saveChannelSet(input).ok);
+        QVERIFY(m_editor->edits().saveChannelSet(input).ok);
     }
     const QStringList before = storedSets(uidOf(channel));
     const QString subattribute = sets().cellText(setRow(set), SetColumn::SubAttribute);
@@ -673,9 +675,9 @@ void TestWindowChannelsetAdd::theDialogKeepsItsSet()
     else if (action == QLatin1String("cancel"))
         control<QPushButton>("PushButtonCancel")->click();
     else if (action == QLatin1String("import"))
-        App::instance()->action(u"FileImport"_s)->trigger();
+        m_editor->app().action(u"FileImport"_s)->trigger();
     else if (action == QLatin1String("new"))
-        App::instance()->action(u"FileNewFixtureType"_s)->trigger();
+        m_editor->app().action(u"FileNewFixtureType"_s)->trigger();
     else
         m_window->startAgain();
 

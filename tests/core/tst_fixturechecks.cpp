@@ -233,9 +233,9 @@ void TestFixtureChecks::exportedFixtureIsChecked()
     QVERIFY(editor.isValid());
     QFile file(QStringLiteral(RIGWRIGHT_QXF_DATA "/movinghead_expected.xml"));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(importFixture(fixtureEdits(), file.readAll()).ok);
-    const std::optional<Checks::Fixture> read
-        = readCheckedFixture(fixtureDocument().headerText(HeaderField::BeamAngle));
+    QVERIFY(importFixture(editor.workspace(), file.readAll()).ok);
+    const std::optional<Checks::Fixture> read = readCheckedFixture(
+        editor.connection(), editor.document().headerText(HeaderField::BeamAngle));
     QVERIFY(read);
     QStringList lines;
     for (const Checks::Finding &finding : Checks::checkFixture(*read))
@@ -257,7 +257,8 @@ void TestFixtureChecks::liveChecksAfterADeletedPartner()
 {
     EditorFixture editor;
     QVERIFY(editor.isValid());
-    QVERIFY(importFixture(fixtureEdits(), R"(<ORVO><FixtureType name="D" mode="1"><Modules><Module>
+    QVERIFY(
+        importFixture(editor.workspace(), R"(<ORVO><FixtureType name="D" mode="1"><Modules><Module>
    <ChannelType attribute="DUMMY" coarse="1"><ChannelFunction subattribute="DUMMY" attribute="DUMMY"
      min_dmx_24="0" max_dmx_24="8421504"><ChannelSet index="0" name="Low" from_dmx="0" to_dmx="128"/>
      </ChannelFunction></ChannelType>
@@ -265,26 +266,26 @@ void TestFixtureChecks::liveChecksAfterADeletedPartner()
      min_dmx_24="8421505" max_dmx_24="16777215"><ChannelSet index="0" name="High" from_dmx="129" to_dmx="255"/>
      </ChannelFunction></ChannelType>
 </Module></Modules></FixtureType></ORVO>)")
-                .ok);
+            .ok);
     const auto lines = [](const QList<Checks::Finding> &findings) {
         QStringList result;
         for (const Checks::Finding &f : findings)
             result << f.where + u": "_s + f.text;
         return result;
     };
-    const auto fresh = [&lines] {
-        return lines(Checks::checkFixture(
-            *readCheckedFixture(fixtureDocument().headerText(HeaderField::BeamAngle))));
+    const auto fresh = [&lines, &editor] {
+        return lines(Checks::checkFixture(*readCheckedFixture(
+            editor.connection(), editor.document().headerText(HeaderField::BeamAngle))));
     };
-    QCOMPARE(lines(fixtureEdits().checks().findings()), fresh());
+    QCOMPARE(lines(editor.edits().checks().findings()), fresh());
     const QStringList before = fresh();
 
     // The second channel goes; the first is not touched by the command.
-    ListTable &dmx = fixtureDocument().ListBoxDMXChannels();
+    ListTable &dmx = editor.document().ListBoxDMXChannels();
     dmx.setListIndex(1);
-    QVERIFY(fixtureEdits().deleteChannel().ok);
-    QVERIFY(fixtureEdits().lastPassFollowedTheEdit());
-    QCOMPARE(lines(fixtureEdits().checks().findings()), fresh());
+    QVERIFY(editor.edits().deleteChannel().ok);
+    QVERIFY(editor.edits().lastPassFollowedTheEdit());
+    QCOMPARE(lines(editor.edits().checks().findings()), fresh());
     // The first channel keeps its own ranges, and with them its findings: the deleted
     // channel's only go.
     for (const QString &line : fresh())

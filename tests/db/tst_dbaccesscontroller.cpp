@@ -4,8 +4,8 @@
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
 #include "edit/FixtureEdits.h"
-#include "edit/Module1.h"
 #include "edit/Validation.h"
+#include "edit/Workspace.h"
 
 #include <QtTest>
 
@@ -26,24 +26,6 @@ struct Record
     QString part = QStringLiteral("1");
     QString setName = QStringLiteral("Open");
 };
-
-void commit(const Record &r)
-{
-    DBAccessController db;
-    db.ACTUAL_UID = r.uid.toLongLong();
-    db.CHANNELTYPE_ATTRIBUTE_NAME = r.attribute;
-    db.CHANNELFUNCTION_ATTRIBUTE_NAME = r.attribute;
-    db.CHANNELFUNCTION_SUBATTRIBUTE = r.subattribute;
-    db.CHANNELFUNCTION_MIN_DMX_24 = GivenNumber::fromText(r.minDmx);
-    db.CHANNELFUNCTION_MAX_DMX_24 = GivenNumber(16777215);
-    db.CHANNELSET_FROM_DMX = GivenNumber::fromText(r.setFrom);
-    db.CHANNELSET_TO_DMX = GivenNumber(255);
-    db.CHANNELTYPE_COARSE_VALUE = GivenNumber::fromText(r.coarse);
-    db.CHANNELTYPE_FINE_VALUE = GivenNumber::fromText(r.fine);
-    db.CHANNELTYPE_DMX_BREAK = r.part.toInt();
-    db.CHANNELSET_NAME = r.setName;
-    db.CommitToDB();
-}
 
 } // namespace
 
@@ -92,8 +74,10 @@ private slots:
 private:
     std::unique_ptr<EditorFixture> m_editor;
     ScriptedPlatform *m_platform = nullptr;
-    FixtureDocument &doc() { return fixtureDocument(); }
+    FixtureDocument &doc() { return m_editor->document(); }
     void addDmxRow(const QString &uid, bool startAddress = false);
+    // Stores `r` as one record of the working copy.
+    void commit(const Record &r);
 };
 
 void TestDBAccessController::init()
@@ -106,6 +90,24 @@ void TestDBAccessController::init()
 void TestDBAccessController::cleanup()
 {
     m_editor.reset();
+}
+
+void TestDBAccessController::commit(const Record &r)
+{
+    DBAccessController db(m_editor->connection());
+    db.ACTUAL_UID = r.uid.toLongLong();
+    db.CHANNELTYPE_ATTRIBUTE_NAME = r.attribute;
+    db.CHANNELFUNCTION_ATTRIBUTE_NAME = r.attribute;
+    db.CHANNELFUNCTION_SUBATTRIBUTE = r.subattribute;
+    db.CHANNELFUNCTION_MIN_DMX_24 = GivenNumber::fromText(r.minDmx);
+    db.CHANNELFUNCTION_MAX_DMX_24 = GivenNumber(16777215);
+    db.CHANNELSET_FROM_DMX = GivenNumber::fromText(r.setFrom);
+    db.CHANNELSET_TO_DMX = GivenNumber(255);
+    db.CHANNELTYPE_COARSE_VALUE = GivenNumber::fromText(r.coarse);
+    db.CHANNELTYPE_FINE_VALUE = GivenNumber::fromText(r.fine);
+    db.CHANNELTYPE_DMX_BREAK = r.part.toInt();
+    db.CHANNELSET_NAME = r.setName;
+    db.CommitToDB();
 }
 
 void TestDBAccessController::addDmxRow(const QString &uid, bool startAddress)
@@ -128,13 +130,14 @@ void TestDBAccessController::listOrderPastTen()
     }
     for (int n = 0; n < 12; ++n)
         addDmxRow(QString::number(1001 + n), n == 0);
-    DBAccessController db;
+    DBAccessController db(m_editor->connection());
     db.UpdateAllDmxRows(dmxRowStamps(doc()));
     db.UpdateIndex01Type();
     for (int n = 0; n < 12; ++n) {
-        QCOMPARE(column(QStringLiteral("SELECT DISTINCT CHANNELTYPE_INDEX || '/' || LISTBOX_INDEX "
-                                       "FROM channeltype_table WHERE ACTUAL_UID = %1")
-                            .arg(1001 + n)),
+        QCOMPARE(column(m_editor->connection(),
+                     QStringLiteral("SELECT DISTINCT CHANNELTYPE_INDEX || '/' || LISTBOX_INDEX "
+                                    "FROM channeltype_table WHERE ACTUAL_UID = %1")
+                         .arg(1001 + n)),
             QStringList {QStringLiteral("%1/%1").arg(n)});
     }
     QVERIFY(m_platform->messages.isEmpty());
@@ -184,21 +187,21 @@ void TestDBAccessController::numberingAllAtOnceAgreesWithStepByStep()
     if (!listedAgain.isEmpty())
         addDmxRow(listedAgain, true);
     if (!before.isEmpty())
-        QVERIFY(Module1::myDB->exec(before));
+        QVERIFY(m_editor->connection().exec(before));
     const QString numbers = u"SELECT rowid || '|' || IFNULL(LISTBOX_INDEX, '-') || '|' || "
                             "IFNULL(DMX_BREAK_FLAG, '-') || '|' || IFNULL(CHANNELTYPE_INDEX, '-') "
                             "|| '|' || IFNULL(CHANNELTYPE_PART, '-') || '|' || "
                             "IFNULL(CHANNELFUNCTION_INDEX, '-') || '|' || "
                             "IFNULL(CHANNELSET_INDEX, '-') FROM channeltype_table ORDER BY rowid"_s;
-    QVERIFY(Module1::myDB->exec(u"SAVEPOINT both"_s));
-    DBAccessController db;
+    QVERIFY(m_editor->connection().exec(u"SAVEPOINT both"_s));
+    DBAccessController db(m_editor->connection());
     db.UpdateAllDmxRows(dmxRowStamps(doc()));
     db.UpdateIndex01Type();
-    const QStringList stepByStep = column(numbers);
-    QVERIFY(Module1::myDB->exec(u"ROLLBACK TO both"_s));
+    const QStringList stepByStep = column(m_editor->connection(), numbers);
+    QVERIFY(m_editor->connection().exec(u"ROLLBACK TO both"_s));
     db.NumberAllRecords(dmxRowStamps(doc()));
-    QCOMPARE(column(numbers), stepByStep);
-    QVERIFY(Module1::myDB->exec(u"RELEASE both"_s));
+    QCOMPARE(column(m_editor->connection(), numbers), stepByStep);
+    QVERIFY(m_editor->connection().exec(u"RELEASE both"_s));
     QVERIFY(m_platform->messages.isEmpty());
 }
 
@@ -223,7 +226,7 @@ void TestDBAccessController::breakParts()
         commit({uid, QStringLiteral("A%1").arg(n), QStringLiteral("S%1").arg(n)});
         addDmxRow(uid, flaggedRows.contains(n));
     }
-    DBAccessController db;
+    DBAccessController db(m_editor->connection());
     db.UpdateAllDmxRows(dmxRowStamps(doc()));
     db.UpdateIndex01Type();
     QStringList actual;
@@ -241,20 +244,24 @@ void TestDBAccessController::functionAndSetOrder()
     commit({uid, u"GOBO1"_s, u"GOBO1"_s, u"0"_s, u"10"_s});
     commit({uid, u"GOBO1"_s, u"GOBO1"_s, u"0"_s, u"50"_s});
     addDmxRow(uid, true);
-    DBAccessController db;
+    DBAccessController db(m_editor->connection());
     db.UpdateAllDmxRows(dmxRowStamps(doc()));
     db.UpdateIndex01Type();
-    QCOMPARE(column(u"SELECT DISTINCT CHANNELFUNCTION_INDEX FROM channeltype_table WHERE "
-                    "CHANNELFUNCTION_SUBATTRIBUTE = 'GOBO1_SPIN'"_s),
+    QCOMPARE(column(m_editor->connection(),
+                 u"SELECT DISTINCT CHANNELFUNCTION_INDEX FROM channeltype_table WHERE "
+                 "CHANNELFUNCTION_SUBATTRIBUTE = 'GOBO1_SPIN'"_s),
         QStringList {u"1"_s});
-    QCOMPARE(column(u"SELECT DISTINCT CHANNELFUNCTION_INDEX FROM channeltype_table WHERE "
-                    "CHANNELFUNCTION_SUBATTRIBUTE = 'GOBO1'"_s),
+    QCOMPARE(column(m_editor->connection(),
+                 u"SELECT DISTINCT CHANNELFUNCTION_INDEX FROM channeltype_table WHERE "
+                 "CHANNELFUNCTION_SUBATTRIBUTE = 'GOBO1'"_s),
         QStringList {u"0"_s});
-    QCOMPARE(column(u"SELECT CHANNELSET_FROM_DMX FROM channeltype_table WHERE "
-                    "CHANNELFUNCTION_SUBATTRIBUTE = 'GOBO1' ORDER BY CHANNELSET_INDEX"_s),
+    QCOMPARE(column(m_editor->connection(),
+                 u"SELECT CHANNELSET_FROM_DMX FROM channeltype_table WHERE "
+                 "CHANNELFUNCTION_SUBATTRIBUTE = 'GOBO1' ORDER BY CHANNELSET_INDEX"_s),
         (QStringList {u"10"_s, u"50"_s, u"100"_s}));
-    QCOMPARE(column(u"SELECT CHANNELSET_INDEX FROM channeltype_table WHERE "
-                    "CHANNELFUNCTION_SUBATTRIBUTE = 'GOBO1_SPIN' ORDER BY CHANNELSET_FROM_DMX"_s),
+    QCOMPARE(column(m_editor->connection(),
+                 u"SELECT CHANNELSET_INDEX FROM channeltype_table WHERE "
+                 "CHANNELFUNCTION_SUBATTRIBUTE = 'GOBO1_SPIN' ORDER BY CHANNELSET_FROM_DMX"_s),
         (QStringList {u"0"_s, u"1"_s}));
 }
 
@@ -263,13 +270,14 @@ void TestDBAccessController::channelsWithoutPositiveUidKeepTheirIndex()
     commit({u"1001"_s, u"DIM"_s, u"DIM"_s});
     commit({u"0"_s, u"PAN"_s, u"PAN"_s});
     commit({u"-4"_s, u"TILT"_s, u"TILT"_s});
-    QVERIFY(Module1::myDB->exec(u"UPDATE channeltype_table SET CHANNELTYPE_INDEX = 7 "
-                                "WHERE ACTUAL_UID <= 0"_s));
+    QVERIFY(m_editor->connection().exec(u"UPDATE channeltype_table SET CHANNELTYPE_INDEX = 7 "
+                                        "WHERE ACTUAL_UID <= 0"_s));
     addDmxRow(u"1001"_s, true);
-    DBAccessController db;
+    DBAccessController db(m_editor->connection());
     db.UpdateAllDmxRows(dmxRowStamps(doc()));
     db.UpdateIndex01Type();
-    QCOMPARE(column(u"SELECT CHANNELTYPE_INDEX FROM channeltype_table ORDER BY ACTUAL_UID DESC"_s),
+    QCOMPARE(column(m_editor->connection(),
+                 u"SELECT CHANNELTYPE_INDEX FROM channeltype_table ORDER BY ACTUAL_UID DESC"_s),
         (QStringList {u"0"_s, u"7"_s, u"7"_s}));
 }
 
@@ -280,25 +288,28 @@ void TestDBAccessController::functionLevelOnItsOwn()
     commit({u"1001"_s, u"GOBO1"_s, u"GOBO1"_s, u"0"_s, u"60"_s});
     commit({u"1001"_s, u"GOBO1"_s, u"GOBO1"_s, u"0"_s, u"20"_s});
     commit({u"1002"_s, u"DIM"_s, u"DIM"_s, u"0"_s, u"0"_s});
-    QVERIFY(Module1::myDB->exec(u"UPDATE channeltype_table SET CHANNELTYPE_INDEX = "
-                                "CASE ACTUAL_UID WHEN 1001 THEN 4 ELSE 5 END, "
-                                "CHANNELFUNCTION_INDEX = 9, CHANNELSET_INDEX = 9"_s));
-    DBAccessController().UpdateIndex02Function(u"4"_s);
-    QCOMPARE(column(u"SELECT CHANNELFUNCTION_SUBATTRIBUTE || CHANNELFUNCTION_INDEX || '/' || "
-                    "CHANNELSET_INDEX FROM channeltype_table ORDER BY rowid"_s),
+    QVERIFY(m_editor->connection().exec(u"UPDATE channeltype_table SET CHANNELTYPE_INDEX = "
+                                        "CASE ACTUAL_UID WHEN 1001 THEN 4 ELSE 5 END, "
+                                        "CHANNELFUNCTION_INDEX = 9, CHANNELSET_INDEX = 9"_s));
+    DBAccessController(m_editor->connection()).UpdateIndex02Function(u"4"_s);
+    QCOMPARE(column(m_editor->connection(),
+                 u"SELECT CHANNELFUNCTION_SUBATTRIBUTE || CHANNELFUNCTION_INDEX || '/' || "
+                 "CHANNELSET_INDEX FROM channeltype_table ORDER BY rowid"_s),
         (QStringList {u"GOBO1_SPIN1/0"_s, u"GOBO10/1"_s, u"GOBO10/0"_s, u"DIM9/9"_s}));
-    DBAccessController().UpdateIndex03Set(u"5"_s, u"9"_s);
-    QCOMPARE(one(u"SELECT CHANNELSET_INDEX FROM channeltype_table WHERE ACTUAL_UID = 1002"_s),
+    DBAccessController(m_editor->connection()).UpdateIndex03Set(u"5"_s, u"9"_s);
+    QCOMPARE(one(m_editor->connection(),
+                 u"SELECT CHANNELSET_INDEX FROM channeltype_table WHERE ACTUAL_UID = 1002"_s),
         QStringLiteral("0"));
     QVERIFY(m_platform->messages.isEmpty());
 }
 
 void TestDBAccessController::emptyTableRenumbersNothing()
 {
-    DBAccessController db;
+    DBAccessController db(m_editor->connection());
     db.UpdateAllDmxRows(dmxRowStamps(doc()));
     db.UpdateIndex01Type();
-    QCOMPARE(one(u"SELECT count(*) FROM channeltype_table"_s), QStringLiteral("0"));
+    QCOMPARE(one(m_editor->connection(), u"SELECT count(*) FROM channeltype_table"_s),
+        QStringLiteral("0"));
     QVERIFY(m_platform->messages.isEmpty());
 }
 
@@ -309,10 +320,11 @@ void TestDBAccessController::dummyChannelsKeepTheirPositions()
     commit({u"1003"_s, u"DUMMY"_s, u"DUMMY"_s});
     for (const char *uid : {"1001", "1002", "1003"})
         addDmxRow(QString::fromLatin1(uid), QLatin1String(uid) == QLatin1String("1001"));
-    DBAccessController db;
+    DBAccessController db(m_editor->connection());
     db.UpdateAllDmxRows(dmxRowStamps(doc()));
     db.UpdateIndex01Type();
-    QCOMPARE(column(u"SELECT CHANNELTYPE_INDEX FROM channeltype_table ORDER BY ACTUAL_UID"_s),
+    QCOMPARE(column(m_editor->connection(),
+                 u"SELECT CHANNELTYPE_INDEX FROM channeltype_table ORDER BY ACTUAL_UID"_s),
         (QStringList {u"0"_s, u"1"_s, u"2"_s}));
 }
 
@@ -325,11 +337,12 @@ void TestDBAccessController::sharedSubattributeKeepsEachChannelsOrder()
     commit({u"1002"_s, u"CH2"_s, u"X"_s, u"200"_s});
     addDmxRow(u"1001"_s, true);
     addDmxRow(u"1002"_s);
-    DBAccessController db;
+    DBAccessController db(m_editor->connection());
     db.UpdateAllDmxRows(dmxRowStamps(doc()));
     db.UpdateIndex01Type();
-    QCOMPARE(column(u"SELECT CHANNELFUNCTION_SUBATTRIBUTE || CHANNELFUNCTION_INDEX FROM "
-                    "channeltype_table ORDER BY CHANNELTYPE_INDEX, CHANNELFUNCTION_INDEX"_s),
+    QCOMPARE(column(m_editor->connection(),
+                 u"SELECT CHANNELFUNCTION_SUBATTRIBUTE || CHANNELFUNCTION_INDEX FROM "
+                 "channeltype_table ORDER BY CHANNELTYPE_INDEX, CHANNELFUNCTION_INDEX"_s),
         (QStringList {u"X0"_s, u"Y1"_s, u"Z0"_s, u"X1"_s}));
 }
 
@@ -342,7 +355,7 @@ void TestDBAccessController::repeatedSubattributeInOneChannel()
     commit({u"1001"_s, u"SHUTTER"_s, u"STROBE"_s, u"3000000"_s, u"100"_s});
     commit({u"1001"_s, u"SHUTTER"_s, u"SHUTTER_OPEN"_s, u"1000000"_s, u"30"_s});
     addDmxRow(u"1001"_s, true);
-    DBAccessController db;
+    DBAccessController db(m_editor->connection());
     db.UpdateAllDmxRows(dmxRowStamps(doc()));
     db.UpdateIndex01Type();
     const QStringList expected {
@@ -350,11 +363,12 @@ void TestDBAccessController::repeatedSubattributeInOneChannel()
     const QString order = QStringLiteral(
         "SELECT CHANNELFUNCTION_SUBATTRIBUTE || CHANNELFUNCTION_INDEX FROM channeltype_table "
         "ORDER BY CHANNELFUNCTION_INDEX");
-    QCOMPARE(column(order), expected);
+    QCOMPARE(column(m_editor->connection(), order), expected);
     // The function level on its own numbers them the same way.
-    QVERIFY(Module1::myDB->exec(u"UPDATE channeltype_table SET CHANNELFUNCTION_INDEX = 9"_s));
+    QVERIFY(
+        m_editor->connection().exec(u"UPDATE channeltype_table SET CHANNELFUNCTION_INDEX = 9"_s));
     db.UpdateIndex02Function(u"0"_s);
-    QCOMPARE(column(order), expected);
+    QCOMPARE(column(m_editor->connection(), order), expected);
 }
 
 void TestDBAccessController::failingStampDoesNotUndoTheOthers()
@@ -364,16 +378,17 @@ void TestDBAccessController::failingStampDoesNotUndoTheOthers()
     addDmxRow(u"1001"_s, true);
     addDmxRow(QString()); // a row without a UID, as the new scroller row has
     addDmxRow(u"1002"_s, true);
-    DBAccessController db;
+    DBAccessController db(m_editor->connection());
     db.UpdateAllDmxRows(dmxRowStamps(doc()));
     QCOMPARE(m_platform->messages.size(), 1); // the stamp of the row without UID
     for (const QString &message : m_platform->messages)
         QVERIFY2(message.startsWith(QLatin1String("Error: ")) && message.size() > 7,
             qPrintable(message));
-    QCOMPARE(column(u"SELECT LISTBOX_INDEX || DMX_BREAK_FLAG FROM channeltype_table "
-                    "ORDER BY ACTUAL_UID"_s),
+    QCOMPARE(column(m_editor->connection(),
+                 u"SELECT LISTBOX_INDEX || DMX_BREAK_FLAG FROM channeltype_table "
+                 "ORDER BY ACTUAL_UID"_s),
         (QStringList {u"0yes"_s, u"2yes"_s}));
-    QVERIFY(!Module1::myDB->inTransaction());
+    QVERIFY(!m_editor->connection().inTransaction());
 }
 
 void TestDBAccessController::quotesAndSqlAreStoredAsText()
@@ -383,26 +398,31 @@ void TestDBAccessController::quotesAndSqlAreStoredAsText()
     Record r {u"1001"_s, drop, u"O'SUB"_s};
     r.setName = name;
     commit(r);
-    DBAccessController db;
-    QCOMPARE(one(u"SELECT CHANNELSET_NAME FROM channeltype_table"_s), name);
-    QCOMPARE(one(u"SELECT CHANNELTYPE_ATTRIBUTE_NAME FROM channeltype_table"_s), drop);
+    DBAccessController db(m_editor->connection());
+    QCOMPARE(one(m_editor->connection(), u"SELECT CHANNELSET_NAME FROM channeltype_table"_s), name);
+    QCOMPARE(
+        one(m_editor->connection(), u"SELECT CHANNELTYPE_ATTRIBUTE_NAME FROM channeltype_table"_s),
+        drop);
     QCOMPARE(db.DuplicateAttributeNameChecker(drop), Uniqueness::Unique);
     QCOMPARE(db.FindAttributeName(drop), QString());
-    QCOMPARE(AttributesAlreadyUsed().CheckAttributeAlreadyUsed(drop), AttributeUse::Used);
+    QCOMPARE(AttributesAlreadyUsed(m_editor->connection()).CheckAttributeAlreadyUsed(drop),
+        AttributeUse::Used);
 
     db.UpdateSubattributeData(u"O'SUB"_s, drop, u"CHANNELFUNCTION_PHYSTO"_s, u"it's 540"_s);
-    QCOMPARE(
-        one(u"SELECT CHANNELFUNCTION_PHYSTO FROM channeltype_table"_s), QStringLiteral("it's 540"));
+    QCOMPARE(one(m_editor->connection(), u"SELECT CHANNELFUNCTION_PHYSTO FROM channeltype_table"_s),
+        QStringLiteral("it's 540"));
     db.UpdateRecords(u"1001"_s, u"CHANNELSET_NAME"_s, drop);
-    QCOMPARE(one(u"SELECT CHANNELSET_NAME FROM channeltype_table"_s), drop);
+    QCOMPARE(one(m_editor->connection(), u"SELECT CHANNELSET_NAME FROM channeltype_table"_s), drop);
     // A UID with SQL after the number selects by the number only.
     db.UpdateRecords(u"1001 OR 1=1"_s, u"CHANNELTYPE_HIGHLIGHT_VALUE"_s, u"x"_s);
     commit({u"1002"_s, u"DIM"_s, u"DIM"_s});
     db.UpdateRecords(u"1002 OR 1=1"_s, u"CHANNELTYPE_HIGHLIGHT_VALUE"_s, u"y"_s);
     QCOMPARE(
-        column(u"SELECT CHANNELTYPE_HIGHLIGHT_VALUE FROM channeltype_table ORDER BY ACTUAL_UID"_s),
+        column(m_editor->connection(),
+            u"SELECT CHANNELTYPE_HIGHLIGHT_VALUE FROM channeltype_table ORDER BY ACTUAL_UID"_s),
         (QStringList {u"x"_s, u"y"_s}));
-    QCOMPARE(one(u"SELECT count(*) FROM presettypes_table"_s), QStringLiteral("103"));
+    QCOMPARE(one(m_editor->connection(), u"SELECT count(*) FROM presettypes_table"_s),
+        QStringLiteral("103"));
     QVERIFY(m_platform->messages.isEmpty());
 }
 
@@ -435,7 +455,8 @@ void TestDBAccessController::coarseFineDuplicates()
     Record d {u"1004"_s, u"ZOOM"_s, u"ZOOM"_s, u"0"_s, u"0"_s, u"6"_s, u""_s, u"1"_s};
     for (const Record &r : {a, a, b, c, d})
         commit(r);
-    QCOMPARE(DBAccessController().DuplicateCoarseFineChecker(channel, part), result);
+    QCOMPARE(DBAccessController(m_editor->connection()).DuplicateCoarseFineChecker(channel, part),
+        result);
     QCOMPARE(m_platform->messages.size(), message ? 1 : 0);
     if (message)
         QVERIFY(m_platform->messages.first().startsWith(QLatin1String("DB Error: ")));
@@ -461,12 +482,13 @@ void TestDBAccessController::attributeDuplicates()
     commit({u"1004"_s, u"DIM"_s, u"DIM"_s});
     commit({u"1005"_s, u"PAN"_s, u"PAN"_s});
     commit({u"1005"_s, u"PAN"_s, u"PAN_ROTATE"_s});
-    QCOMPARE(DBAccessController().DuplicateAttributeNameChecker(attribute), result);
+    QCOMPARE(DBAccessController(m_editor->connection()).DuplicateAttributeNameChecker(attribute),
+        result);
 }
 
 void TestDBAccessController::referenceLookups()
 {
-    DBAccessController db;
+    DBAccessController db(m_editor->connection());
     QCOMPARE(db.FindAttributeName(u"PAN_ROTATE"_s), QStringLiteral("PAN"));
     QCOMPARE(db.FindAttributeName(u"NO_SUCH_SUB"_s), QString());
     QCOMPARE(db.FindFeatureName(u"COLORRGB1"_s), QStringLiteral("COLORRGB"));
@@ -501,11 +523,12 @@ void TestDBAccessController::physicalUnits()
 {
     QFETCH(QString, unit);
     QFETCH(QString, label);
-    SqlStatement insert = Module1::myDB->prepare(
+    SqlStatement insert = m_editor->connection().prepare(
         u"INSERT INTO featuredescriptions_table VALUES ('TEST_SUB', 'test', ?)"_s);
     insert.bindText(1, unit);
     QCOMPARE(insert.step(), SqlStatement::Step::Done);
-    QCOMPARE(DBAccessController().GetSubAttributePhysicalUnits(u"TEST_SUB"_s), label);
+    QCOMPARE(DBAccessController(m_editor->connection()).GetSubAttributePhysicalUnits(u"TEST_SUB"_s),
+        label);
 }
 
 void TestDBAccessController::lookup8Bit16Bit()
@@ -513,7 +536,7 @@ void TestDBAccessController::lookup8Bit16Bit()
     commit({u"1001"_s, u"DIM"_s, u"DIM"_s, u"0"_s, u"0"_s, u"1"_s, u""_s});
     commit({u"1002"_s, u"PAN"_s, u"PAN"_s, u"0"_s, u"0"_s, u"2"_s, u"3"_s});
     commit({u"1003"_s, u"TILT"_s, u"TILT"_s, u"0"_s, u"0"_s, u"4"_s, u"0"_s});
-    DBAccessController db;
+    DBAccessController db(m_editor->connection());
     QCOMPARE(db.Lookup8Bit16Bit(u"DIM"_s, u"DIM"_s), 8);
     QCOMPARE(db.Lookup8Bit16Bit(u"PAN"_s, u"PAN"_s), 16);
     QCOMPARE(db.Lookup8Bit16Bit(u"TILT"_s, u"TILT"_s), 8);
@@ -525,7 +548,7 @@ void TestDBAccessController::defaultsKeepEveryVersion()
     commit({u"1001"_s, u"PAN"_s, u"PAN"_s});
     commit({u"1002"_s, u"PAN"_s, u"PAN"_s}); // an invalid second PAN channel shares the function
     for (const char *physTo : {"540", "630"}) {
-        DBAccessController db;
+        DBAccessController db(m_editor->connection());
         db.CHANNELFUNCTION_SUBATTRIBUTE = u"PAN"_s;
         db.CHANNELFUNCTION_ATTRIBUTE_NAME = u"PAN"_s;
         db.CHANNELFUNCTION_INDEX = 0;
@@ -537,13 +560,14 @@ void TestDBAccessController::defaultsKeepEveryVersion()
         db.CHANNELFUNCTION_PHYSTO = QString::fromLatin1(physTo);
         db.UpdateSubAttributeDefaults();
     }
-    QCOMPARE(
-        column(u"SELECT CFT_CHANNELFUNCTION_PHYSTO FROM channelfunction_table ORDER BY P_KEY"_s),
+    QCOMPARE(column(m_editor->connection(),
+                 u"SELECT CFT_CHANNELFUNCTION_PHYSTO FROM channelfunction_table ORDER BY P_KEY"_s),
         (QStringList {u"540"_s, u"630"_s}));
-    QCOMPARE(column(u"SELECT DISTINCT CHANNELFUNCTION_FROM || '/' || CHANNELFUNCTION_PHYSTO FROM "
-                    "channeltype_table"_s),
+    QCOMPARE(column(m_editor->connection(),
+                 u"SELECT DISTINCT CHANNELFUNCTION_FROM || '/' || CHANNELFUNCTION_PHYSTO FROM "
+                 "channeltype_table"_s),
         QStringList {u"-270/630"_s});
-    DBAccessController db;
+    DBAccessController db(m_editor->connection());
     QCOMPARE(db.GetSubAttributeCount(u"PAN"_s, u"PAN"_s), 2);
     QCOMPARE(db.GetSubAttributeCount(u"TILT"_s, u"TILT"_s), 0);
     db.GetSubAttributeData(u"PAN"_s, u"PAN"_s);
@@ -558,7 +582,7 @@ void TestDBAccessController::defaultsKeepEveryVersion()
 void TestDBAccessController::malformedRangeValue()
 {
     commit({u"1001"_s, u"DIM"_s, u"DIM"_s});
-    DBAccessController db;
+    DBAccessController db(m_editor->connection());
     db.CHANNELFUNCTION_SUBATTRIBUTE = u"DIM"_s;
     db.CHANNELFUNCTION_ATTRIBUTE_NAME = u"DIM"_s;
     db.CHANNELFUNCTION_FROM = u"0"_s;
@@ -571,8 +595,10 @@ void TestDBAccessController::malformedRangeValue()
     // The update is rejected with the engine's message; the saved defaults row still goes in.
     QCOMPARE(m_platform->messages.size(), 1);
     QVERIFY(m_platform->messages.first().startsWith(QLatin1String("Error: ")));
-    QCOMPARE(one(u"SELECT CHANNELFUNCTION_TO FROM channeltype_table"_s), QString());
-    QCOMPARE(one(u"SELECT CFT_CHANNELFUNCTION_PHYSTO FROM channelfunction_table"_s),
+    QCOMPARE(one(m_editor->connection(), u"SELECT CHANNELFUNCTION_TO FROM channeltype_table"_s),
+        QString());
+    QCOMPARE(one(m_editor->connection(),
+                 u"SELECT CFT_CHANNELFUNCTION_PHYSTO FROM channelfunction_table"_s),
         QStringLiteral("1) OR (1=1"));
 }
 
@@ -582,7 +608,7 @@ void TestDBAccessController::subattributeDataUpdatesBothTables()
     commit({u"1001"_s, u"GOBO1"_s, u"GOBO1"_s});
     commit({u"1002"_s, u"GOBO1"_s, u"GOBO1"_s});
     commit({u"1002"_s, u"GOBO1"_s, u"GOBO1_SPIN"_s});
-    DBAccessController defaults;
+    DBAccessController defaults(m_editor->connection());
     defaults.CHANNELFUNCTION_SUBATTRIBUTE = u"GOBO1"_s;
     defaults.CHANNELFUNCTION_ATTRIBUTE_NAME = u"GOBO1"_s;
     defaults.CHANNELFUNCTION_FROM = defaults.CHANNELFUNCTION_TO = u"0"_s;
@@ -590,12 +616,14 @@ void TestDBAccessController::subattributeDataUpdatesBothTables()
     defaults.CHANNELFUNCTION_PHYSFROM = defaults.CHANNELFUNCTION_PHYSTO = u"0"_s;
     defaults.UpdateSubAttributeDefaults();
 
-    DBAccessController().UpdateSubattributeData(
-        u"GOBO1"_s, u"GOBO1"_s, u"CHANNELFUNCTION_FROM"_s, u"12"_s);
-    QCOMPARE(column(u"SELECT CHANNELFUNCTION_FROM FROM channeltype_table ORDER BY rowid"_s),
+    DBAccessController(m_editor->connection())
+        .UpdateSubattributeData(u"GOBO1"_s, u"GOBO1"_s, u"CHANNELFUNCTION_FROM"_s, u"12"_s);
+    QCOMPARE(column(m_editor->connection(),
+                 u"SELECT CHANNELFUNCTION_FROM FROM channeltype_table ORDER BY rowid"_s),
         (QStringList {u"12"_s, u"12"_s, u"12"_s, u""_s}));
-    QCOMPARE(
-        one(u"SELECT CFT_CHANNELFUNCTION_FROM FROM channelfunction_table"_s), QStringLiteral("12"));
+    QCOMPARE(one(m_editor->connection(),
+                 u"SELECT CFT_CHANNELFUNCTION_FROM FROM channelfunction_table"_s),
+        QStringLiteral("12"));
 }
 
 void TestDBAccessController::preFlushDelete()
@@ -603,38 +631,43 @@ void TestDBAccessController::preFlushDelete()
     commit({u"1001"_s, u"DIM"_s, u"DIM"_s});
     commit({u"1001"_s, u"DIM"_s, u"DIM"_s});
     commit({u"1002"_s, u"PAN"_s, u"PAN"_s});
-    DBAccessController db;
+    DBAccessController db(m_editor->connection());
 
     db.PreFlushDelete(QStringLiteral("1003"));
-    QCOMPARE(one(u"SELECT count(*) FROM channeltype_table"_s), QStringLiteral("3"));
+    QCOMPARE(one(m_editor->connection(), u"SELECT count(*) FROM channeltype_table"_s),
+        QStringLiteral("3"));
     QVERIFY(m_platform->messages.isEmpty());
 
     db.PreFlushDelete(QStringLiteral(""));
-    QCOMPARE(one(u"SELECT count(*) FROM channeltype_table"_s), QStringLiteral("3"));
+    QCOMPARE(one(m_editor->connection(), u"SELECT count(*) FROM channeltype_table"_s),
+        QStringLiteral("3"));
     QCOMPARE(m_platform->messages.size(), 1);
     QVERIFY(m_platform->messages.first().startsWith(QLatin1String("DB Error: ")));
     QVERIFY(m_platform->messages.first().size() > 10);
 
     db.PreFlushDelete(QStringLiteral("1001 OR 1=1"));
-    QCOMPARE(column(u"SELECT ACTUAL_UID FROM channeltype_table"_s), QStringList {u"1002"_s});
+    QCOMPARE(column(m_editor->connection(), u"SELECT ACTUAL_UID FROM channeltype_table"_s),
+        QStringList {u"1002"_s});
 }
 
 void TestDBAccessController::emptyUidInUpdateRecords()
 {
     commit({u"1001"_s, u"DIM"_s, u"DIM"_s});
-    DBAccessController().UpdateRecords(QString(), u"LISTBOX_INDEX"_s, u"4"_s);
+    DBAccessController(m_editor->connection()).UpdateRecords(QString(), u"LISTBOX_INDEX"_s, u"4"_s);
     QCOMPARE(m_platform->messages.size(), 1);
     QVERIFY(m_platform->messages.first().startsWith(QLatin1String("Error: ")));
     QVERIFY(m_platform->messages.first().size() > 7);
-    QCOMPARE(one(u"SELECT LISTBOX_INDEX FROM channeltype_table"_s), QString());
+    QCOMPARE(
+        one(m_editor->connection(), u"SELECT LISTBOX_INDEX FROM channeltype_table"_s), QString());
 }
 
 void TestDBAccessController::deleteAllDBRows()
 {
     commit({u"1001"_s, u"DIM"_s, u"DIM"_s});
-    QVERIFY(Module1::myDB->exec(u"INSERT INTO channelfunction_table (CFT_CHANNELFUNCTION_FROM) "
-                                "VALUES ('0')"_s));
-    QVERIFY(Module1::myDB->exec(u"INSERT INTO wheel_table (WHEEL_INDEX) VALUES ('0')"_s));
+    QVERIFY(
+        m_editor->connection().exec(u"INSERT INTO channelfunction_table (CFT_CHANNELFUNCTION_FROM) "
+                                    "VALUES ('0')"_s));
+    QVERIFY(m_editor->connection().exec(u"INSERT INTO wheel_table (WHEEL_INDEX) VALUES ('0')"_s));
     addDmxRow(u"1001"_s, true);
     doc().ListBoxChannelSets().addRow(u"DIM"_s);
     for (PanelField field :
@@ -644,13 +677,17 @@ void TestDBAccessController::deleteAllDBRows()
 
     // The edit path empties the tables and the lists together.
     QSignalSpy cleared(&doc(), &FixtureDocument::panelTextChanged);
-    fixtureEdits().discardFixture();
+    m_editor->edits().discardFixture();
     for (const char *table : {"channeltype_table", "channelfunction_table", "wheel_table"})
-        QCOMPARE(one(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)),
+        QCOMPARE(one(m_editor->connection(),
+                     QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)),
             QStringLiteral("0"));
-    QCOMPARE(one(u"SELECT count(*) FROM presettypes_table"_s), QStringLiteral("103"));
-    QCOMPARE(one(u"SELECT count(*) FROM featuredescriptions_table"_s), QStringLiteral("103"));
-    QCOMPARE(one(u"SELECT count(*) FROM swatchbook_table"_s), QStringLiteral("827"));
+    QCOMPARE(one(m_editor->connection(), u"SELECT count(*) FROM presettypes_table"_s),
+        QStringLiteral("103"));
+    QCOMPARE(one(m_editor->connection(), u"SELECT count(*) FROM featuredescriptions_table"_s),
+        QStringLiteral("103"));
+    QCOMPARE(one(m_editor->connection(), u"SELECT count(*) FROM swatchbook_table"_s),
+        QStringLiteral("827"));
     QCOMPARE(doc().ListBoxDMXChannels().rowCount(), 0);
     QCOMPARE(doc().ListBoxChannelSets().rowCount(), 0);
     QCOMPARE(cleared.count(), 6);
@@ -669,7 +706,7 @@ void TestDBAccessController::attributesAlreadyUsed()
     commit({u"1001"_s, u"COLORRGB1"_s, u"COLORRGB1"_s});
     commit({u"1002"_s, u"colorrgb3"_s, u"COLORRGB3"_s});
     commit({u"1003"_s, u"DIM"_s, u"DIM"_s});
-    AttributesAlreadyUsed used;
+    AttributesAlreadyUsed used(m_editor->connection());
     used.CheckUsedColours();
     QCOMPARE((QList<bool> {
                  used.COLORRGB1, used.COLORRGB2, used.COLORRGB3, used.COLORRGB4, used.COLORRGB5}),
@@ -696,10 +733,11 @@ void TestDBAccessController::collidingNumbersAgreeWithTheChecker()
     for (const Record &r : records)
         commit(r);
     bool ok = false;
-    const QSet<QString> colliding = DBAccessController().CollidingChannelNumbers(&ok);
+    const QSet<QString> colliding
+        = DBAccessController(m_editor->connection()).CollidingChannelNumbers(&ok);
     QVERIFY(ok);
     QVERIFY(!colliding.isEmpty());
-    DBAccessController checker;
+    DBAccessController checker(m_editor->connection());
     for (int part = 0; part <= 3; ++part) {
         for (int channel = 0; channel <= 9; ++channel) {
             const bool duplicate = checker.DuplicateCoarseFineChecker(
@@ -715,51 +753,54 @@ void TestDBAccessController::collidingNumbersAgreeWithTheChecker()
 
 void TestDBAccessController::transactionsKeepOnlyWhatIsCommitted()
 {
-    const auto count = [] { return one(u"SELECT count(*) FROM channeltype_table"_s); };
+    const auto count = [this] {
+        return one(m_editor->connection(), u"SELECT count(*) FROM channeltype_table"_s);
+    };
     {
-        SqlTransaction dropped;
+        SqlTransaction dropped(m_editor->connection());
         commit({u"1001"_s, u"DIM"_s, u"DIM"_s});
     }
     QCOMPARE(count(), QStringLiteral("0"));
     {
-        SqlTransaction outer;
+        SqlTransaction outer(m_editor->connection());
         commit({u"1001"_s, u"DIM"_s, u"DIM"_s});
         {
             // An inner transaction left uncommitted undoes its own work only.
-            SqlTransaction inner;
+            SqlTransaction inner(m_editor->connection());
             commit({u"1002"_s, u"PAN"_s, u"PAN"_s});
         }
         {
-            SqlTransaction inner;
+            SqlTransaction inner(m_editor->connection());
             commit({u"1003"_s, u"TILT"_s, u"TILT"_s});
             QVERIFY(inner.commit());
         }
         {
             // A joined one is the outer transaction's: its work stays until the outer ends.
-            SqlTransaction joined(SqlTransaction::Nesting::Join);
+            SqlTransaction joined(m_editor->connection(), SqlTransaction::Nesting::Join);
             commit({u"1004"_s, u"ZOOM"_s, u"ZOOM"_s});
         }
         QVERIFY(outer.commit());
     }
     {
-        SqlTransaction outer;
+        SqlTransaction outer(m_editor->connection());
         {
-            SqlTransaction joined(SqlTransaction::Nesting::Join);
+            SqlTransaction joined(m_editor->connection(), SqlTransaction::Nesting::Join);
             commit({u"1005"_s, u"IRIS"_s, u"IRIS"_s});
             QVERIFY(joined.commit());
         }
-        QVERIFY(Module1::myDB->inTransaction());
+        QVERIFY(m_editor->connection().inTransaction());
         // Left uncommitted, the outer takes the joined work with it.
     }
     {
         // With no transaction open, a joined one is a transaction of its own.
-        SqlTransaction alone(SqlTransaction::Nesting::Join);
-        QVERIFY(Module1::myDB->inTransaction());
+        SqlTransaction alone(m_editor->connection(), SqlTransaction::Nesting::Join);
+        QVERIFY(m_editor->connection().inTransaction());
         commit({u"1006"_s, u"FOCUS"_s, u"FOCUS"_s});
     }
-    QCOMPARE(column(u"SELECT ACTUAL_UID FROM channeltype_table ORDER BY ACTUAL_UID"_s),
+    QCOMPARE(column(m_editor->connection(),
+                 u"SELECT ACTUAL_UID FROM channeltype_table ORDER BY ACTUAL_UID"_s),
         (QStringList {u"1001"_s, u"1003"_s, u"1004"_s}));
-    QVERIFY(!Module1::myDB->inTransaction());
+    QVERIFY(!m_editor->connection().inTransaction());
     QVERIFY(m_platform->messages.isEmpty());
 }
 
@@ -770,39 +811,44 @@ void TestDBAccessController::walkedReadHandsOverTheRowsInOrder()
     const QString sql = u"SELECT ACTUAL_UID, CHANNELTYPE_ATTRIBUTE_NAME, CHANNELTYPE_FINE_VALUE "
                         "FROM channeltype_table WHERE ACTUAL_UID > ? ORDER BY ACTUAL_UID"_s;
     QList<QStringList> walked;
-    const SqlResult all = guardedReadEach(sql, {1000}, [&](const SqlStatement &row) {
-        walked << QStringList {row.text(0), row.text(1), row.text(2)};
-        return true;
-    });
+    const SqlResult all
+        = guardedReadEach(m_editor->connection(), sql, {1000}, [&](const SqlStatement &row) {
+              walked << QStringList {row.text(0), row.text(1), row.text(2)};
+              return true;
+          });
     QVERIFY(all.ok);
-    QCOMPARE(walked, guardedRead(sql, {1000}).rows);
+    QCOMPARE(walked, guardedRead(m_editor->connection(), sql, {1000}).rows);
     QCOMPARE(walked.value(0), (QStringList {u"1001"_s, u"DIM1001"_s, QString()}));
 
     // Stopped early, the walk ends without a failure, and the query runs in full next time.
     int seen = 0;
-    QVERIFY(guardedReadEach(sql, {1000}, [&](const SqlStatement &) { return ++seen < 2; }).ok);
+    QVERIFY(guardedReadEach(m_editor->connection(), sql, {1000}, [&](const SqlStatement &) {
+        return ++seen < 2;
+    }).ok);
     QCOMPARE(seen, 2);
-    QCOMPARE(guardedRead(sql, {1000}).rowCount(), 3);
+    QCOMPARE(guardedRead(m_editor->connection(), sql, {1000}).rowCount(), 3);
     QVERIFY(m_platform->messages.isEmpty());
 }
 
 void TestDBAccessController::failuresAreValuesAndShownOnce()
 {
-    const SqlResult write = guardedWrite(QStringLiteral("INSERT INTO nowhere VALUES (1)"));
+    const SqlResult write
+        = guardedWrite(m_editor->connection(), QStringLiteral("INSERT INTO nowhere VALUES (1)"));
     QVERIFY(!write.ok);
     QCOMPARE(write.message, QStringLiteral("Error: no such table: nowhere"));
     QCOMPARE(m_platform->messages, QStringList {write.message}); // no scope: shown at once
 
     m_platform->messages.clear();
     {
-        SqlErrorScope scope;
+        SqlErrorScope scope(m_editor->connection());
         for (int i = 0; i < 3; ++i) {
-            const SqlRows rows = guardedRead(QStringLiteral("SELECT * FROM nowhere"));
+            const SqlRows rows
+                = guardedRead(m_editor->connection(), QStringLiteral("SELECT * FROM nowhere"));
             QVERIFY(!rows.ok);
             QCOMPARE(rows.message, QStringLiteral("DB Error: no such table: nowhere"));
         }
-        guardedWrite(QStringLiteral("DELETE FROM nowhere"));
-        const SqlResult walk = guardedReadEach(
+        guardedWrite(m_editor->connection(), QStringLiteral("DELETE FROM nowhere"));
+        const SqlResult walk = guardedReadEach(m_editor->connection(),
             QStringLiteral("SELECT * FROM nowhere"), {}, [](const SqlStatement &) { return true; });
         QVERIFY(!walk.ok);
         QCOMPARE(walk.message, QStringLiteral("DB Error: no such table: nowhere"));

@@ -4,8 +4,8 @@
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
 #include "edit/FixtureEdits.h"
-#include "edit/Module1.h"
 #include "edit/Validation.h"
+#include "edit/Workspace.h"
 #include "export/XmlWriteFixtureType.h"
 #include "import/ImportCommand.h"
 
@@ -49,28 +49,30 @@ const QList<GelString::Frame> kThreeFrames
     = {{u"R2"_s, u"255 209 172"_s}, {u"L106"_s, u"240 0 50"_s}, {u"Deep Blue"_s, u"0 0 40"_s}};
 
 // The stored gel string as "slot|name|r g b|wheel index" in stored order.
-QStringList storedWheel()
+QStringList storedWheel(SqlConnection &db)
 {
-    return column(u"SELECT WHEEL_SLOT_INDEX || '|' || WHEEL_SLOT_MEDIA_NAME || '|' || "
-                  "WHEEL_SLOT_MEDIA_RED || ' ' || WHEEL_SLOT_MEDIA_GREEN || ' ' || "
-                  "WHEEL_SLOT_MEDIA_BLUE || '|' || WHEEL_INDEX FROM wheel_table "
-                  "WHERE WHEEL_ATTRIBUTE_NAME = 'SCROLLER' ORDER BY rowid"_s);
+    return column(db,
+        u"SELECT WHEEL_SLOT_INDEX || '|' || WHEEL_SLOT_MEDIA_NAME || '|' || "
+        "WHEEL_SLOT_MEDIA_RED || ' ' || WHEEL_SLOT_MEDIA_GREEN || ' ' || "
+        "WHEEL_SLOT_MEDIA_BLUE || '|' || WHEEL_INDEX FROM wheel_table "
+        "WHERE WHEEL_ATTRIBUTE_NAME = 'SCROLLER' ORDER BY rowid"_s);
 }
 
 // The stored sets of the channel `uid` as "name|from-to|slot|slot from|slot to", in set order.
-QStringList storedSets(const QString &uid)
+QStringList storedSets(SqlConnection &db, const QString &uid)
 {
-    return column(u"SELECT CHANNELSET_NAME || '|' || CHANNELSET_FROM_DMX || '-' || "
-                  "CHANNELSET_TO_DMX || '|' || CHANNELSET_SLOT_INDEX || '|' || "
-                  "CHANNELSET_SLOT_FROM || '|' || CHANNELSET_SLOT_TO FROM channeltype_table "
-                  "WHERE ACTUAL_UID = %1 ORDER BY CAST(CHANNELSET_INDEX AS INTEGER)"_s.arg(uid));
+    return column(db,
+        u"SELECT CHANNELSET_NAME || '|' || CHANNELSET_FROM_DMX || '-' || "
+        "CHANNELSET_TO_DMX || '|' || CHANNELSET_SLOT_INDEX || '|' || "
+        "CHANNELSET_SLOT_FROM || '|' || CHANNELSET_SLOT_TO FROM channeltype_table "
+        "WHERE ACTUAL_UID = %1 ORDER BY CAST(CHANNELSET_INDEX AS INTEGER)"_s.arg(uid));
 }
 
 // Everything the derived pass writes or marks, to compare the pass that followed the edit with
 // the whole one.
 QStringList passResult(const FixtureDocument &document)
 {
-    QStringList result = column(
+    QStringList result = column(document.connection(),
         u"SELECT quote(ACTUAL_UID) || ' ' || quote(LISTBOX_INDEX) || ' ' || quote(DMX_BREAK_FLAG) "
         "|| ' ' || quote(CHANNELTYPE_INDEX) || ' ' || quote(CHANNELTYPE_PART) || ' ' || "
         "quote(CHANNELFUNCTION_INDEX) || ' ' || quote(CHANNELSET_INDEX) || ' ' || "
@@ -133,7 +135,7 @@ private:
 
 QString TestGelString::newScroller()
 {
-    if (!fixtureEdits().newScrollerFixtureType().ok)
+    if (!m_editor->edits().newScrollerFixtureType().ok)
         return {};
     ListTable &dmx = doc().ListBoxDMXChannels();
     dmx.setListIndex(dmx.rowCount() - 1);
@@ -143,14 +145,14 @@ QString TestGelString::newScroller()
 QString TestGelString::dialogScroller()
 {
     AddedChannel added;
-    if (!fixtureEdits().addChannel(&added).ok)
+    if (!m_editor->edits().addChannel(&added).ok)
         return {};
     ChannelInput input;
     input.coarse = added.suggestedCoarse;
     input.attribute = u"SCROLLER"_s;
     input.uid = added.uid;
     input.newChannel = true;
-    return fixtureEdits().saveChannel(input).ok ? added.uid : QString();
+    return m_editor->edits().saveChannel(input).ok ? added.uid : QString();
 }
 
 void TestGelString::stripLettersAndZeros_data()
@@ -270,22 +272,24 @@ void TestGelString::searchUsesTheDigitsOnly()
     QFETCH(QString, search);
     QFETCH(QString, digits);
     bool ok = false;
-    const QList<GelString::Gel> gels = GelString::gelsMatching(search, &ok);
+    const QList<GelString::Gel> gels = GelString::gelsMatching(m_editor->connection(), search, &ok);
     QVERIFY(ok);
     // Every gel whose key holds the digits, in table order, and nothing else.
-    const QStringList expected
-        = column(u"SELECT GEL_KEY FROM swatchbook_table WHERE instr(GEL_KEY, '%1') > 0 "
-                 "ORDER BY rowid"_s.arg(digits));
+    const QStringList expected = column(m_editor->connection(),
+        u"SELECT GEL_KEY FROM swatchbook_table WHERE instr(GEL_KEY, '%1') > 0 "
+        "ORDER BY rowid"_s.arg(digits));
     QStringList keys;
     for (const GelString::Gel &gel : gels)
         keys << gel.number;
     QCOMPARE(keys, expected);
     QVERIFY(!gels.isEmpty());
     if (digits.isEmpty())
-        QCOMPARE(gels.size(), one(u"SELECT count(*) FROM swatchbook_table"_s).toInt());
+        QCOMPARE(gels.size(),
+            one(m_editor->connection(), u"SELECT count(*) FROM swatchbook_table"_s).toInt());
     const GelString::Gel &first = gels.constFirst();
     QCOMPARE(first.colour,
-        one(u"SELECT RED || ' ' || GREEN || ' ' || BLUE FROM swatchbook_table WHERE GEL_KEY = '%1'"_s
+        one(m_editor->connection(),
+            u"SELECT RED || ' ' || GREEN || ' ' || BLUE FROM swatchbook_table WHERE GEL_KEY = '%1'"_s
                 .arg(first.number)));
     QVERIFY(m_editor->platform().messages.isEmpty());
 }
@@ -321,17 +325,18 @@ void TestGelString::storesWheelAndSetsInFrameOrder()
         doc().ListBoxDMXChannels().setCellText(0, DmxColumn::Fine, u"2"_s);
         doc().followDmxSelection();
     }
-    QSignalSpy changed(&fixtureEdits(), &FixtureEdits::fixtureChanged);
-    const EditResult result = fixtureEdits().storeGelString(uid, frames);
+    QSignalSpy changed(&m_editor->edits(), &FixtureEdits::fixtureChanged);
+    const EditResult result = m_editor->edits().storeGelString(uid, frames);
     QVERIFY(result.ok);
     QCOMPARE(changed.count(), 1);
 
     QStringList wheel;
     for (int i = 0; i < frames.size(); ++i)
         wheel << u"%1|%2|%3|0"_s.arg(i).arg(frames.at(i).name, frames.at(i).colour);
-    QCOMPARE(storedWheel(), wheel);
-    QCOMPARE(storedSets(uid), sets);
-    QCOMPARE(one(u"SELECT count(DISTINCT CHANNELFUNCTION_SUBATTRIBUTE) || '|' || "
+    QCOMPARE(storedWheel(m_editor->connection()), wheel);
+    QCOMPARE(storedSets(m_editor->connection(), uid), sets);
+    QCOMPARE(one(m_editor->connection(),
+                 u"SELECT count(DISTINCT CHANNELFUNCTION_SUBATTRIBUTE) || '|' || "
                  "group_concat(DISTINCT CHANNELFUNCTION_SUBATTRIBUTE) FROM channeltype_table"_s),
         u"1|SCROLLERSELECT"_s);
     // The set list shows them too, with the frames' colours beside their slot numbers.
@@ -349,38 +354,40 @@ void TestGelString::storesWheelAndSetsInFrameOrder()
 void TestGelString::storingAgainReplacesTheGelString()
 {
     const QString uid = newScroller();
-    QVERIFY(fixtureEdits().storeGelString(uid, kThreeFrames).ok);
-    QVERIFY(fixtureEdits().storeGelString(uid, {{u"Open"_s, u"255 255 255"_s}}).ok);
-    QCOMPARE(storedWheel(), QStringList {u"0|Open|255 255 255|0"_s});
-    QCOMPARE(storedSets(uid), QStringList {u"Open|0-255|1|0|0"_s});
-    QCOMPARE(GelString::storedFrames(), (QList<GelString::Frame> {{u"Open"_s, u"255 255 255"_s}}));
+    QVERIFY(m_editor->edits().storeGelString(uid, kThreeFrames).ok);
+    QVERIFY(m_editor->edits().storeGelString(uid, {{u"Open"_s, u"255 255 255"_s}}).ok);
+    QCOMPARE(storedWheel(m_editor->connection()), QStringList {u"0|Open|255 255 255|0"_s});
+    QCOMPARE(storedSets(m_editor->connection(), uid), QStringList {u"Open|0-255|1|0|0"_s});
+    QCOMPARE(GelString::storedFrames(m_editor->connection()),
+        (QList<GelString::Frame> {{u"Open"_s, u"255 255 255"_s}}));
 }
 
 void TestGelString::noFramesStoreNothing()
 {
     const QString uid = newScroller();
-    QSignalSpy changed(&fixtureEdits(), &FixtureEdits::fixtureChanged);
-    QVERIFY(fixtureEdits().storeGelString(uid, {}).ok);
+    QSignalSpy changed(&m_editor->edits(), &FixtureEdits::fixtureChanged);
+    QVERIFY(m_editor->edits().storeGelString(uid, {}).ok);
     QCOMPARE(changed.count(), 0);
-    QCOMPARE(one(u"SELECT count(*) FROM wheel_table"_s), u"0"_s);
-    QCOMPARE(one(u"SELECT count(*) FROM channeltype_table"_s), u"0"_s);
+    QCOMPARE(one(m_editor->connection(), u"SELECT count(*) FROM wheel_table"_s), u"0"_s);
+    QCOMPARE(one(m_editor->connection(), u"SELECT count(*) FROM channeltype_table"_s), u"0"_s);
 }
 
 void TestGelString::storesIntoTheChannelItWasMadeFor()
 {
-    QVERIFY(importFixture(fixtureEdits(), fixtureFile(goboChannel(u"GOBO1"_s, 5))).ok);
+    QVERIFY(importFixture(m_editor->workspace(), fixtureFile(goboChannel(u"GOBO1"_s, 5))).ok);
     const QString scroller = newScroller();
     ListTable &dmx = doc().ListBoxDMXChannels();
     const QString gobo = dmx.cellText(0, DmxColumn::UID);
-    const QStringList goboSets = storedSets(gobo);
+    const QStringList goboSets = storedSets(m_editor->connection(), gobo);
     // The user clicks the gobo channel while the wizard is open.
     dmx.setListIndex(0);
     QCOMPARE(doc().mUIDCurrent, gobo);
 
-    QVERIFY(fixtureEdits().storeGelString(scroller, kThreeFrames).ok);
-    QCOMPARE(storedSets(scroller).size(), 3);
-    QCOMPARE(storedSets(gobo), goboSets);
-    QCOMPARE(one(u"SELECT count(*) FROM channeltype_table WHERE ACTUAL_UID = %1 AND "
+    QVERIFY(m_editor->edits().storeGelString(scroller, kThreeFrames).ok);
+    QCOMPARE(storedSets(m_editor->connection(), scroller).size(), 3);
+    QCOMPARE(storedSets(m_editor->connection(), gobo), goboSets);
+    QCOMPARE(one(m_editor->connection(),
+                 u"SELECT count(*) FROM channeltype_table WHERE ACTUAL_UID = %1 AND "
                  "CHANNELFUNCTION_SUBATTRIBUTE = 'SCROLLERSELECT'"_s.arg(gobo)),
         u"0"_s);
     // The scroller is current again, showing its new sets.
@@ -406,38 +413,43 @@ void TestGelString::refusedWhenTheChannelIsGone()
 {
     QFETCH(QString, change);
     QFETCH(QString, message);
-    QVERIFY(importFixture(fixtureEdits(), fixtureFile(goboChannel(u"GOBO1"_s, 5))).ok);
+    QVERIFY(importFixture(m_editor->workspace(), fixtureFile(goboChannel(u"GOBO1"_s, 5))).ok);
     const QString scroller = newScroller();
     // An earlier gel string that must survive the refusal.
-    QVERIFY(fixtureEdits().storeGelString(scroller, {{u"Old"_s, u"1 2 3"_s}}).ok);
+    QVERIFY(m_editor->edits().storeGelString(scroller, {{u"Old"_s, u"1 2 3"_s}}).ok);
     if (change == u"delete") {
-        QVERIFY(fixtureEdits().deleteChannel().ok);
+        QVERIFY(m_editor->edits().deleteChannel().ok);
     } else if (change == u"new") {
-        QVERIFY(fixtureEdits().newFixtureType().ok);
+        QVERIFY(m_editor->edits().newFixtureType().ok);
     } else {
         ChannelInput input;
         input.coarse = u"1"_s;
         input.attribute = u"DIM"_s;
         input.uid = scroller;
-        QVERIFY(fixtureEdits().saveChannel(input).ok);
+        QVERIFY(m_editor->edits().saveChannel(input).ok);
     }
-    const QString channels = one(u"SELECT group_concat(rowid || ACTUAL_UID || CHANNELSET_NAME) "
-                                 "FROM channeltype_table"_s);
-    const QStringList wheel = storedWheel();
-    const QStringList allWheels = column(u"SELECT WHEEL_SLOT_MEDIA_NAME FROM wheel_table"_s);
+    const QString channels = one(m_editor->connection(),
+        u"SELECT group_concat(rowid || ACTUAL_UID || CHANNELSET_NAME) "
+        "FROM channeltype_table"_s);
+    const QStringList wheel = storedWheel(m_editor->connection());
+    const QStringList allWheels
+        = column(m_editor->connection(), u"SELECT WHEEL_SLOT_MEDIA_NAME FROM wheel_table"_s);
 
-    QSignalSpy changed(&fixtureEdits(), &FixtureEdits::fixtureChanged);
-    const EditResult result = fixtureEdits().storeGelString(scroller, kThreeFrames);
+    QSignalSpy changed(&m_editor->edits(), &FixtureEdits::fixtureChanged);
+    const EditResult result = m_editor->edits().storeGelString(scroller, kThreeFrames);
     QVERIFY(!result.ok);
     QCOMPARE(result.messages, QStringList {message});
     QCOMPARE(changed.count(), 0);
     // Nothing was stored anywhere: no wheel, no sets on whichever channel is current.
-    QCOMPARE(one(u"SELECT group_concat(rowid || ACTUAL_UID || CHANNELSET_NAME) FROM "
+    QCOMPARE(one(m_editor->connection(),
+                 u"SELECT group_concat(rowid || ACTUAL_UID || CHANNELSET_NAME) FROM "
                  "channeltype_table"_s),
         channels);
-    QCOMPARE(storedWheel(), wheel);
-    QCOMPARE(column(u"SELECT WHEEL_SLOT_MEDIA_NAME FROM wheel_table"_s), allWheels);
-    QVERIFY(!column(u"SELECT CHANNELSET_NAME FROM channeltype_table"_s).contains(u"R2"_s));
+    QCOMPARE(storedWheel(m_editor->connection()), wheel);
+    QCOMPARE(column(m_editor->connection(), u"SELECT WHEEL_SLOT_MEDIA_NAME FROM wheel_table"_s),
+        allWheels);
+    QVERIFY(!column(m_editor->connection(), u"SELECT CHANNELSET_NAME FROM channeltype_table"_s)
+                 .contains(u"R2"_s));
 }
 
 void TestGelString::gelStringTakesAWheelOfItsOwn_data()
@@ -472,33 +484,36 @@ void TestGelString::gelStringTakesAWheelOfItsOwn()
     QFETCH(QString, wheels);
     QFETCH(bool, throughTheDialog);
     QFETCH(int, index);
-    QVERIFY(importFixture(fixtureEdits(), fixtureFile(channels, wheels)).ok);
+    QVERIFY(importFixture(m_editor->workspace(), fixtureFile(channels, wheels)).ok);
     const QString uid = throughTheDialog ? dialogScroller() : newScroller();
     QVERIFY(!uid.isEmpty());
-    const QStringList otherWheels
-        = column(u"SELECT WHEEL_INDEX || WHEEL_SUBATTRIBUTE || WHEEL_SLOT_INDEX FROM wheel_table "
-                 "WHERE WHEEL_ATTRIBUTE_NAME IS NOT 'SCROLLER' ORDER BY rowid"_s);
+    const QStringList otherWheels = column(m_editor->connection(),
+        u"SELECT WHEEL_INDEX || WHEEL_SUBATTRIBUTE || WHEEL_SLOT_INDEX FROM wheel_table "
+        "WHERE WHEEL_ATTRIBUTE_NAME IS NOT 'SCROLLER' ORDER BY rowid"_s);
 
-    QVERIFY(fixtureEdits().storeGelString(uid, kThreeFrames).ok);
+    QVERIFY(m_editor->edits().storeGelString(uid, kThreeFrames).ok);
     const QString wheelIndex = QString::number(index);
     const QString wheelNumber = QString::number(index + 1);
-    QCOMPARE(column(u"SELECT DISTINCT WHEEL_INDEX FROM wheel_table WHERE "
-                    "WHEEL_SUBATTRIBUTE = 'SCROLLERSELECT'"_s),
+    QCOMPARE(column(m_editor->connection(),
+                 u"SELECT DISTINCT WHEEL_INDEX FROM wheel_table WHERE "
+                 "WHEEL_SUBATTRIBUTE = 'SCROLLERSELECT'"_s),
         QStringList {wheelIndex});
     // The other wheels are untouched.
-    QCOMPARE(column(u"SELECT WHEEL_INDEX || WHEEL_SUBATTRIBUTE || WHEEL_SLOT_INDEX FROM "
-                    "wheel_table WHERE WHEEL_ATTRIBUTE_NAME IS NOT 'SCROLLER' ORDER BY rowid"_s),
+    QCOMPARE(column(m_editor->connection(),
+                 u"SELECT WHEEL_INDEX || WHEEL_SUBATTRIBUTE || WHEEL_SLOT_INDEX FROM "
+                 "wheel_table WHERE WHEEL_ATTRIBUTE_NAME IS NOT 'SCROLLER' ORDER BY rowid"_s),
         otherWheels);
     // The scroller function follows its wheel in both working tables.
     QCOMPARE(
-        column(
+        column(m_editor->connection(),
             u"SELECT DISTINCT CHANNELFUNCTION_WHEEL_NUMBER || '/' || "
             "CHANNELFUNCTION_WHEEL_INDEX FROM channeltype_table WHERE ACTUAL_UID = %1"_s.arg(uid)),
         QStringList {wheelNumber + u'/' + wheelIndex});
     // The wheel is the function's own: no saved version, which a new scroller function would
     // start from, carries it to another.
-    QCOMPARE(column(u"SELECT COUNT(*) FROM channelfunction_table WHERE "
-                    "CFT_CHANNELFUNCTION_WHEEL_NUMBER IS NOT NULL"_s),
+    QCOMPARE(column(m_editor->connection(),
+                 u"SELECT COUNT(*) FROM channelfunction_table WHERE "
+                 "CFT_CHANNELFUNCTION_WHEEL_NUMBER IS NOT NULL"_s),
         QStringList {u"0"_s});
     QVERIFY(m_editor->platform().messages.isEmpty());
 }
@@ -506,15 +521,15 @@ void TestGelString::gelStringTakesAWheelOfItsOwn()
 void TestGelString::exportWritesTwoWheels()
 {
     QVERIFY(importFixture(
-        fixtureEdits(), fixtureFile(goboChannel(u"GOBO1"_s, 5), goboWheel(u"GOBO1"_s, 0)))
+        m_editor->workspace(), fixtureFile(goboChannel(u"GOBO1"_s, 5), goboWheel(u"GOBO1"_s, 0)))
                 .ok);
     const QString uid = newScroller();
-    QVERIFY(fixtureEdits().storeGelString(uid, kThreeFrames).ok);
+    QVERIFY(m_editor->edits().storeGelString(uid, kThreeFrames).ok);
 
     const QString trn2 = m_editor->filePath(u"trn2"_s);
     const QString pyx2 = m_editor->filePath(u"pyx2"_s);
     QVERIFY(QDir().mkpath(trn2) && QDir().mkpath(pyx2));
-    XmlWriteFixtureType writer(doc());
+    XmlWriteFixtureType writer(m_editor->workspace());
     writer.exportLocationTrn2 = trn2;
     writer.exportLocationPyx2 = pyx2;
     writer.writeFixtureFile();
@@ -550,18 +565,18 @@ void TestGelString::exportWritesTwoWheels()
 
 void TestGelString::passFollowingTheEditMatchesTheWholePass()
 {
-    QVERIFY(importFixture(fixtureEdits(),
+    QVERIFY(importFixture(m_editor->workspace(),
         fixtureFile(goboChannel(u"GOBO1"_s, 1)
             + uR"(<ChannelType attribute="DIM" part="2" coarse="1"/>)"_s))
                 .ok);
     const QString uid = newScroller();
     // Coarse 1 collides with the gobo channel of the first break.
-    const EditResult result = fixtureEdits().storeGelString(uid, kThreeFrames);
+    const EditResult result = m_editor->edits().storeGelString(uid, kThreeFrames);
     QVERIFY(result.ok);
-    QVERIFY(fixtureEdits().lastPassFollowedTheEdit());
+    QVERIFY(m_editor->edits().lastPassFollowedTheEdit());
     const QStringList followed = passResult(doc());
-    QVERIFY(fixtureEdits().refresh().ok);
-    QVERIFY(!fixtureEdits().lastPassFollowedTheEdit());
+    QVERIFY(m_editor->edits().refresh().ok);
+    QVERIFY(!m_editor->edits().lastPassFollowedTheEdit());
     refreshBreakTags(doc());
     markCollisions(doc());
     QCOMPARE(passResult(doc()), followed);

@@ -2,7 +2,6 @@
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
 #include "db/TableChangeLog.h"
-#include "edit/Module1.h"
 
 #include <QtTest>
 
@@ -11,12 +10,12 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Every row of the working tables with its row id and all its columns, as text (NULL shows).
-QStringList tables()
+QStringList tables(SqlConnection &db)
 {
     QStringList rows;
     for (const char *table : {"channeltype_table", "channelfunction_table", "wheel_table"}) {
-        SqlStatement select = Module1::myDB->prepare(
-            u"SELECT rowid, * FROM "_s + QLatin1String(table) + u" ORDER BY rowid"_s);
+        SqlStatement select
+            = db.prepare(u"SELECT rowid, * FROM "_s + QLatin1String(table) + u" ORDER BY rowid"_s);
         while (select.step() == SqlStatement::Step::Row) {
             QStringList cells {QLatin1String(table)};
             for (int column = 0; column < select.columnCount(); ++column)
@@ -27,33 +26,32 @@ QStringList tables()
     return rows;
 }
 
-bool exec(const QString &sql)
+bool exec(SqlConnection &db, const QString &sql)
 {
-    const bool done = Module1::myDB->exec(sql);
+    const bool done = db.exec(sql);
     if (!done)
-        qWarning("%s: %s", qPrintable(sql), qPrintable(Module1::myDB->lastError()));
+        qWarning("%s: %s", qPrintable(sql), qPrintable(db.lastError()));
     return done;
 }
 
 // Reverts `batch` in a transaction, as an undo does, recording into `recordInto` unless it is 0.
-bool revert(qint64 batch, qint64 recordInto = 0)
+bool revert(SqlConnection &db, qint64 batch, qint64 recordInto = 0)
 {
-    SqlTransaction transaction;
+    SqlTransaction transaction(db);
     QString error;
-    if (!TableChangeLog::revert(*Module1::myDB, batch, recordInto, &error)
-        || !transaction.commit()) {
+    if (!TableChangeLog::revert(db, batch, recordInto, &error) || !transaction.commit()) {
         qWarning("revert: %s", qPrintable(error));
         return false;
     }
     return true;
 }
 
-int loggedRows()
+int loggedRows(SqlConnection &db)
 {
-    return Module1::myDB
-        ->column(u"SELECT (SELECT COUNT(*) FROM rw_log_channeltype_table) + "
-                 "(SELECT COUNT(*) FROM rw_log_channelfunction_table) + "
-                 "(SELECT COUNT(*) FROM rw_log_wheel_table)"_s)
+    return db
+        .column(u"SELECT (SELECT COUNT(*) FROM rw_log_channeltype_table) + "
+                "(SELECT COUNT(*) FROM rw_log_channelfunction_table) + "
+                "(SELECT COUNT(*) FROM rw_log_wheel_table)"_s)
         .value(0)
         .toInt();
 }
@@ -72,20 +70,23 @@ private slots:
         m_editor = std::make_unique<EditorFixture>();
         QVERIFY(m_editor->isValid());
         QString error;
-        QVERIFY2(TableChangeLog::install(*Module1::myDB, &error), qPrintable(error));
+        QVERIFY2(TableChangeLog::install(m_editor->connection(), &error), qPrintable(error));
         // Three records of two channels, a saved function and a wheel slot.
-        QVERIFY(exec(u"INSERT INTO channeltype_table (ACTUAL_UID, CHANNELTYPE_INDEX, "
-                     "CHANNELTYPE_ATTRIBUTE_NAME, CHANNELTYPE_COARSE_VALUE, "
-                     "CHANNELFUNCTION_SUBATTRIBUTE, CHANNELSET_NAME, CHANNELSET_FROM_DMX, "
-                     "CHANNELSET_SLOT_INDEX, LISTBOX_INDEX) VALUES "
-                     "(1, 0, 'DIM', 1, 'DIM', 'Closed', 0, NULL, 0), "
-                     "(1, 0, 'DIM', 1, 'DIM', 'Open', 1, NULL, 0), "
-                     "(2, 1, 'GOBO1', 2, 'GOBO1', 'Dots', 10, '2', 1)"_s));
-        QVERIFY(exec(u"INSERT INTO channelfunction_table (CFT_CHANNELFUNCTION_INDEX, "
-                     "CFT_CHANNELFUNCTION_FROM, CFT_CHANNELFUNCTION_SUBATTRIBUTE) "
-                     "VALUES (0, '-270', 'PAN')"_s));
-        QVERIFY(exec(u"INSERT INTO wheel_table (WHEEL_INDEX, WHEEL_SUBATTRIBUTE, "
-                     "WHEEL_SLOT_INDEX, WHEEL_SLOT_MEDIA_NAME) VALUES (1, 'GOBO1', 1, 'Dots')"_s));
+        QVERIFY(exec(m_editor->connection(),
+            u"INSERT INTO channeltype_table (ACTUAL_UID, CHANNELTYPE_INDEX, "
+            "CHANNELTYPE_ATTRIBUTE_NAME, CHANNELTYPE_COARSE_VALUE, "
+            "CHANNELFUNCTION_SUBATTRIBUTE, CHANNELSET_NAME, CHANNELSET_FROM_DMX, "
+            "CHANNELSET_SLOT_INDEX, LISTBOX_INDEX) VALUES "
+            "(1, 0, 'DIM', 1, 'DIM', 'Closed', 0, NULL, 0), "
+            "(1, 0, 'DIM', 1, 'DIM', 'Open', 1, NULL, 0), "
+            "(2, 1, 'GOBO1', 2, 'GOBO1', 'Dots', 10, '2', 1)"_s));
+        QVERIFY(exec(m_editor->connection(),
+            u"INSERT INTO channelfunction_table (CFT_CHANNELFUNCTION_INDEX, "
+            "CFT_CHANNELFUNCTION_FROM, CFT_CHANNELFUNCTION_SUBATTRIBUTE) "
+            "VALUES (0, '-270', 'PAN')"_s));
+        QVERIFY(exec(m_editor->connection(),
+            u"INSERT INTO wheel_table (WHEEL_INDEX, WHEEL_SUBATTRIBUTE, "
+            "WHEEL_SLOT_INDEX, WHEEL_SLOT_MEDIA_NAME) VALUES (1, 'GOBO1', 1, 'Dots')"_s));
     }
     void cleanup() { m_editor.reset(); }
 
@@ -175,52 +176,53 @@ void TestTableChangeLog::revertsAndLeadsForward()
     QFETCH(QString, work);
     QFETCH(QString, fill);
     QFETCH(QString, more);
-    SqlConnection &db = *Module1::myDB;
-    const QStringList before = tables();
+    SqlConnection &db = m_editor->connection();
+    const QStringList before = tables(db);
     const qint64 batch = TableChangeLog::newBatch(db);
     QVERIFY(batch > 0);
     QVERIFY(TableChangeLog::record(db, batch));
-    QVERIFY(exec(work));
+    QVERIFY(exec(db, work));
     if (!fill.isEmpty()) {
         QVERIFY(TableChangeLog::tablesEmpty(db));
         QString error;
         QVERIFY2(TableChangeLog::noteEmptied(db, batch, &error), qPrintable(error));
         TableChangeLog::stopRecording(db);
-        QVERIFY(exec(fill));
+        QVERIFY(exec(db, fill));
         QVERIFY(TableChangeLog::record(db, batch));
         QVERIFY(!TableChangeLog::tablesEmpty(db));
         if (!more.isEmpty())
-            QVERIFY(exec(more));
+            QVERIFY(exec(db, more));
     }
     TableChangeLog::stopRecording(db);
-    const QStringList after = tables();
+    const QStringList after = tables(db);
 
     // Back, recording the way forward; then back and forth again by what is recorded.
     const qint64 forward = TableChangeLog::newBatch(db);
     QVERIFY(forward > batch);
-    QVERIFY(revert(batch, forward));
-    QCOMPARE(tables(), before);
+    QVERIFY(revert(db, batch, forward));
+    QCOMPARE(tables(db), before);
     QCOMPARE(TableChangeLog::batchSize(db, forward) > 0, after != before);
     for (int round = 0; round < 2; ++round) {
-        QVERIFY(revert(forward));
-        QCOMPARE(tables(), after);
-        QVERIFY(revert(batch));
-        QCOMPARE(tables(), before);
+        QVERIFY(revert(db, forward));
+        QCOMPARE(tables(db), after);
+        QVERIFY(revert(db, batch));
+        QCOMPARE(tables(db), before);
     }
     TableChangeLog::forget(db, batch);
     TableChangeLog::forget(db, forward);
-    QCOMPARE(loggedRows(), 0);
+    QCOMPARE(loggedRows(db), 0);
 }
 
 void TestTableChangeLog::writingTheSameValuesRecordsNothing()
 {
-    SqlConnection &db = *Module1::myDB;
+    SqlConnection &db = m_editor->connection();
     const qint64 batch = TableChangeLog::newBatch(db);
     QVERIFY(TableChangeLog::record(db, batch));
-    QVERIFY(exec(u"UPDATE channeltype_table SET CHANNELSET_NAME = CHANNELSET_NAME, "
-                 "CHANNELTYPE_INDEX = CHANNELTYPE_INDEX"_s));
+    QVERIFY(exec(db,
+        u"UPDATE channeltype_table SET CHANNELSET_NAME = CHANNELSET_NAME, "
+        "CHANNELTYPE_INDEX = CHANNELTYPE_INDEX"_s));
     QCOMPARE(TableChangeLog::batchSize(db, batch), 0);
-    QVERIFY(exec(u"UPDATE channeltype_table SET CHANNELTYPE_INDEX = 4 WHERE rowid = 3"_s));
+    QVERIFY(exec(db, u"UPDATE channeltype_table SET CHANNELTYPE_INDEX = 4 WHERE rowid = 3"_s));
     TableChangeLog::stopRecording(db);
     QCOMPARE(TableChangeLog::batchSize(db, batch), 1);
 }

@@ -4,7 +4,7 @@
 #include "db/SqlConnection.h"
 #include "edit/ChannelDefaults.h"
 #include "edit/FixtureDocument.h"
-#include "edit/Module1.h"
+#include "edit/Workspace.h"
 
 #include <QtTest>
 
@@ -64,19 +64,20 @@ QStringList texts(std::initializer_list<const char *> items)
     return list;
 }
 
-QStringList query(const char *sql)
+QStringList query(SqlConnection &db, const char *sql)
 {
-    return Module1::myDB->column(QLatin1String(sql));
+    return db.column(QLatin1String(sql));
 }
 
 // Every stored default of a function as "attribute sub from to physfrom physto min max".
-QStringList storedFunctions()
+QStringList storedFunctions(SqlConnection &db)
 {
-    return query("SELECT CFT_CHANNELFUNCTION_ATTRIBUTE_NAME || ' ' || "
-                 "CFT_CHANNELFUNCTION_SUBATTRIBUTE || ' ' || CFT_CHANNELFUNCTION_FROM || ' ' || "
-                 "CFT_CHANNELFUNCTION_TO || ' ' || CFT_CHANNELFUNCTION_PHYSFROM || ' ' || "
-                 "CFT_CHANNELFUNCTION_PHYSTO || ' ' || CFT_CHANNELFUNCTION_MIN_DMX_24 || ' ' || "
-                 "CFT_CHANNELFUNCTION_MAX_DMX_24 FROM channelfunction_table ORDER BY P_KEY");
+    return query(db,
+        "SELECT CFT_CHANNELFUNCTION_ATTRIBUTE_NAME || ' ' || "
+        "CFT_CHANNELFUNCTION_SUBATTRIBUTE || ' ' || CFT_CHANNELFUNCTION_FROM || ' ' || "
+        "CFT_CHANNELFUNCTION_TO || ' ' || CFT_CHANNELFUNCTION_PHYSFROM || ' ' || "
+        "CFT_CHANNELFUNCTION_PHYSTO || ' ' || CFT_CHANNELFUNCTION_MIN_DMX_24 || ' ' || "
+        "CFT_CHANNELFUNCTION_MAX_DMX_24 FROM channelfunction_table ORDER BY P_KEY");
 }
 
 // The cells generateRowChannelSets writes for `set` ("name from to default").
@@ -200,7 +201,7 @@ void TestChannelDefaults::defaultsOfTheFirstSubattribute()
 
     const SqlResult stored = UpdateSubattributeDefaults(doc(), input, std::nullopt);
     QVERIFY(stored.ok);
-    QCOMPARE(storedFunctions(),
+    QCOMPARE(storedFunctions(m_editor->connection()),
         QStringList {input.attribute + u' ' + sub + u' ' + ranges + QStringLiteral(" 0 16777215")});
     QVERIFY(m_editor->platform().messages.isEmpty());
 }
@@ -208,12 +209,13 @@ void TestChannelDefaults::defaultsOfTheFirstSubattribute()
 void TestChannelDefaults::firstSubattributeWinsWhateverTheCatalogueOrder()
 {
     // PAN's first sub-attribute moves behind PAN_ROTATE in the catalogue's own order.
-    QVERIFY(Module1::myDB->exec(
+    QVERIFY(m_editor->connection().exec(
         QStringLiteral("DELETE FROM presettypes_table WHERE ATTRIBUTE_NAME = 'PAN' AND "
                        "FIRSTSUBATTRIBUTE = 'True'; INSERT INTO presettypes_table VALUES "
                        "('POSITION', 'PAN', 'POSITION', 'PAN', 'True', 100)")));
-    QCOMPARE(query("SELECT SUBATTRIBUTE_NAME FROM presettypes_table WHERE ATTRIBUTE_NAME = 'PAN' "
-                   "ORDER BY rowid"),
+    QCOMPARE(query(m_editor->connection(),
+                 "SELECT SUBATTRIBUTE_NAME FROM presettypes_table WHERE ATTRIBUTE_NAME = 'PAN' "
+                 "ORDER BY rowid"),
         texts({"PAN_ROTATE", "PAN"}));
     QVERIFY(generateMaxMinChannelsets(doc(), channel("PAN", 8)));
     QCOMPARE(doc().mSubAttributeChannelSets, QStringLiteral("PAN"));
@@ -246,7 +248,7 @@ void TestChannelDefaults::attributeWithoutCatalogueRowsLeavesTheSets()
 void TestChannelDefaults::unreadableCatalogueLeavesTheSets()
 {
     addKeptRow();
-    QVERIFY(Module1::myDB->exec(QStringLiteral("DROP TABLE presettypes_table")));
+    QVERIFY(m_editor->connection().exec(QStringLiteral("DROP TABLE presettypes_table")));
     QVERIFY(!generateMaxMinChannelsets(doc(), channel("PAN", 8)));
     QCOMPARE(m_editor->platform().messages,
         QStringList {QStringLiteral("DB Error: no such table: presettypes_table")});
@@ -276,32 +278,34 @@ void TestChannelDefaults::functionRecordsOfTheChannelTakeTheRanges()
     ChannelRecord otherPan = panRecord;
     otherPan.ACTUAL_UID = 1009;
     otherPan.CHANNELFUNCTION_ID = 9;
-    QVERIFY(panRecord.insert().ok);
-    QVERIFY(panRecord.insert().ok);
-    QVERIFY(tiltRecord.insert().ok);
-    QVERIFY(otherPan.insert().ok);
+    QVERIFY(panRecord.insert(m_editor->connection()).ok);
+    QVERIFY(panRecord.insert(m_editor->connection()).ok);
+    QVERIFY(tiltRecord.insert(m_editor->connection()).ok);
+    QVERIFY(otherPan.insert(m_editor->connection()).ok);
 
     doc().mSubAttributeChannelSets = QStringLiteral("PAN");
     QVERIFY(UpdateSubattributeDefaults(doc(), channel("PAN", 16, Mix::Additive, pan(500)), 7).ok);
-    QCOMPARE(query("SELECT CHANNELFUNCTION_FROM || ' ' || CHANNELFUNCTION_TO || ' ' || "
-                   "CHANNELFUNCTION_PHYSFROM || ' ' || CHANNELFUNCTION_PHYSTO || ' ' || "
-                   "CHANNELFUNCTION_MIN_DMX_24 || ' ' || CHANNELFUNCTION_MAX_DMX_24 FROM "
-                   "channeltype_table WHERE ACTUAL_UID = 1007"),
+    QCOMPARE(query(m_editor->connection(),
+                 "SELECT CHANNELFUNCTION_FROM || ' ' || CHANNELFUNCTION_TO || ' ' || "
+                 "CHANNELFUNCTION_PHYSFROM || ' ' || CHANNELFUNCTION_PHYSTO || ' ' || "
+                 "CHANNELFUNCTION_MIN_DMX_24 || ' ' || CHANNELFUNCTION_MAX_DMX_24 FROM "
+                 "channeltype_table WHERE ACTUAL_UID = 1007"),
         texts({"-250 250 -250 250 0 16777215", "-250 250 -250 250 0 16777215"}));
-    QCOMPARE(query("SELECT ifnull(CHANNELFUNCTION_FROM, '') || '/' || "
-                   "ifnull(CHANNELFUNCTION_PHYSTO, '') FROM channeltype_table "
-                   "WHERE ACTUAL_UID IN (1008, 1009)"),
+    QCOMPARE(query(m_editor->connection(),
+                 "SELECT ifnull(CHANNELFUNCTION_FROM, '') || '/' || "
+                 "ifnull(CHANNELFUNCTION_PHYSTO, '') FROM channeltype_table "
+                 "WHERE ACTUAL_UID IN (1008, 1009)"),
         texts({"/", "/"}));
 }
 
 void TestChannelDefaults::storeFailureComesBackAndReachesTheUser()
 {
-    QVERIFY(Module1::myDB->exec(QStringLiteral("DROP TABLE channelfunction_table")));
+    QVERIFY(m_editor->connection().exec(QStringLiteral("DROP TABLE channelfunction_table")));
     doc().mSubAttributeChannelSets = QStringLiteral("DIM");
     const QString failure = QStringLiteral("Error: no such table: channelfunction_table");
     {
         // Inside a command the failure is collected for the command's report.
-        SqlErrorScope command;
+        SqlErrorScope command(m_editor->connection());
         const SqlResult result = UpdateSubattributeDefaults(doc(), channel("DIM", 8), std::nullopt);
         QVERIFY(!result.ok);
         QCOMPARE(result.message, failure);

@@ -12,7 +12,11 @@ class TestFixtureDocument : public QObject
 
 private slots:
     // Selecting a channel reads its sets from a working copy.
-    void init() { m_editor = std::make_unique<EditorFixture>(); }
+    void init()
+    {
+        m_editor = std::make_unique<EditorFixture>();
+        QVERIFY(m_editor->isValid());
+    }
     void cleanup() { m_editor.reset(); }
 
     void tableShapes();
@@ -39,7 +43,7 @@ private:
 
 void TestFixtureDocument::headerReactions()
 {
-    FixtureDocument doc;
+    FixtureDocument doc(m_editor->connection());
     QVERIFY(!doc.isFileNamePreviewShown());
     doc.setHeaderText(HeaderField::ShortName, QStringLiteral("Mine"));
     QVERIFY(!doc.isFileNamePreviewShown()); // short name changes have no follow-up
@@ -80,7 +84,7 @@ void TestFixtureDocument::intensitySnapping()
 
 void TestFixtureDocument::tableShapes()
 {
-    FixtureDocument doc;
+    FixtureDocument doc(m_editor->connection());
     const ListTable &dmx = doc.ListBoxDMXChannels();
     QCOMPARE(dmx.headings(),
         (QStringList {
@@ -127,7 +131,7 @@ void TestFixtureDocument::insertRow()
     QFETCH(QStringList, expected);
     QFETCH(int, lastAdded);
 
-    FixtureDocument doc;
+    FixtureDocument doc(m_editor->connection());
     ListTable &dmx = doc.ListBoxDMXChannels();
     for (const QString &text : existing)
         dmx.addRow(text);
@@ -144,7 +148,7 @@ void TestFixtureDocument::insertRow()
 
 void TestFixtureDocument::cellAddressing()
 {
-    FixtureDocument doc;
+    FixtureDocument doc(m_editor->connection());
     ListTable &dmx = doc.ListBoxDMXChannels();
     dmx.addRow(QStringLiteral("1"));
     dmx.addRow(QStringLiteral("2"));
@@ -181,7 +185,7 @@ void TestFixtureDocument::cellAddressing()
 
 void TestFixtureDocument::outOfRangeCells()
 {
-    FixtureDocument doc;
+    FixtureDocument doc(m_editor->connection());
     ListTable &sets = doc.ListBoxChannelSets();
     sets.addRow(QStringLiteral("GOBO1"));
     QSignalSpy changed(&sets, &ListTable::dataChanged);
@@ -199,7 +203,7 @@ void TestFixtureDocument::outOfRangeCells()
 
 void TestFixtureDocument::selection()
 {
-    FixtureDocument doc;
+    FixtureDocument doc(m_editor->connection());
     ListTable &dmx = doc.ListBoxDMXChannels();
     ListTable &sets = doc.ListBoxChannelSets();
     for (int i = 0; i < 3; ++i) {
@@ -227,7 +231,7 @@ void TestFixtureDocument::selection()
 
 void TestFixtureDocument::moveRow()
 {
-    FixtureDocument doc;
+    FixtureDocument doc(m_editor->connection());
     ListTable &dmx = doc.ListBoxDMXChannels();
     for (const char *text : {"a", "b", "c", "d"})
         dmx.addRow(QString::fromLatin1(text));
@@ -240,7 +244,7 @@ void TestFixtureDocument::moveRow()
 
 void TestFixtureDocument::changesAreAnnounced()
 {
-    FixtureDocument doc;
+    FixtureDocument doc(m_editor->connection());
     ListTable &dmx = doc.ListBoxDMXChannels();
     QSignalSpy inserted(&dmx, &ListTable::rowsInserted);
     QSignalSpy changed(&dmx, &ListTable::dataChanged);
@@ -273,7 +277,7 @@ void TestFixtureDocument::changesAreAnnounced()
 
 void TestFixtureDocument::resetRestoresOpeningState()
 {
-    FixtureDocument doc;
+    FixtureDocument doc(m_editor->connection());
     QCOMPARE(doc.headerText(HeaderField::FixtureClass), QStringLiteral("Headmover"));
     QCOMPARE(doc.headerText(HeaderField::BeamType), QStringLiteral("Spot"));
     QCOMPARE(doc.beamIntensity(), 12000);
@@ -304,7 +308,7 @@ void TestFixtureDocument::resetRestoresOpeningState()
 
 void TestFixtureDocument::tagsAsRoles()
 {
-    FixtureDocument doc;
+    FixtureDocument doc(m_editor->connection());
     ListTable &dmx = doc.ListBoxDMXChannels();
     dmx.addRow(QStringLiteral("1"));
     dmx.setCellDuplicate(0, DmxColumn::Coarse, true);
@@ -339,7 +343,7 @@ void TestFixtureDocument::tagsAsRoles()
 
 void TestFixtureDocument::viewTicksOnlyAsk()
 {
-    FixtureDocument doc;
+    FixtureDocument doc(m_editor->connection());
     ListTable &dmx = doc.ListBoxDMXChannels();
     dmx.addRow(QStringLiteral("1"));
     dmx.setCellType(0, DmxColumn::StartAddr, ListTable::CellType::CheckBox);
@@ -357,7 +361,7 @@ void TestFixtureDocument::viewTicksOnlyAsk()
 
 void TestFixtureDocument::moveRowsKeepsTheContract()
 {
-    FixtureDocument doc;
+    FixtureDocument doc(m_editor->connection());
     ListTable &sets = doc.ListBoxChannelSets();
     QAbstractItemModelTester tester(&sets, QAbstractItemModelTester::FailureReportingMode::QtTest);
     sets.appendRows({{{QStringLiteral("a")}}, {{QStringLiteral("b")}}, {{QStringLiteral("c")}}});
@@ -387,7 +391,7 @@ void TestFixtureDocument::beamIntensityWithinTheSlider()
 {
     QFETCH(int, given);
     QFETCH(int, held);
-    FixtureDocument doc;
+    FixtureDocument doc(m_editor->connection());
     doc.setBeamIntensity(given);
     QCOMPARE(doc.beamIntensity(), held);
 }

@@ -1,11 +1,12 @@
 #include "EditorFixture.h"
+#include "ListLookups.h"
 #include "db/DBAccessController.h"
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
 #include "edit/ChannelFlush.h"
 #include "edit/FixtureEdits.h"
-#include "edit/Module1.h"
 #include "edit/Validation.h"
+#include "edit/Workspace.h"
 #include "import/ImportCommand.h"
 
 #include <QtTest>
@@ -21,23 +22,6 @@ const QByteArray kTwoBreaks = R"(<ORVO><FixtureType name="Spot" mode="1"><Module
    <ChannelType attribute="TILT" part="2" coarse="1"><ChannelFunction subattribute="TILT" attribute="TILT"/></ChannelType>
 </Module></Modules></FixtureType></ORVO>)";
 
-QString one(const char *sql)
-{
-    return Module1::myDB->column(QLatin1String(sql)).value(0);
-}
-
-// One column of the records of the channel `uid`, in set order, joined by spaces.
-QString stored(const QString &uid, const QString &column)
-{
-    const SqlRows rows = guardedRead(u"SELECT "_s + column
-            + u" FROM channeltype_table WHERE ACTUAL_UID = ? ORDER BY CHANNELSET_FROM_DMX"_s,
-        {uid.toLongLong()});
-    QStringList values;
-    for (const QStringList &row : rows.rows)
-        values << row.at(0);
-    return values.join(u' ');
-}
-
 // The channel dialog's Save for a channel "+" has just added, with `attribute` typed.
 ChannelInput newChannelInput(
     const AddedChannel &added, const QString &attribute, bool sixteenBit = false)
@@ -51,17 +35,6 @@ ChannelInput newChannelInput(
     input.uid = added.uid;
     input.newChannel = true;
     return input;
-}
-
-// "+" and Save: the UID of the channel stored, empty when either failed.
-QString addChannel(const QString &attribute, bool sixteenBit = false)
-{
-    AddedChannel added;
-    if (!fixtureEdits().addChannel(&added).ok)
-        return {};
-    if (!fixtureEdits().saveChannel(newChannelInput(added, attribute, sixteenBit)).ok)
-        return {};
-    return added.uid;
 }
 
 } // namespace
@@ -101,13 +74,39 @@ private slots:
 
 private:
     FixtureDocument &doc() { return m_editor->document(); }
+    // One column of the records of the channel `uid`, in set order, joined by spaces.
+    QString stored(const QString &uid, const QString &column);
+    // "+" and Save: the UID of the channel stored, empty when either failed.
+    QString addChannel(const QString &attribute, bool sixteenBit = false);
 };
+
+QString TestFixtureEdits::stored(const QString &uid, const QString &column)
+{
+    const SqlRows rows = guardedRead(m_editor->connection(),
+        u"SELECT "_s + column
+            + u" FROM channeltype_table WHERE ACTUAL_UID = ? ORDER BY CHANNELSET_FROM_DMX"_s,
+        {uid.toLongLong()});
+    QStringList values;
+    for (const QStringList &row : rows.rows)
+        values << row.at(0);
+    return values.join(u' ');
+}
+
+QString TestFixtureEdits::addChannel(const QString &attribute, bool sixteenBit)
+{
+    AddedChannel added;
+    if (!m_editor->edits().addChannel(&added).ok)
+        return {};
+    if (!m_editor->edits().saveChannel(newChannelInput(added, attribute, sixteenBit)).ok)
+        return {};
+    return added.uid;
+}
 
 void TestFixtureEdits::importRunsTheDerivedPassOnce()
 {
-    QSignalSpy changed(&fixtureEdits(), &FixtureEdits::fixtureChanged);
+    QSignalSpy changed(&m_editor->edits(), &FixtureEdits::fixtureChanged);
     QSignalSpy warnings(&doc(), &FixtureDocument::warningsChanged);
-    const EditResult result = importFixture(fixtureEdits(), kTwoBreaks);
+    const EditResult result = importFixture(m_editor->workspace(), kTwoBreaks);
     QVERIFY(result.ok);
     QCOMPARE(changed.count(), 1);
     ListTable &dmx = doc().ListBoxDMXChannels();
@@ -120,7 +119,8 @@ void TestFixtureEdits::importRunsTheDerivedPassOnce()
     QVERIFY(doc().WarningDuplicateChannel());
     QCOMPARE(warnings.count(), 1);
     QCOMPARE(dmx.cellBorderTop(2, 0), int(ListTable::BorderDoubleThin));
-    QCOMPARE(one("SELECT count(DISTINCT CHANNELTYPE_INDEX) FROM channeltype_table"),
+    QCOMPARE(one(m_editor->connection(),
+                 u"SELECT count(DISTINCT CHANNELTYPE_INDEX) FROM channeltype_table"_s),
         QStringLiteral("3"));
     // The channel shown is the one selected.
     QCOMPARE(dmx.listIndex(), 2);
@@ -132,13 +132,14 @@ void TestFixtureEdits::importRunsTheDerivedPassOnce()
 
 void TestFixtureEdits::newFixtureTypeEmptiesEverything()
 {
-    QVERIFY(importFixture(fixtureEdits(), kTwoBreaks).ok);
-    QSignalSpy changed(&fixtureEdits(), &FixtureEdits::fixtureChanged);
-    QVERIFY(fixtureEdits().newFixtureType().ok);
+    QVERIFY(importFixture(m_editor->workspace(), kTwoBreaks).ok);
+    QSignalSpy changed(&m_editor->edits(), &FixtureEdits::fixtureChanged);
+    QVERIFY(m_editor->edits().newFixtureType().ok);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(doc().ListBoxDMXChannels().rowCount(), 0);
     QCOMPARE(doc().ListBoxChannelSets().rowCount(), 0);
-    QCOMPARE(one("SELECT count(*) FROM channeltype_table"), QStringLiteral("0"));
+    QCOMPARE(one(m_editor->connection(), u"SELECT count(*) FROM channeltype_table"_s),
+        QStringLiteral("0"));
     QVERIFY(!doc().WarningDuplicateChannel());
     QVERIFY(doc().subAttributeCurrent().isEmpty());
     QVERIFY(doc().headerText(HeaderField::Name).isEmpty());
@@ -147,18 +148,19 @@ void TestFixtureEdits::newFixtureTypeEmptiesEverything()
 
 void TestFixtureEdits::failuresComeBackInTheResult()
 {
-    QVERIFY(importFixture(fixtureEdits(), kTwoBreaks).ok);
-    QVERIFY(Module1::myDB->exec(QStringLiteral("DROP TABLE wheel_table")));
-    const EditResult result = fixtureEdits().newFixtureType();
+    QVERIFY(importFixture(m_editor->workspace(), kTwoBreaks).ok);
+    QVERIFY(m_editor->connection().exec(QStringLiteral("DROP TABLE wheel_table")));
+    const EditResult result = m_editor->edits().newFixtureType();
     QVERIFY(!result.ok);
     QCOMPARE(result.messages, QStringList {QStringLiteral("Error: no such table: wheel_table")});
     // A command whose write failed is undone whole: the fixture is still there.
     QVERIFY(result.undone);
     QCOMPARE(doc().ListBoxDMXChannels().rowCount(), 3);
-    QCOMPARE(one("SELECT count(*) FROM channeltype_table"), QStringLiteral("3"));
+    QCOMPARE(one(m_editor->connection(), u"SELECT count(*) FROM channeltype_table"_s),
+        QStringLiteral("3"));
     // Nothing is shown until the edge reports it.
     QVERIFY(m_editor->platform().messages.isEmpty());
-    result.report();
+    result.report(m_editor->platform());
     QCOMPARE(m_editor->platform().messages, result.messages);
 }
 
@@ -194,45 +196,47 @@ const QByteArray kTwoDummies = R"(<ORVO><FixtureType name="D" mode="1"><Modules>
 
 void TestFixtureEdits::channelDefaultBelongsToItsChannel()
 {
-    QVERIFY(importFixture(fixtureEdits(), kTwoDummies).ok);
+    QVERIFY(importFixture(m_editor->workspace(), kTwoDummies).ok);
     ListTable &dmx = doc().ListBoxDMXChannels();
     dmx.setListIndex(0);
-    QVERIFY(fixtureEdits().setChannelDefault(0).ok);
+    QVERIFY(m_editor->edits().setChannelDefault(0).ok);
     QCOMPARE(doc().ListBoxChannelSets().cellTag(0, SetColumn::Default), u"15"_s);
     QVERIFY(doc().ListBoxChannelSets().cellCheck(0, SetColumn::Default));
-    const QStringList defaults = Module1::myDB->column(
+    const QStringList defaults = m_editor->connection().column(
         u"SELECT CHANNELTYPE_DEFAULT FROM channeltype_table ORDER BY ACTUAL_UID"_s);
     QCOMPARE(defaults, (QStringList {u"15"_s, u"0"_s}));
 }
 
 void TestFixtureEdits::deleteChecksAgain()
 {
-    QVERIFY(importFixture(fixtureEdits(), kTwoBreaks).ok);
+    QVERIFY(importFixture(m_editor->workspace(), kTwoBreaks).ok);
     ListTable &dmx = doc().ListBoxDMXChannels();
     QVERIFY(doc().WarningDuplicateChannel());
     // PAN's fine 1 collided with DIM's coarse 1; once PAN is gone, DIM is clean again.
     dmx.setListIndex(1);
-    QVERIFY(fixtureEdits().deleteChannel().ok);
+    QVERIFY(m_editor->edits().deleteChannel().ok);
     QCOMPARE(dmx.rowCount(), 2);
     QVERIFY(!dmx.cellDuplicate(0, DmxColumn::Coarse));
     QVERIFY(!doc().WarningDuplicateChannel());
-    QCOMPARE(one("SELECT count(*) FROM channeltype_table WHERE CHANNELTYPE_ATTRIBUTE_NAME = 'PAN'"),
+    QCOMPARE(
+        one(m_editor->connection(),
+            u"SELECT count(*) FROM channeltype_table WHERE CHANNELTYPE_ATTRIBUTE_NAME = 'PAN'"_s),
         u"0"_s);
     // The channel above is selected and shown.
     QCOMPARE(dmx.listIndex(), 0);
     QCOMPARE(doc().mUIDCurrent, dmx.cellText(0, DmxColumn::UID));
 
     // Deleting row 0 keeps row 0 (the former row 1) selected; it starts the first break now.
-    QVERIFY(fixtureEdits().deleteChannel().ok);
+    QVERIFY(m_editor->edits().deleteChannel().ok);
     QCOMPARE(dmx.rowCount(), 1);
     QCOMPARE(dmx.cellText(0, DmxColumn::Attribute), u"TILT"_s);
     QVERIFY(dmx.cellCheck(0, DmxColumn::StartAddr));
     QCOMPARE(doc().ListBoxChannelSets().cellText(0, SetColumn::SubAttribute), u"TILT"_s);
 
-    QVERIFY(fixtureEdits().deleteChannel().ok);
+    QVERIFY(m_editor->edits().deleteChannel().ok);
     QCOMPARE(dmx.rowCount(), 0);
     QCOMPARE(doc().ListBoxChannelSets().rowCount(), 0);
-    QCOMPARE(one("SELECT count(*) FROM channeltype_table"), u"0"_s);
+    QCOMPARE(one(m_editor->connection(), u"SELECT count(*) FROM channeltype_table"_s), u"0"_s);
 }
 
 void TestFixtureEdits::fifthStartAddressIsRefused()
@@ -244,10 +248,10 @@ void TestFixtureEdits::fifthStartAddressIsRefused()
             + QByteArray::number(part == 5 ? 4 : part) + "\"/>";
     }
     file += "</Module></Modules></FixtureType></ORVO>";
-    QVERIFY(importFixture(fixtureEdits(), file).ok);
+    QVERIFY(importFixture(m_editor->workspace(), file).ok);
     ListTable &dmx = doc().ListBoxDMXChannels();
     QVERIFY(!dmx.cellCheck(4, DmxColumn::StartAddr));
-    const EditResult refused = fixtureEdits().toggleStartAddress(4, true);
+    const EditResult refused = m_editor->edits().toggleStartAddress(4, true);
     QVERIFY(!refused.ok);
     QCOMPARE(refused.messages,
         QStringList {u"It is not possible to add a fifth start address (Dmx Break).  4 is "
@@ -255,9 +259,9 @@ void TestFixtureEdits::fifthStartAddressIsRefused()
     QVERIFY(!dmx.cellCheck(4, DmxColumn::StartAddr));
 
     // Clearing one makes room, and the breaks follow the boxes.
-    QVERIFY(fixtureEdits().toggleStartAddress(1, false).ok);
+    QVERIFY(m_editor->edits().toggleStartAddress(1, false).ok);
     QCOMPARE(dmx.cellTag(1, DmxColumn::StartAddr), u"1"_s);
-    QVERIFY(fixtureEdits().toggleStartAddress(4, true).ok);
+    QVERIFY(m_editor->edits().toggleStartAddress(4, true).ok);
     QCOMPARE(dmx.cellTag(4, DmxColumn::StartAddr), u"4"_s);
     QCOMPARE(doc().BiggestBreakNumber, 4);
     QCOMPARE(dmx.listIndex(), 4);
@@ -265,11 +269,11 @@ void TestFixtureEdits::fifthStartAddressIsRefused()
 
 void TestFixtureEdits::movedChannelsTakeTheirBreaks()
 {
-    QVERIFY(importFixture(fixtureEdits(), kTwoBreaks).ok);
+    QVERIFY(importFixture(m_editor->workspace(), kTwoBreaks).ok);
     ListTable &dmx = doc().ListBoxDMXChannels();
     // TILT (the second break's start) moved to the top: it starts the first break, and DIM and
     // PAN follow in the second.
-    QVERIFY(fixtureEdits().moveChannel(2, 0).ok);
+    QVERIFY(m_editor->edits().moveChannel(2, 0).ok);
     QStringList order;
     QStringList breaks;
     for (int row = 0; row < dmx.rowCount(); ++row) {
@@ -280,18 +284,19 @@ void TestFixtureEdits::movedChannelsTakeTheirBreaks()
     QCOMPARE(breaks, (QStringList {u"1"_s, u"2"_s, u"2"_s}));
     QVERIFY(doc().WarningDuplicateChannel()); // DIM and PAN still share channel 1
     // The records take their new numbers when the whole table is read.
-    fixtureEdits().settleNumbers();
+    m_editor->edits().settleNumbers();
     QCOMPARE(
-        one("SELECT group_concat(CHANNELTYPE_ATTRIBUTE_NAME || ':' || CHANNELTYPE_INDEX || ':' "
+        one(m_editor->connection(),
+            u"SELECT group_concat(CHANNELTYPE_ATTRIBUTE_NAME || ':' || CHANNELTYPE_INDEX || ':' "
             "|| CHANNELTYPE_PART) FROM (SELECT DISTINCT CHANNELTYPE_ATTRIBUTE_NAME, "
             "CHANNELTYPE_INDEX, CHANNELTYPE_PART FROM channeltype_table "
-            "ORDER BY CHANNELTYPE_INDEX)"),
+            "ORDER BY CHANNELTYPE_INDEX)"_s),
         u"TILT:0:1,DIM:1:2,PAN:2:2"_s);
 }
 
 void TestFixtureEdits::newScrollerChannelHasAUid()
 {
-    QVERIFY(fixtureEdits().newScrollerFixtureType().ok);
+    QVERIFY(m_editor->edits().newScrollerFixtureType().ok);
     ListTable &dmx = doc().ListBoxDMXChannels();
     QCOMPARE(dmx.rowCount(), 1);
     QCOMPARE(dmx.cellText(0, DmxColumn::Attribute), u"SCROLLER"_s);
@@ -311,7 +316,8 @@ void TestFixtureEdits::flushKeepsWhatItDoesNotKnow()
 {
     // A shutter whose functions carry their own attribute and ranges, two of them on one
     // sub-attribute, and a channel without functions.
-    QVERIFY(importFixture(fixtureEdits(), R"(<ORVO><FixtureType name="S" mode="1"><Modules><Module>
+    QVERIFY(importFixture(
+        m_editor->workspace(), R"(<ORVO><FixtureType name="S" mode="1"><Modules><Module>
    <ChannelType attribute="SHUTTER" coarse="1">
     <ChannelFunction from="1" to="2" physfrom="3" physto="4" min_dmx_24="100" max_dmx_24="200" subattribute="SHUTTER_OPEN" attribute="STROBE">
      <ChannelSet name="Open" from_dmx="0" to_dmx="9"/></ChannelFunction>
@@ -321,8 +327,8 @@ void TestFixtureEdits::flushKeepsWhatItDoesNotKnow()
    <ChannelType attribute="ZOOM" coarse="2"/>
 </Module></Modules></FixtureType></ORVO>)")
                 .ok);
-    const auto functions = [](const char *uid) {
-        return Module1::myDB->column(
+    const auto functions = [this](const char *uid) {
+        return m_editor->connection().column(
             u"SELECT CHANNELFUNCTION_SUBATTRIBUTE || '/' || CHANNELFUNCTION_ATTRIBUTE_NAME || '/' "
             "|| CHANNELFUNCTION_FROM || '/' || CHANNELFUNCTION_MIN_DMX_24 || '/' || "
             "CHANNELSET_NAME FROM channeltype_table WHERE ACTUAL_UID = "_s
@@ -335,7 +341,7 @@ void TestFixtureEdits::flushKeepsWhatItDoesNotKnow()
     ListTable &dmx = doc().ListBoxDMXChannels();
     for (int row : {0, 1}) {
         dmx.setListIndex(row);
-        fixtureEdits().replaceCurrentChannelRecords();
+        m_editor->edits().replaceCurrentChannelRecords();
     }
     QCOMPARE(functions("1001"), shutter);
     QCOMPARE(functions("1002"), zoom);
@@ -345,17 +351,19 @@ void TestFixtureEdits::flushKeepsWhatItDoesNotKnow()
     ListTable &sets = doc().ListBoxChannelSets();
     sets.appendRows(
         {{{u"STROBE"_s}, {u"Fast"_s}, {u"10"_s}, {u"99"_s}, {u"-"_s}, {}, {}, {u"1001"_s}}});
-    fixtureEdits().replaceCurrentChannelRecords();
+    m_editor->edits().replaceCurrentChannelRecords();
     QCOMPARE(
-        one("SELECT CHANNELFUNCTION_FROM || '/' || CHANNELFUNCTION_TO || '/' || "
-            "CHANNELFUNCTION_MAX_DMX_24 FROM channeltype_table WHERE CHANNELSET_NAME = 'Fast'"),
+        one(m_editor->connection(),
+            u"SELECT CHANNELFUNCTION_FROM || '/' || CHANNELFUNCTION_TO || '/' || "
+            "CHANNELFUNCTION_MAX_DMX_24 FROM channeltype_table WHERE CHANNELSET_NAME = 'Fast'"_s),
         u"0/100/16777215"_s);
     QVERIFY(m_editor->platform().messages.isEmpty());
 }
 
 void TestFixtureEdits::sharedAttributesRaiseTheWarning()
 {
-    QVERIFY(importFixture(fixtureEdits(), R"(<ORVO><FixtureType name="P" mode="1"><Modules><Module>
+    QVERIFY(importFixture(
+        m_editor->workspace(), R"(<ORVO><FixtureType name="P" mode="1"><Modules><Module>
    <ChannelType attribute="PAN" coarse="1"/><ChannelType attribute="PAN" coarse="2"/>
    <ChannelType attribute="DUMMY" coarse="3"/><ChannelType attribute="DUMMY" coarse="4"/>
 </Module></Modules></FixtureType></ORVO>)")
@@ -368,7 +376,7 @@ void TestFixtureEdits::sharedAttributesRaiseTheWarning()
         marks << dmx.cellDuplicate(row, DmxColumn::Attribute);
     QCOMPARE(marks, (QList<bool> {true, true, false, false}));
     dmx.setListIndex(1);
-    QVERIFY(fixtureEdits().deleteChannel().ok);
+    QVERIFY(m_editor->edits().deleteChannel().ok);
     QVERIFY(!doc().WarningDuplicateAttribute());
 }
 
@@ -402,24 +410,26 @@ void TestFixtureEdits::addChannelSuggestsTheNextCoarse()
     QFETCH(int, row);
     QFETCH(QString, suggestion);
     if (!channels.isEmpty())
-        QVERIFY(importFixture(fixtureEdits(), channels).ok);
+        QVERIFY(importFixture(m_editor->workspace(), channels).ok);
     ListTable &dmx = doc().ListBoxDMXChannels();
     if (current >= 0)
         dmx.setListIndex(current);
     const int before = dmx.rowCount();
     AddedChannel added;
-    QVERIFY(fixtureEdits().addChannel(&added).ok);
+    QVERIFY(m_editor->edits().addChannel(&added).ok);
     QCOMPARE(dmx.rowCount(), before + 1);
     QCOMPARE(added.row, row);
     QCOMPARE(added.suggestedCoarse, suggestion);
-    QCOMPARE(added.uid, QString::number(Module1::actualUID));
+    QCOMPARE(added.uid, QString::number(m_editor->workspace().lastChannelUid()));
     // The new row is selected and current, empty but for its UID, and shows no sets.
     QCOMPARE(dmx.listIndex(), row);
     QCOMPARE(dmx.cellText(row, DmxColumn::UID), added.uid);
     QVERIFY(dmx.cellText(row, DmxColumn::Attribute).isEmpty());
     QVERIFY(dmx.cellText(row, DmxColumn::Coarse).isEmpty());
     QCOMPARE(doc().mUIDCurrent, added.uid);
-    QCOMPARE(doc().mAttributeNameDmxChannels, u"notSet_addButtonWasPressed"_s);
+    // It has no attribute until the dialog saves it.
+    QVERIFY(doc().mAttributeNameDmxChannels.isEmpty());
+    QVERIFY(doc().mChannelAwaitingSave);
     QCOMPARE(doc().ListBoxChannelSets().rowCount(), 0);
 }
 
@@ -460,22 +470,23 @@ void TestFixtureEdits::saveChannelRefuses()
     QFETCH(int, focus);
     QVERIFY(!addChannel(u"PAN"_s).isEmpty());
     AddedChannel added;
-    QVERIFY(fixtureEdits().addChannel(&added).ok);
+    QVERIFY(m_editor->edits().addChannel(&added).ok);
     ChannelInput input = newChannelInput(added, attribute, !fine.isEmpty());
     input.coarse = coarse;
     input.fine = fine;
-    const QString records = one("SELECT count(*) FROM channeltype_table");
+    const QString records
+        = one(m_editor->connection(), u"SELECT count(*) FROM channeltype_table"_s);
 
-    QSignalSpy changed(&fixtureEdits(), &FixtureEdits::fixtureChanged);
+    QSignalSpy changed(&m_editor->edits(), &FixtureEdits::fixtureChanged);
     ChannelField field = ChannelField::None;
-    const EditResult result = fixtureEdits().saveChannel(input, &field);
+    const EditResult result = m_editor->edits().saveChannel(input, &field);
     QVERIFY(!result.ok);
     QCOMPARE(result.messages, QStringList {message});
     QCOMPARE(int(field), focus);
     // Nothing was written: the row is still empty and the records are those of PAN.
     QCOMPARE(changed.count(), 0);
     QVERIFY(doc().ListBoxDMXChannels().cellText(added.row, DmxColumn::Attribute).isEmpty());
-    QCOMPARE(one("SELECT count(*) FROM channeltype_table"), records);
+    QCOMPARE(one(m_editor->connection(), u"SELECT count(*) FROM channeltype_table"_s), records);
     QVERIFY(m_editor->platform().messages.isEmpty());
 }
 
@@ -517,14 +528,14 @@ void TestFixtureEdits::saveChannelStoresANewChannel()
     QFETCH(QString, defaults);
     QVERIFY(!addChannel(before).isEmpty());
     AddedChannel added;
-    QVERIFY(fixtureEdits().addChannel(&added).ok);
+    QVERIFY(m_editor->edits().addChannel(&added).ok);
     ChannelInput input = newChannelInput(added, typed);
     input.physical1 = physical;
     input.subtractive = subtractive;
     input.highlight = u"200"_s;
 
-    QSignalSpy changed(&fixtureEdits(), &FixtureEdits::fixtureChanged);
-    const EditResult result = fixtureEdits().saveChannel(input);
+    QSignalSpy changed(&m_editor->edits(), &FixtureEdits::fixtureChanged);
+    const EditResult result = m_editor->edits().saveChannel(input);
     QVERIFY2(result.ok, qPrintable(result.messages.join(u'\n')));
     QCOMPARE(changed.count(), 1);
     const ListTable &dmx = doc().ListBoxDMXChannels();
@@ -539,7 +550,7 @@ void TestFixtureEdits::saveChannelStoresANewChannel()
 
     QCOMPARE(stored(added.uid, u"CHANNELSET_FROM_DMX"_s), sets);
     // The starting channel function stored for the attribute.
-    const SqlRows newest = guardedRead(
+    const SqlRows newest = guardedRead(m_editor->connection(),
         u"SELECT CFT_CHANNELFUNCTION_FROM || '/' || CFT_CHANNELFUNCTION_TO FROM "
         "channelfunction_table WHERE CFT_CHANNELFUNCTION_ATTRIBUTE_NAME = ? ORDER BY P_KEY DESC"_s,
         {attribute});
@@ -558,27 +569,28 @@ void TestFixtureEdits::saveChannelStoresANewChannel()
 void TestFixtureEdits::typedRangeStaysWithItsChannel()
 {
     QVERIFY(!addChannel(u"DIM"_s).isEmpty());
-    const auto addPan = [](const QString &physical) {
+    const auto addPan = [this](const QString &physical) {
         AddedChannel added;
-        if (!fixtureEdits().addChannel(&added).ok)
+        if (!m_editor->edits().addChannel(&added).ok)
             return false;
         ChannelInput input = newChannelInput(added, u"PAN"_s);
         input.physical1 = physical;
-        return fixtureEdits().saveChannel(input).ok;
+        return m_editor->edits().saveChannel(input).ok;
     };
-    const auto newestPanFunction = [] {
-        return guardedRead(u"SELECT CFT_CHANNELFUNCTION_FROM || '/' || CFT_CHANNELFUNCTION_TO "
-                           "FROM channelfunction_table WHERE CFT_CHANNELFUNCTION_ATTRIBUTE_NAME "
-                           "= 'PAN' ORDER BY P_KEY DESC"_s)
+    const auto newestPanFunction = [this] {
+        return guardedRead(m_editor->connection(),
+            u"SELECT CFT_CHANNELFUNCTION_FROM || '/' || CFT_CHANNELFUNCTION_TO "
+            "FROM channelfunction_table WHERE CFT_CHANNELFUNCTION_ATTRIBUTE_NAME "
+            "= 'PAN' ORDER BY P_KEY DESC"_s)
             .rows.value(0)
             .value(0);
     };
 
-    fixtureEdits().beginStep();
+    m_editor->edits().beginStep();
     QVERIFY(addPan(u"360"_s));
-    fixtureEdits().endStep();
+    m_editor->edits().endStep();
     QCOMPARE(newestPanFunction(), u"-180/180"_s);
-    fixtureEdits().history().undo();
+    m_editor->edits().history().undo();
     QCOMPARE(doc().ListBoxDMXChannels().rowCount(), 1);
 
     QVERIFY(addPan(QString()));
@@ -620,7 +632,7 @@ void TestFixtureEdits::saveChannelConvertsOnce()
     input.sixteenBit = sixteenBit;
     input.wasSixteenBit = wasSixteenBit;
     input.attribute = attribute;
-    const EditResult result = fixtureEdits().saveChannel(input);
+    const EditResult result = m_editor->edits().saveChannel(input);
     QVERIFY2(result.ok, qPrintable(result.messages.join(u'\n')));
     QCOMPARE(stored(uid, u"CHANNELSET_FROM_DMX"_s), sets);
     QCOMPARE(stored(uid, u"CHANNELTYPE_DEFAULT"_s), defaults);
@@ -635,7 +647,7 @@ void TestFixtureEdits::failedConversionConvertsNothing()
     QVERIFY(!uid.isEmpty());
     QCOMPARE(stored(uid, u"CHANNELSET_FROM_DMX"_s), u"0 128 255"_s);
     // The last set refuses to change, after the two before it were converted.
-    QVERIFY(Module1::myDB->exec(
+    QVERIFY(m_editor->connection().exec(
         u"CREATE TEMP TRIGGER refuse BEFORE UPDATE OF CHANNELSET_FROM_DMX ON channeltype_table "
         "WHEN OLD.CHANNELSET_FROM_DMX = 255 BEGIN SELECT RAISE(ABORT, 'set refused'); END"_s));
     ChannelInput input;
@@ -644,7 +656,7 @@ void TestFixtureEdits::failedConversionConvertsNothing()
     input.fine = u"2"_s;
     input.sixteenBit = true;
     input.attribute = u"PAN"_s;
-    const EditResult failed = fixtureEdits().saveChannel(input);
+    const EditResult failed = m_editor->edits().saveChannel(input);
     QVERIFY(!failed.ok);
     QCOMPARE(failed.messages, QStringList {u"Error: set refused"_s});
     // Nothing of the save is kept: the channel and its sets are still 8 bit, in the tables and
@@ -655,8 +667,8 @@ void TestFixtureEdits::failedConversionConvertsNothing()
     QCOMPARE(doc().ListBoxDMXChannels().cellText(0, DmxColumn::Fine), QString());
 
     // Saved again once the store accepts it, each set is converted once.
-    QVERIFY(Module1::myDB->exec(u"DROP TRIGGER refuse"_s));
-    QVERIFY(fixtureEdits().saveChannel(input).ok);
+    QVERIFY(m_editor->connection().exec(u"DROP TRIGGER refuse"_s));
+    QVERIFY(m_editor->edits().saveChannel(input).ok);
     QCOMPARE(stored(uid, u"CHANNELSET_FROM_DMX"_s), u"0 32896 65535"_s);
 }
 
@@ -674,7 +686,7 @@ void TestFixtureEdits::saveEditsTheChannelItWasOpenedFor()
     input.coarse = u"3"_s;
     input.attribute = u"DIM"_s;
     input.highlight = u"180"_s;
-    QVERIFY(fixtureEdits().saveChannel(input).ok);
+    QVERIFY(m_editor->edits().saveChannel(input).ok);
 
     QCOMPARE(dmx.cellText(0, DmxColumn::Coarse), u"3"_s);
     QCOMPARE(dmx.cellText(0, DmxColumn::Highlight), u"180"_s);
@@ -717,16 +729,16 @@ void TestFixtureEdits::cancelRemovesTheAddedRow()
     if (current >= 0)
         dmx.setListIndex(current);
     AddedChannel added;
-    QVERIFY(fixtureEdits().addChannel(&added).ok);
+    QVERIFY(m_editor->edits().addChannel(&added).ok);
     if (clickedMeanwhile >= 0)
         dmx.setListIndex(clickedMeanwhile);
 
-    QVERIFY(fixtureEdits().cancelChannel(added.uid, true).ok);
+    QVERIFY(m_editor->edits().cancelChannel(added.uid, true).ok);
     QStringList attributes;
     for (int row = 0; row < dmx.rowCount(); ++row)
         attributes << dmx.cellText(row, DmxColumn::Attribute);
     QCOMPARE(attributes, left);
-    QCOMPARE(fixtureEdits().rowOfChannel(added.uid), -1);
+    QCOMPARE(m_editor->edits().rowOfChannel(added.uid), -1);
     QCOMPARE(dmx.listIndex(), selected);
     if (selected >= 0) {
         QCOMPARE(doc().mUIDCurrent, dmx.cellText(selected, DmxColumn::UID));
@@ -736,7 +748,7 @@ void TestFixtureEdits::cancelRemovesTheAddedRow()
     }
     // An edit's Cancel changes nothing.
     const int rows = dmx.rowCount();
-    QVERIFY(fixtureEdits().cancelChannel(dmx.cellText(0, DmxColumn::UID), false).ok);
+    QVERIFY(m_editor->edits().cancelChannel(dmx.cellText(0, DmxColumn::UID), false).ok);
     QCOMPARE(dmx.rowCount(), rows);
 }
 
@@ -745,7 +757,7 @@ namespace {
 // borders, both warnings and the last break number.
 QStringList passResult(const FixtureDocument &document)
 {
-    QStringList result = Module1::myDB->column(
+    QStringList result = document.connection().column(
         u"SELECT quote(ACTUAL_UID) || ' ' || quote(LISTBOX_INDEX) || ' ' || quote(DMX_BREAK_FLAG) "
         "|| ' ' || quote(CHANNELTYPE_INDEX) || ' ' || quote(CHANNELTYPE_PART) || ' ' || "
         "quote(CHANNELFUNCTION_INDEX) || ' ' || quote(CHANNELSET_INDEX) || ' ' || "
@@ -772,9 +784,11 @@ QStringList passResult(const FixtureDocument &document)
 
 void TestFixtureEdits::passFollowingTheEditMatchesTheWholePass()
 {
+    FixtureEdits &edits = m_editor->edits();
     // Two breaks, functions with several sets, GOBO1 colliding with DIM, COLORRGB1 twice, and a
     // channel whose fine is its coarse (one channel, no collision).
-    QVERIFY(importFixture(fixtureEdits(), R"(<ORVO><FixtureType name="P" mode="1"><Modules><Module>
+    QVERIFY(importFixture(
+        m_editor->workspace(), R"(<ORVO><FixtureType name="P" mode="1"><Modules><Module>
    <ChannelType attribute="DIM" coarse="1"><ChannelFunction subattribute="DIM" attribute="DIM"
      min_dmx_24="0" max_dmx_24="16777215"><ChannelSet index="0" name="Closed" from_dmx="0" to_dmx="0"/>
      <ChannelSet index="1" name="Open" from_dmx="255" to_dmx="255"/></ChannelFunction></ChannelType>
@@ -814,32 +828,32 @@ void TestFixtureEdits::passFollowingTheEditMatchesTheWholePass()
         return result;
     };
     // "+" and Save in the channel set dialog, at 8 bit.
-    const auto saveNewSet = [](const QString &subattribute, const QString &name,
+    const auto saveNewSet = [&edits](const QString &subattribute, const QString &name,
                                 const QString &from, const QString &to) {
         SetInput input;
-        fixtureEdits().addChannelSet(&input.opened);
+        edits.addChannelSet(&input.opened);
         input.subattribute = subattribute;
         input.name = name;
         input.dmxFrom = from;
         input.dmxTo = to;
-        return fixtureEdits().saveChannelSet(input);
+        return edits.saveChannelSet(input);
     };
     const QList<std::pair<const char *, std::function<EditResult()>>> steps = {
-        {"tick a start address", [] { return fixtureEdits().toggleStartAddress(2, true); }},
-        {"drag down", [] { return fixtureEdits().moveChannel(1, 4); }},
-        {"drag the first channel away", [] { return fixtureEdits().moveChannel(0, 3); }},
-        {"clear a start address", [] { return fixtureEdits().toggleStartAddress(2, false); }},
+        {"tick a start address", [&edits] { return edits.toggleStartAddress(2, true); }},
+        {"drag down", [&edits] { return edits.moveChannel(1, 4); }},
+        {"drag the first channel away", [&edits] { return edits.moveChannel(0, 3); }},
+        {"clear a start address", [&edits] { return edits.toggleStartAddress(2, false); }},
         {"delete",
             [&] {
                 select(3);
-                return fixtureEdits().deleteChannel();
+                return edits.deleteChannel();
             }},
-        {"add", [&] { return fixtureEdits().addChannel(&added); }},
+        {"add", [&] { return edits.addChannel(&added); }},
         {"save the added channel onto a used number",
             [&] {
                 ChannelInput input = newChannelInput(added, u"ZOOM"_s);
                 input.coarse = u"2"_s;
-                return fixtureEdits().saveChannel(input);
+                return edits.saveChannel(input);
             }},
         {"save it at 16 bit",
             [&] {
@@ -847,22 +861,22 @@ void TestFixtureEdits::passFollowingTheEditMatchesTheWholePass()
                 input.newChannel = false;
                 input.coarse = u"7"_s;
                 input.fine = u"8"_s;
-                return fixtureEdits().saveChannel(input);
+                return edits.saveChannel(input);
             }},
         {"default from a set",
             [&] {
                 select(0);
-                return fixtureEdits().setChannelDefault(1);
+                return edits.setChannelDefault(1);
             }},
         {"add and cancel",
             [&] {
-                fixtureEdits().addChannel(&added);
-                return fixtureEdits().cancelChannel(added.uid, true);
+                edits.addChannel(&added);
+                return edits.cancelChannel(added.uid, true);
             }},
         {"delete the first channel",
             [&] {
                 select(0);
-                return fixtureEdits().deleteChannel();
+                return edits.deleteChannel();
             }},
         {"add a set and save it",
             [&] {
@@ -880,28 +894,28 @@ void TestFixtureEdits::passFollowingTheEditMatchesTheWholePass()
         {"edit a set after clicking another channel",
             [&] {
                 SetInput input;
-                input.opened = fixtureEdits().openedSet(0);
+                input.opened = edits.openedSet(0);
                 input.subattribute
                     = doc().ListBoxChannelSets().cellText(0, SetColumn::SubAttribute);
                 input.name = u"Near"_s;
                 input.dmxFrom = u"0"_s;
                 input.dmxTo = u"5"_s;
                 select(0);
-                return fixtureEdits().saveChannelSet(input);
+                return edits.saveChannelSet(input);
             }},
         {"delete a set",
             [&] {
                 if (!selectAttribute(u"ZOOM"_s))
                     return missing(u"ZOOM"_s);
                 doc().mRowChannelset = 1;
-                return fixtureEdits().deleteChannelSet();
+                return edits.deleteChannelSet();
             }},
         {"delete the only set",
             [&] {
                 if (!selectAttribute(u"COLORRGB1"_s))
                     return missing(u"COLORRGB1"_s);
                 bool last = false;
-                EditResult result = fixtureEdits().deleteChannelSet(&last);
+                EditResult result = edits.deleteChannelSet(&last);
                 if (!last)
                     return missing(u"a channel with one set"_s);
                 return result;
@@ -909,21 +923,21 @@ void TestFixtureEdits::passFollowingTheEditMatchesTheWholePass()
         {"cancel puts the starting sets back",
             [&] {
                 OpenedSet replacement;
-                fixtureEdits().addChannelSet(&replacement);
-                return fixtureEdits().cancelChannelSet(replacement);
+                edits.addChannelSet(&replacement);
+                return edits.cancelChannelSet(replacement);
             }},
     };
     for (const auto &[name, step] : steps) {
         const EditResult result = step();
         QVERIFY2(result.ok, name);
-        QVERIFY2(fixtureEdits().lastPassFollowedTheEdit(), name);
+        QVERIFY2(edits.lastPassFollowedTheEdit(), name);
         // The channels the edit moved take their numbers when the whole table is read.
-        fixtureEdits().settleNumbers();
+        edits.settleNumbers();
         const QStringList followed = passResult(doc());
         // The reference: the whole pass, with the marks and tags worked out by the queries over
         // the tables rather than from memory.
-        QVERIFY(fixtureEdits().refresh().ok);
-        QVERIFY(!fixtureEdits().lastPassFollowedTheEdit());
+        QVERIFY(edits.refresh().ok);
+        QVERIFY(!edits.lastPassFollowedTheEdit());
         refreshBreakTags(doc());
         markCollisions(doc());
         if (passResult(doc()) != followed) {

@@ -95,7 +95,7 @@ private slots:
         m_editor = std::make_unique<EditorFixture>();
         QVERIFY(m_editor->isValid());
         {
-            const EditResult r = importFixture(fixtureEdits(), kFixture);
+            const EditResult r = importFixture(m_editor->workspace(), kFixture);
             QVERIFY2(r.ok, qPrintable(r.messages.join(u"; "_s)));
         }
         m_before = treeOf(exported());
@@ -164,12 +164,12 @@ void TestIdentity::renameSet(const QString &name, const QString &newName)
     QVERIFY(row >= 0);
     const ListTable &sets = doc().ListBoxChannelSets();
     SetInput input;
-    input.opened = fixtureEdits().openedSet(row);
+    input.opened = m_editor->edits().openedSet(row);
     input.subattribute = sets.cellText(row, SetColumn::SubAttribute);
     input.name = newName;
     input.dmxFrom = sets.cellText(row, SetColumn::DmxFrom);
     input.dmxTo = sets.cellText(row, SetColumn::DmxTo);
-    QVERIFY(fixtureEdits().saveChannelSet(input).ok);
+    QVERIFY(m_editor->edits().saveChannelSet(input).ok);
 }
 
 void TestIdentity::panelEditsTheChosenFunctionOnly()
@@ -177,7 +177,7 @@ void TestIdentity::panelEditsTheChosenFunctionOnly()
     selectChannel(u"SHUTTER"_s);
     chooseSet(u"OpenAgain"_s);
     QCOMPARE(doc().panelText(PanelField::DmxRangeFrom), u"14737632"_s);
-    QVERIFY(fixtureEdits().setFunctionRange(PanelField::EncoderTo, u"50"_s).ok);
+    QVERIFY(m_editor->edits().setFunctionRange(PanelField::EncoderTo, u"50"_s).ok);
 
     QStringList expected = m_before;
     const int second
@@ -227,20 +227,20 @@ void TestIdentity::deletingLeavesTheOthersAsTheyWere()
     if (what == u"dummy"_s) {
         // Each DUMMY channel is given ranges of its own; the second is deleted after.
         selectChannel(u"DUMMY"_s, 0);
-        QVERIFY(fixtureEdits().setFunctionRange(PanelField::EncoderTo, u"77"_s).ok);
+        QVERIFY(m_editor->edits().setFunctionRange(PanelField::EncoderTo, u"77"_s).ok);
         selectChannel(u"DUMMY"_s, 1);
-        QVERIFY(fixtureEdits().setFunctionRange(PanelField::EncoderTo, u"88"_s).ok);
+        QVERIFY(m_editor->edits().setFunctionRange(PanelField::EncoderTo, u"88"_s).ok);
         const QStringList edited = treeOf(exported());
         QCOMPARE(channelOf(edited, u"DUMMY"_s, 0).value(1),
             u"  function DUMMY 0..16777215 enc 0..77 phys 0..1 wheel "_s);
-        QVERIFY(fixtureEdits().deleteChannel().ok);
+        QVERIFY(m_editor->edits().deleteChannel().ok);
         expected = edited;
         for (const QString &line : channelOf(edited, u"DUMMY"_s, 1))
             expected.removeOne(line);
     } else {
         selectChannel(u"SHUTTER"_s);
         doc().mRowChannelset = setRow(u"OpenAgain"_s);
-        QVERIFY(fixtureEdits().deleteChannelSet().ok);
+        QVERIFY(m_editor->edits().deleteChannelSet().ok);
         expected = m_before;
         expected.removeOne(u"  function SHUTTER 14737632..16777215 enc 0..1 phys 0..1 wheel "_s);
         expected.removeOne(u"    set OpenAgain 224..255 slot "_s);
@@ -259,11 +259,11 @@ void TestIdentity::gelStringKeepsItsWheel_data()
 void TestIdentity::gelStringKeepsItsWheel()
 {
     QFETCH(QString, edit);
-    QVERIFY(fixtureEdits().newScrollerFixtureType().ok);
+    QVERIFY(m_editor->edits().newScrollerFixtureType().ok);
     const QString uid = doc().mUIDCurrent;
     const QList<GelString::Frame> frames
         = {{u"Red"_s, u"255 0 0"_s}, {u"Blue"_s, u"0 0 255"_s}, {u"Green"_s, u"0 255 0"_s}};
-    QVERIFY(fixtureEdits().storeGelString(uid, frames).ok);
+    QVERIFY(m_editor->edits().storeGelString(uid, frames).ok);
     const QStringList stored = channelOf(treeOf(exported()), u"SCROLLER"_s);
     QVERIFY(!stored.isEmpty());
     QVERIFY2(!stored.value(1).endsWith(u"wheel "_s), qPrintable(stored.value(1)));
@@ -272,13 +272,13 @@ void TestIdentity::gelStringKeepsItsWheel()
         renameSet(u"Blue"_s, u"Navy"_s);
     } else if (edit == u"delete"_s) {
         doc().mRowChannelset = setRow(u"Green"_s);
-        QVERIFY(fixtureEdits().deleteChannelSet().ok);
+        QVERIFY(m_editor->edits().deleteChannelSet().ok);
     } else {
         ChannelInput input;
         input.uid = uid;
         input.coarse = u"5"_s;
         input.attribute = u"SCROLLER"_s;
-        QVERIFY(fixtureEdits().saveChannel(input).ok);
+        QVERIFY(m_editor->edits().saveChannel(input).ok);
     }
     const QStringList after = channelOf(treeOf(exported()), u"SCROLLER"_s);
     QCOMPARE(after.value(1), stored.value(1));
@@ -286,23 +286,23 @@ void TestIdentity::gelStringKeepsItsWheel()
 
 void TestIdentity::realShutterFromTwoFunctionsOfOneSubattribute()
 {
-    QVERIFY(fixtureEdits().startAgain().ok);
-    fixtureEdits().beginStep();
+    QVERIFY(m_editor->edits().startAgain().ok);
+    m_editor->edits().beginStep();
     AddedChannel added;
-    QVERIFY(fixtureEdits().addChannel(&added).ok);
+    QVERIFY(m_editor->edits().addChannel(&added).ok);
     ChannelInput channel;
     channel.coarse = u"1"_s;
     channel.attribute = u"SHUTTER"_s;
     channel.uid = added.uid;
     channel.newChannel = true;
-    QVERIFY(fixtureEdits().saveChannel(channel).ok);
-    fixtureEdits().endStep();
+    QVERIFY(m_editor->edits().saveChannel(channel).ok);
+    m_editor->edits().endStep();
 
     // The starting sets go; the four sets of a real shutter come in their place.
     const auto addSet
         = [this](const QString &sub, const QString &name, int from, int to, bool newFunction) {
               OpenedSet opened;
-              QVERIFY(fixtureEdits().addChannelSet(&opened).ok);
+              QVERIFY(m_editor->edits().addChannelSet(&opened).ok);
               SetInput input;
               input.opened = opened;
               input.subattribute = sub;
@@ -310,7 +310,7 @@ void TestIdentity::realShutterFromTwoFunctionsOfOneSubattribute()
               input.dmxFrom = QString::number(from);
               input.dmxTo = QString::number(to);
               input.newFunction = newFunction;
-              QVERIFY(fixtureEdits().saveChannelSet(input).ok);
+              QVERIFY(m_editor->edits().saveChannelSet(input).ok);
           };
     addSet(u"SHUTTER"_s, u"Closed"_s, 0, 15, false);
     addSet(u"SHUTTER"_s, u"Open"_s, 16, 31, false);
@@ -319,13 +319,13 @@ void TestIdentity::realShutterFromTwoFunctionsOfOneSubattribute()
     for (const QString &starting : {u"min"_s, u"max"_s}) {
         doc().mRowChannelset = setRow(starting);
         QVERIFY(doc().mRowChannelset >= 0);
-        QVERIFY(fixtureEdits().deleteChannelSet().ok);
+        QVERIFY(m_editor->edits().deleteChannelSet().ok);
     }
     chooseSet(u"Closed"_s);
-    QVERIFY(fixtureEdits().setFunctionRange(PanelField::DmxRangeTo, u"31"_s).ok);
+    QVERIFY(m_editor->edits().setFunctionRange(PanelField::DmxRangeTo, u"31"_s).ok);
     chooseSet(u"Strobe"_s);
-    QVERIFY(fixtureEdits().setFunctionRange(PanelField::DmxRangeFrom, u"32"_s).ok);
-    QVERIFY(fixtureEdits().setFunctionRange(PanelField::DmxRangeTo, u"223"_s).ok);
+    QVERIFY(m_editor->edits().setFunctionRange(PanelField::DmxRangeFrom, u"32"_s).ok);
+    QVERIFY(m_editor->edits().setFunctionRange(PanelField::DmxRangeTo, u"223"_s).ok);
 
     const QStringList shutter = channelOf(treeOf(exported()), u"SHUTTER"_s);
     const QStringList lines {u"  function SHUTTER 0..2039583"_s, u"    set Closed 0..15"_s,
@@ -337,7 +337,8 @@ void TestIdentity::realShutterFromTwoFunctionsOfOneSubattribute()
         QVERIFY2(shutter.at(i + 1).startsWith(lines.at(i)), qPrintable(shutter.at(i + 1)));
 
     // Nothing reaches outside its function, nothing overlaps.
-    const std::optional<Checks::Fixture> fixture = readCheckedFixture(QString());
+    const std::optional<Checks::Fixture> fixture
+        = readCheckedFixture(m_editor->connection(), QString());
     QVERIFY(fixture);
     for (const Checks::Finding &finding : Checks::checkFixture(*fixture)) {
         QVERIFY2(finding.kind != Checks::Kind::SetOutsideFunction
@@ -351,14 +352,14 @@ void TestIdentity::panelAfterAFunctionLostItsLastSet()
 {
     selectChannel(u"SHUTTER"_s);
     chooseSet(u"OpenAgain"_s);
-    QVERIFY(fixtureEdits().deleteChannelSet().ok);
+    QVERIFY(m_editor->edits().deleteChannelSet().ok);
     // The panel shows the function of the set now chosen, and edits that one.
     const ListTable &sets = doc().ListBoxChannelSets();
     QCOMPARE(ChannelRecord::optionalNumberText(doc().mFunctionIdCurrent),
         sets.cellText(doc().mRowChannelset, SetColumn::FunctionId));
     QCOMPARE(doc().panelText(PanelField::DmxRangeFrom), u"2105376"_s);
     const QStringList before = treeOf(exported());
-    QVERIFY(fixtureEdits().setFunctionRange(PanelField::EncoderTo, u"30"_s).ok);
+    QVERIFY(m_editor->edits().setFunctionRange(PanelField::EncoderTo, u"30"_s).ok);
     QStringList expected = before;
     expected.replaceInStrings(u"function STROBE 2105376..14737631 enc 1..25"_s,
         u"function STROBE 2105376..14737631 enc 1..30"_s);
@@ -369,7 +370,8 @@ void TestIdentity::renamedOnlySetKeepsItsFunctionsRanges()
 {
     // A strobe taken from another preset type: its function is saved under its own attribute,
     // so nothing is saved for it under the channel's.
-    QVERIFY(importFixture(fixtureEdits(), R"(<ORVO><FixtureType name="S" mode="1"><Modules><Module>
+    QVERIFY(importFixture(
+        m_editor->workspace(), R"(<ORVO><FixtureType name="S" mode="1"><Modules><Module>
    <ChannelType attribute="DIM" coarse="1"><ChannelFunction subattribute="DIM" attribute="DIM"
      min_dmx_24="0" max_dmx_24="15790079"><ChannelSet name="Open" from_dmx="0" to_dmx="239"/></ChannelFunction>
      <ChannelFunction subattribute="STROBE" attribute="SHUTTER" from="1" to="25" physfrom="1" physto="25"
@@ -387,7 +389,8 @@ void TestIdentity::renamedOnlySetKeepsItsFunctionsRanges()
 void TestIdentity::twoWheelsOfOneSubattribute()
 {
     // Two colour wheels; the function names the second by its number.
-    QVERIFY(importFixture(fixtureEdits(), R"(<ORVO><FixtureType name="W" mode="1"><Modules><Module>
+    QVERIFY(importFixture(
+        m_editor->workspace(), R"(<ORVO><FixtureType name="W" mode="1"><Modules><Module>
    <ChannelType attribute="COLOR1" coarse="1"><ChannelFunction subattribute="COLOR1" attribute="COLOR1"
      min_dmx_24="0" max_dmx_24="16777215" wheel="2">
      <ChannelSet name="A" from_dmx="0" to_dmx="9" slot_index="0" slot_from="0" slot_to="0"/>

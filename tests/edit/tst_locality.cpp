@@ -284,7 +284,7 @@ private slots:
     {
         m_editor = std::make_unique<EditorFixture>();
         QVERIFY(m_editor->isValid());
-        QVERIFY(importFixture(fixtureEdits(), kFixture).ok);
+        QVERIFY(importFixture(m_editor->workspace(), kFixture).ok);
     }
     void cleanup() { m_editor.reset(); }
 
@@ -316,7 +316,7 @@ void TestLocality::selectRow(int row)
 
 std::optional<Named> TestLocality::step(Draws draws)
 {
-    FixtureEdits &edits = fixtureEdits();
+    FixtureEdits &edits = m_editor->edits();
     ListTable &dmx = doc().ListBoxDMXChannels();
     ListTable &sets = doc().ListBoxChannelSets();
     const int channels = dmx.rowCount();
@@ -551,7 +551,7 @@ QString TestLocality::run(
     // must lead back to exactly that file.
     QHash<int, Tree> atHistoryIndex;
     Tree before = treeOf(exported());
-    atHistoryIndex.insert(fixtureEdits().history().index(), before);
+    atHistoryIndex.insert(m_editor->edits().history().index(), before);
     for (int i = 0; i < plan.size(); ++i) {
         if (leftOut.value(i))
             continue;
@@ -560,7 +560,7 @@ QString TestLocality::run(
             continue;
         *done << named->command;
         const Tree after = treeOf(exported());
-        const int index = fixtureEdits().history().index();
+        const int index = m_editor->edits().history().index();
         QString fault;
         if (named->command == u"undo"_s || named->command == u"redo"_s) {
             const auto expected = atHistoryIndex.constFind(index);

@@ -3,7 +3,7 @@
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
 #include "edit/FixtureEdits.h"
-#include "edit/Module1.h"
+#include "edit/Workspace.h"
 #include "import/ImportCommand.h"
 
 #include <QtTest>
@@ -29,24 +29,6 @@ const QByteArray kThreeChannels = R"(<ORVO><FixtureType name="Spot" mode="1"><Mo
 </Module></Modules></FixtureType></ORVO>)";
 
 enum Channel { Dim = 0, Pan = 1, Gobo = 2 };
-
-// The sets of the channel `uid` as stored, in the order of their first value: "sub name from
-// to slot auto|manual default" each.
-QStringList storedSets(const QString &uid)
-{
-    const SqlRows rows
-        = guardedRead(u"SELECT CHANNELFUNCTION_SUBATTRIBUTE, CHANNELSET_NAME, CHANNELSET_FROM_DMX, "
-                      "CHANNELSET_TO_DMX, CHANNELSET_SLOT_INDEX, "
-                      "CASE CHANNELSET_AUTO_CREATE WHEN 'false' THEN 'manual' ELSE 'auto' END, "
-                      "CHANNELTYPE_DEFAULT "
-                      "FROM channeltype_table WHERE ACTUAL_UID = ? "
-                      "ORDER BY CAST(CHANNELSET_FROM_DMX AS INTEGER), CHANNELSET_NAME"_s,
-            {uid.toLongLong()});
-    QStringList sets;
-    for (const QStringList &row : rows.rows)
-        sets << row.join(u' ');
-    return sets;
-}
 
 } // namespace
 
@@ -90,25 +72,44 @@ private:
         const QString &to, bool autoCreate = true)
     {
         SetInput input;
-        fixtureEdits().addChannelSet(&input.opened);
+        m_editor->edits().addChannelSet(&input.opened);
         input.subattribute = subattribute;
         input.name = name;
         input.dmxFrom = from;
         input.dmxTo = to;
         input.autoCreate = autoCreate;
         input.units = sixteenBitChannel() ? SetUnits::SixteenBit : SetUnits::Decimal;
-        return fixtureEdits().saveChannelSet(input);
+        return m_editor->edits().saveChannelSet(input);
     }
     bool sixteenBitChannel() { return !doc().mAttributeFineDmxChannels.isEmpty(); }
+    // The sets of the channel `uid` as stored, in the order of their first value: "sub name
+    // from to slot auto|manual default" each.
+    QStringList storedSets(const QString &uid);
 
     std::unique_ptr<EditorFixture> m_editor;
 };
+
+QStringList TestSetEdits::storedSets(const QString &uid)
+{
+    const SqlRows rows = guardedRead(m_editor->connection(),
+        u"SELECT CHANNELFUNCTION_SUBATTRIBUTE, CHANNELSET_NAME, CHANNELSET_FROM_DMX, "
+        "CHANNELSET_TO_DMX, CHANNELSET_SLOT_INDEX, "
+        "CASE CHANNELSET_AUTO_CREATE WHEN 'false' THEN 'manual' ELSE 'auto' END, "
+        "CHANNELTYPE_DEFAULT "
+        "FROM channeltype_table WHERE ACTUAL_UID = ? "
+        "ORDER BY CAST(CHANNELSET_FROM_DMX AS INTEGER), CHANNELSET_NAME"_s,
+        {uid.toLongLong()});
+    QStringList sets;
+    for (const QStringList &row : rows.rows)
+        sets << row.join(u' ');
+    return sets;
+}
 
 void TestSetEdits::init()
 {
     m_editor = std::make_unique<EditorFixture>();
     QVERIFY(m_editor->isValid());
-    QVERIFY(importFixture(fixtureEdits(), kThreeChannels).ok);
+    QVERIFY(importFixture(m_editor->workspace(), kThreeChannels).ok);
 }
 
 void TestSetEdits::addPlacesAnEmptyRow_data()
@@ -132,7 +133,7 @@ void TestSetEdits::addPlacesAnEmptyRow()
     const QStringList before = storedSets(uidOf(Pan));
     doc().mRowChannelset = current;
     OpenedSet added;
-    QVERIFY(fixtureEdits().addChannelSet(&added).ok);
+    QVERIFY(m_editor->edits().addChannelSet(&added).ok);
     QCOMPARE(added.row, placed);
     QVERIFY(added.added);
     QCOMPARE(added.uid, uidOf(Pan));
@@ -147,9 +148,9 @@ void TestSetEdits::addPlacesAnEmptyRow()
 
 void TestSetEdits::addNeedsAChannel()
 {
-    QVERIFY(fixtureEdits().newFixtureType().ok);
+    QVERIFY(m_editor->edits().newFixtureType().ok);
     OpenedSet added;
-    QVERIFY(fixtureEdits().addChannelSet(&added).ok);
+    QVERIFY(m_editor->edits().addChannelSet(&added).ok);
     QCOMPARE(added.row, -1);
     QCOMPARE(sets().rowCount(), 0);
 }
@@ -203,14 +204,14 @@ void TestSetEdits::refusedSaveWritesNothing()
     select(Dim);
     const QStringList before = storedSets(uidOf(Dim));
     SetInput input;
-    QVERIFY(fixtureEdits().addChannelSet(&input.opened).ok);
+    QVERIFY(m_editor->edits().addChannelSet(&input.opened).ok);
     input.subattribute = u"DIM"_s;
     input.name = u"Half"_s;
     input.dmxFrom = from;
     input.dmxTo = to;
-    QSignalSpy changed(&fixtureEdits(), &FixtureEdits::fixtureChanged);
+    QSignalSpy changed(&m_editor->edits(), &FixtureEdits::fixtureChanged);
     SetField refused = SetField::None;
-    const EditResult result = fixtureEdits().saveChannelSet(input, &refused);
+    const EditResult result = m_editor->edits().saveChannelSet(input, &refused);
     QVERIFY(!result.ok);
     QCOMPARE(result.messages, QStringList {message});
     QCOMPARE(int(refused), field);
@@ -227,13 +228,13 @@ void TestSetEdits::editKeepsWhatTheDialogDoesNotShow()
     const int row = setRow(u"Dots"_s);
     QVERIFY(row >= 0);
     SetInput input;
-    input.opened = fixtureEdits().openedSet(row);
+    input.opened = m_editor->edits().openedSet(row);
     input.subattribute = u"GOBO1"_s;
     input.name = u"Dots2"_s;
     input.dmxFrom = u"12"_s;
     input.dmxTo = u"19"_s;
     input.autoCreate = false;
-    QVERIFY(fixtureEdits().saveChannelSet(input).ok);
+    QVERIFY(m_editor->edits().saveChannelSet(input).ok);
     // The wheel slot, its own range and the default stay; the other set is untouched.
     QCOMPARE(storedSets(uidOf(Gobo)),
         (QStringList {u"GOBO1 Open 0 9 - auto 5"_s, u"GOBO1 Dots2 12 19 3 manual 5"_s}));
@@ -265,9 +266,9 @@ void TestSetEdits::saveWritesTheSetItWasOpenedFor()
     doc().mRowChannelset = 0;
     SetInput input;
     if (add)
-        QVERIFY(fixtureEdits().addChannelSet(&input.opened).ok);
+        QVERIFY(m_editor->edits().addChannelSet(&input.opened).ok);
     else
-        input.opened = fixtureEdits().openedSet(setRow(u"centre"_s));
+        input.opened = m_editor->edits().openedSet(setRow(u"centre"_s));
     input.subattribute = u"PAN"_s;
     input.name = u"left"_s;
     input.dmxFrom = u"16384"_s;
@@ -280,12 +281,12 @@ void TestSetEdits::saveWritesTheSetItWasOpenedFor()
         doc().mRowChannelset = setRow(u"max"_s);
         sets().setListIndex(doc().mRowChannelset);
     } else if (meanwhile == QLatin1String("default")) {
-        QVERIFY(fixtureEdits().setChannelDefault(setRow(u"max"_s)).ok);
+        QVERIFY(m_editor->edits().setChannelDefault(setRow(u"max"_s)).ok);
     } else {
         select(Dim);
         select(Pan);
     }
-    QVERIFY(fixtureEdits().saveChannelSet(input).ok);
+    QVERIFY(m_editor->edits().saveChannelSet(input).ok);
 
     const QString defaultValue = meanwhile == QLatin1String("default") ? u"65535"_s : u"32768"_s;
     QStringList expected = {u"PAN min 0 0 - auto "_s + defaultValue,
@@ -320,8 +321,8 @@ void TestSetEdits::firstSetOfASubattributeGetsItsFunction()
     QFETCH(int, channel);
     QFETCH(QString, subattribute);
     QFETCH(QString, ranges);
-    const auto functions = [](const QString &sub) {
-        const SqlRows rows = guardedRead(
+    const auto functions = [this](const QString &sub) {
+        const SqlRows rows = guardedRead(m_editor->connection(),
             u"SELECT CFT_CHANNELFUNCTION_FROM || ' ' || CFT_CHANNELFUNCTION_TO || ' ' || "
             "CFT_CHANNELFUNCTION_PHYSFROM || ' ' || CFT_CHANNELFUNCTION_PHYSTO || ' ' || "
             "CFT_CHANNELFUNCTION_MIN_DMX_24 || ' ' || CFT_CHANNELFUNCTION_MAX_DMX_24 "
@@ -369,12 +370,12 @@ void TestSetEdits::cancelRemovesOnlyTheAddedRow()
     const QStringList listed = columnTexts(sets(), SetColumn::Label);
     doc().mRowChannelset = current;
     OpenedSet added;
-    QVERIFY(fixtureEdits().addChannelSet(&added).ok);
+    QVERIFY(m_editor->edits().addChannelSet(&added).ok);
     if (reloaded) {
         select(Dim);
         select(Pan);
     }
-    QVERIFY(fixtureEdits().cancelChannelSet(added).ok);
+    QVERIFY(m_editor->edits().cancelChannelSet(added).ok);
     QCOMPARE(columnTexts(sets(), SetColumn::Label), listed);
     QCOMPARE(sets().selectedRows(), selected);
     QCOMPARE(storedSets(uidOf(Pan)), before);
@@ -408,7 +409,7 @@ void TestSetEdits::deleteStoresTheRest()
     for (int row : alsoSelected)
         sets().setSelected(row, true);
     bool lastSetDeleted = true;
-    QVERIFY(fixtureEdits().deleteChannelSet(&lastSetDeleted).ok);
+    QVERIFY(m_editor->edits().deleteChannelSet(&lastSetDeleted).ok);
     QVERIFY(!lastSetDeleted);
     QCOMPARE(columnTexts(sets(), SetColumn::Label), left);
     QCOMPARE(sets().selectedRows(), QList<int> {setRow(selected)});
@@ -427,11 +428,11 @@ void TestSetEdits::deletingTheOnlySetAndCancelling()
     const QStringList panBefore = storedSets(uidOf(Pan));
     doc().mUID = uidOf(Pan).toInt();
     doc().mRowChannelset = 0;
-    QVERIFY(fixtureEdits().deleteChannelSet().ok);
+    QVERIFY(m_editor->edits().deleteChannelSet().ok);
     QCOMPARE(sets().rowCount(), 1);
 
     bool lastSetDeleted = false;
-    QVERIFY(fixtureEdits().deleteChannelSet(&lastSetDeleted).ok);
+    QVERIFY(m_editor->edits().deleteChannelSet(&lastSetDeleted).ok);
     QVERIFY(lastSetDeleted);
     QVERIFY(doc().userHasDeletedLastChannelSet);
     QCOMPARE(sets().rowCount(), 0);
@@ -440,10 +441,10 @@ void TestSetEdits::deletingTheOnlySetAndCancelling()
     // The window opens the dialog to add a replacement; the user clicks the pan channel and
     // then cancels.
     OpenedSet added;
-    QVERIFY(fixtureEdits().addChannelSet(&added).ok);
+    QVERIFY(m_editor->edits().addChannelSet(&added).ok);
     QCOMPARE(added.row, 0);
     select(Pan);
-    QVERIFY(fixtureEdits().cancelChannelSet(added).ok);
+    QVERIFY(m_editor->edits().cancelChannelSet(added).ok);
     QVERIFY(!doc().userHasDeletedLastChannelSet);
     QCOMPARE(storedSets(uidOf(Dim)),
         (QStringList {u"DIM Closed 0 0 - auto 0"_s, u"DIM Open 255 255 - auto 0"_s}));
@@ -467,20 +468,20 @@ void TestSetEdits::theRestoreIsOnlyForTheDialogTheDeletionOpened()
     QFETCH(bool, saved);
     select(Gobo);
     doc().mRowChannelset = 1;
-    QVERIFY(fixtureEdits().deleteChannelSet().ok);
+    QVERIFY(m_editor->edits().deleteChannelSet().ok);
     bool lastSetDeleted = false;
-    QVERIFY(fixtureEdits().deleteChannelSet(&lastSetDeleted).ok);
+    QVERIFY(m_editor->edits().deleteChannelSet(&lastSetDeleted).ok);
     QVERIFY(lastSetDeleted);
     SetInput input;
-    QVERIFY(fixtureEdits().addChannelSet(&input.opened).ok);
+    QVERIFY(m_editor->edits().addChannelSet(&input.opened).ok);
     if (saved) {
         input.subattribute = u"GOBO1"_s;
         input.name = u"Only"_s;
         input.dmxFrom = u"0"_s;
         input.dmxTo = u"255"_s;
-        QVERIFY(fixtureEdits().saveChannelSet(input).ok);
+        QVERIFY(m_editor->edits().saveChannelSet(input).ok);
     } else {
-        QVERIFY(fixtureEdits().cancelChannelSet(input.opened).ok);
+        QVERIFY(m_editor->edits().cancelChannelSet(input.opened).ok);
     }
     QVERIFY(!doc().userHasDeletedLastChannelSet);
     const QStringList gobo = storedSets(uidOf(Gobo));
@@ -490,8 +491,8 @@ void TestSetEdits::theRestoreIsOnlyForTheDialogTheDeletionOpened()
     for (const Channel channel : {Gobo, Pan}) {
         select(channel);
         OpenedSet added;
-        QVERIFY(fixtureEdits().addChannelSet(&added).ok);
-        QVERIFY(fixtureEdits().cancelChannelSet(added).ok);
+        QVERIFY(m_editor->edits().addChannelSet(&added).ok);
+        QVERIFY(m_editor->edits().cancelChannelSet(added).ok);
     }
     QCOMPARE(storedSets(uidOf(Gobo)), gobo);
     QCOMPARE(storedSets(uidOf(Pan)), pan);

@@ -2,7 +2,7 @@
 #include "db/SqlConnection.h"
 #include "edit/FixtureDocument.h"
 #include "edit/FixtureEdits.h"
-#include "edit/Module1.h"
+#include "edit/Workspace.h"
 #include "import/ImportCommand.h"
 
 #include <QtTest>
@@ -37,17 +37,17 @@ QByteArray largeFixture(int channels)
 
 // The working copy cannot grow any more: the engine answers every write that needs a new page
 // with "database or disk is full", as it does when the disk under it is full.
-void fillTheDisk()
+void fillTheDisk(SqlConnection &db)
 {
-    const QString pages = Module1::myDB->column(u"PRAGMA page_count"_s).value(0);
+    const QString pages = db.column(u"PRAGMA page_count"_s).value(0);
     QVERIFY(!pages.isEmpty());
-    QVERIFY(Module1::myDB->exec(u"PRAGMA max_page_count = "_s + pages));
+    QVERIFY(db.exec(u"PRAGMA max_page_count = "_s + pages));
 }
 
-QStringList channelRows()
+QStringList channelRows(const FixtureDocument &document)
 {
     QStringList rows;
-    const ListTable &dmx = fixtureDocument().ListBoxDMXChannels();
+    const ListTable &dmx = document.ListBoxDMXChannels();
     for (int row = 0; row < dmx.rowCount(); ++row) {
         rows << dmx.cellText(row, DmxColumn::Coarse) + u' '
                 + dmx.cellText(row, DmxColumn::Attribute);
@@ -71,56 +71,56 @@ private slots:
 
 void TestStorageFailures::importThatCannotBeStoredLeavesTheFixture()
 {
-    QVERIFY(importFixture(fixtureEdits(), kSmall).ok);
+    QVERIFY(importFixture(m_editor->workspace(), kSmall).ok);
     const QByteArray before = m_editor->exported();
-    const QStringList rowsBefore = channelRows();
-    const int steps = fixtureEdits().history().count();
-    fillTheDisk();
+    const QStringList rowsBefore = channelRows(m_editor->document());
+    const int steps = m_editor->edits().history().count();
+    fillTheDisk(m_editor->connection());
 
     const EditResult result
-        = importFixture(fixtureEdits(), largeFixture(1000), {}, nullptr, {}, u"big.xml"_s);
+        = importFixture(m_editor->workspace(), largeFixture(1000), {}, nullptr, {}, u"big.xml"_s);
     QVERIFY(!result.ok);
     QVERIFY(result.undone);
     QCOMPARE(result.messages,
         QStringList {u"\"big.xml\" could not be imported: database or disk is full."_s});
     // The fixture on screen, the tables and the history are those from before the import.
-    QCOMPARE(channelRows(), rowsBefore);
-    QCOMPARE(fixtureEdits().history().count(), steps);
+    QCOMPARE(channelRows(m_editor->document()), rowsBefore);
+    QCOMPARE(m_editor->edits().history().count(), steps);
     QCOMPARE(m_editor->exported(), before);
     QVERIFY(m_editor->platform().messages.isEmpty());
 }
 
 void TestStorageFailures::editThatCannotBeStoredLeavesTheFixture()
 {
-    QVERIFY(importFixture(fixtureEdits(), largeFixture(40)).ok);
+    QVERIFY(importFixture(m_editor->workspace(), largeFixture(40)).ok);
     const QByteArray before = m_editor->exported();
-    fillTheDisk();
+    fillTheDisk(m_editor->connection());
     // New channels until one no longer fits: each "+" and Save either is stored whole or
     // leaves the fixture as it was.
     EditResult result;
     for (int added = 0; added < 200 && result.ok; ++added) {
-        const QStringList rowsBefore = channelRows();
+        const QStringList rowsBefore = channelRows(m_editor->document());
         AddedChannel channel;
-        result = fixtureEdits().addChannel(&channel);
+        result = m_editor->edits().addChannel(&channel);
         if (result.ok) {
             ChannelInput input;
             input.coarse = channel.suggestedCoarse;
             input.attribute = u"DUMMY"_s;
             input.uid = channel.uid;
             input.newChannel = true;
-            result = fixtureEdits().saveChannel(input);
+            result = m_editor->edits().saveChannel(input);
         }
         if (!result.ok) {
             QVERIFY2(result.undone, qPrintable(result.messages.join(u' ')));
             QVERIFY2(result.messages.join(u' ').contains(u"database or disk is full"_s),
                 qPrintable(result.messages.join(u' ')));
             // A failed Save leaves at most the row "+" added, as Cancel would remove it.
-            QVERIFY(channelRows().mid(0, rowsBefore.size()) == rowsBefore);
+            QVERIFY(channelRows(m_editor->document()).mid(0, rowsBefore.size()) == rowsBefore);
         }
     }
     QVERIFY2(!result.ok, "the working copy never filled up");
     // What was stored is whole: the export reads every channel with its sets.
-    QVERIFY(Module1::myDB->exec(u"PRAGMA max_page_count = 1073741823"_s));
+    QVERIFY(m_editor->connection().exec(u"PRAGMA max_page_count = 1073741823"_s));
     const QByteArray after = m_editor->exported();
     QVERIFY(!after.isEmpty());
     QVERIFY(after.size() >= before.size());
@@ -128,14 +128,15 @@ void TestStorageFailures::editThatCannotBeStoredLeavesTheFixture()
 
 void TestStorageFailures::writesAfterTheEngineGaveUpAreRefused()
 {
-    QVERIFY(importFixture(fixtureEdits(), kSmall).ok);
+    QVERIFY(importFixture(m_editor->workspace(), kSmall).ok);
     const QByteArray before = m_editor->exported();
     // The engine ends the transaction under the command (as it may on a full disk); the
     // command's later writes must not each be kept on their own.
-    const EditResult result = importFixture(fixtureEdits(), largeFixture(200), [](qint64, qint64) {
-        if (Module1::myDB->inTransaction())
-            Module1::myDB->exec(u"ROLLBACK"_s);
-    });
+    const EditResult result = importFixture(
+        m_editor->workspace(), largeFixture(200), [&db = m_editor->connection()](qint64, qint64) {
+            if (db.inTransaction())
+                db.exec(u"ROLLBACK"_s);
+        });
     QVERIFY(!result.ok);
     QVERIFY(result.undone);
     QCOMPARE(m_editor->exported(), before);

@@ -1,10 +1,9 @@
 #include "EditorFixture.h"
 #include "ListLookups.h"
-#include "TestDatabase.h"
 #include "db/SqlConnection.h"
 #include "edit/CheckedFixtureReader.h"
 #include "edit/FixtureEdits.h"
-#include "edit/Module1.h"
+#include "edit/Workspace.h"
 #include "import/ImportCommand.h"
 
 #include <QtTest>
@@ -36,7 +35,8 @@ const QByteArray kOther
    <ChannelType attribute="TILT" coarse="1"><ChannelFunction subattribute="TILT" attribute="TILT"/></ChannelType>
 </Module></Modules></FixtureType></ORVO>)";
 
-using Command = std::function<void(FixtureEdits &, FixtureDocument &)>;
+// A command as a test row gives it: run on the workspace, its edit path and its document.
+using Command = std::function<void(Workspace &, FixtureEdits &, FixtureDocument &)>;
 
 int rowOf(FixtureDocument &doc, const QString &attribute)
 {
@@ -84,12 +84,13 @@ QStringList findingLines(const QList<Checks::Finding> &findings)
 }
 
 // The findings of the whole fixture as the working tables hold it now.
-QStringList freshFindings(const FixtureDocument &doc)
+QStringList freshFindings(FixtureEdits &edits)
 {
     // Read from the whole table, as the checks of a whole fixture read it.
-    fixtureEdits().settleNumbers();
+    edits.settleNumbers();
+    const FixtureDocument &doc = edits.document();
     const std::optional<Checks::Fixture> fixture
-        = readCheckedFixture(doc.headerText(HeaderField::BeamAngle));
+        = readCheckedFixture(doc.connection(), doc.headerText(HeaderField::BeamAngle));
     return fixture ? findingLines(Checks::checkFixture(*fixture)) : QStringList {u"unread"_s};
 }
 
@@ -106,8 +107,8 @@ private slots:
     {
         m_editor = std::make_unique<EditorFixture>();
         QVERIFY(m_editor->isValid());
-        QVERIFY(importFixture(fixtureEdits(), kFixture).ok);
-        fixtureEdits().history().clear();
+        QVERIFY(importFixture(m_editor->workspace(), kFixture).ok);
+        m_editor->edits().history().clear();
     }
     void cleanup() { m_editor.reset(); }
 
@@ -140,27 +141,34 @@ void TestUndo::everyCommandIsOneStep_data()
     QTest::addColumn<QString>("name");
 
     QTest::newRow("header field") << u"PAN"_s
-                                  << Command([](FixtureEdits &edits, FixtureDocument &) {
-                                         edits.setHeaderText(HeaderField::Name, u"Spot Pro"_s);
-                                     })
+                                  << Command(
+                                         [](Workspace &, FixtureEdits &edits, FixtureDocument &) {
+                                             edits.setHeaderText(HeaderField::Name, u"Spot Pro"_s);
+                                         })
                                   << u"Edit FixtureType Name"_s;
-    QTest::newRow("intensity") << u"PAN"_s << Command([](FixtureEdits &edits, FixtureDocument &) {
-        edits.setBeamIntensity(15000);
-    }) << u"Edit Vizora Intensity"_s;
-    QTest::newRow("add channel") << u"PAN"_s << Command([](FixtureEdits &edits, FixtureDocument &) {
-        edits.beginStep();
-        AddedChannel added;
-        QVERIFY(edits.addChannel(&added).ok);
-        ChannelInput input;
-        input.coarse = u"4"_s;
-        input.attribute = u"ZOOM"_s;
-        input.uid = added.uid;
-        input.newChannel = true;
-        QVERIFY(edits.saveChannel(input).ok);
-        edits.endStep();
-    }) << u"Add Channel ZOOM"_s;
+    QTest::newRow("intensity") << u"PAN"_s
+                               << Command([](Workspace &, FixtureEdits &edits, FixtureDocument &) {
+                                      edits.setBeamIntensity(15000);
+                                  })
+                               << u"Edit Vizora Intensity"_s;
+    QTest::newRow("add channel") << u"PAN"_s
+                                 << Command(
+                                        [](Workspace &, FixtureEdits &edits, FixtureDocument &) {
+                                            edits.beginStep();
+                                            AddedChannel added;
+                                            QVERIFY(edits.addChannel(&added).ok);
+                                            ChannelInput input;
+                                            input.coarse = u"4"_s;
+                                            input.attribute = u"ZOOM"_s;
+                                            input.uid = added.uid;
+                                            input.newChannel = true;
+                                            QVERIFY(edits.saveChannel(input).ok);
+                                            edits.endStep();
+                                        })
+                                 << u"Add Channel ZOOM"_s;
     QTest::newRow("edit channel") << u"DIM"_s
-                                  << Command([](FixtureEdits &edits, FixtureDocument &doc) {
+                                  << Command([](Workspace &, FixtureEdits &edits,
+                                                 FixtureDocument &doc) {
                                          ChannelInput input = channelInput(doc, u"DIM"_s);
                                          input.coarse = u"7"_s;
                                          input.sixteenBit = true;
@@ -169,69 +177,85 @@ void TestUndo::everyCommandIsOneStep_data()
                                      })
                                   << u"Edit Channel DIM"_s;
     QTest::newRow("delete channel")
-        << u"PAN"_s << Command([](FixtureEdits &edits, FixtureDocument &) {
+        << u"PAN"_s << Command([](Workspace &, FixtureEdits &edits, FixtureDocument &) {
                QVERIFY(edits.deleteChannel().ok);
            })
         << u"Delete Channel PAN"_s;
-    QTest::newRow("start again") << u"PAN"_s << Command([](FixtureEdits &edits, FixtureDocument &) {
-        QVERIFY(edits.startAgain().ok);
-    }) << u"Start Again"_s;
+    QTest::newRow("start again") << u"PAN"_s
+                                 << Command(
+                                        [](Workspace &, FixtureEdits &edits, FixtureDocument &) {
+                                            QVERIFY(edits.startAgain().ok);
+                                        })
+                                 << u"Start Again"_s;
     QTest::newRow("start address")
-        << u"PAN"_s << Command([](FixtureEdits &edits, FixtureDocument &doc) {
+        << u"PAN"_s << Command([](Workspace &, FixtureEdits &edits, FixtureDocument &doc) {
                QVERIFY(edits.toggleStartAddress(rowOf(doc, u"PAN"_s), true).ok);
            })
         << u"Tick Start Address PAN"_s;
-    QTest::newRow("drag") << u"PAN"_s << Command([](FixtureEdits &edits, FixtureDocument &) {
-        QVERIFY(edits.moveChannel(0, 2).ok);
-    }) << u"Move Channel DIM"_s;
-    QTest::newRow("add set") << u"DIM"_s << Command([](FixtureEdits &edits, FixtureDocument &) {
-        edits.beginStep();
-        OpenedSet added;
-        QVERIFY(edits.addChannelSet(&added).ok);
-        SetInput input;
-        input.subattribute = u"DIM"_s;
-        input.name = u"Half"_s;
-        input.dmxFrom = u"100"_s;
-        input.dmxTo = u"150"_s;
-        input.opened = added;
-        QVERIFY(edits.saveChannelSet(input).ok);
-        edits.endStep();
-    }) << u"Add Set Half"_s;
+    QTest::newRow("drag") << u"PAN"_s
+                          << Command([](Workspace &, FixtureEdits &edits, FixtureDocument &) {
+                                 QVERIFY(edits.moveChannel(0, 2).ok);
+                             })
+                          << u"Move Channel DIM"_s;
+    QTest::newRow("add set") << u"DIM"_s
+                             << Command([](Workspace &, FixtureEdits &edits, FixtureDocument &) {
+                                    edits.beginStep();
+                                    OpenedSet added;
+                                    QVERIFY(edits.addChannelSet(&added).ok);
+                                    SetInput input;
+                                    input.subattribute = u"DIM"_s;
+                                    input.name = u"Half"_s;
+                                    input.dmxFrom = u"100"_s;
+                                    input.dmxTo = u"150"_s;
+                                    input.opened = added;
+                                    QVERIFY(edits.saveChannelSet(input).ok);
+                                    edits.endStep();
+                                })
+                             << u"Add Set Half"_s;
     QTest::newRow("edit set") << u"GOBO1"_s
-                              << Command([](FixtureEdits &edits, FixtureDocument &doc) {
-                                     SetInput input;
-                                     input.opened = edits.openedSet(setRowOf(doc, u"Dots"_s));
-                                     input.subattribute = u"GOBO1"_s;
-                                     input.name = u"Stars"_s;
-                                     input.dmxFrom = u"10"_s;
-                                     input.dmxTo = u"29"_s;
-                                     QVERIFY(edits.saveChannelSet(input).ok);
-                                 })
+                              << Command(
+                                     [](Workspace &, FixtureEdits &edits, FixtureDocument &doc) {
+                                         SetInput input;
+                                         input.opened = edits.openedSet(setRowOf(doc, u"Dots"_s));
+                                         input.subattribute = u"GOBO1"_s;
+                                         input.name = u"Stars"_s;
+                                         input.dmxFrom = u"10"_s;
+                                         input.dmxTo = u"29"_s;
+                                         QVERIFY(edits.saveChannelSet(input).ok);
+                                     })
                               << u"Edit Set Stars"_s;
     QTest::newRow("delete set") << u"GOBO1"_s
-                                << Command([](FixtureEdits &edits, FixtureDocument &doc) {
-                                       doc.mRowChannelset = setRowOf(doc, u"Spin"_s);
-                                       QVERIFY(edits.deleteChannelSet().ok);
-                                   })
+                                << Command(
+                                       [](Workspace &, FixtureEdits &edits, FixtureDocument &doc) {
+                                           doc.mRowChannelset = setRowOf(doc, u"Spin"_s);
+                                           QVERIFY(edits.deleteChannelSet().ok);
+                                       })
                                 << u"Delete Set Spin"_s;
-    QTest::newRow("default") << u"DIM"_s << Command([](FixtureEdits &edits, FixtureDocument &doc) {
-        QVERIFY(edits.setChannelDefault(setRowOf(doc, u"Open"_s)).ok);
-    }) << u"Set Default Open"_s;
-    QTest::newRow("panel field") << u"PAN"_s << Command([](FixtureEdits &edits, FixtureDocument &) {
-        QVERIFY(edits.setFunctionRange(PanelField::PhysicalFrom, u"-180"_s).ok);
-    }) << u"Edit Physical"_s;
-    QTest::newRow("import") << u"PAN"_s << Command([](FixtureEdits &edits, FixtureDocument &) {
-        QVERIFY(importFixture(edits, kOther).ok);
-    }) << u"Import"_s;
+    QTest::newRow("default") << u"DIM"_s
+                             << Command([](Workspace &, FixtureEdits &edits, FixtureDocument &doc) {
+                                    QVERIFY(edits.setChannelDefault(setRowOf(doc, u"Open"_s)).ok);
+                                })
+                             << u"Set Default Open"_s;
+    QTest::newRow("panel field")
+        << u"PAN"_s << Command([](Workspace &, FixtureEdits &edits, FixtureDocument &) {
+               QVERIFY(edits.setFunctionRange(PanelField::PhysicalFrom, u"-180"_s).ok);
+           })
+        << u"Edit Physical"_s;
+    QTest::newRow("import") << u"PAN"_s
+                            << Command([](Workspace &workspace, FixtureEdits &, FixtureDocument &) {
+                                   QVERIFY(importFixture(workspace, kOther).ok);
+                               })
+                            << u"Import"_s;
     QTest::newRow("new fixture type")
-        << u"PAN"_s << Command([](FixtureEdits &edits, FixtureDocument &) {
+        << u"PAN"_s << Command([](Workspace &, FixtureEdits &edits, FixtureDocument &) {
                QVERIFY(edits.newFixtureType().ok);
            })
         << u"New FixtureType"_s;
     QTest::newRow("new scroller") << u"PAN"_s
-                                  << Command([](FixtureEdits &edits, FixtureDocument &) {
-                                         QVERIFY(edits.newScrollerFixtureType().ok);
-                                     })
+                                  << Command(
+                                         [](Workspace &, FixtureEdits &edits, FixtureDocument &) {
+                                             QVERIFY(edits.newScrollerFixtureType().ok);
+                                         })
                                   << u"New Scroller"_s;
 }
 
@@ -240,16 +264,16 @@ void TestUndo::everyCommandIsOneStep()
     QFETCH(QString, channel);
     QFETCH(Command, command);
     QFETCH(QString, name);
-    FixtureEdits &edits = fixtureEdits();
+    FixtureEdits &edits = m_editor->edits();
     // A channel other than the last is shown, so the selection has something to come back to.
     select(doc(), channel);
     const QByteArray before = exported();
     const FixtureDocument::Snapshot shownBefore = doc().snapshot();
 
-    command(edits, doc());
+    command(m_editor->workspace(), edits, doc());
     // The live checks, whether they followed the edit or read the whole fixture, and whether
     // the step is done, undone or redone, find what a fresh look finds.
-    QCOMPARE(findingLines(edits.checks().findings()), freshFindings(doc()));
+    QCOMPARE(findingLines(edits.checks().findings()), freshFindings(edits));
     QCOMPARE(edits.history().count(), 1);
     QCOMPARE(edits.history().undoText(), name);
     const QByteArray after = exported();
@@ -264,10 +288,10 @@ void TestUndo::everyCommandIsOneStep()
         QCOMPARE(doc().ListBoxDMXChannels().selectedRows(), shownBefore.dmxChannels.selected);
         QCOMPARE(doc().mUIDCurrent, shownBefore.mUIDCurrent);
         QCOMPARE(edits.history().redoText(), name);
-        QCOMPARE(findingLines(edits.checks().findings()), freshFindings(doc()));
+        QCOMPARE(findingLines(edits.checks().findings()), freshFindings(edits));
 
         edits.history().redo();
-        QCOMPARE(findingLines(edits.checks().findings()), freshFindings(doc()));
+        QCOMPARE(findingLines(edits.checks().findings()), freshFindings(edits));
         QCOMPARE(exported(), after);
         QVERIFY(FixtureDocument::sameFixture(doc().snapshot(), shownAfter));
         QCOMPARE(doc().ListBoxDMXChannels().selectedRows(), shownAfter.dmxChannels.selected);
@@ -277,7 +301,7 @@ void TestUndo::everyCommandIsOneStep()
 
 void TestUndo::typingInOneFieldIsOneStep()
 {
-    FixtureEdits &edits = fixtureEdits();
+    FixtureEdits &edits = m_editor->edits();
     for (const QString &text : {u"S"_s, u"Sp"_s, u"Spo"_s})
         edits.setHeaderText(HeaderField::Mode, text);
     // Another field, then the first again after the run ended: three steps in all.
@@ -297,7 +321,7 @@ void TestUndo::typingInOneFieldIsOneStep()
 
 void TestUndo::cancelledDialogIsNoStep()
 {
-    FixtureEdits &edits = fixtureEdits();
+    FixtureEdits &edits = m_editor->edits();
     const QByteArray before = exported();
     edits.beginStep();
     AddedChannel added;
@@ -318,7 +342,7 @@ void TestUndo::cancelledDialogIsNoStep()
 
 void TestUndo::newCommandDropsTheRedoBranch()
 {
-    FixtureEdits &edits = fixtureEdits();
+    FixtureEdits &edits = m_editor->edits();
     QVERIFY(edits.moveChannel(0, 2).ok);
     QVERIFY(edits.toggleStartAddress(0, true).ok);
     edits.history().undo();
@@ -328,42 +352,48 @@ void TestUndo::newCommandDropsTheRedoBranch()
     QCOMPARE(edits.history().count(), 1);
     QVERIFY(!edits.history().canRedo());
     // The log keeps only what the remaining step needs.
-    QCOMPARE(Module1::myDB->column(u"SELECT COUNT(DISTINCT batch) FROM rw_log_channeltype_table"_s)
+    QCOMPARE(m_editor->connection()
+                 .column(u"SELECT COUNT(DISTINCT batch) FROM rw_log_channeltype_table"_s)
                  .value(0),
         u"1"_s);
     edits.history().undo();
     QCOMPARE(exported(), original);
 }
 
-// The steps before a new connection to the working copy cannot be undone on it: the history
-// starts again with the next step, which undoes without a word.
+// The steps made on one connection to a working copy cannot be undone on another: the editing
+// on a new connection (a workspace of its own) starts its history with its first step, which
+// undoes without a word.
 void TestUndo::newConnectionDropsTheHistory()
 {
-    FixtureEdits &edits = fixtureEdits();
-    QVERIFY(edits.moveChannel(0, 2).ok);
-    QTemporaryDir other;
-    QVERIFY(connectFreshWorkingCopy(other));
-    QVERIFY(importFixture(edits, kOther).ok);
-    const QByteArray imported = exported();
+    QVERIFY(m_editor->edits().moveChannel(0, 2).ok);
+    EditorFixture other;
+    QVERIFY(other.isValid());
+    FixtureEdits &edits = other.edits();
+    QVERIFY(importFixture(other.workspace(), kOther).ok);
+    const QByteArray imported = other.exported();
     edits.setHeaderText(HeaderField::Mode, u"3"_s);
     QCOMPARE(edits.history().count(), 2);
     edits.history().undo();
-    QCOMPARE(exported(), imported);
+    QCOMPARE(other.exported(), imported);
     edits.history().undo();
     QVERIFY(!edits.history().canUndo());
+    QCOMPARE(other.platform().messages, QStringList());
+    // The first connection keeps its own step.
+    QCOMPARE(m_editor->edits().history().count(), 1);
     QCOMPARE(m_editor->platform().messages, QStringList());
 }
 
 void TestUndo::historyTurnedOffAndOnAgain()
 {
     // Off, as the command-line tool runs: commands write without a log and keep no step.
-    FixtureEdits &edits = fixtureEdits();
+    FixtureEdits &edits = m_editor->edits();
     QVERIFY(edits.moveChannel(0, 2).ok);
     edits.setHistoryKept(false);
     QCOMPARE(edits.history().count(), 0);
     QVERIFY(edits.toggleStartAddress(0, true).ok);
     QCOMPARE(edits.history().count(), 0);
-    QVERIFY(Module1::myDB->column(u"SELECT name FROM sqlite_temp_master WHERE type = 'trigger'"_s)
+    QVERIFY(m_editor->connection()
+                .column(u"SELECT name FROM sqlite_temp_master WHERE type = 'trigger'"_s)
                 .isEmpty());
 
     // On again: the next command is a step that undoes as before.

@@ -3,8 +3,8 @@
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
 #include "edit/FixtureDocument.h"
-#include "edit/Module1.h"
 #include "edit/WheelSlot.h"
+#include "edit/Workspace.h"
 
 #include <QtTest>
 
@@ -56,18 +56,18 @@ QList<SqlResult> storeGelString(WheelSlot &slot, const QList<Gel> &gels)
 }
 
 // Every stored wheel record as "index|sub|attribute|feature|preset|slot|r|g|b|name".
-QStringList storedWheel()
+QStringList storedWheel(SqlConnection &db)
 {
-    return Module1::myDB->column(
+    return db.column(
         u"SELECT WHEEL_INDEX || '|' || WHEEL_SUBATTRIBUTE || '|' || WHEEL_ATTRIBUTE_NAME || '|' "
         "|| WHEEL_FEATURE_NAME || '|' || WHEEL_PRESETTYPE_NAME || '|' || WHEEL_SLOT_INDEX || '|' "
         "|| WHEEL_SLOT_MEDIA_RED || '|' || WHEEL_SLOT_MEDIA_GREEN || '|' || "
         "WHEEL_SLOT_MEDIA_BLUE || '|' || WHEEL_SLOT_MEDIA_NAME FROM wheel_table ORDER BY rowid"_s);
 }
 
-QStringList storedNames()
+QStringList storedNames(SqlConnection &db)
 {
-    return Module1::myDB->column(u"SELECT WHEEL_SLOT_MEDIA_NAME FROM wheel_table ORDER BY rowid"_s);
+    return db.column(u"SELECT WHEEL_SLOT_MEDIA_NAME FROM wheel_table ORDER BY rowid"_s);
 }
 
 } // namespace
@@ -221,7 +221,7 @@ void TestWheelSlot::gelStringFillsTheWheelAndTheList()
     for (const SqlResult &insert : inserts)
         QVERIFY2(insert.ok, qPrintable(insert.message));
 
-    QCOMPARE(storedWheel(),
+    QCOMPARE(storedWheel(m_editor->connection()),
         QStringList({u"0|SCROLLERSELECT|SCROLLER|COLORALL|COLOR|0|255|0|0|Red"_s,
             u"0|SCROLLERSELECT|SCROLLER|COLORALL|COLOR|1|180|160|255|Lavender"_s,
             u"0|SCROLLERSELECT|SCROLLER|COLORALL|COLOR|2|255|255|255|White"_s}));
@@ -263,7 +263,7 @@ void TestWheelSlot::mediumNameIsStoredAsTyped()
     QFETCH(QString, name);
 
     // A gobo wheel stored before: a name that could end the statement must not reach it.
-    QVERIFY(Module1::myDB->exec(
+    QVERIFY(m_editor->connection().exec(
         u"INSERT INTO wheel_table (WHEEL_ATTRIBUTE_NAME, WHEEL_SLOT_MEDIA_NAME) "
         "VALUES ('GOBO', 'Breakup')"_s));
     WheelSlot slot(doc());
@@ -273,14 +273,14 @@ void TestWheelSlot::mediumNameIsStoredAsTyped()
     QVERIFY2(insert.ok, qPrintable(insert.message));
     slot.AddRowToChanSets();
 
-    QCOMPARE(storedNames(), QStringList({u"Breakup"_s, name}));
+    QCOMPARE(storedNames(m_editor->connection()), QStringList({u"Breakup"_s, name}));
     QCOMPARE(doc().ListBoxChannelSets().cellText(0, SetColumn::Label), name);
     QVERIFY(m_editor->platform().messages.isEmpty());
 }
 
 void TestWheelSlot::flushRemovesOnlyScrollerSlots()
 {
-    QVERIFY(Module1::myDB->exec(
+    QVERIFY(m_editor->connection().exec(
         u"INSERT INTO wheel_table (WHEEL_INDEX, WHEEL_SUBATTRIBUTE, WHEEL_ATTRIBUTE_NAME, "
         "WHEEL_SLOT_INDEX, WHEEL_SLOT_MEDIA_NAME) VALUES "
         "(0, 'SCROLLERSELECT', 'SCROLLER', 0, 'Red'), "
@@ -293,11 +293,12 @@ void TestWheelSlot::flushRemovesOnlyScrollerSlots()
     slot.WHEEL_ATTRIBUTE_NAME = u"GOBO"_s;
     const SqlResult flush = slot.FlushExistingRecords();
     QVERIFY2(flush.ok, qPrintable(flush.message));
-    QCOMPARE(storedNames(), QStringList({u"Breakup"_s, u"Amber"_s}));
+    QCOMPARE(storedNames(m_editor->connection()), QStringList({u"Breakup"_s, u"Amber"_s}));
 
     // A new gel string replaces the old one.
     storeGelString(slot, {{u"Green"_s, u"0 255 0"_s}});
-    QCOMPARE(storedNames(), QStringList({u"Breakup"_s, u"Amber"_s, u"Green"_s}));
+    QCOMPARE(
+        storedNames(m_editor->connection()), QStringList({u"Breakup"_s, u"Amber"_s, u"Green"_s}));
 }
 
 void TestWheelSlot::refusedFrameIsReportedAndTheNextOneStored_data()
@@ -312,9 +313,10 @@ void TestWheelSlot::refusedFrameIsReportedAndTheNextOneStored()
 {
     QFETCH(bool, insideCommand);
 
-    QVERIFY(Module1::myDB->exec(u"CREATE TEMP TRIGGER refuse_gel BEFORE INSERT ON main.wheel_table "
-                                "WHEN NEW.WHEEL_SLOT_MEDIA_NAME = 'Refused' "
-                                "BEGIN SELECT RAISE(ABORT, 'gel refused'); END"_s));
+    QVERIFY(m_editor->connection().exec(
+        u"CREATE TEMP TRIGGER refuse_gel BEFORE INSERT ON main.wheel_table "
+        "WHEN NEW.WHEEL_SLOT_MEDIA_NAME = 'Refused' "
+        "BEGIN SELECT RAISE(ABORT, 'gel refused'); END"_s));
     const QString failure = u"Error: gel refused"_s;
     const QList<Gel> gels
         = {{u"Red"_s, u"255 0 0"_s}, {u"Refused"_s, u"0 0 255"_s}, {u"White"_s, u"255 255 255"_s}};
@@ -323,8 +325,8 @@ void TestWheelSlot::refusedFrameIsReportedAndTheNextOneStored()
     QList<SqlResult> inserts;
     QStringList collected;
     if (insideCommand) {
-        SqlErrorScope errors;
-        SqlTransaction command;
+        SqlErrorScope errors(m_editor->connection());
+        SqlTransaction command(m_editor->connection());
         inserts = storeGelString(slot, gels);
         QVERIFY(command.commit());
         collected = errors.messages();
@@ -342,14 +344,14 @@ void TestWheelSlot::refusedFrameIsReportedAndTheNextOneStored()
     QVERIFY(inserts.at(2).ok);
     QCOMPARE(collected, QStringList {failure});
     // The refused frame leaves nothing behind and takes neither neighbour with it.
-    QCOMPARE(storedNames(), QStringList({u"Red"_s, u"White"_s}));
-    QVERIFY(!Module1::myDB->inTransaction());
+    QCOMPARE(storedNames(m_editor->connection()), QStringList({u"Red"_s, u"White"_s}));
+    QVERIFY(!m_editor->connection().inTransaction());
     QCOMPARE(doc().ListBoxChannelSets().rowCount(), 3);
 }
 
 void TestWheelSlot::flushFailureIsReported()
 {
-    QVERIFY(Module1::myDB->exec(u"DROP TABLE wheel_table"_s));
+    QVERIFY(m_editor->connection().exec(u"DROP TABLE wheel_table"_s));
     WheelSlot slot(doc());
     const SqlResult flush = slot.FlushExistingRecords();
     QVERIFY(!flush.ok);

@@ -6,7 +6,7 @@
 #include "channelset/WindowChannelsetAdd.h"
 #include "edit/FixtureDocument.h"
 #include "edit/FixtureEdits.h"
-#include "edit/Module1.h"
+#include "edit/Workspace.h"
 #include "editor/Window1.h"
 #include "widgets/ListBoxView.h"
 #include "wizard/ColourRowList.h"
@@ -259,7 +259,7 @@ QByteArray TestEndToEnd::exportNow(const QString &fileName)
     if (!QDir(folder).removeRecursively() || !QDir().mkpath(folder))
         return {};
     m_platform->folderAnswers = {folder};
-    App::instance()->action(u"FileExportToFolder"_s)->trigger();
+    m_editor->app().action(u"FileExportToFolder"_s)->trigger();
     const QString success = u"Your fixture file "_s + QFileInfo(fileName).completeBaseName()
         + u" has been exported"_s;
     if (!m_platform->messages.removeOne(success))
@@ -387,7 +387,7 @@ void TestEndToEnd::fromEmptyWindowToExportedFile()
     const QString out = m_editor->filePath(u"out"_s);
     QVERIFY(QDir().mkpath(out));
     m_platform->folderAnswers = {out};
-    App::instance()->action(u"FileExportToFolder"_s)->trigger();
+    m_editor->app().action(u"FileExportToFolder"_s)->trigger();
     QCOMPARE(m_platform->messages,
         QStringList {u"Please fix warnings before trying to create a fixturetype"_s});
     QCOMPARE(m_platform->folderAnswers, QStringList {out});
@@ -405,7 +405,7 @@ void TestEndToEnd::fromEmptyWindowToExportedFile()
     QCOMPARE(column(DmxColumn::Coarse), (QStringList {u"1"_s, u"2"_s, u"4"_s, u"1"_s, u"2"_s}));
     QCOMPARE(breaks(), (QStringList {u"1"_s, u"1"_s, u"1"_s, u"2"_s, u"2"_s}));
 
-    App::instance()->action(u"FileExportToFolder"_s)->trigger();
+    m_editor->app().action(u"FileExportToFolder"_s)->trigger();
     QVERIFY(m_platform->folderAnswers.isEmpty());
     QCOMPARE(m_platform->messages,
         QStringList {u"Your fixture file Testworks@Endtoend_Spot@Std has been exported"_s});
@@ -422,7 +422,7 @@ void TestEndToEnd::fromEmptyWindowToExportedFile()
     // --- Functions, sets and defaults ---
     // From here on the fixture after each step is kept, for undo and redo to come back to.
     const QString fileName = u"Testworks@Endtoend_Spot@Std.xml"_s;
-    QUndoStack &history = fixtureEdits().history();
+    QUndoStack &history = m_editor->edits().history();
     const int firstKept = history.index();
     QList<QByteArray> steps {exportNow(fileName)};
     compareWithKept(steps.first(), u"endtoend_expected.xml"_s);
@@ -508,7 +508,7 @@ void TestEndToEnd::fromEmptyWindowToExportedFile()
 
     QVERIFY(QDir(out).removeRecursively() && QDir().mkpath(out));
     m_platform->folderAnswers = {out};
-    App::instance()->action(u"FileExportToFolder"_s)->trigger();
+    m_editor->app().action(u"FileExportToFolder"_s)->trigger();
     QFile functions(QDir(out).filePath(fileName));
     QVERIFY(functions.open(QIODevice::ReadOnly));
     const QByteArray exported = functions.readAll();
@@ -518,8 +518,8 @@ void TestEndToEnd::fromEmptyWindowToExportedFile()
     m_platform->messages.clear();
 
     // --- The last five steps undone through the Edit menu, one at a time, and redone ---
-    QAction *undo = App::instance()->action(u"EditUndo"_s);
-    QAction *redo = App::instance()->action(u"EditRedo"_s);
+    QAction *undo = m_editor->app().action(u"EditUndo"_s);
+    QAction *redo = m_editor->app().action(u"EditRedo"_s);
     QCOMPARE(steps.size(), 6);
     QCOMPARE(undo->text(), u"&Undo Set Default Half"_s);
     for (int step = steps.size() - 1; step > 0; --step) {
@@ -550,7 +550,7 @@ void TestEndToEnd::colourWheelFromAFile()
         written.write(kColourWheelFixture);
     }
     m_platform->fileAnswers = {file};
-    App::instance()->action(u"FileImport"_s)->trigger();
+    m_editor->app().action(u"FileImport"_s)->trigger();
     QTRY_COMPARE(doc().ListBoxDMXChannels().rowCount(), 2);
     ListBoxView *view = m_window->ListBoxDMXChannels();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
@@ -578,7 +578,7 @@ void TestEndToEnd::colourWheelFromAFile()
         if (!QDir(out).removeRecursively() || !QDir().mkpath(out))
             return {};
         m_platform->folderAnswers = {out};
-        App::instance()->action(u"FileExportToFolder"_s)->trigger();
+        m_editor->app().action(u"FileExportToFolder"_s)->trigger();
         QFile written(QDir(out).filePath(u"Wheelworks@Colour_Spot@Std.xml"_s));
         return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
     };
@@ -610,7 +610,7 @@ void TestEndToEnd::colourWheelFromAFile()
 void TestEndToEnd::scrollerFromTheWizard()
 {
     // "New Scroller", its row clicked: the set list offers the gel string.
-    App::instance()->action(u"FileNewScroller"_s)->trigger();
+    m_editor->app().action(u"FileNewScroller"_s)->trigger();
     ListBoxView *view = m_window->ListBoxDMXChannels();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
         view->visualRect(view->model()->index(0, DmxColumn::Attribute)).center());
@@ -696,7 +696,7 @@ void TestEndToEnd::scrollerFromTheWizard()
     const QString out = m_editor->filePath(u"out"_s);
     QVERIFY(QDir().mkpath(out));
     m_platform->folderAnswers = {out};
-    App::instance()->action(u"FileExportToFolder"_s)->trigger();
+    m_editor->app().action(u"FileExportToFolder"_s)->trigger();
     const QStringList written = QDir(out).entryList(QDir::Files);
     QCOMPARE(written.size(), 1);
     QFile file(QDir(out).filePath(written.first()));

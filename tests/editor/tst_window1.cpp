@@ -4,7 +4,7 @@
 #include "db/DBAccessController.h"
 #include "db/SqlConnection.h"
 #include "edit/FixtureEdits.h"
-#include "edit/Module1.h"
+#include "edit/Workspace.h"
 #include "editor/ChecksPanel.h"
 #include "editor/RangeStrip.h"
 #include "editor/Window1.h"
@@ -27,26 +27,6 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-void commitChannel(const QString &uid, const QString &attribute, const QStringList &sets)
-{
-    for (const QString &set : sets) {
-        DBAccessController db;
-        db.ACTUAL_UID = uid.toLongLong();
-        db.CHANNELTYPE_ATTRIBUTE_NAME = attribute;
-        db.CHANNELFUNCTION_ATTRIBUTE_NAME = attribute;
-        db.CHANNELFUNCTION_SUBATTRIBUTE = attribute;
-        db.CHANNELSET_NAME = set;
-        db.CHANNELSET_INDEX = int(sets.indexOf(set));
-        db.CHANNELSET_FROM_DMX = GivenNumber(0);
-        db.CHANNELSET_TO_DMX = GivenNumber(255);
-        db.CommitToDB();
-    }
-}
-
-} // namespace
 
 namespace {
 
@@ -98,6 +78,8 @@ private:
     {
         return m_window->findChild<T *>(QLatin1String(name));
     }
+    // Stores the channel `uid` of `attribute` with a set from 0 to 255 for each name in `sets`.
+    void commitChannel(const QString &uid, const QString &attribute, const QStringList &sets);
 
     std::unique_ptr<EditorFixture> m_editor;
     ScriptedPlatform *m_platform = nullptr;
@@ -116,6 +98,23 @@ void TestWindow1::init()
 void TestWindow1::cleanup()
 {
     m_editor.reset();
+}
+
+void TestWindow1::commitChannel(
+    const QString &uid, const QString &attribute, const QStringList &sets)
+{
+    for (const QString &set : sets) {
+        DBAccessController db(m_editor->connection());
+        db.ACTUAL_UID = uid.toLongLong();
+        db.CHANNELTYPE_ATTRIBUTE_NAME = attribute;
+        db.CHANNELFUNCTION_ATTRIBUTE_NAME = attribute;
+        db.CHANNELFUNCTION_SUBATTRIBUTE = attribute;
+        db.CHANNELSET_NAME = set;
+        db.CHANNELSET_INDEX = int(sets.indexOf(set));
+        db.CHANNELSET_FROM_DMX = GivenNumber(0);
+        db.CHANNELSET_TO_DMX = GivenNumber(255);
+        db.CommitToDB();
+    }
 }
 
 void TestWindow1::controls_data()
@@ -316,7 +315,7 @@ void TestWindow1::zoomMessage()
     QCOMPARE(beamAngle->text(), QStringLiteral("21"));
 
     // The value put back by undo is no typing to answer.
-    fixtureEdits().history().undo();
+    m_editor->edits().history().undo();
     QCOMPARE(beamAngle->text(), before);
     QCOMPARE(m_platform->messages.size(), zoom ? 2 : 0);
 }
@@ -324,8 +323,8 @@ void TestWindow1::zoomMessage()
 void TestWindow1::moveSetsDialogPosition()
 {
     m_window->move(120, 80);
-    QTRY_COMPARE(Module1::DmxMapWindowLocationLeft, m_window->x() + 300);
-    QCOMPARE(Module1::DmxMapWindowLocationTop, m_window->y() - 10);
+    QTRY_COMPARE(m_editor->workspace().dialogPosition.x(), m_window->x() + 300);
+    QCOMPARE(m_editor->workspace().dialogPosition.y(), m_window->y() - 10);
 }
 
 void TestWindow1::placementOnScreens_data()
@@ -373,7 +372,7 @@ void TestWindow1::closeQuestion()
     commitChannel(QStringLiteral("1001"), QStringLiteral("DIM"), {QStringLiteral("Open")});
     m_window->document().ListBoxDMXChannels().addRow(QStringLiteral("1"));
     if (changed)
-        fixtureEdits().setHeaderText(HeaderField::Mode, QStringLiteral("2"));
+        m_editor->edits().setHeaderText(HeaderField::Mode, QStringLiteral("2"));
     if (answer != Answer::Closed)
         m_platform->answers = {answer};
     m_window->close();
@@ -389,9 +388,10 @@ void TestWindow1::closeQuestion()
     QCOMPARE(question.actionCaption, QStringLiteral("Close"));
     QCOMPARE(question.cancelCaption, QStringLiteral("Cancel"));
     QVERIFY(!question.showAlternate);
-    QCOMPARE(Module1::myDB->column(QStringLiteral("SELECT count(*) FROM channeltype_table")),
+    QCOMPARE(
+        m_editor->connection().column(QStringLiteral("SELECT count(*) FROM channeltype_table")),
         QStringList {closes ? QStringLiteral("0") : QStringLiteral("1")});
-    QCOMPARE(fixtureDocument().ListBoxDMXChannels().rowCount(), closes ? 0 : 1);
+    QCOMPARE(m_editor->document().ListBoxDMXChannels().rowCount(), closes ? 0 : 1);
     if (closes)
         QTRY_VERIFY(m_window.isNull());
     else
@@ -448,8 +448,8 @@ void TestWindow1::selectingAChannelShowsItsSets()
         dmx->viewport(), Qt::LeftButton, {}, checkBoxCentre(dmx, dmx->model()->index(0, 4)));
     QCOMPARE(asked.count(), 1);
     QVERIFY(table.cellCheck(0, 4));
-    QCOMPARE(Module1::myDB->column(u"SELECT DISTINCT DMX_BREAK_FLAG FROM channeltype_table "
-                                   "WHERE ACTUAL_UID = 1001"_s),
+    QCOMPARE(m_editor->connection().column(u"SELECT DISTINCT DMX_BREAK_FLAG FROM channeltype_table "
+                                           "WHERE ACTUAL_UID = 1001"_s),
         QStringList {u"yes"_s});
 }
 
@@ -463,7 +463,7 @@ void TestWindow1::newFixtureResetsThePanelTitleAndSize()
     table.setListIndex(0);
     auto *group = control<QGroupBox>("GroupBox1");
     QCOMPARE(group->title(), QStringLiteral("Subattribute: DIM"));
-    fixtureEdits().newFixtureType().report();
+    m_editor->edits().newFixtureType().report(m_editor->platform());
     QCOMPARE(group->title(), QStringLiteral("Sub Attributes"));
     QVERIFY(m_platform->messages.isEmpty());
 
@@ -475,7 +475,8 @@ void TestWindow1::newFixtureResetsThePanelTitleAndSize()
 
 void TestWindow1::listCommandsFromTheWindow()
 {
-    QVERIFY(importFixture(fixtureEdits(), R"(<ORVO><FixtureType name="W" mode="1"><Modules><Module>
+    QVERIFY(importFixture(
+        m_editor->workspace(), R"(<ORVO><FixtureType name="W" mode="1"><Modules><Module>
    <ChannelType attribute="DIM" coarse="1"/><ChannelType attribute="PAN" coarse="2"/>
    <ChannelType attribute="TILT" coarse="3"/></Module></Modules></FixtureType></ORVO>)")
                 .ok);
@@ -554,7 +555,7 @@ void TestWindow1::clickingAFindingChoosesItsChannelAndSet()
     QCOMPARE(list->topLevelItem(0)->text(1), u"No findings"_s);
     QCOMPARE(panel->windowTitle(), u"Checks (0)"_s);
 
-    QVERIFY(importFixture(fixtureEdits(), kFlawed).ok);
+    QVERIFY(importFixture(m_editor->workspace(), kFlawed).ok);
     QCOMPARE(panel->windowTitle(), u"Checks (2)"_s);
     QTreeWidgetItem *overlap = findingLine(list, u"DIM \u203a DIM \u203a set 'Open'"_s);
     QVERIFY(overlap);
@@ -587,15 +588,15 @@ void TestWindow1::clickingAFindingChoosesItsChannelAndSet()
     QTreeWidgetItem *gap = findingLine(list, u"GOBO1 \u203a GOBO1"_s);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(gap).center());
     QVERIFY(importFixture(
-        fixtureEdits(), QByteArray(kFlawed).replace("from_dmx=\"5\"", "from_dmx=\"11\""))
+        m_editor->workspace(), QByteArray(kFlawed).replace("from_dmx=\"5\"", "from_dmx=\"11\""))
                 .ok);
     QCOMPARE(panel->windowTitle(), u"Checks (1)"_s);
     QVERIFY(list->currentItem());
     QCOMPARE(list->currentItem()->text(2), u"GOBO1 \u203a GOBO1"_s);
 
     // The fix empties the list again, and an undo brings the gap back.
-    fixtureEdits().history().clear();
-    QVERIFY(importFixture(fixtureEdits(),
+    m_editor->edits().history().clear();
+    QVERIFY(importFixture(m_editor->workspace(),
         QByteArray(kFlawed)
             .replace("from_dmx=\"5\"", "from_dmx=\"11\"")
             .replace("max_dmx_24=\"8388607\"", "max_dmx_24=\"1315859\"")
@@ -604,14 +605,14 @@ void TestWindow1::clickingAFindingChoosesItsChannelAndSet()
                 .ok);
     QCOMPARE(panel->windowTitle(), u"Checks (0)"_s);
     QCOMPARE(list->topLevelItem(0)->text(1), u"No findings"_s);
-    fixtureEdits().history().undo();
+    m_editor->edits().history().undo();
     QCOMPARE(panel->windowTitle(), u"Checks (1)"_s);
     QCOMPARE(list->topLevelItem(0)->text(2), u"GOBO1 \u203a GOBO1"_s);
 }
 
 void TestWindow1::clickingASegmentChoosesItsSet()
 {
-    QVERIFY(importFixture(fixtureEdits(), kFlawed).ok);
+    QVERIFY(importFixture(m_editor->workspace(), kFlawed).ok);
     FixtureDocument &doc = m_window->document();
     QCOMPARE(doc.mAttributeNameDmxChannels, u"GOBO1"_s);
     RangeStrip *strip = m_window->rangeStrip();
@@ -639,7 +640,8 @@ void TestWindow1::clickingASegmentChoosesItsSet()
 
     // A shutter open before and after its strobe: the second SHUTTER function is the list's
     // second run of SHUTTER rows, whichever of its sets is meant.
-    QVERIFY(importFixture(fixtureEdits(), R"(<ORVO><FixtureType name="S" mode="1"><Modules><Module>
+    QVERIFY(importFixture(
+        m_editor->workspace(), R"(<ORVO><FixtureType name="S" mode="1"><Modules><Module>
    <ChannelType attribute="SHUTTER" coarse="1">
    <ChannelFunction subattribute="SHUTTER" attribute="SHUTTER" min_dmx_24="0" max_dmx_24="4210751">
      <ChannelSet index="0" name="Closed" from_dmx="0" to_dmx="31"/><ChannelSet index="1" name="Open" from_dmx="32" to_dmx="63"/></ChannelFunction>

@@ -1,7 +1,7 @@
 #include "EditorFixture.h"
 #include "db/DBAccessController.h"
 #include "edit/FixtureDocument.h"
-#include "edit/Module1.h"
+#include "edit/Workspace.h"
 #include "export/ExportCommands.h"
 #include "export/WindowExportChooser.h"
 #include "export/XmlWriteFixtureType.h"
@@ -102,12 +102,12 @@ void TestExportDestinations::init()
     QVERIFY(QDir().mkpath(volume()));
     m_platform->volumes = {{QStringLiteral("USB Stick"), volume()}};
 
-    FixtureDocument &doc = fixtureDocument();
+    FixtureDocument &doc = m_editor->document();
     doc.reset();
     doc.setHeaderText(HeaderField::Manufacturer, QStringLiteral("Acme Lights"));
     doc.setHeaderText(HeaderField::Name, QStringLiteral("Spot 575"));
     doc.setHeaderText(HeaderField::Mode, QStringLiteral("Mode 1"));
-    DBAccessController db;
+    DBAccessController db(m_editor->connection());
     db.ACTUAL_UID = 1001;
     db.CHANNELTYPE_ATTRIBUTE_NAME = db.CHANNELFUNCTION_ATTRIBUTE_NAME = QStringLiteral("DIM");
     db.CHANNELFUNCTION_SUBATTRIBUTE = QStringLiteral("DIM");
@@ -124,8 +124,6 @@ void TestExportDestinations::init()
 void TestExportDestinations::cleanup()
 {
     delete m_window.data();
-    Module1::resetGlobals();
-    fixtureDocument().reset();
     m_volumes.reset();
     m_editor.reset();
 }
@@ -143,12 +141,12 @@ QComboBox *TestExportDestinations::popup() const
 void TestExportDestinations::folderExport()
 {
     // Cancelled folder dialog: nothing happens.
-    ChooseExportFile();
+    ChooseExportFile(m_editor->workspace());
     QVERIFY(m_platform->messages.isEmpty());
 
     QTemporaryDir folder;
     m_platform->folderAnswers << folder.path();
-    ChooseExportFile();
+    ChooseExportFile(m_editor->workspace());
     QCOMPARE(entriesBelow(folder.path()), QStringList {kFile});
     QVERIFY(
         readAll(folder.filePath(kFile)).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"));
@@ -204,8 +202,8 @@ void TestExportDestinations::usbLayouts()
     m_platform->volumes = {{QStringLiteral("Other"), m_editor->folder()},
         {QStringLiteral("USB Stick"), QDir(volume()).filePath(chosen)}};
 
-    QVERIFY(SetChosenUSBDrive(QStringLiteral("usb stick")));
-    DoExport();
+    QVERIFY(SetChosenUSBDrive(m_editor->workspace(), QStringLiteral("usb stick")));
+    DoExport(m_editor->workspace());
 
     QCOMPARE(entriesBelow(volume()), entries);
     const QByteArray written = readAll(volume() + u'/' + libraryTrn2 + u'/' + kFile);
@@ -214,24 +212,24 @@ void TestExportDestinations::usbLayouts()
     QCOMPARE(readAll(volume() + u'/' + libraryPyx2 + u'/' + kFile), written);
     QCOMPARE(m_platform->messages, QStringList {kSuccess});
     QVERIFY(m_platform->questions.isEmpty());
-    QVERIFY(Module1::chosenFolder.isEmpty());
+    QVERIFY(m_editor->workspace().exportFolder.isEmpty());
 }
 
 void TestExportDestinations::exportLocationIsStable()
 {
-    XmlWriteFixtureType unset;
+    XmlWriteFixtureType unset(m_editor->workspace());
     QVERIFY(!unset.chooseExportFolder());
     QVERIFY(unset.exportLocationTrn2.isEmpty() && unset.exportLocationPyx2.isEmpty());
     QCOMPARE(entriesBelow(volume()), QStringList());
 
-    Module1::chosenFolder = volume();
+    m_editor->workspace().exportFolder = volume();
     const QDir root(volume());
     for (int run = 0; run < 2; ++run) {
-        XmlWriteFixtureType writer;
+        XmlWriteFixtureType writer(m_editor->workspace());
         QVERIFY(writer.chooseExportFolder());
         QCOMPARE(writer.exportLocationTrn2, root.filePath(u"trn2/library"_s));
         QCOMPARE(writer.exportLocationPyx2, root.filePath(u"pyx2/library"_s));
-        QCOMPARE(Module1::chosenFolder, root.filePath(u"pyx2"_s));
+        QCOMPARE(m_editor->workspace().exportFolder, root.filePath(u"pyx2"_s));
     }
     QCOMPARE(entriesBelow(volume()),
         (QStringList {u"pyx2/"_s, u"pyx2/library/"_s, u"trn2/"_s, u"trn2/library/"_s}));
@@ -241,8 +239,8 @@ void TestExportDestinations::exportLocationIsStable()
 void TestExportDestinations::existingFileOnlyInPyx2IsReplaced()
 {
     QVERIFY(writeFile(pyx2File(), "old"));
-    Module1::chosenFolder = volume();
-    DoExport();
+    m_editor->workspace().exportFolder = volume();
+    DoExport(m_editor->workspace());
     QVERIFY(m_platform->questions.isEmpty());
     QVERIFY(readAll(pyx2File()).startsWith("<?xml"));
     QCOMPARE(readAll(pyx2File()), readAll(trn2File()));
@@ -265,8 +263,8 @@ void TestExportDestinations::existingFileInTrn2()
     QVERIFY(writeFile(trn2File(), "old trn2"));
     QVERIFY(writeFile(pyx2File(), "old pyx2"));
     m_platform->answers << answer;
-    Module1::chosenFolder = volume();
-    DoExport();
+    m_editor->workspace().exportFolder = volume();
+    DoExport(m_editor->workspace());
 
     QCOMPARE(m_platform->questions.size(), 1);
     const ScriptedPlatform::Question &question = m_platform->questions.first();
@@ -279,7 +277,7 @@ void TestExportDestinations::existingFileInTrn2()
         QVERIFY(readAll(trn2File()).startsWith("<?xml"));
         QCOMPARE(readAll(pyx2File()), readAll(trn2File()));
         QCOMPARE(m_platform->messages, QStringList {kSuccess});
-        QVERIFY(Module1::chosenFolder.isEmpty());
+        QVERIFY(m_editor->workspace().exportFolder.isEmpty());
     } else {
         QCOMPARE(readAll(trn2File()), QByteArray("old trn2"));
         QCOMPARE(readAll(pyx2File()), QByteArray("old pyx2"));
@@ -291,13 +289,13 @@ void TestExportDestinations::folderExportAfterCancelledUsbExport()
 {
     QVERIFY(writeFile(trn2File(), "old"));
     m_platform->answers << Answer::Cancel;
-    Module1::chosenFolder = volume();
-    DoExport();
+    m_editor->workspace().exportFolder = volume();
+    DoExport(m_editor->workspace());
     QVERIFY(m_platform->messages.isEmpty());
 
     QTemporaryDir folder;
     m_platform->folderAnswers << folder.path();
-    ChooseExportFile();
+    ChooseExportFile(m_editor->workspace());
     QCOMPARE(entriesBelow(folder.path()), QStringList {kFile});
     QCOMPARE(m_platform->messages, QStringList {kSuccess});
     QCOMPARE(readAll(trn2File()), QByteArray("old"));
@@ -311,7 +309,7 @@ void TestExportDestinations::folderCannotBeCreated()
     const QString blocker = m_volumes->filePath(u"blocker"_s);
     QVERIFY(writeFile(blocker, "a file"));
     m_platform->folderAnswers << blocker + u"/fixtures"_s;
-    ChooseExportFile();
+    ChooseExportFile(m_editor->workspace());
     QCOMPARE(m_platform->messages.size(), 1);
     const QString message = m_platform->messages.first();
     QVERIFY2(message.contains(kFile) && message.contains(QDir::toNativeSeparators(blocker))
@@ -323,14 +321,14 @@ void TestExportDestinations::folderCannotBeCreated()
 void TestExportDestinations::consoleFolderCannotBeCreated()
 {
     QVERIFY(writeFile(volume() + u"/trn2"_s, "a file"));
-    Module1::chosenFolder = volume();
-    DoExport();
+    m_editor->workspace().exportFolder = volume();
+    DoExport(m_editor->workspace());
     QCOMPARE(m_platform->messages.size(), 1);
     const QString message = m_platform->messages.first();
     QVERIFY2(message.contains(kFile) && message.contains(QLatin1String("trn2"))
             && message.contains(QLatin1String("is a file")),
         qPrintable(message));
-    QCOMPARE(Module1::chosenFolder, volume());
+    QCOMPARE(m_editor->workspace().exportFolder, volume());
     QCOMPARE(entriesBelow(volume()), QStringList {u"trn2"_s});
 }
 
@@ -339,7 +337,7 @@ void TestExportDestinations::targetIsAFolder()
     QTemporaryDir folder;
     QVERIFY(QDir(folder.path()).mkdir(kFile));
     m_platform->folderAnswers << folder.path();
-    ChooseExportFile();
+    ChooseExportFile(m_editor->workspace());
     // A folder cannot be overwritten by the export: nothing to ask, a failure that names it.
     QVERIFY(m_platform->questions.isEmpty());
     QCOMPARE(m_platform->messages,
@@ -371,7 +369,7 @@ void TestExportDestinations::linkIsReplacedNotFollowed()
     QVERIFY(QFile::link(outside, link));
     m_platform->folderAnswers << folder.path();
     m_platform->answers << answer;
-    ChooseExportFile();
+    ChooseExportFile(m_editor->workspace());
 
     // A link of the file's name counts as a file there, even one leading nowhere.
     QCOMPARE(m_platform->questions.size(), 1);
@@ -395,9 +393,9 @@ void TestExportDestinations::failedExportRemovesTheFoldersItMade()
 {
     // A name too long for the file system: the console folders the export made on an empty
     // volume go again, and the volume looks as it did.
-    fixtureDocument().setHeaderText(HeaderField::Name, QString(300, u'S'));
-    Module1::chosenFolder = volume();
-    DoExport();
+    m_editor->document().setHeaderText(HeaderField::Name, QString(300, u'S'));
+    m_editor->workspace().exportFolder = volume();
+    DoExport(m_editor->workspace());
     QCOMPARE(m_platform->messages.size(), 1);
     QVERIFY2(m_platform->messages.first().startsWith(u"Could not export Acme_Lights@"_s)
             && m_platform->messages.first().contains(u"File name too long"_s),
@@ -407,8 +405,8 @@ void TestExportDestinations::failedExportRemovesTheFoldersItMade()
     // Folders that were there before stay.
     QVERIFY(QDir().mkpath(volume() + u"/trn2/library"_s));
     m_platform->messages.clear();
-    Module1::chosenFolder = volume();
-    DoExport();
+    m_editor->workspace().exportFolder = volume();
+    DoExport(m_editor->workspace());
     QCOMPARE(m_platform->messages.size(), 1);
     QCOMPARE(entriesBelow(volume()), (QStringList {u"trn2/"_s, u"trn2/library/"_s}));
 }
@@ -420,13 +418,13 @@ void TestExportDestinations::failureReplacesNoFile()
     QVERIFY(writeFile(trn2File(), "old trn2"));
     QVERIFY(QDir().mkpath(pyx2File()));
     m_platform->answers << Answer::Action;
-    Module1::chosenFolder = volume();
-    DoExport();
+    m_editor->workspace().exportFolder = volume();
+    DoExport(m_editor->workspace());
     QCOMPARE(m_platform->messages.size(), 1);
     QVERIFY2(m_platform->messages.first().contains(QDir::toNativeSeparators(pyx2File())),
         qPrintable(m_platform->messages.first()));
     QCOMPARE(readAll(trn2File()), QByteArray("old trn2"));
-    QVERIFY(!Module1::chosenFolder.isEmpty());
+    QVERIFY(!m_editor->workspace().exportFolder.isEmpty());
     QCOMPARE(entriesBelow(volume() + u"/trn2/library"_s), QStringList {kFile});
 }
 
@@ -434,8 +432,8 @@ void TestExportDestinations::windowLayoutAndListing()
 {
     m_platform->volumes = {{QStringLiteral("Macintosh HD"), m_editor->folder()},
         {QStringLiteral("USB Stick"), volume()}};
-    m_window = WindowExportChooser::instance();
-    QCOMPARE(WindowExportChooser::instance(), m_window.data());
+    m_window = WindowExportChooser::instance(m_editor->workspace());
+    QCOMPARE(WindowExportChooser::instance(m_editor->workspace()), m_window.data());
     QCOMPARE(m_window->objectName(), QStringLiteral("WindowExportChooser"));
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Export"));
     QCOMPARE(m_window->size(), QSize(376, 138));
@@ -492,12 +490,12 @@ void TestExportDestinations::windowLayoutAndListing()
 
 void TestExportDestinations::windowWithoutChoice()
 {
-    m_window = WindowExportChooser::instance();
+    m_window = WindowExportChooser::instance(m_editor->workspace());
     m_window->show();
     button("PushButton1")->click();
     QCOMPARE(m_platform->messages, QStringList {u"You haven't chosen a drive"_s});
     QVERIFY(m_window && m_window->isVisible());
-    QVERIFY(Module1::chosenFolder.isEmpty());
+    QVERIFY(m_editor->workspace().exportFolder.isEmpty());
     QCOMPARE(entriesBelow(volume()), QStringList());
 }
 
@@ -535,7 +533,7 @@ void TestExportDestinations::windowExportsToChosenVolume()
     }
     const QString chosenRoot = roots.at(chosen - 1);
 
-    m_window = WindowExportChooser::instance();
+    m_window = WindowExportChooser::instance(m_editor->workspace());
     m_window->show();
     popup()->setCurrentIndex(chosen);
     QCOMPARE(popup()->currentText(), caption.arg(chosenRoot));
@@ -548,19 +546,19 @@ void TestExportDestinations::windowExportsToChosenVolume()
         if (root != chosenRoot)
             QCOMPARE(entriesBelow(root), QStringList());
     }
-    QVERIFY(Module1::chosenFolder.isEmpty());
+    QVERIFY(m_editor->workspace().exportFolder.isEmpty());
     QTRY_VERIFY(m_window.isNull());
 }
 
 void TestExportDestinations::windowCancel()
 {
-    m_window = WindowExportChooser::instance();
+    m_window = WindowExportChooser::instance(m_editor->workspace());
     m_window->show();
     popup()->setCurrentIndex(1);
     button("PushButton3")->click();
     QTRY_VERIFY(m_window.isNull());
     QVERIFY(m_platform->messages.isEmpty());
-    QVERIFY(Module1::chosenFolder.isEmpty());
+    QVERIFY(m_editor->workspace().exportFolder.isEmpty());
     QCOMPARE(entriesBelow(volume()), QStringList());
 }
 

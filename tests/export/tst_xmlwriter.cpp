@@ -4,7 +4,7 @@
 #include "db/DBAccessController.h"
 #include "db/SqlConnection.h"
 #include "edit/FixtureDocument.h"
-#include "edit/Module1.h"
+#include "edit/Workspace.h"
 #include "export/XmlWriteFixtureType.h"
 
 #include <QtTest>
@@ -49,85 +49,6 @@ struct Record
     QString slotTo;
     QString autoCreate;
 };
-
-void commit(const Record &r)
-{
-    DBAccessController db;
-    db.ACTUAL_UID = r.uid.toLongLong();
-    db.CHANNELTYPE_ATTRIBUTE_NAME = r.attribute;
-    db.CHANNELTYPE_FEATURE_NAME = r.feature;
-    db.CHANNELTYPE_PRESETTYPE_NAME = r.preset;
-    db.CHANNELTYPE_COARSE_VALUE = GivenNumber::fromText(r.coarse);
-    db.CHANNELTYPE_FINE_VALUE = GivenNumber::fromText(r.fine);
-    db.CHANNELTYPE_HIGHLIGHT_VALUE = GivenNumber::fromText(r.highlight);
-    db.CHANNELTYPE_DEFAULT = GivenNumber::fromText(r.defaultValue);
-    db.CHANNELFUNCTION_SUBATTRIBUTE = r.subattribute;
-    db.CHANNELFUNCTION_ATTRIBUTE_NAME = r.functionAttribute;
-    db.CHANNELFUNCTION_FEATURE_NAME = r.functionFeature;
-    db.CHANNELFUNCTION_PRESETTYPE_NAME = r.functionPreset;
-    db.CHANNELFUNCTION_FROM = r.from;
-    db.CHANNELFUNCTION_TO = r.to;
-    db.CHANNELFUNCTION_PHYSFROM = r.physFrom;
-    db.CHANNELFUNCTION_PHYSTO = r.physTo;
-    db.CHANNELFUNCTION_MIN_DMX_24 = GivenNumber::fromText(r.minDmx);
-    db.CHANNELFUNCTION_MAX_DMX_24 = GivenNumber::fromText(r.maxDmx);
-    db.CHANNELSET_NAME = r.setName;
-    db.CHANNELSET_FROM_DMX = GivenNumber::fromText(r.setFrom);
-    db.CHANNELSET_TO_DMX = GivenNumber::fromText(r.setTo);
-    db.CHANNELSET_SLOT_INDEX = ChannelRecord::optionalNumber(r.slot);
-    db.CHANNELSET_SLOT_FROM = r.slotFrom;
-    db.CHANNELSET_SLOT_TO = r.slotTo;
-    db.CHANNELSET_AUTO_CREATE = r.autoCreate != u"false"_s;
-    db.CommitToDB();
-}
-
-void addDmxRow(const QString &uid, bool startAddress = false)
-{
-    ListTable &dmx = fixtureDocument().ListBoxDMXChannels();
-    dmx.addRow(QStringLiteral("1"));
-    const int row = dmx.lastAddedRowIndex();
-    dmx.setCellText(row, DmxColumn::UID, uid);
-    dmx.setCellType(row, DmxColumn::StartAddr, ListTable::CellType::CheckBox);
-    dmx.setCellCheck(row, DmxColumn::StartAddr, startAddress);
-}
-
-// Runs a prepared insert with every value bound as text.
-bool insertRow(const QString &sql, const QStringList &values)
-{
-    SqlStatement insert = Module1::myDB->prepare(sql);
-    if (!insert.isValid())
-        return false;
-    for (int i = 0; i < values.size(); ++i)
-        insert.bindText(i + 1, values.at(i));
-    return insert.step() == SqlStatement::Step::Done;
-}
-
-// A saved version of a function's ranges, as the sub-attribute panel or an import stores it:
-// sub-attribute, attribute, from, to, physfrom, physto, min, max, wheel number.
-bool saveRanges(const QStringList &values)
-{
-    return insertRow(
-        QStringLiteral("INSERT INTO channelfunction_table (CFT_CHANNELFUNCTION_SUBATTRIBUTE, "
-                       "CFT_CHANNELFUNCTION_ATTRIBUTE_NAME, CFT_CHANNELFUNCTION_FROM, "
-                       "CFT_CHANNELFUNCTION_TO, CFT_CHANNELFUNCTION_PHYSFROM, "
-                       "CFT_CHANNELFUNCTION_PHYSTO, CFT_CHANNELFUNCTION_MIN_DMX_24, "
-                       "CFT_CHANNELFUNCTION_MAX_DMX_24, CFT_CHANNELFUNCTION_WHEEL_NUMBER) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        values);
-}
-
-// One wheel slot: wheel index, sub-attribute, attribute, feature, preset, slot index, red,
-// green, blue, media name.
-bool addSlot(const QStringList &values)
-{
-    return insertRow(
-        QStringLiteral("INSERT INTO wheel_table (WHEEL_INDEX, WHEEL_SUBATTRIBUTE, "
-                       "WHEEL_ATTRIBUTE_NAME, WHEEL_FEATURE_NAME, "
-                       "WHEEL_PRESETTYPE_NAME, WHEEL_SLOT_INDEX, WHEEL_SLOT_MEDIA_RED, "
-                       "WHEEL_SLOT_MEDIA_GREEN, WHEEL_SLOT_MEDIA_BLUE, "
-                       "WHEEL_SLOT_MEDIA_NAME) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        values);
-}
 
 // The elements named in `names`, one line each in document order: the name and the attributes
 // in file order, indented two spaces for every enclosing element that is listed too.
@@ -213,7 +134,19 @@ private slots:
     void plainDocumentAfterTheBuild();
 
 private:
-    FixtureDocument &doc() { return fixtureDocument(); }
+    FixtureDocument &doc() { return m_editor->document(); }
+    // Stores one channel-set record in the working table.
+    void commit(const Record &r);
+    // A row of the DMX channel list for the channel `uid`.
+    void addDmxRow(const QString &uid, bool startAddress = false);
+    // Runs a prepared insert with every value bound as text.
+    bool insertRow(const QString &sql, const QStringList &values);
+    // A saved version of a function's ranges, as the sub-attribute panel or an import stores
+    // it: sub-attribute, attribute, from, to, physfrom, physto, min, max, wheel number.
+    bool saveRanges(const QStringList &values);
+    // One wheel slot: wheel index, sub-attribute, attribute, feature, preset, slot index, red,
+    // green, blue, media name.
+    bool addSlot(const QStringList &values);
     QString outputFile() const;
     // Exports to the test's output folder and returns the file's text.
     QString exportToFolder();
@@ -234,23 +167,96 @@ void TestXmlWriter::init()
 
 void TestXmlWriter::cleanup()
 {
-    Module1::resetGlobals();
-    doc().reset();
     m_out.reset();
     m_editor.reset();
 }
 
+void TestXmlWriter::commit(const Record &r)
+{
+    DBAccessController db(m_editor->connection());
+    db.ACTUAL_UID = r.uid.toLongLong();
+    db.CHANNELTYPE_ATTRIBUTE_NAME = r.attribute;
+    db.CHANNELTYPE_FEATURE_NAME = r.feature;
+    db.CHANNELTYPE_PRESETTYPE_NAME = r.preset;
+    db.CHANNELTYPE_COARSE_VALUE = GivenNumber::fromText(r.coarse);
+    db.CHANNELTYPE_FINE_VALUE = GivenNumber::fromText(r.fine);
+    db.CHANNELTYPE_HIGHLIGHT_VALUE = GivenNumber::fromText(r.highlight);
+    db.CHANNELTYPE_DEFAULT = GivenNumber::fromText(r.defaultValue);
+    db.CHANNELFUNCTION_SUBATTRIBUTE = r.subattribute;
+    db.CHANNELFUNCTION_ATTRIBUTE_NAME = r.functionAttribute;
+    db.CHANNELFUNCTION_FEATURE_NAME = r.functionFeature;
+    db.CHANNELFUNCTION_PRESETTYPE_NAME = r.functionPreset;
+    db.CHANNELFUNCTION_FROM = r.from;
+    db.CHANNELFUNCTION_TO = r.to;
+    db.CHANNELFUNCTION_PHYSFROM = r.physFrom;
+    db.CHANNELFUNCTION_PHYSTO = r.physTo;
+    db.CHANNELFUNCTION_MIN_DMX_24 = GivenNumber::fromText(r.minDmx);
+    db.CHANNELFUNCTION_MAX_DMX_24 = GivenNumber::fromText(r.maxDmx);
+    db.CHANNELSET_NAME = r.setName;
+    db.CHANNELSET_FROM_DMX = GivenNumber::fromText(r.setFrom);
+    db.CHANNELSET_TO_DMX = GivenNumber::fromText(r.setTo);
+    db.CHANNELSET_SLOT_INDEX = ChannelRecord::optionalNumber(r.slot);
+    db.CHANNELSET_SLOT_FROM = r.slotFrom;
+    db.CHANNELSET_SLOT_TO = r.slotTo;
+    db.CHANNELSET_AUTO_CREATE = r.autoCreate != u"false"_s;
+    db.CommitToDB();
+}
+
+void TestXmlWriter::addDmxRow(const QString &uid, bool startAddress)
+{
+    ListTable &dmx = m_editor->document().ListBoxDMXChannels();
+    dmx.addRow(QStringLiteral("1"));
+    const int row = dmx.lastAddedRowIndex();
+    dmx.setCellText(row, DmxColumn::UID, uid);
+    dmx.setCellType(row, DmxColumn::StartAddr, ListTable::CellType::CheckBox);
+    dmx.setCellCheck(row, DmxColumn::StartAddr, startAddress);
+}
+
+bool TestXmlWriter::insertRow(const QString &sql, const QStringList &values)
+{
+    SqlStatement insert = m_editor->connection().prepare(sql);
+    if (!insert.isValid())
+        return false;
+    for (int i = 0; i < values.size(); ++i)
+        insert.bindText(i + 1, values.at(i));
+    return insert.step() == SqlStatement::Step::Done;
+}
+
+bool TestXmlWriter::saveRanges(const QStringList &values)
+{
+    return insertRow(
+        QStringLiteral("INSERT INTO channelfunction_table (CFT_CHANNELFUNCTION_SUBATTRIBUTE, "
+                       "CFT_CHANNELFUNCTION_ATTRIBUTE_NAME, CFT_CHANNELFUNCTION_FROM, "
+                       "CFT_CHANNELFUNCTION_TO, CFT_CHANNELFUNCTION_PHYSFROM, "
+                       "CFT_CHANNELFUNCTION_PHYSTO, CFT_CHANNELFUNCTION_MIN_DMX_24, "
+                       "CFT_CHANNELFUNCTION_MAX_DMX_24, CFT_CHANNELFUNCTION_WHEEL_NUMBER) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        values);
+}
+
+bool TestXmlWriter::addSlot(const QStringList &values)
+{
+    return insertRow(
+        QStringLiteral("INSERT INTO wheel_table (WHEEL_INDEX, WHEEL_SUBATTRIBUTE, "
+                       "WHEEL_ATTRIBUTE_NAME, WHEEL_FEATURE_NAME, "
+                       "WHEEL_PRESETTYPE_NAME, WHEEL_SLOT_INDEX, WHEEL_SLOT_MEDIA_RED, "
+                       "WHEEL_SLOT_MEDIA_GREEN, WHEEL_SLOT_MEDIA_BLUE, "
+                       "WHEEL_SLOT_MEDIA_NAME) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        values);
+}
+
 QString TestXmlWriter::outputFile() const
 {
-    return m_out->filePath(GenerateFileName(fixtureDocument().headerText(HeaderField::Manufacturer),
-                               fixtureDocument().headerText(HeaderField::Name),
-                               fixtureDocument().headerText(HeaderField::Mode))
+    return m_out->filePath(
+        GenerateFileName(m_editor->document().headerText(HeaderField::Manufacturer),
+            m_editor->document().headerText(HeaderField::Name),
+            m_editor->document().headerText(HeaderField::Mode))
         + QStringLiteral(".xml"));
 }
 
 QString TestXmlWriter::exportToFolder()
 {
-    XmlWriteFixtureType writer;
+    XmlWriteFixtureType writer(m_editor->workspace());
     writer.exportLocationTrn2 = m_out->path();
     writer.exportLocationPyx2 = m_out->path();
     writer.writeFixtureFile();
@@ -315,8 +321,8 @@ void TestXmlWriter::optionalChannelValues()
     dim.fine = dim.defaultValue = dim.highlight = value;
     commit(dim);
     addDmxRow(u"1001"_s, true);
-    DBAccessController().UpdateSubattributeData(
-        u"DIM"_s, u"DIM"_s, u"CHANNELFUNCTION_WHEEL_NUMBER"_s, value);
+    DBAccessController(m_editor->connection())
+        .UpdateSubattributeData(u"DIM"_s, u"DIM"_s, u"CHANNELFUNCTION_WHEEL_NUMBER"_s, value);
 
     const QString optionalType
         = written ? u" fine=\"%1\" default=\"%1\" highlight_value=\"%1\""_s.arg(value) : QString();
@@ -731,8 +737,8 @@ void TestXmlWriter::databaseErrorWritesNothing()
     QFETCH(QStringList, messages);
     commit(Record(u"1001"_s, u"DIM"_s, u"DIM"_s));
     addDmxRow(u"1001"_s, true);
-    QVERIFY(Module1::myDB->exec(QStringLiteral("DROP TABLE ") + table));
-    XmlWriteFixtureType writer;
+    QVERIFY(m_editor->connection().exec(QStringLiteral("DROP TABLE ") + table));
+    XmlWriteFixtureType writer(m_editor->workspace());
     writer.exportLocationTrn2 = writer.exportLocationPyx2 = m_out->path();
     writer.writeFixtureFile();
     QCOMPARE(m_platform->messages, messages);
@@ -747,7 +753,7 @@ void TestXmlWriter::exportKeepsTheFileItWorksIn()
     // change what this editor exports: it never reconnects while its connection is alive.
     commit(Record(u"1001"_s, u"DIM"_s, u"DIM"_s));
     addDmxRow(u"1001"_s, true);
-    const QString path = Module1::myDB->path();
+    const QString path = m_editor->connection().path();
     QVERIFY(QFile::remove(path));
     QVERIFY(QFile::copy(builtShippedDatabase(), path));
     exportToFolder();
@@ -773,7 +779,7 @@ void TestXmlWriter::plainDocumentAfterTheBuild()
     QVERIFY(placeholder.open(QIODevice::WriteOnly));
     placeholder.write("old");
     placeholder.close();
-    XmlWriteFixtureType writer;
+    XmlWriteFixtureType writer(m_editor->workspace());
     writer.exportLocationTrn2 = writer.exportLocationPyx2 = m_out->path();
     writer.writeFixtureFile();
     QCOMPARE(m_platform->questions.size(), 1);

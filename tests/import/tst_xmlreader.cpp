@@ -4,8 +4,8 @@
 #include "db/SqlConnection.h"
 #include "edit/FixtureDocument.h"
 #include "edit/FixtureEdits.h"
-#include "edit/Module1.h"
 #include "edit/Validation.h"
+#include "edit/Workspace.h"
 #include "export/XmlWriteFixtureType.h"
 #include "import/ImportCommand.h"
 #include "import/XmlReadFixtureTypes.h"
@@ -110,18 +110,6 @@ QStringList columnNames(const char *const *begin, const char *const *end)
     return names;
 }
 
-// Every row of a working table, its columns joined by '|', in stored order.
-QStringList dumpTable(const char *table, const QStringList &columns)
-{
-    const SqlRows rows
-        = guardedRead(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-                          .arg(columns.join(QStringLiteral(", ")), QString::fromLatin1(table)));
-    QStringList lines;
-    for (const QStringList &row : rows.rows)
-        lines << row.join(u'|');
-    return lines;
-}
-
 // The cells of a list; `columns` leaves out those after it (identities, which every import
 // gives anew).
 QStringList dumpList(const ListTable &list, int columns = -1)
@@ -137,11 +125,6 @@ QStringList dumpList(const ListTable &list, int columns = -1)
         lines << cells.join(u'|');
     }
     return lines;
-}
-
-QString tableCount(const QString &table)
-{
-    return Module1::myDB->column(QStringLiteral("SELECT count(*) FROM ") + table).value(0);
 }
 
 } // namespace
@@ -182,8 +165,12 @@ private slots:
     void exportReadsBackUnchanged();
 
 private:
-    FixtureDocument &doc() { return fixtureDocument(); }
+    FixtureDocument &doc() { return m_editor->document(); }
     ListTable &dmx() { return doc().ListBoxDMXChannels(); }
+    // Every row of a working table, its columns joined by '|', in stored order.
+    QStringList dumpTable(const char *table, const QStringList &columns);
+    // How many rows a working table holds.
+    QString tableCount(const QString &table);
     ImportResult importBytes(const QByteArray &content);
     QString writeFile(const QByteArray &content);
     // The whole visible and stored state of the fixture type.
@@ -208,8 +195,23 @@ void TestXmlReader::init()
 
 void TestXmlReader::cleanup()
 {
-    Module1::resetGlobals();
     m_editor.reset();
+}
+
+QStringList TestXmlReader::dumpTable(const char *table, const QStringList &columns)
+{
+    const SqlRows rows = guardedRead(m_editor->connection(),
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+            .arg(columns.join(QStringLiteral(", ")), QString::fromLatin1(table)));
+    QStringList lines;
+    for (const QStringList &row : rows.rows)
+        lines << row.join(u'|');
+    return lines;
+}
+
+QString TestXmlReader::tableCount(const QString &table)
+{
+    return m_editor->connection().column(QStringLiteral("SELECT count(*) FROM ") + table).value(0);
 }
 
 QString TestXmlReader::writeFile(const QByteArray &content)
@@ -224,7 +226,7 @@ QString TestXmlReader::writeFile(const QByteArray &content)
 
 ImportResult TestXmlReader::importBytes(const QByteArray &content)
 {
-    return openTarn2FixtureTypes(fixtureEdits(), writeFile(content));
+    return openTarn2FixtureTypes(m_editor->workspace(), writeFile(content));
 }
 
 QStringList TestXmlReader::snapshot()
@@ -298,10 +300,10 @@ void TestXmlReader::breakTicksAndUids()
         QCOMPARE(
             dmx().cellText(i, DmxColumn::Highlight), i == 2 ? QString() : QString::number(i + 200));
         // The channel's records carry the break its row shows.
-        QCOMPARE(
-            Module1::myDB->column(QStringLiteral("SELECT CHANNELTYPE_PART FROM channeltype_table "
-                                                 "WHERE ACTUAL_UID = %1")
-                                      .arg(uid)),
+        QCOMPARE(m_editor->connection().column(
+                     QStringLiteral("SELECT CHANNELTYPE_PART FROM channeltype_table "
+                                    "WHERE ACTUAL_UID = %1")
+                         .arg(uid)),
             QStringList {tags[i]});
     }
 }
@@ -326,7 +328,7 @@ void TestXmlReader::slotIndex()
         = QStringLiteral("<ChannelSet index=\"0\" name=\"Red\" from_dmx=\"0\" to_dmx=\"9\" %1/>")
               .arg(slotAttribute);
     QCOMPARE(importBytes(fixtureFile(channel(QString(), set))), ImportResult::Imported);
-    QCOMPARE(Module1::myDB->column(
+    QCOMPARE(m_editor->connection().column(
                  QStringLiteral("SELECT CHANNELSET_SLOT_INDEX FROM channeltype_table")),
         QStringList {stored});
 }
@@ -357,9 +359,9 @@ void TestXmlReader::functionsSetsAndPlaceholders()
         QStringList({u"0|0|1|0|99|2|3|COLOR1_SEL|COLOR1|COLOR|COLOR"_s,
             u"1|4|5|100|199|6|7|COLOR1_SPIN|COLOR1|COLOR|COLOR"_s}));
     // The wheel number is not read.
-    QCOMPARE(
-        Module1::myDB->column(QStringLiteral("SELECT count(*) FROM channelfunction_table "
-                                             "WHERE CFT_CHANNELFUNCTION_WHEEL_NUMBER IS NOT NULL")),
+    QCOMPARE(m_editor->connection().column(
+                 QStringLiteral("SELECT count(*) FROM channelfunction_table "
+                                "WHERE CFT_CHANNELFUNCTION_WHEEL_NUMBER IS NOT NULL")),
         QStringList {u"0"_s});
 
     const auto &ct = Schema::kChannelTypeColumns;
@@ -633,11 +635,11 @@ void TestXmlReader::documentShapes()
         QStringList({u"1//0/0|//0/0|DIM//0/0|1001//0/0|/1/1/1|//0/0"_s,
             u"2//0/0|3//0/0|GOBO1//0/0|1002//0/0|/1/0/1|255//0/0"_s}));
     QCOMPARE(tableCount(QStringLiteral("channelfunction_table")), QStringLiteral("2"));
-    QCOMPARE(Module1::myDB->column(QStringLiteral(
+    QCOMPARE(m_editor->connection().column(QStringLiteral(
                  "SELECT ACTUAL_UID || ':' || CHANNELSET_NAME || ':' || CHANNELSET_SLOT_INDEX "
                  "FROM channeltype_table ORDER BY rowid")),
         QStringList({u"1001:none defined:-"_s, u"1002:Open:1"_s, u"1002:Stars:2"_s}));
-    QCOMPARE(Module1::myDB->column(
+    QCOMPARE(m_editor->connection().column(
                  QStringLiteral("SELECT WHEEL_SLOT_MEDIA_NAME FROM wheel_table ORDER BY rowid")),
         QStringList({u"Open"_s, u"Stars"_s}));
 }
@@ -660,20 +662,22 @@ void TestXmlReader::uidsStayAboveImportedOnes()
     QFETCH(int, channels);
     QFETCH(int, after);
 
-    Module1::actualUID = before;
+    m_editor->workspace().channelUidsUsedUpTo(before);
+    QCOMPARE(m_editor->workspace().lastChannelUid(), before);
     QString body;
     for (int i = 0; i < channels; ++i)
         body += channel(QStringLiteral("coarse=\"%1\"").arg(i + 1));
     QCOMPARE(importBytes(fixtureFile(body)), ImportResult::Imported);
-    QCOMPARE(Module1::actualUID, after);
+    QCOMPARE(m_editor->workspace().lastChannelUid(), after);
 
     // The next channel added takes a UID that no imported channel has.
-    const QString next = QString::number(++Module1::actualUID);
+    const QString next = m_editor->workspace().newChannelUid();
     for (int r = 0; r < dmx().rowCount(); ++r)
         QVERIFY(dmx().cellText(r, DmxColumn::UID) != next);
-    QCOMPARE(Module1::myDB->column(QStringLiteral("SELECT count(*) FROM channeltype_table WHERE "
-                                                  "ACTUAL_UID >= ")
-                 + next),
+    QCOMPARE(
+        m_editor->connection().column(QStringLiteral("SELECT count(*) FROM channeltype_table WHERE "
+                                                     "ACTUAL_UID >= ")
+            + next),
         QStringList {u"0"_s});
 }
 
@@ -756,20 +760,21 @@ void TestXmlReader::missingFileAndCancel()
     const QStringList before = snapshot();
 
     // The menu command asks for the file first; a cancel changes nothing and says nothing.
-    QCOMPARE(openTarn2FixtureTypes(fixtureEdits()), ImportResult::Cancelled);
+    QCOMPARE(openTarn2FixtureTypes(m_editor->workspace()), ImportResult::Cancelled);
     QVERIFY(m_platform->messages.isEmpty());
 
     m_platform->fileAnswers << m_editor->filePath(QStringLiteral("gone.xml"));
-    QCOMPARE(openTarn2FixtureTypes(fixtureEdits()), ImportResult::Missing);
+    QCOMPARE(openTarn2FixtureTypes(m_editor->workspace()), ImportResult::Missing);
     QCOMPARE(m_platform->messages, QStringList {kUnknownError});
     // A folder is no file either.
-    QCOMPARE(openTarn2FixtureTypes(fixtureEdits(), m_editor->folder()), ImportResult::Missing);
+    QCOMPARE(
+        openTarn2FixtureTypes(m_editor->workspace(), m_editor->folder()), ImportResult::Missing);
     QCOMPARE(m_platform->messages, QStringList({kUnknownError, kUnknownError}));
     QCOMPARE(snapshot(), before);
 
     // A chosen file that is there replaces the fixture.
     m_platform->fileAnswers << writeFile(fixtureFile(channel(QStringLiteral("coarse=\"9\""))));
-    QCOMPARE(openTarn2FixtureTypes(fixtureEdits()), ImportResult::Imported);
+    QCOMPARE(openTarn2FixtureTypes(m_editor->workspace()), ImportResult::Imported);
     QCOMPARE(dmx().rowCount(), 1);
     QCOMPARE(dmx().cellText(0, DmxColumn::Coarse), QStringLiteral("9"));
 }
@@ -777,12 +782,12 @@ void TestXmlReader::missingFileAndCancel()
 void TestXmlReader::importingTwiceGivesTheSameResult()
 {
     const QString path = writeFile(fixtureFile(kTwoChannels, kGoboWheel));
-    QCOMPARE(openTarn2FixtureTypes(fixtureEdits(), path), ImportResult::Imported);
+    QCOMPARE(openTarn2FixtureTypes(m_editor->workspace(), path), ImportResult::Imported);
     const QStringList first = snapshot();
     QCOMPARE(dmx().rowCount(), 2);
     QCOMPARE(tableCount(QStringLiteral("channeltype_table")), QStringLiteral("3"));
 
-    QCOMPARE(openTarn2FixtureTypes(fixtureEdits(), path), ImportResult::Imported);
+    QCOMPARE(openTarn2FixtureTypes(m_editor->workspace(), path), ImportResult::Imported);
     QCOMPARE(snapshot(), first);
     QVERIFY(m_platform->messages.isEmpty());
 }
@@ -814,14 +819,14 @@ void TestXmlReader::fileWithoutChannelsEmptiesTheFixture()
 
 void TestXmlReader::failingInsertLeavesTheFixtureAsItWas()
 {
-    QVERIFY(Module1::myDB->exec(QStringLiteral(
+    QVERIFY(m_editor->connection().exec(QStringLiteral(
         "CREATE TRIGGER refuse BEFORE INSERT ON channeltype_table "
         "WHEN NEW.CHANNELSET_NAME = 'Refused' BEGIN SELECT RAISE(ABORT, 'set refused'); END")));
     const QString sets = QStringLiteral(
         R"(<ChannelSet index="0" name="Open"/><ChannelSet index="1" name="Refused"/>)"
         R"(<ChannelSet index="2" name="Closed"/>)");
     QCOMPARE(importBytes(fixtureFile(kTwoChannels, kGoboWheel)), ImportResult::Imported);
-    const QStringList before = Module1::myDB->column(
+    const QStringList before = m_editor->connection().column(
         QStringLiteral("SELECT CHANNELSET_NAME FROM channeltype_table ORDER BY rowid"));
     const int rows = doc().ListBoxDMXChannels().rowCount();
     m_platform->messages.clear();
@@ -833,12 +838,12 @@ void TestXmlReader::failingInsertLeavesTheFixtureAsItWas()
     QVERIFY2(m_platform->messages.constFirst().endsWith(
                  QStringLiteral(" could not be imported: set refused.")),
         qPrintable(m_platform->messages.constFirst()));
-    QCOMPARE(Module1::myDB->column(
+    QCOMPARE(m_editor->connection().column(
                  QStringLiteral("SELECT CHANNELSET_NAME FROM channeltype_table ORDER BY rowid")),
         before);
     QCOMPARE(doc().ListBoxDMXChannels().rowCount(), rows);
     QCOMPARE(tableCount(QStringLiteral("wheel_table")), QStringLiteral("2"));
-    QVERIFY(!Module1::myDB->inTransaction());
+    QVERIFY(!m_editor->connection().inTransaction());
 }
 
 void TestXmlReader::screenShowsTheLastChannel()
@@ -911,18 +916,18 @@ void TestXmlReader::errorWhileReadingKeepsWhatWasRead()
         qPrintable(reader.errorString()));
     QVERIFY(reader.errorString().contains(QStringLiteral("(line ")));
     QCOMPARE(dmx().rowCount(), 2);
-    QCOMPARE(Module1::myDB->column(QStringLiteral(
+    QCOMPARE(m_editor->connection().column(QStringLiteral(
                  "SELECT ACTUAL_UID || ':' || CHANNELSET_NAME FROM channeltype_table")),
         QStringList {u"1001:none defined"_s});
     QCOMPARE(doc().mUIDCurrent, QStringLiteral("1001"));
     QCOMPARE(doc().ListBoxChannelSets().rowCount(), 1);
-    QCOMPARE(Module1::actualUID, 1002);
-    QVERIFY(!Module1::myDB->inTransaction());
+    QCOMPARE(reader.actualUIDCounter, 1002);
+    QVERIFY(!m_editor->connection().inTransaction());
 }
 
 QByteArray TestXmlReader::exported(const QString &folder)
 {
-    XmlWriteFixtureType writer(doc());
+    XmlWriteFixtureType writer(m_editor->workspace());
     writer.exportLocationTrn2 = m_editor->filePath(folder);
     writer.exportLocationPyx2 = writer.exportLocationTrn2;
     writer.writeFixtureFile();

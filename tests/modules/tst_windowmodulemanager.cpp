@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "editor/Window1.h"
 #include "modules/WindowModuleManager.h"
 
 #include <QAction>
@@ -332,7 +333,7 @@ void TestWindowModuleManager::menuCommandOpensTheWindowFresh()
     cleanup();
     EditorFixture editor;
     QVERIFY(editor.isValid());
-    QWidget *mainWindow = editor.openMainWindow();
+    Window1 *mainWindow = editor.openMainWindow();
     QVERIFY(mainWindow);
     auto *menu = mainWindow->findChild<QMenu *>(u"WindowMenu"_s);
     QVERIFY(menu);

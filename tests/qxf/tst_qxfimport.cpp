@@ -25,11 +25,6 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QByteArray exported()
-{
-    return fixtureFileText(fixtureDocument());
-}
-
 // The lines where two exports part, for a failure message.
 QByteArray firstDifference(const QByteArray &a, const QByteArray &b)
 {
@@ -66,6 +61,9 @@ private slots:
     void menuImportIsOneUndoStep();
 
 private:
+    // The file an export of the fixture type being edited gives.
+    QByteArray exported() { return fixtureFileText(m_editor->document()); }
+
     std::unique_ptr<EditorFixture> m_editor;
 };
 
@@ -153,7 +151,8 @@ void TestQxfImport::definitionBecomesExpectedFixture()
 
     const Qxf::ReadResult read = Qxf::readDefinitionFile(dataFile(definition));
     QVERIFY2(read.ok, qPrintable(read.error));
-    const Qxf::ImportOutcome outcome = Qxf::importMode(fixtureEdits(), read.definition, mode);
+    const Qxf::ImportOutcome outcome
+        = Qxf::importMode(m_editor->workspace(), read.definition, mode);
     QVERIFY(outcome.ok);
     QCOMPARE(m_editor->platform().messages, QStringList());
 
@@ -178,7 +177,7 @@ void TestQxfImport::definitionBecomesExpectedFixture()
     }
 
     // The fixture is one like any other: its export reads back into the same file.
-    QVERIFY(importFixture(fixtureEdits(), first).ok);
+    QVERIFY(importFixture(m_editor->workspace(), first).ok);
     QVERIFY2(exported() == first, firstDifference(exported(), first).constData());
 }
 
@@ -227,7 +226,8 @@ void TestQxfImport::valuesOutOfRangeAreKept()
     QVERIFY2(read.ok, qPrintable(read.error));
     // The head's channel that the mode does not have is left out.
     QCOMPARE(read.definition.modes.constFirst().heads, (QList<QList<int>> {{0, 1}}));
-    const Qxf::ImportOutcome outcome = Qxf::importMode(fixtureEdits(), read.definition, u"M"_s);
+    const Qxf::ImportOutcome outcome
+        = Qxf::importMode(m_editor->workspace(), read.definition, u"M"_s);
     QVERIFY(outcome.ok);
     const QByteArray file = exported();
     QVERIFY2(file.contains(R"(coarse="1" fine="2" default="549755813632")"), file.constData());
@@ -259,7 +259,8 @@ void TestQxfImport::fineChannelsFindDifferentlyNamedPartners()
  <Physical><Lens DegreesMin="0" DegreesMax="30"/></Physical>
 </FixtureDefinition>)");
     QVERIFY2(read.ok, qPrintable(read.error));
-    const Qxf::ImportOutcome outcome = Qxf::importMode(fixtureEdits(), read.definition, u"M"_s);
+    const Qxf::ImportOutcome outcome
+        = Qxf::importMode(m_editor->workspace(), read.definition, u"M"_s);
     QVERIFY(outcome.ok);
     const QStringList &report = outcome.conversion.report;
     const QStringList wanted {
@@ -313,9 +314,10 @@ void TestQxfImport::menuImportIsOneUndoStep()
     QVERIFY(m_editor->openMainWindow());
     ScriptedPlatform &platform = m_editor->platform();
 
-    QVERIFY(importFixture(fixtureEdits(), fileBytes(dataFile(u"movinghead_expected.xml"_s))).ok);
+    QVERIFY(
+        importFixture(m_editor->workspace(), fileBytes(dataFile(u"movinghead_expected.xml"_s))).ok);
     const QByteArray before = exported();
-    QAction *item = App::instance()->action(u"FileImportQxf"_s);
+    QAction *item = m_editor->app().action(u"FileImportQxf"_s);
     QVERIFY(item);
     QCOMPARE(item->text(), u"Import QLC+ Fixture..."_s);
 
@@ -341,7 +343,7 @@ void TestQxfImport::menuImportIsOneUndoStep()
     QCOMPARE(platform.messages, QStringList());
 
     // One step, named for the menu; undone, the fixture before is back, and redone, the par.
-    QUndoStack &history = fixtureEdits().history();
+    QUndoStack &history = m_editor->edits().history();
     QCOMPARE(history.undoText(), u"Import QLC+ Fixture"_s);
     history.undo();
     QCOMPARE(exported(), before);
@@ -375,7 +377,7 @@ void TestQxfImport::menuImportIsOneUndoStep()
     platform.fileAnswers = {twins};
     platform.itemAnswers = {1};
     item->trigger();
-    QCOMPARE(fixtureDocument().ListBoxDMXChannels().rowCount(), 2);
+    QCOMPARE(m_editor->document().ListBoxDMXChannels().rowCount(), 2);
     QVERIFY(exported().contains(R"(attribute="PAN")"));
     qunsetenv("XDG_DATA_DIRS");
 }

@@ -1,8 +1,10 @@
 #include "EditorFixture.h"
 
 #include "TestDatabase.h"
+#include "db/SqlConnection.h"
 #include "edit/FixtureDocument.h"
-#include "edit/Module1.h"
+#include "edit/FixtureEdits.h"
+#include "edit/Workspace.h"
 #include "export/XmlWriteFixtureType.h"
 
 #include <QDir>
@@ -16,9 +18,8 @@
 EditorFixture::EditorFixture()
     : m_platform(std::make_unique<ScriptedPlatform>())
 {
-    Module1::resetGlobals();
-    m_connected = connectFreshWorkingCopy(m_database);
-    fixtureDocument().reset();
+    if (std::unique_ptr<SqlConnection> connection = connectFreshWorkingCopy(m_database))
+        m_workspace = std::make_unique<Workspace>(*m_platform, std::move(connection));
 }
 
 EditorFixture::~EditorFixture()
@@ -30,18 +31,29 @@ EditorFixture::~EditorFixture()
         delete window;
     }
 #endif
-    fixtureDocument().reset();
-    Module1::resetGlobals();
+    // The commands go before the fixture type they act on.
+    m_app.reset();
+    m_workspace.reset();
+}
+
+FixtureEdits &EditorFixture::edits()
+{
+    return m_workspace->edits();
 }
 
 FixtureDocument &EditorFixture::document()
 {
-    return fixtureDocument();
+    return m_workspace->document();
+}
+
+SqlConnection &EditorFixture::connection()
+{
+    return m_workspace->connection();
 }
 
 QByteArray EditorFixture::exported()
 {
-    XmlWriteFixtureType writer;
+    XmlWriteFixtureType writer(*m_workspace);
     const QString folder = filePath(QStringLiteral("export"));
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
@@ -55,18 +67,22 @@ QByteArray EditorFixture::exported()
     return writer.xmlDataToExport.toUtf8();
 }
 
-QWidget *EditorFixture::openMainWindow()
-{
 #ifdef RIGWRIGHT_WITH_WIDGETS
+App &EditorFixture::app()
+{
+    if (!m_app)
+        m_app = std::make_unique<App>(*m_workspace);
+    return static_cast<App &>(*m_app);
+}
+
+Window1 *EditorFixture::openMainWindow()
+{
     // The window as the program opens it: with the menu bar of the program's commands.
-    App::instance();
-    Window1 *window = Window1::instance();
+    Window1 *window = app().mainWindow();
     window->show();
     return QTest::qWaitForWindowExposed(window) ? window : nullptr;
-#else
-    return nullptr;
-#endif
 }
+#endif
 
 void EditorTest::init()
 {

@@ -8,13 +8,18 @@
 
 #include <memory>
 
+class App;
 class FixtureDocument;
+class FixtureEdits;
 class QWidget;
+class SqlConnection;
+class Window1;
+class Workspace;
 
 // What one test of the editor starts from: a scripted platform, a fresh working copy of the
-// shipped database in a temporary folder, the program's globals at their start values and an
-// empty document. Made in a test's init() and dropped in its cleanup(); the main window, when a
-// test opens it, is closed (answering the close question) and deleted with it.
+// shipped database in a temporary folder and a workspace on it with an empty document. Made in
+// a test's init() and dropped in its cleanup(); the program's commands and the main window,
+// when a test opens them, are closed (answering the close question) and deleted with it.
 class EditorFixture
 {
 public:
@@ -24,9 +29,12 @@ public:
     EditorFixture &operator=(const EditorFixture &) = delete;
 
     // Whether the working copy is connected; check with QVERIFY in init().
-    bool isValid() const { return m_connected; }
+    bool isValid() const { return m_workspace != nullptr; }
     ScriptedPlatform &platform() { return *m_platform; }
+    Workspace &workspace() { return *m_workspace; }
+    FixtureEdits &edits();
     FixtureDocument &document();
+    SqlConnection &connection();
     // A temporary folder of the test's own, for files it writes.
     QString folder() const { return m_files.path(); }
     QString filePath(const QString &name) const { return m_files.filePath(name); }
@@ -35,14 +43,20 @@ public:
     // its message of success is taken off the messages, anything else stays for the test.
     QByteArray exported();
 
-    // Opens the main window and waits until it is shown; nullptr when it did not appear.
-    QWidget *openMainWindow();
+#ifdef RIGWRIGHT_WITH_WIDGETS
+    // The program's commands on the workspace, made on first use.
+    App &app();
+    // The main window, made and shown on first use; nullptr when it did not appear.
+    Window1 *openMainWindow();
+#endif
 
 private:
     std::unique_ptr<ScriptedPlatform> m_platform;
     QTemporaryDir m_database;
     QTemporaryDir m_files;
-    bool m_connected = false;
+    std::unique_ptr<Workspace> m_workspace;
+    // The program's commands (an App), when a test of the windows made them.
+    std::unique_ptr<QObject> m_app;
 };
 
 // A test class whose every function starts from its own EditorFixture: made, and its working

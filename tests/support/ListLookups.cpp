@@ -2,7 +2,6 @@
 
 #include "db/SqlConnection.h"
 #include "edit/ListTable.h"
-#include "edit/Module1.h"
 
 QStringList columnTexts(const ListTable &list, int column)
 {
@@ -40,12 +39,12 @@ QStringList rowCells(const ListTable &list, int row)
     return cells;
 }
 
-QStringList column(const QString &sql)
+QStringList column(SqlConnection &db, const QString &sql)
 {
-    return Module1::myDB->column(sql);
+    return db.column(sql);
 }
 
-QString one(const QString &sql)
+QString one(SqlConnection &db, const QString &sql)
 {
-    return column(sql).value(0);
+    return column(db, sql).value(0);
 }

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class ListTable;
+class SqlConnection;
 
 // Look-ups the tests share: what a list of the editor shows, and what the working copy holds.
 
@@ -21,5 +22,5 @@ void selectAfresh(ListTable &list, int row);
 QStringList rowCells(const ListTable &list, int row);
 
 // The first column of the working copy's answer to `sql`, and the first value of it.
-QStringList column(const QString &sql);
-QString one(const QString &sql);
+QStringList column(SqlConnection &db, const QString &sql);
+QString one(SqlConnection &db, const QString &sql);

@@ -1,13 +1,8 @@
 #include "ScriptedPlatform.h"
 
-ScriptedPlatform::ScriptedPlatform()
-    : m_previous(setPlatform(this))
-{ }
+ScriptedPlatform::ScriptedPlatform() = default;
 
-ScriptedPlatform::~ScriptedPlatform()
-{
-    setPlatform(m_previous);
-}
+ScriptedPlatform::~ScriptedPlatform() = default;
 
 void ScriptedPlatform::showMessage(const QString &text)
 {

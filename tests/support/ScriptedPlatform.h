@@ -76,7 +76,4 @@ public:
     QString applicationDataFolder() override;
     QString executablePath() override;
     void quit(int exitCode) override;
-
-private:
-    Platform *m_previous;
 };

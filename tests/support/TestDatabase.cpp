@@ -55,12 +55,13 @@ void TestInstall::replaceShippedFileWithKey(const QString &key) const
     db->exec(QStringLiteral("CREATE TABLE t (x)"));
 }
 
-bool connectFreshWorkingCopy(const QTemporaryDir &dir)
+std::unique_ptr<SqlConnection> connectFreshWorkingCopy(const QTemporaryDir &dir)
 {
     const QString path = dir.filePath(QStringLiteral("working.sqlite"));
     QFile::remove(path);
     if (!QFile::copy(builtShippedDatabase(), path))
-        return false;
+        return nullptr;
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
-    return connectWorkingDatabase(path).isEmpty();
+    QString error;
+    return connectWorkingDatabase(path, &error);
 }

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <memory>
+
+class SqlConnection;
+
 // The database the build made, as the program ships it.
 QString builtShippedDatabase();
 
@@ -28,5 +32,5 @@ private:
     QTemporaryDir m_dir;
 };
 
-// Connects Module1::myDB to a fresh copy of the shipped database in `dir`; true on success.
-bool connectFreshWorkingCopy(const QTemporaryDir &dir);
+// A connection to a fresh copy of the shipped database in `dir`; null on failure.
+std::unique_ptr<SqlConnection> connectFreshWorkingCopy(const QTemporaryDir &dir);

@@ -4,7 +4,7 @@
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
 #include "edit/FixtureEdits.h"
-#include "edit/Module1.h"
+#include "edit/Workspace.h"
 #include "editor/Window1.h"
 #include "widgets/ListBoxView.h"
 #include "wizard/ColourRowList.h"
@@ -30,23 +30,6 @@ namespace {
 int gelRow(const ListTable &gels, const QString &number)
 {
     return rowWithText(gels, 1, number);
-}
-
-// The stored gel string as "slot|name|r g b" in stored order.
-QStringList storedWheel()
-{
-    return column(u"SELECT WHEEL_SLOT_INDEX || '|' || WHEEL_SLOT_MEDIA_NAME || '|' || "
-                  "WHEEL_SLOT_MEDIA_RED || ' ' || WHEEL_SLOT_MEDIA_GREEN || ' ' || "
-                  "WHEEL_SLOT_MEDIA_BLUE FROM wheel_table WHERE WHEEL_ATTRIBUTE_NAME = 'SCROLLER' "
-                  "ORDER BY rowid"_s);
-}
-
-// The stored sets of the channel `uid` as "name|from-to", in set order.
-QStringList storedSets(const QString &uid)
-{
-    return column(u"SELECT CHANNELSET_NAME || '|' || CHANNELSET_FROM_DMX || '-' || "
-                  "CHANNELSET_TO_DMX FROM channeltype_table WHERE ACTUAL_UID = %1 "
-                  "ORDER BY CAST(CHANNELSET_INDEX AS INTEGER)"_s.arg(uid));
 }
 
 // Pixels of `image` inside `area` clearly lighter (`lighter`) or darker than `fill`: the
@@ -103,6 +86,10 @@ private slots:
 
 private:
     FixtureDocument &doc() { return m_editor->document(); }
+    // The stored gel string as "slot|name|r g b" in stored order.
+    QStringList storedWheel();
+    // The stored sets of the channel `uid` as "name|from-to", in set order.
+    QStringList storedSets(const QString &uid);
     // "New Scroller", then a click on its row: the scroller is the current channel.
     QString makeScroller();
     // Presses the main window's "Scroller Gelstring..." button; the wizard it shows.
@@ -137,9 +124,26 @@ void TestWindowScollerWizard::cleanup()
     m_editor.reset();
 }
 
+QStringList TestWindowScollerWizard::storedWheel()
+{
+    return column(m_editor->connection(),
+        u"SELECT WHEEL_SLOT_INDEX || '|' || WHEEL_SLOT_MEDIA_NAME || '|' || "
+        "WHEEL_SLOT_MEDIA_RED || ' ' || WHEEL_SLOT_MEDIA_GREEN || ' ' || "
+        "WHEEL_SLOT_MEDIA_BLUE FROM wheel_table WHERE WHEEL_ATTRIBUTE_NAME = 'SCROLLER' "
+        "ORDER BY rowid"_s);
+}
+
+QStringList TestWindowScollerWizard::storedSets(const QString &uid)
+{
+    return column(m_editor->connection(),
+        u"SELECT CHANNELSET_NAME || '|' || CHANNELSET_FROM_DMX || '-' || "
+        "CHANNELSET_TO_DMX FROM channeltype_table WHERE ACTUAL_UID = %1 "
+        "ORDER BY CAST(CHANNELSET_INDEX AS INTEGER)"_s.arg(uid));
+}
+
 QString TestWindowScollerWizard::makeScroller()
 {
-    App::instance()->action(u"FileNewScroller"_s)->trigger();
+    m_editor->app().action(u"FileNewScroller"_s)->trigger();
     ListBoxView *dmx = m_window->ListBoxDMXChannels();
     const int row = doc().ListBoxDMXChannels().rowCount() - 1;
     clickCell(dmx, row, DmxColumn::Attribute);
@@ -301,7 +305,8 @@ void TestWindowScollerWizard::searchBox()
     QVERIFY(!clear->icon().isNull());
 
     // At open: every gel, and no clear button.
-    const int allGels = one(u"SELECT count(*) FROM swatchbook_table"_s).toInt();
+    const int allGels
+        = one(m_editor->connection(), u"SELECT count(*) FROM swatchbook_table"_s).toInt();
     QCOMPARE(m_wizard->gels().rowCount(), allGels);
     QVERIFY(!clear->isVisible());
 
@@ -315,7 +320,8 @@ void TestWindowScollerWizard::searchBox()
     QVERIFY(clear->isEnabled());
     const QStringList keys = columnTexts(m_wizard->gels(), 1);
     QCOMPARE(keys,
-        column(u"SELECT GEL_KEY FROM swatchbook_table WHERE GEL_KEY LIKE '%02%' ORDER BY rowid"_s));
+        column(m_editor->connection(),
+            u"SELECT GEL_KEY FROM swatchbook_table WHERE GEL_KEY LIKE '%02%' ORDER BY rowid"_s));
     QVERIFY(keys.contains(u"R02"_s) && keys.contains(u"002"_s));
     for (const QString &key : keys)
         QVERIFY2(key.contains(u"02"_s), qPrintable(key));
@@ -350,11 +356,13 @@ void TestWindowScollerWizard::doubleClickAddsAFrameNamedAfterItsGel()
     QFETCH(QString, frame);
     QFETCH(QString, colour);
     // A swatch book the naming rules do not know.
-    QVERIFY(guardedWrite(u"INSERT INTO swatchbook_table (GEL_KEY, GEL_NAME, GELPOOL_NAME, RED, "
-                         "GREEN, BLUE) VALUES ('AP99901', 'Tom''s Night', 'Apollo', 0, 0, 40)"_s));
+    QVERIFY(guardedWrite(m_editor->connection(),
+        u"INSERT INTO swatchbook_table (GEL_KEY, GEL_NAME, GELPOOL_NAME, RED, "
+        "GREEN, BLUE) VALUES ('AP99901', 'Tom''s Night', 'Apollo', 0, 0, 40)"_s));
     if (colour.isEmpty()) {
-        colour = one(u"SELECT RED || ' ' || GREEN || ' ' || BLUE FROM swatchbook_table WHERE "
-                     "GEL_KEY = '%1'"_s.arg(number));
+        colour = one(m_editor->connection(),
+            u"SELECT RED || ' ' || GREEN || ' ' || BLUE FROM swatchbook_table WHERE "
+            "GEL_KEY = '%1'"_s.arg(number));
     }
     m_wizard->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_wizard));
@@ -389,8 +397,9 @@ void TestWindowScollerWizard::rowsArePaintedInTheirColour()
     QFETCH(QString, colour);
     QFETCH(bool, whiteText);
     const QStringList parts = colour.split(u' ');
-    QVERIFY(guardedWrite(u"INSERT INTO swatchbook_table (GEL_KEY, GEL_NAME, GELPOOL_NAME, RED, "
-                         "GREEN, BLUE) VALUES ('99902', 'Painted', 'Apollo', ?, ?, ?)"_s,
+    QVERIFY(guardedWrite(m_editor->connection(),
+        u"INSERT INTO swatchbook_table (GEL_KEY, GEL_NAME, GELPOOL_NAME, RED, "
+        "GREEN, BLUE) VALUES ('99902', 'Painted', 'Apollo', ?, ?, ?)"_s,
         {parts.at(0), parts.at(1), parts.at(2)}));
     QVERIFY(addGel(u"99902"_s, u"99902"_s));
     const QColor fill(parts.at(0).toInt(), parts.at(1).toInt(), parts.at(2).toInt());
@@ -582,7 +591,7 @@ void TestWindowScollerWizard::doneStoresTheFramesInOrder()
     const QString uid = m_wizard->scrollerUid();
     for (const QString &number : numbers)
         QVERIFY(addGel(number.right(3), number));
-    QSignalSpy changed(&fixtureEdits(), &FixtureEdits::fixtureChanged);
+    QSignalSpy changed(&m_editor->edits(), &FixtureEdits::fixtureChanged);
     QTest::mouseClick(control<QPushButton>("PushButton1"), Qt::LeftButton);
     QTRY_VERIFY(m_wizard.isNull());
     QCOMPARE(changed.count(), 1);
@@ -602,12 +611,12 @@ void TestWindowScollerWizard::doneStoresTheFramesInOrder()
 
 void TestWindowScollerWizard::doneWithoutFramesOnlyCloses()
 {
-    QSignalSpy changed(&fixtureEdits(), &FixtureEdits::fixtureChanged);
+    QSignalSpy changed(&m_editor->edits(), &FixtureEdits::fixtureChanged);
     QTest::mouseClick(control<QPushButton>("PushButton1"), Qt::LeftButton);
     QTRY_VERIFY(m_wizard.isNull());
     QCOMPARE(changed.count(), 0);
-    QCOMPARE(one(u"SELECT count(*) FROM wheel_table"_s), u"0"_s);
-    QCOMPARE(one(u"SELECT count(*) FROM channeltype_table"_s), u"0"_s);
+    QCOMPARE(one(m_editor->connection(), u"SELECT count(*) FROM wheel_table"_s), u"0"_s);
+    QCOMPARE(one(m_editor->connection(), u"SELECT count(*) FROM channeltype_table"_s), u"0"_s);
     QVERIFY(m_editor->platform().messages.isEmpty());
 }
 
@@ -643,13 +652,13 @@ void TestWindowScollerWizard::doneStoresIntoTheScrollerItWasOpenedFor()
 {
     // A dimmer beside the scroller, clicked while the wizard is open.
     AddedChannel added;
-    QVERIFY(fixtureEdits().addChannel(&added).ok);
+    QVERIFY(m_editor->edits().addChannel(&added).ok);
     ChannelInput input;
     input.coarse = u"5"_s;
     input.attribute = u"DIM"_s;
     input.uid = added.uid;
     input.newChannel = true;
-    QVERIFY(fixtureEdits().saveChannel(input).ok);
+    QVERIFY(m_editor->edits().saveChannel(input).ok);
     const QStringList dimmerSets = storedSets(added.uid);
     const QString scroller = m_wizard->scrollerUid();
     QVERIFY(scroller != added.uid);
@@ -671,16 +680,16 @@ void TestWindowScollerWizard::doneForAGoneScrollerSaysSoAndStoresNothing()
 {
     QVERIFY(addGel(u"106"_s, u"106"_s));
     // The scroller goes while the wizard is open: "New FixtureType" empties everything.
-    App::instance()->action(u"FileNewFixtureType"_s)->trigger();
+    m_editor->app().action(u"FileNewFixtureType"_s)->trigger();
     QCOMPARE(doc().ListBoxDMXChannels().rowCount(), 0);
-    QSignalSpy changed(&fixtureEdits(), &FixtureEdits::fixtureChanged);
+    QSignalSpy changed(&m_editor->edits(), &FixtureEdits::fixtureChanged);
     QTest::mouseClick(control<QPushButton>("PushButton1"), Qt::LeftButton);
     QCOMPARE(m_editor->platform().messages,
         QStringList {u"The scroller channel this gel string was made for is no longer in the "
                      "fixture type. The gel string was not stored."_s});
     QCOMPARE(changed.count(), 0);
-    QCOMPARE(one(u"SELECT count(*) FROM wheel_table"_s), u"0"_s);
-    QCOMPARE(one(u"SELECT count(*) FROM channeltype_table"_s), u"0"_s);
+    QCOMPARE(one(m_editor->connection(), u"SELECT count(*) FROM wheel_table"_s), u"0"_s);
+    QCOMPARE(one(m_editor->connection(), u"SELECT count(*) FROM channeltype_table"_s), u"0"_s);
     // The frames stay for a scroller made anew: its button hands them over.
     QVERIFY(m_wizard && m_wizard->isVisible());
     QCOMPARE(columnTexts(m_wizard->frames(), 1), QStringList {u"L106"_s});
@@ -709,7 +718,7 @@ void TestWindowScollerWizard::oneModelessWizard()
     // Closing it stores nothing.
     m_wizard->close();
     QTRY_VERIFY(m_wizard.isNull());
-    QCOMPARE(one(u"SELECT count(*) FROM wheel_table"_s), u"0"_s);
+    QCOMPARE(one(m_editor->connection(), u"SELECT count(*) FROM wheel_table"_s), u"0"_s);
 }
 
 QTEST_MAIN(TestWindowScollerWizard)
