@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Platform.h"
+#include "core/RecordingPlatform.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,28 +43,11 @@ int runWithRatios(int argc, char **argv, const QList<QPair<QString, QString>> &p
 // to Google Benchmark.
 int intOption(int *argc, char **argv, const char *name, int fallback);
 
-// The platform of a benchmark. An export's success message is expected and the overwrite
-// question is answered "Overwrite"; any other message means the benchmark measures a failure,
-// so it stops the run.
-class BenchPlatform : public Platform
+// The platform of a benchmark: a tool's platform, on which an export's success message is
+// expected and the overwrite question is answered "Overwrite"; any other message means the
+// benchmark measures a failure, so it stops the run.
+class BenchPlatform : public RecordingPlatform
 {
 public:
     void showMessage(const QString &text) override;
-    Answer askQuestion(
-        const QString &, const QString &, const QString &, const QString &, bool) override
-    {
-        return Answer::Action;
-    }
-    QString chooseFolder(const QString &, const QString &) override { return QString(); }
-    QString chooseOpenFile(const QString &, const QString &, const QString &) override
-    {
-        return QString();
-    }
-    int chooseItem(const QString &, const QString &, const QStringList &) override { return -1; }
-    void showReport(const QString &, const QString &, const QStringList &) override { }
-    bool chooseColour(const QString &, RgbColour *) override { return false; }
-    QList<Volume> mountedVolumes() override { return {}; }
-    QString applicationDataFolder() override { return QString(); }
-    QString executablePath() override { return QString(); }
-    void quit(int) override { }
 };

@@ -9,7 +9,7 @@
 // message is kept for the tool to show where a run fails, every question is answered with its
 // action (the tools export into emptied folders, so the replace question does not arise), and
 // no dialog ever opens.
-class RecordingPlatform final : public Platform
+class RecordingPlatform : public Platform
 {
 public:
     QStringList messages;

@@ -415,25 +415,22 @@ void TestWindowDmxAdd::startAddressAndHelp()
 
 void TestWindowDmxAdd::theDialogKeepsItsChannel_data()
 {
-    QTest::addColumn<QString>("action");
+    using End = EditorFixture::VisitEnd;
+    QTest::addColumn<End>("end");
     QTest::addColumn<QStringList>("left");
-    QTest::newRow("Save") << u"save"_s << QStringList {u"DIM"_s, u"TILT"_s, u"PAN"_s};
-    QTest::newRow("Cancel") << u"cancel"_s << QStringList {u"DIM"_s, u"PAN"_s};
-    QTest::newRow("Import") << u"import"_s << QStringList {u"ZOOM"_s};
-    QTest::newRow("New FixtureType") << u"new"_s << QStringList();
-    QTest::newRow("Start again") << u"start again"_s << QStringList();
+    // What each way of ending the visit leaves in the list.
+    const QMap<End, QStringList> left {{End::Save, {u"DIM"_s, u"TILT"_s, u"PAN"_s}},
+        {End::Cancel, {u"DIM"_s, u"PAN"_s}}, {End::Import, {u"ZOOM"_s}}, {End::NewFixtureType, {}},
+        {End::StartAgain, {}}};
+    for (const auto &[name, end] : EditorFixture::visitEnds())
+        QTest::newRow(name) << end << left.value(end);
 }
 
 void TestWindowDmxAdd::theDialogKeepsItsChannel()
 {
-    QFETCH(QString, action);
+    using End = EditorFixture::VisitEnd;
+    QFETCH(End, end);
     QFETCH(QStringList, left);
-    const QString source = m_editor->filePath(u"in.xml"_s);
-    QFile file(source);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(R"(<ORVO><FixtureType name="Z" mode="1"><Modules><Module>
-        <ChannelType attribute="ZOOM" coarse="1"/></Module></Modules></FixtureType></ORVO>)");
-    file.close();
     QVERIFY(!storeChannel(u"DIM"_s).isEmpty());
     const QString pan = storeChannel(u"PAN"_s);
     QVERIFY(!pan.isEmpty());
@@ -452,23 +449,12 @@ void TestWindowDmxAdd::theDialogKeepsItsChannel()
         view->visualRect(view->model()->index(2, 2)).center());
     QCOMPARE(doc().mUIDCurrent, pan);
 
-    m_editor->platform().answers = {Answer::Action};
-    m_editor->platform().fileAnswers = {source};
-    if (action == QLatin1String("save"))
-        control<QPushButton>("PushButtonUpdate")->click();
-    else if (action == QLatin1String("cancel"))
-        control<QPushButton>("PushButtonCancel")->click();
-    else if (action == QLatin1String("import"))
-        m_editor->app().action(u"FileImport"_s)->trigger();
-    else if (action == QLatin1String("new"))
-        m_editor->app().action(u"FileNewFixtureType"_s)->trigger();
-    else
-        m_window->startAgain();
+    m_editor->endVisit(*dialog, end);
 
     QVERIFY(!openedDialog());
     QVERIFY(!doc().isOpenOtherWindow);
     QCOMPARE(columnTexts(dmx, DmxColumn::Attribute), left);
-    if (action == QLatin1String("save")) {
+    if (end == End::Save) {
         QCOMPARE(dmx.cellText(1, DmxColumn::UID), added);
         QCOMPARE(dmx.cellText(2, DmxColumn::UID), pan);
         const SqlRows panRecords = guardedRead(m_editor->connection(),
@@ -476,7 +462,7 @@ void TestWindowDmxAdd::theDialogKeepsItsChannel()
             "WHERE ACTUAL_UID = ?"_s,
             {pan.toLongLong()});
         QCOMPARE(panRecords.rows, QList<QStringList> {QStringList {u"PAN"_s}});
-    } else if (action == QLatin1String("cancel")) {
+    } else if (end == End::Cancel) {
         // Exactly the added row went, and the row it was added below is selected.
         QCOMPARE(dmx.cellText(1, DmxColumn::UID), pan);
         QCOMPARE(dmx.listIndex(), 0);

@@ -632,26 +632,19 @@ void TestWindowChannelsetAdd::saveAndAddCarriesTheSubattribute()
 
 void TestWindowChannelsetAdd::theDialogKeepsItsSet_data()
 {
+    using End = EditorFixture::VisitEnd;
     QTest::addColumn<bool>("edit");
-    QTest::addColumn<QString>("action");
-    QTest::newRow("add, Save") << false << u"save"_s;
-    QTest::newRow("add, Cancel") << false << u"cancel"_s;
-    QTest::newRow("edit, Save") << true << u"save"_s;
-    QTest::newRow("add, Import") << false << u"import"_s;
-    QTest::newRow("add, New FixtureType") << false << u"new"_s;
-    QTest::newRow("add, Start again") << false << u"start again"_s;
+    QTest::addColumn<End>("end");
+    for (const auto &[name, end] : EditorFixture::visitEnds())
+        QTest::addRow("add, %s", name) << false << end;
+    QTest::newRow("edit, Save") << true << End::Save;
 }
 
 void TestWindowChannelsetAdd::theDialogKeepsItsSet()
 {
+    using End = EditorFixture::VisitEnd;
     QFETCH(bool, edit);
-    QFETCH(QString, action);
-    const QString source = m_editor->filePath(u"in.xml"_s);
-    QFile file(source);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(R"(<ORVO><FixtureType name="Z" mode="1"><Modules><Module>
-        <ChannelType attribute="ZOOM" coarse="1"/></Module></Modules></FixtureType></ORVO>)");
-    file.close();
+    QFETCH(End, end);
     const QStringList dimBefore = storedSets(uidOf(Dim));
     clickChannel(Pan);
     clickSet(0);
@@ -668,27 +661,16 @@ void TestWindowChannelsetAdd::theDialogKeepsItsSet()
     QCOMPARE(doc().mUIDCurrent, uidOf(Dim));
     clickSet(1);
 
-    m_editor->platform().answers = {Answer::Action};
-    m_editor->platform().fileAnswers = {source};
-    if (action == QLatin1String("save"))
-        control<QPushButton>("PushButtonUpdate")->click();
-    else if (action == QLatin1String("cancel"))
-        control<QPushButton>("PushButtonCancel")->click();
-    else if (action == QLatin1String("import"))
-        m_editor->app().action(u"FileImport"_s)->trigger();
-    else if (action == QLatin1String("new"))
-        m_editor->app().action(u"FileNewFixtureType"_s)->trigger();
-    else
-        m_window->startAgain();
+    m_editor->endVisit(*dialog, end);
 
     QVERIFY(!openedDialog());
     QVERIFY(!doc().isOpenOtherWindow);
     QVERIFY(m_editor->platform().messages.isEmpty());
-    if (action == QLatin1String("save") || action == QLatin1String("cancel")) {
+    if (end == End::Save || end == End::Cancel) {
         QCOMPARE(storedSets(uidOf(Dim)), dimBefore);
         QStringList pan = {u"PAN min 0 0 auto"_s, u"PAN centre 32768 32768 auto"_s,
             u"PAN_ROTATE Spin 40000 50000 auto"_s};
-        if (action == QLatin1String("save")) {
+        if (end == End::Save) {
             // Stored in the pan channel, which is shown again; an edit replaced the first set.
             if (edit)
                 pan.removeFirst();

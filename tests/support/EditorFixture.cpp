@@ -13,6 +13,11 @@
 #ifdef RIGWRIGHT_WITH_WIDGETS
 #include "app/App.h"
 #include "editor/Window1.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QFile>
+#include <QPushButton>
 #endif
 
 EditorFixture::EditorFixture()
@@ -81,6 +86,37 @@ Window1 *EditorFixture::openMainWindow()
     Window1 *window = app().mainWindow();
     window->show();
     return QTest::qWaitForWindowExposed(window) ? window : nullptr;
+}
+
+QList<QPair<const char *, EditorFixture::VisitEnd>> EditorFixture::visitEnds()
+{
+    return {{"Save", VisitEnd::Save}, {"Cancel", VisitEnd::Cancel}, {"Import", VisitEnd::Import},
+        {"New FixtureType", VisitEnd::NewFixtureType}, {"Start again", VisitEnd::StartAgain}};
+}
+
+void EditorFixture::endVisit(QDialog &dialog, VisitEnd end)
+{
+    const QString source = filePath(QStringLiteral("visit-end.xml"));
+    QFile file(source);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(R"(<ORVO><FixtureType name="Z" mode="1"><Modules><Module>
+            <ChannelType attribute="ZOOM" coarse="1"/></Module></Modules></FixtureType></ORVO>)");
+        file.close();
+    }
+    m_platform->answers = {Answer::Action};
+    m_platform->fileAnswers = {source};
+    const auto button = [&dialog](const char *name) {
+        return dialog.findChild<QPushButton *>(QLatin1String(name));
+    };
+    switch (end) {
+    case VisitEnd::Save: button("PushButtonUpdate")->click(); break;
+    case VisitEnd::Cancel: button("PushButtonCancel")->click(); break;
+    case VisitEnd::Import: app().action(QStringLiteral("FileImport"))->trigger(); break;
+    case VisitEnd::NewFixtureType:
+        app().action(QStringLiteral("FileNewFixtureType"))->trigger();
+        break;
+    case VisitEnd::StartAgain: app().mainWindow()->startAgain(); break;
+    }
 }
 #endif
 

@@ -10,6 +10,7 @@
 
 class App;
 class FixtureDocument;
+class QDialog;
 class FixtureEdits;
 class QWidget;
 class SqlConnection;
@@ -48,6 +49,16 @@ public:
     App &app();
     // The main window, made and shown on first use; nullptr when it did not appear.
     Window1 *openMainWindow();
+
+    // How a technician ends the visit of a channel or channel set dialog: its own Save or
+    // Cancel, or a command that replaces or empties the fixture under it (the import reads
+    // one ZOOM channel).
+    enum class VisitEnd { Save, Cancel, Import, NewFixtureType, StartAgain };
+    // Every way, with the name a data row gives it.
+    static QList<QPair<const char *, VisitEnd>> visitEnds();
+    // Ends the visit of `dialog`, answering the questions on the way as the technician who
+    // goes on would (Delete All, Overwrite).
+    void endVisit(QDialog &dialog, VisitEnd end);
 #endif
 
 private:
@@ -58,6 +69,10 @@ private:
     // The program's commands (an App), when a test of the windows made them.
     std::unique_ptr<QObject> m_app;
 };
+
+#ifdef RIGWRIGHT_WITH_WIDGETS
+Q_DECLARE_METATYPE(EditorFixture::VisitEnd)
+#endif
 
 // A test class whose every function starts from its own EditorFixture: made, and its working
 // copy checked connected, before each function; dropped after it.
