@@ -1,4 +1,4 @@
-#include "EditorFixture.h"
+#include "MainWindowTest.h"
 #include "app/App.h"
 #include "channel/WindowDmxAdd.h"
 #include "db/DBAccessController.h"
@@ -20,14 +20,15 @@
 
 using namespace Qt::StringLiterals;
 
-class TestMenus : public QObject
+class TestMenus : public MainWindowTest
 {
     Q_OBJECT
 
-private slots:
-    void init();
-    void cleanup();
+protected:
+    void prepared() override;
+    void finishing() override;
 
+private slots:
     void menuStructure_data();
     void menuStructure();
     void exportGate_data();
@@ -42,24 +43,17 @@ private slots:
 private:
     QAction *action(const char *name) { return m_editor->app().action(QLatin1String(name)); }
 
-    std::unique_ptr<EditorFixture> m_editor;
     ScriptedPlatform *m_platform = nullptr;
-    QPointer<Window1> m_window;
 };
 
-void TestMenus::init()
+void TestMenus::prepared()
 {
-    m_editor = std::make_unique<EditorFixture>();
     m_platform = &m_editor->platform();
-    QVERIFY(m_editor->isValid());
-    m_window = qobject_cast<Window1 *>(m_editor->openMainWindow());
-    QVERIFY(m_window);
 }
 
-void TestMenus::cleanup()
+void TestMenus::finishing()
 {
     delete WindowExportChooser::existingInstance();
-    m_editor.reset();
 }
 
 void TestMenus::menuStructure_data()

@@ -1,5 +1,5 @@
-#include "EditorFixture.h"
 #include "ListLookups.h"
+#include "MainWindowTest.h"
 #include "channel/ContainerControlSubAtts.h"
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
@@ -58,14 +58,14 @@ QStringList storedTables(SqlConnection &db)
 
 } // namespace
 
-class TestContainerControlSubAtts : public QObject
+class TestContainerControlSubAtts : public MainWindowTest
 {
     Q_OBJECT
 
-private slots:
-    void init();
-    void cleanup() { m_editor.reset(); }
+protected:
+    void prepared() override;
 
+private slots:
     void showsTheChannelsResolution_data();
     void showsTheChannelsResolution();
     void lockedUntilEditingIsAllowed();
@@ -112,17 +112,11 @@ private:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    std::unique_ptr<EditorFixture> m_editor;
-    QPointer<Window1> m_window;
     int m_exports = 0;
 };
 
-void TestContainerControlSubAtts::init()
+void TestContainerControlSubAtts::prepared()
 {
-    m_editor = std::make_unique<EditorFixture>();
-    QVERIFY(m_editor->isValid());
-    m_window = qobject_cast<Window1 *>(m_editor->openMainWindow());
-    QVERIFY(m_window);
     QVERIFY(importFixture(m_editor->workspace(), kFixture).ok);
     m_window->WarningTimerAction();
 }

@@ -1,5 +1,5 @@
-#include "EditorFixture.h"
 #include "ListLookups.h"
+#include "MainWindowTest.h"
 #include "app/App.h"
 #include "channel/ContainerControlAttributePicker.h"
 #include "channel/WindowDmxAdd.h"
@@ -24,14 +24,11 @@
 
 using namespace Qt::StringLiterals;
 
-class TestWindowDmxAdd : public QObject
+class TestWindowDmxAdd : public MainWindowTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void controls_data();
     void controls();
     void addOpensTheDialogAndSaveStores();
@@ -64,23 +61,7 @@ private:
         WindowDmxAdd *dialog = WindowDmxAdd::existingInstance();
         return dialog && dialog->isVisible() ? dialog : nullptr;
     }
-
-    std::unique_ptr<EditorFixture> m_editor;
-    QPointer<Window1> m_window;
 };
-
-void TestWindowDmxAdd::init()
-{
-    m_editor = std::make_unique<EditorFixture>();
-    QVERIFY(m_editor->isValid());
-    m_window = qobject_cast<Window1 *>(m_editor->openMainWindow());
-    QVERIFY(m_window);
-}
-
-void TestWindowDmxAdd::cleanup()
-{
-    m_editor.reset();
-}
 
 QString TestWindowDmxAdd::storeChannel(const QString &attribute, bool sixteenBit)
 {

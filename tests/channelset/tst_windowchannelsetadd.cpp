@@ -1,5 +1,5 @@
-#include "EditorFixture.h"
 #include "ListLookups.h"
+#include "MainWindowTest.h"
 #include "app/App.h"
 #include "channelset/WindowChannelsetAdd.h"
 #include "db/GuardedSql.h"
@@ -72,14 +72,14 @@ QStringList entries(const QComboBox *popup)
 
 } // namespace
 
-class TestWindowChannelsetAdd : public QObject
+class TestWindowChannelsetAdd : public MainWindowTest
 {
     Q_OBJECT
 
-private slots:
-    void init();
-    void cleanup();
+protected:
+    void prepared() override;
 
+private slots:
     void controls_data();
     void controls();
     void layoutLeavesEveryControlWhole();
@@ -138,26 +138,7 @@ private:
         edit->clear();
         QTest::keyClicks(edit, text);
     }
-
-    std::unique_ptr<EditorFixture> m_editor;
-    QPointer<Window1> m_window;
 };
-
-void TestWindowChannelsetAdd::init()
-{
-    m_editor = std::make_unique<EditorFixture>();
-    QVERIFY(m_editor->isValid());
-    m_window = qobject_cast<Window1 *>(m_editor->openMainWindow());
-    QVERIFY(m_window);
-    QVERIFY(importFixture(m_editor->workspace(), kFixture).ok);
-    clickChannel(Dim);
-    QCOMPARE(doc().mUIDCurrent, uidOf(Dim));
-}
-
-void TestWindowChannelsetAdd::cleanup()
-{
-    m_editor.reset();
-}
 
 QStringList TestWindowChannelsetAdd::storedSets(const QString &uid)
 {
@@ -180,6 +161,13 @@ QString TestWindowChannelsetAdd::description(const QString &subattribute)
         "FEATURE_NAME_ORVO = ?"_s,
         {subattribute})
         .value(0, u"FEATURE_DESCRIPTION"_s);
+}
+
+void TestWindowChannelsetAdd::prepared()
+{
+    QVERIFY(importFixture(m_editor->workspace(), kFixture).ok);
+    clickChannel(Dim);
+    QCOMPARE(doc().mUIDCurrent, uidOf(Dim));
 }
 
 void TestWindowChannelsetAdd::controls_data()

@@ -1,5 +1,5 @@
-#include "EditorFixture.h"
 #include "ListLookups.h"
+#include "MainWindowTest.h"
 #include "app/App.h"
 #include "channel/ContainerControlAttributePicker.h"
 #include "channel/WindowDmxAdd.h"
@@ -105,14 +105,14 @@ const QByteArray kColourWheelFixture = R"(<?xml version="1.0" encoding="UTF-8"?>
 } // namespace
 
 // One fixture type made from nothing through the windows the user sees, and exported.
-class TestEndToEnd : public QObject
+class TestEndToEnd : public MainWindowTest
 {
     Q_OBJECT
 
-private slots:
-    void init();
-    void cleanup();
+protected:
+    void prepared() override;
 
+private slots:
     void fromEmptyWindowToExportedFile();
     void colourWheelFromAFile();
     void scrollerFromTheWizard();
@@ -173,24 +173,8 @@ private:
         return window ? window->findChild<T *>(QLatin1String(name)) : nullptr;
     }
 
-    std::unique_ptr<EditorFixture> m_editor;
     ScriptedPlatform *m_platform = nullptr;
-    QPointer<Window1> m_window;
 };
-
-void TestEndToEnd::init()
-{
-    m_editor = std::make_unique<EditorFixture>();
-    m_platform = &m_editor->platform();
-    QVERIFY(m_editor->isValid());
-    m_window = qobject_cast<Window1 *>(m_editor->openMainWindow());
-    QVERIFY(m_window);
-}
-
-void TestEndToEnd::cleanup()
-{
-    m_editor.reset();
-}
 
 WindowDmxAdd *TestEndToEnd::pressAdd()
 {
@@ -212,6 +196,11 @@ WindowDmxAdd *TestEndToEnd::pressEdit(int row)
     inWindow<QPushButton>("PushButtonEditRow")->click();
     WindowDmxAdd *dialog = openedDialog();
     return dialog && dialog->windowTitle() == u"Edit Dmx Channel"_s ? dialog : nullptr;
+}
+
+void TestEndToEnd::prepared()
+{
+    m_platform = &m_editor->platform();
 }
 
 void TestEndToEnd::pressSave()

@@ -1,4 +1,4 @@
-#include "EditorFixture.h"
+#include "MainWindowTest.h"
 #include "channelset/WindowChannelsetAdd.h"
 #include "core/WindowPlacement.h"
 #include "db/DBAccessController.h"
@@ -45,14 +45,14 @@ QPoint checkBoxCentre(QAbstractItemView *view, const QModelIndex &index)
 
 } // namespace
 
-class TestWindow1 : public QObject
+class TestWindow1 : public MainWindowTest
 {
     Q_OBJECT
 
-private slots:
-    void init();
-    void cleanup();
+protected:
+    void prepared() override;
 
+private slots:
     void controls_data();
     void controls();
     void resizeAnchoring_data();
@@ -81,23 +81,12 @@ private:
     // Stores the channel `uid` of `attribute` with a set from 0 to 255 for each name in `sets`.
     void commitChannel(const QString &uid, const QString &attribute, const QStringList &sets);
 
-    std::unique_ptr<EditorFixture> m_editor;
     ScriptedPlatform *m_platform = nullptr;
-    QPointer<Window1> m_window;
 };
 
-void TestWindow1::init()
+void TestWindow1::prepared()
 {
-    m_editor = std::make_unique<EditorFixture>();
     m_platform = &m_editor->platform();
-    QVERIFY(m_editor->isValid());
-    m_window = qobject_cast<Window1 *>(m_editor->openMainWindow());
-    QVERIFY(m_window);
-}
-
-void TestWindow1::cleanup()
-{
-    m_editor.reset();
 }
 
 void TestWindow1::commitChannel(

@@ -1,5 +1,5 @@
-#include "EditorFixture.h"
 #include "ListLookups.h"
+#include "MainWindowTest.h"
 #include "app/App.h"
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
@@ -51,14 +51,15 @@ int textPixels(const QImage &image, const QRect &area, const QColor &fill, bool 
 
 // The scroller wizard in its window, opened from the main window's "Scroller Gelstring..."
 // button for a scroller made with "New Scroller".
-class TestWindowScollerWizard : public QObject
+class TestWindowScollerWizard : public MainWindowTest
 {
     Q_OBJECT
 
-private slots:
-    void init();
-    void cleanup();
+protected:
+    void prepared() override;
+    void finishing() override;
 
+private slots:
     void window();
     void controls_data();
     void controls();
@@ -102,27 +103,8 @@ private:
         return m_wizard ? m_wizard->findChild<T *>(QLatin1String(name)) : nullptr;
     }
 
-    std::unique_ptr<EditorFixture> m_editor;
-    QPointer<Window1> m_window;
     QPointer<WindowScollerWizard> m_wizard;
 };
-
-void TestWindowScollerWizard::init()
-{
-    m_editor = std::make_unique<EditorFixture>();
-    QVERIFY(m_editor->isValid());
-    m_window = qobject_cast<Window1 *>(m_editor->openMainWindow());
-    QVERIFY(m_window);
-    QVERIFY(!makeScroller().isEmpty());
-    m_wizard = openWizard();
-    QVERIFY(m_wizard);
-}
-
-void TestWindowScollerWizard::cleanup()
-{
-    delete m_wizard;
-    m_editor.reset();
-}
 
 QStringList TestWindowScollerWizard::storedWheel()
 {
@@ -173,6 +155,18 @@ bool TestWindowScollerWizard::addGel(const QString &search, const QString &numbe
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell);
     return true;
+}
+
+void TestWindowScollerWizard::prepared()
+{
+    QVERIFY(!makeScroller().isEmpty());
+    m_wizard = openWizard();
+    QVERIFY(m_wizard);
+}
+
+void TestWindowScollerWizard::finishing()
+{
+    delete m_wizard;
 }
 
 void TestWindowScollerWizard::clickCell(ListBoxView *view, int row, int column)
