@@ -31,8 +31,10 @@ using namespace Qt::StringLiterals;
 
 App::~App()
 {
-    // The export window works on the workspace, which may go with these commands.
+    // The windows these commands opened work on the workspace, which may go with them: Quit
+    // ends the program with the main window still open.
     delete WindowExportChooser::existingInstance();
+    delete Window1::existingInstance();
 }
 
 App::App(Workspace &workspace)
