@@ -54,30 +54,12 @@ private:
         return m_window->findChild<QPushButton *>(QLatin1String(name));
     }
     FixtureDocument &doc() { return m_editor->document(); }
-    // "+" and Save through the edit path: the UID of the channel stored.
-    QString storeChannel(const QString &attribute, bool sixteenBit = false);
     WindowDmxAdd *openedDialog()
     {
         WindowDmxAdd *dialog = WindowDmxAdd::existingInstance();
         return dialog && dialog->isVisible() ? dialog : nullptr;
     }
 };
-
-QString TestWindowDmxAdd::storeChannel(const QString &attribute, bool sixteenBit)
-{
-    AddedChannel added;
-    if (!m_editor->edits().addChannel(&added).ok)
-        return {};
-    ChannelInput input;
-    input.coarse = added.suggestedCoarse;
-    input.sixteenBit = sixteenBit;
-    if (sixteenBit)
-        input.fine = QString::number(added.suggestedCoarse.toInt() + 1);
-    input.attribute = attribute;
-    input.uid = added.uid;
-    input.newChannel = true;
-    return m_editor->edits().saveChannel(input).ok ? added.uid : QString();
-}
 
 void TestWindowDmxAdd::controls_data()
 {
@@ -179,8 +161,8 @@ void TestWindowDmxAdd::editOpensTheChannel_data()
 void TestWindowDmxAdd::editOpensTheChannel()
 {
     QFETCH(bool, doubleClick);
-    QVERIFY(!storeChannel(u"DIM"_s).isEmpty());
-    const QString pan = storeChannel(u"PAN"_s, true);
+    QVERIFY(!m_editor->storeChannel(u"DIM"_s).isEmpty());
+    const QString pan = m_editor->storeChannel(u"PAN"_s, true);
     QVERIFY(!pan.isEmpty());
     ListTable &dmx = doc().ListBoxDMXChannels();
     dmx.setCellText(1, DmxColumn::Highlight, u"77"_s);
@@ -222,7 +204,7 @@ void TestWindowDmxAdd::editOpensTheChannel()
 
 void TestWindowDmxAdd::saveAndAddOpensTheNextChannel()
 {
-    QVERIFY(!storeChannel(u"PAN"_s, true).isEmpty());
+    QVERIFY(!m_editor->storeChannel(u"PAN"_s, true).isEmpty());
     mainButton("PushButtonAddRow")->click();
     WindowDmxAdd *dialog = openedDialog();
     QVERIFY(dialog);
@@ -319,7 +301,7 @@ void TestWindowDmxAdd::colourShortcuts()
     QFETCH(QString, attribute);
     QFETCH(QColor, swatch);
     QFETCH(QString, defaultValue);
-    QVERIFY(!storeChannel(u"COLORRGB2"_s).isEmpty());
+    QVERIFY(!m_editor->storeChannel(u"COLORRGB2"_s).isEmpty());
     mainButton("PushButtonAddRow")->click();
     WindowDmxAdd *dialog = openedDialog();
     QVERIFY(dialog);
@@ -360,7 +342,7 @@ void TestWindowDmxAdd::colourShortcuts()
 
 void TestWindowDmxAdd::startAddressAndHelp()
 {
-    QVERIFY(!storeChannel(u"DIM"_s).isEmpty());
+    QVERIFY(!m_editor->storeChannel(u"DIM"_s).isEmpty());
     mainButton("PushButtonAddRow")->click();
     WindowDmxAdd *dialog = openedDialog();
     QVERIFY(dialog);
@@ -412,8 +394,8 @@ void TestWindowDmxAdd::theDialogKeepsItsChannel()
     using End = EditorFixture::VisitEnd;
     QFETCH(End, end);
     QFETCH(QStringList, left);
-    QVERIFY(!storeChannel(u"DIM"_s).isEmpty());
-    const QString pan = storeChannel(u"PAN"_s);
+    QVERIFY(!m_editor->storeChannel(u"DIM"_s).isEmpty());
+    const QString pan = m_editor->storeChannel(u"PAN"_s);
     QVERIFY(!pan.isEmpty());
     ListTable &dmx = doc().ListBoxDMXChannels();
     dmx.setListIndex(0);

@@ -22,21 +22,6 @@ const QByteArray kTwoBreaks = R"(<ORVO><FixtureType name="Spot" mode="1"><Module
    <ChannelType attribute="TILT" part="2" coarse="1"><ChannelFunction subattribute="TILT" attribute="TILT"/></ChannelType>
 </Module></Modules></FixtureType></ORVO>)";
 
-// The channel dialog's Save for a channel "+" has just added, with `attribute` typed.
-ChannelInput newChannelInput(
-    const AddedChannel &added, const QString &attribute, bool sixteenBit = false)
-{
-    ChannelInput input;
-    input.coarse = added.suggestedCoarse;
-    input.sixteenBit = sixteenBit;
-    if (sixteenBit)
-        input.fine = QString::number(added.suggestedCoarse.toInt() + 1);
-    input.attribute = attribute;
-    input.uid = added.uid;
-    input.newChannel = true;
-    return input;
-}
-
 } // namespace
 
 // The edit path run as the command-line tool and the tests run it: without any window.
@@ -77,7 +62,6 @@ private:
     // One column of the records of the channel `uid`, in set order, joined by spaces.
     QString stored(const QString &uid, const QString &column);
     // "+" and Save: the UID of the channel stored, empty when either failed.
-    QString addChannel(const QString &attribute, bool sixteenBit = false);
 };
 
 QString TestFixtureEdits::stored(const QString &uid, const QString &column)
@@ -90,16 +74,6 @@ QString TestFixtureEdits::stored(const QString &uid, const QString &column)
     for (const QStringList &row : rows.rows)
         values << row.at(0);
     return values.join(u' ');
-}
-
-QString TestFixtureEdits::addChannel(const QString &attribute, bool sixteenBit)
-{
-    AddedChannel added;
-    if (!m_editor->edits().addChannel(&added).ok)
-        return {};
-    if (!m_editor->edits().saveChannel(newChannelInput(added, attribute, sixteenBit)).ok)
-        return {};
-    return added.uid;
 }
 
 void TestFixtureEdits::importRunsTheDerivedPassOnce()
@@ -468,10 +442,10 @@ void TestFixtureEdits::saveChannelRefuses()
     QFETCH(QString, attribute);
     QFETCH(QString, message);
     QFETCH(int, focus);
-    QVERIFY(!addChannel(u"PAN"_s).isEmpty());
+    QVERIFY(!m_editor->storeChannel(u"PAN"_s).isEmpty());
     AddedChannel added;
     QVERIFY(m_editor->edits().addChannel(&added).ok);
-    ChannelInput input = newChannelInput(added, attribute, !fine.isEmpty());
+    ChannelInput input = EditorFixture::newChannelInput(added, attribute, !fine.isEmpty());
     input.coarse = coarse;
     input.fine = fine;
     const QString records
@@ -526,10 +500,10 @@ void TestFixtureEdits::saveChannelStoresANewChannel()
     QFETCH(QString, sets);
     QFETCH(QString, function);
     QFETCH(QString, defaults);
-    QVERIFY(!addChannel(before).isEmpty());
+    QVERIFY(!m_editor->storeChannel(before).isEmpty());
     AddedChannel added;
     QVERIFY(m_editor->edits().addChannel(&added).ok);
-    ChannelInput input = newChannelInput(added, typed);
+    ChannelInput input = EditorFixture::newChannelInput(added, typed);
     input.physical1 = physical;
     input.subtractive = subtractive;
     input.highlight = u"200"_s;
@@ -568,12 +542,12 @@ void TestFixtureEdits::saveChannelStoresANewChannel()
 // save is undone, the next channel of the attribute starts from the catalogue's range again.
 void TestFixtureEdits::typedRangeStaysWithItsChannel()
 {
-    QVERIFY(!addChannel(u"DIM"_s).isEmpty());
+    QVERIFY(!m_editor->storeChannel(u"DIM"_s).isEmpty());
     const auto addPan = [this](const QString &physical) {
         AddedChannel added;
         if (!m_editor->edits().addChannel(&added).ok)
             return false;
-        ChannelInput input = newChannelInput(added, u"PAN"_s);
+        ChannelInput input = EditorFixture::newChannelInput(added, u"PAN"_s);
         input.physical1 = physical;
         return m_editor->edits().saveChannel(input).ok;
     };
@@ -622,7 +596,7 @@ void TestFixtureEdits::saveChannelConvertsOnce()
     QFETCH(bool, sixteenBit);
     QFETCH(QString, sets);
     QFETCH(QString, defaults);
-    const QString uid = addChannel(u"PAN"_s, wasSixteenBit);
+    const QString uid = m_editor->storeChannel(u"PAN"_s, wasSixteenBit);
     QVERIFY(!uid.isEmpty());
 
     ChannelInput input;
@@ -643,7 +617,7 @@ void TestFixtureEdits::saveChannelConvertsOnce()
 
 void TestFixtureEdits::failedConversionConvertsNothing()
 {
-    const QString uid = addChannel(u"PAN"_s);
+    const QString uid = m_editor->storeChannel(u"PAN"_s);
     QVERIFY(!uid.isEmpty());
     QCOMPARE(stored(uid, u"CHANNELSET_FROM_DMX"_s), u"0 128 255"_s);
     // The last set refuses to change, after the two before it were converted.
@@ -674,8 +648,8 @@ void TestFixtureEdits::failedConversionConvertsNothing()
 
 void TestFixtureEdits::saveEditsTheChannelItWasOpenedFor()
 {
-    const QString dim = addChannel(u"DIM"_s);
-    const QString pan = addChannel(u"PAN"_s);
+    const QString dim = m_editor->storeChannel(u"DIM"_s);
+    const QString pan = m_editor->storeChannel(u"PAN"_s);
     const QString panSets = stored(pan, u"CHANNELSET_NAME || CHANNELTYPE_COARSE_VALUE"_s);
     ListTable &dmx = doc().ListBoxDMXChannels();
     // The dialog was opened for DIM; the user then clicked PAN in the list.
@@ -724,7 +698,7 @@ void TestFixtureEdits::cancelRemovesTheAddedRow()
     QFETCH(QStringList, left);
     QFETCH(int, selected);
     for (const QString &attribute : channels)
-        QVERIFY(!addChannel(attribute).isEmpty());
+        QVERIFY(!m_editor->storeChannel(attribute).isEmpty());
     ListTable &dmx = doc().ListBoxDMXChannels();
     if (current >= 0)
         dmx.setListIndex(current);
@@ -851,13 +825,13 @@ void TestFixtureEdits::passFollowingTheEditMatchesTheWholePass()
         {"add", [&] { return edits.addChannel(&added); }},
         {"save the added channel onto a used number",
             [&] {
-                ChannelInput input = newChannelInput(added, u"ZOOM"_s);
+                ChannelInput input = EditorFixture::newChannelInput(added, u"ZOOM"_s);
                 input.coarse = u"2"_s;
                 return edits.saveChannel(input);
             }},
         {"save it at 16 bit",
             [&] {
-                ChannelInput input = newChannelInput(added, u"ZOOM"_s, true);
+                ChannelInput input = EditorFixture::newChannelInput(added, u"ZOOM"_s, true);
                 input.newChannel = false;
                 input.coarse = u"7"_s;
                 input.fine = u"8"_s;

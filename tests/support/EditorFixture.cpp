@@ -56,6 +56,30 @@ SqlConnection &EditorFixture::connection()
     return m_workspace->connection();
 }
 
+ChannelInput EditorFixture::newChannelInput(
+    const AddedChannel &added, const QString &attribute, bool sixteenBit)
+{
+    ChannelInput input;
+    input.coarse = added.suggestedCoarse;
+    input.sixteenBit = sixteenBit;
+    if (sixteenBit)
+        input.fine = QString::number(added.suggestedCoarse.toInt() + 1);
+    input.attribute = attribute;
+    input.uid = added.uid;
+    input.newChannel = true;
+    return input;
+}
+
+QString EditorFixture::storeChannel(const QString &attribute, bool sixteenBit)
+{
+    AddedChannel added;
+    if (!edits().addChannel(&added).ok)
+        return {};
+    if (!edits().saveChannel(newChannelInput(added, attribute, sixteenBit)).ok)
+        return {};
+    return added.uid;
+}
+
 QByteArray EditorFixture::exported()
 {
     XmlWriteFixtureType writer(*m_workspace);

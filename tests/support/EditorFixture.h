@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScriptedPlatform.h"
+#include "core/ChannelInput.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -39,6 +40,14 @@ public:
     // A temporary folder of the test's own, for files it writes.
     QString folder() const { return m_files.path(); }
     QString filePath(const QString &name) const { return m_files.filePath(name); }
+
+    // The channel dialog's Save for the row "+" has just added, with `attribute` typed, on the
+    // coarse channel the add suggested (and the next one as its fine channel when 16 bit).
+    static ChannelInput newChannelInput(
+        const AddedChannel &added, const QString &attribute, bool sixteenBit = false);
+    // "+" and that Save through the edit path: the UID of the channel stored, empty when either
+    // failed.
+    QString storeChannel(const QString &attribute, bool sixteenBit = false);
 
     // The file Export to Folder writes now (into a folder of its own, so nothing is asked);
     // its message of success is taken off the messages, anything else stays for the test.
