@@ -489,10 +489,13 @@ void Window1::bindHeaderField(QLineEdit *field, int headerField)
 {
     const auto key = static_cast<HeaderField>(headerField);
     field->setText(m_document->headerText(key));
+    // A field's last focus-out comes while the window is being deleted: the handlers hold the
+    // edit path, which outlives the window, never the window itself.
+    FixtureEdits &edits = m_edits;
     connect(field, &QLineEdit::textChanged, this,
-        [this, key](const QString &text) { m_edits.setHeaderText(key, text); });
+        [&edits, key](const QString &text) { edits.setHeaderText(key, text); });
     // Typing in the field is one step until the field is left.
-    connect(field, &QLineEdit::editingFinished, this, [this] { m_edits.endTypingRun(); });
+    connect(field, &QLineEdit::editingFinished, this, [&edits] { edits.endTypingRun(); });
     connect(m_document, &FixtureDocument::headerTextChanged, field,
         [field, key](HeaderField changed, const QString &text) {
             if (changed == key && field->text() != text)
@@ -503,8 +506,9 @@ void Window1::bindHeaderField(QLineEdit *field, int headerField)
 void Window1::bindPopup(QComboBox *popup, int headerField)
 {
     const auto key = static_cast<HeaderField>(headerField);
+    FixtureEdits &edits = m_edits;
     connect(popup, &QComboBox::currentTextChanged, this,
-        [this, key](const QString &text) { m_edits.setHeaderText(key, text); });
+        [&edits, key](const QString &text) { edits.setHeaderText(key, text); });
     connect(m_document, &FixtureDocument::headerTextChanged, popup,
         [popup, key](HeaderField changed, const QString &text) {
             const int entry = popup->findText(text, Qt::MatchFixedString);
