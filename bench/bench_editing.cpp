@@ -22,7 +22,10 @@
 
 #include "BenchSupport.h"
 #include "TestDatabase.h"
-#include "core/ChannelInput.h"
+#include "channel/commands/ChannelCommands.h"
+#include "channel/commands/ChannelInput.h"
+#include "channelset/commands/SetCommands.h"
+#include "channelset/commands/SetInput.h"
 #include "core/Platform.h"
 #include "core/TextNumber.h"
 #include "db/ChannelRecord.h"
@@ -32,7 +35,6 @@
 #include "edit/ChannelFlush.h"
 #include "edit/FixtureEdits.h"
 #include "edit/LiveChecks.h"
-#include "edit/SetInput.h"
 #include "edit/Validation.h"
 #include "edit/Workspace.h"
 #include "import/ImportCommand.h"
@@ -284,7 +286,10 @@ EditCommand channelSave()
     input.sixteenBit = input.wasSixteenBit = !input.fine.isEmpty();
     input.startAddress = dmxList().cellCheck(row, DmxColumn::StartAddr);
     return {"channel save", [row] { selectChannel(row); },
-        [input] { expectOk(workspace->edits().saveChannel(input), "channel save"); }, [] {}};
+        [input] {
+            expectOk(ChannelCommands(workspace->edits()).saveChannel(input), "channel save");
+        },
+        [] {}};
 }
 
 // The edited channel deleted; without the history it comes back with its records and row.
@@ -331,8 +336,10 @@ EditCommand defaultToggle()
 {
     const int lastSet = workspace->document().ListBoxChannelSets().rowCount() - 1;
     return {"default toggle", [] { selectChannel(editedRow()); },
-        [] { expectOk(workspace->edits().setChannelDefault(0), "default toggle"); },
-        [lastSet] { expectOk(workspace->edits().setChannelDefault(lastSet), "default toggle"); }};
+        [] { expectOk(SetCommands(workspace->edits()).setChannelDefault(0), "default toggle"); },
+        [lastSet] {
+            expectOk(SetCommands(workspace->edits()).setChannelDefault(lastSet), "default toggle");
+        }};
 }
 
 // A value typed into the sub-attribute panel for the edited channel's first function: its
@@ -340,7 +347,8 @@ EditCommand defaultToggle()
 EditCommand panelEdit()
 {
     const auto type = [](const char *value) {
-        expectOk(workspace->edits().setFunctionRange(PanelField::EncoderTo, QLatin1String(value)),
+        expectOk(ChannelCommands(workspace->edits())
+                     .setFunctionRange(PanelField::EncoderTo, QLatin1String(value)),
             "panel edit");
     };
     return {"panel edit", [] { selectChannel(editedRow()); }, [type] { type("90"); },
@@ -355,7 +363,7 @@ EditCommand setSave()
     const ListTable &sets = workspace->document().ListBoxChannelSets();
     const int row = sets.rowCount() / 2;
     SetInput input;
-    input.opened = workspace->edits().openedSet(row);
+    input.opened = SetCommands(workspace->edits()).openedSet(row);
     input.subattribute = sets.cellText(row, SetColumn::SubAttribute);
     input.name = sets.cellText(row, SetColumn::Label);
     input.dmxFrom = sets.cellText(row, SetColumn::DmxFrom);
@@ -363,7 +371,8 @@ EditCommand setSave()
     input.autoCreate = sets.cellCheck(row, SetColumn::AutoCreate);
     input.units = SetUnits::SixteenBit;
     return {"set save", [] { selectChannel(editedRow()); },
-        [input] { expectOk(workspace->edits().saveChannelSet(input), "set save"); }, [] {}};
+        [input] { expectOk(SetCommands(workspace->edits()).saveChannelSet(input), "set save"); },
+        [] {}};
 }
 
 // One of the edited channel's sets deleted; without the history the channel's records come
@@ -382,7 +391,7 @@ EditCommand deleteSet()
             workspace->document().mRowChannelset
                 = workspace->document().ListBoxChannelSets().rowCount() / 2;
         },
-        [] { expectOk(workspace->edits().deleteChannelSet(), "delete set"); },
+        [] { expectOk(SetCommands(workspace->edits()).deleteChannelSet(), "delete set"); },
         [=] { restoreChannel(row, uid, records, cells); }};
 }
 
@@ -620,8 +629,8 @@ int main(int argc, char **argv)
     // The edited channel's default is its last set's, so that the default command has a value
     // to come back to without the history.
     selectChannel(editedRow());
-    expectOk(workspace->edits().setChannelDefault(
-                 workspace->document().ListBoxChannelSets().rowCount() - 1),
+    expectOk(SetCommands(workspace->edits())
+                 .setChannelDefault(workspace->document().ListBoxChannelSets().rowCount() - 1),
         "default");
     workspace->edits().history().clear();
     const int records = countRecords();

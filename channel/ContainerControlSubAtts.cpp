@@ -1,5 +1,6 @@
 #include "ContainerControlSubAtts.h"
 
+#include "channel/commands/ChannelCommands.h"
 #include "core/KeyFilters.h"
 #include "core/TextNumber.h"
 #include "core/ValueConverter.h"
@@ -134,7 +135,9 @@ void ContainerControlSubAtts::LostFocusUpdate(const QString &controlName, const 
     // the channel's resolution, and writing it back would change the stored range.
     if (!field || !field->edit->isEnabled() || text == field->shown)
         return;
-    m_workspace.edits().setFunctionRange(field->field, text).report(m_workspace.platform());
+    ChannelCommands(m_workspace.edits())
+        .setFunctionRange(field->field, text)
+        .report(m_workspace.platform());
 }
 
 void ContainerControlSubAtts::setEditingOffered(bool offered)

@@ -1,6 +1,7 @@
 #include "WindowDmxAdd.h"
 
 #include "ContainerControlAttributePicker.h"
+#include "channel/commands/ChannelCommands.h"
 #include "core/Platform.h"
 #include "db/DBAccessController.h"
 #include "edit/FixtureDocument.h"
@@ -374,7 +375,7 @@ bool WindowDmxAdd::savePushbutton()
     }
 
     ChannelField focus = ChannelField::None;
-    const EditResult result = m_workspace.edits().saveChannel(input, &focus);
+    const EditResult result = ChannelCommands(m_workspace.edits()).saveChannel(input, &focus);
     result.report(m_workspace.platform());
     if (!result.ok) {
         if (focus == ChannelField::Coarse)
@@ -405,7 +406,7 @@ void WindowDmxAdd::cancel()
     FixtureEdits &edits = m_workspace.edits();
     edits.beginStep();
     QDialog::reject();
-    edits.cancelChannel(uid, added).report(m_workspace.platform());
+    ChannelCommands(edits).cancelChannel(uid, added).report(m_workspace.platform());
     edits.endStep();
 }
 

@@ -20,7 +20,7 @@ class Workspace;
 // is subtractive. Modeless and shared: the main window opens it in add mode from its "+"
 // command and in edit mode from its edit command or a double click. It stays with the channel
 // it was opened for (by UID) whatever the list selects meanwhile; Save hands the fields to
-// FixtureEdits::saveChannel.
+// ChannelCommands::saveChannel.
 class WindowDmxAdd : public QDialog, public SingleInstance<WindowDmxAdd>
 {
     Q_OBJECT

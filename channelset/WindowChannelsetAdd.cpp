@@ -1,5 +1,6 @@
 #include "WindowChannelsetAdd.h"
 
+#include "channelset/commands/SetCommands.h"
 #include "core/KeyFilters.h"
 #include "core/Platform.h"
 #include "core/TextNumber.h"
@@ -448,7 +449,7 @@ bool WindowChannelsetAdd::savePushbutton()
     input.opened = m_opened;
 
     SetField refused = SetField::None;
-    const EditResult result = m_workspace.edits().saveChannelSet(input, &refused);
+    const EditResult result = SetCommands(m_workspace.edits()).saveChannelSet(input, &refused);
     if (refused != SetField::None) {
         // Nothing was written: the dialog stays open with the entries.
         result.report(m_workspace.platform());
@@ -482,7 +483,7 @@ void WindowChannelsetAdd::cancel()
     FixtureEdits &edits = m_workspace.edits();
     edits.beginStep();
     QDialog::reject();
-    edits.cancelChannelSet(opened).report(m_workspace.platform());
+    SetCommands(edits).cancelChannelSet(opened).report(m_workspace.platform());
     edits.endStep();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "edit/SetInput.h"
+#include "channelset/commands/SetInput.h"
 #include "widgets/EditorHost.h"
 #include "widgets/SingleInstance.h"
 
@@ -23,7 +23,7 @@ class QRadioButton;
 // add mode from its set "+" (and after the channel's only set was deleted) and in edit mode
 // from its set "…" or a double click on a set. It stays with the set and the channel it was
 // opened for whatever the lists select meanwhile; Save hands the fields to
-// FixtureEdits::saveChannelSet.
+// SetCommands::saveChannelSet.
 class WindowChannelsetAdd : public QDialog, public SingleInstance<WindowChannelsetAdd>
 {
     Q_OBJECT

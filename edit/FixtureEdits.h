@@ -2,10 +2,7 @@
 
 #include "FixtureDocument.h"
 #include "LiveChecks.h"
-#include "SetInput.h"
 #include "StoredChannels.h"
-#include "core/ChannelInput.h"
-#include "db/GelString.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -33,6 +30,8 @@ struct EditResult
     // Shows each message (at the edge: the window or the command-line tool calls it once the
     // command, and any progress box it had, is over).
     void report(Platform &platform) const;
+    // A command refused before it wrote anything, with the message saying why.
+    static EditResult refused(const QString &message);
 };
 
 // The one way the fixture type changes. Each command runs its database work in one
@@ -87,64 +86,25 @@ public:
     // Moves the channel at `from` so that it stands at `to`, as a drag leaves it.
     EditResult moveChannel(int from, int to);
 
-    // --- Channel dialog ---
-    // The add command: an empty row directly below the current channel (appended when the
-    // current row is the last one or past the end), selected, holding the next UID so the
-    // dialog can find it again; `added` tells the dialog where it is and which coarse channel
-    // to suggest (one past the fine, else the coarse channel of the row above; 1 for the first).
-    EditResult addChannel(AddedChannel *added);
-    // Stores the channel the dialog was opened for (the row holding input.uid): checks the
-    // fields first (a refusal writes nothing, carries its message and points `focus` at the
-    // field), then writes the row, makes it the current channel, rebuilds its starting sets
-    // when it is new or its attribute changed, replaces its records, converts its stored sets
-    // between 8 and 16 bit when only the resolution changed, and stores the starting channel
-    // function of rebuilt sets.
-    EditResult saveChannel(const ChannelInput &input, ChannelField *focus = nullptr);
-    // The dialog's Cancel: the row the add command made for `uid` goes again (when `addedRow`)
-    // and the row above it is selected; the channel set list and panel show the current channel.
-    EditResult cancelChannel(const QString &uid, bool addedRow);
     // The row of the channel `uid`, -1 when no row holds it.
     int rowOfChannel(const QString &uid) const;
 
-    // --- Channel set list ---
-    // Makes the middle of set `setRow`'s range the current channel's default.
-    EditResult setChannelDefault(int setRow);
-    // The add-set command: an empty row directly below the current set row (mRowChannelset;
-    // appended when that row is the last one or past the end), the only one selected. `added`
-    // names the row and its channel for the dialog that fills it; its row is -1 when there is
-    // no current channel to add to. The row stays out of the records until it is saved.
-    EditResult addChannelSet(OpenedSet *added);
-    // The set row `row` of the current channel, as the edit command opens the dialog on it.
-    OpenedSet openedSet(int row) const;
-    // Stores the set the dialog was opened for, in the channel it was opened for (made the
-    // current channel again when the user has clicked another meanwhile). The DMX values are
-    // converted from the dialog's units to the channel's resolution first; a value out of range
-    // refuses the save with its message, points `refused` at the field and writes nothing.
-    // Then the row is written, the channel's records are replaced, the list is reloaded with
-    // the saved set selected, and a sub-attribute the attribute had no function for gets its
-    // starting function.
-    EditResult saveChannelSet(const SetInput &input, SetField *refused = nullptr);
-    // The dialog's Cancel. After the channel's only set was deleted, the channel gets its
-    // attribute's starting sets back; otherwise the row an unsaved add made goes again.
-    EditResult cancelChannelSet(const OpenedSet &opened);
-    // Deletes the set row mRowChannelset of the current channel (that row only, however many
-    // are selected) and selects the row above it. The channel's only set takes the channel's
-    // records with it and empties the list; `lastSetDeleted` then says so, and the caller
-    // opens the dialog to add a replacement (its Cancel puts the starting sets back).
-    EditResult deleteChannelSet(bool *lastSetDeleted = nullptr);
-
-    // --- Sub-attribute panel ---
-    // Stores what the user typed into one field of the panel for the function it shows (the
-    // current channel's function of the panel's sub-attribute): encoder and physical values as
-    // typed, a DMX value converted once from the channel's resolution to 24 bit. Only that
-    // channel's function changes; other functions saved under the same sub-attribute and
-    // attribute (several DUMMY channels) keep their ranges. Nothing is stored when the channel
-    // has no records of the sub-attribute, nor a DMX value while the resolution is unknown.
-    EditResult setFunctionRange(PanelField field, const QString &typed);
-
-    // Replaces the current channel's records by the channel set list (PreFlushDelete, then
-    // FlushFromListboxToDB with the records it had). For commands that edit the set list.
-    void replaceCurrentChannelRecords();
+    // --- The features' commands ---
+    // The channel dialog, the channel set dialog and the scroller wizard keep their commands
+    // beside them. Each runs here as the commands above do: in one transaction, as one step,
+    // with the derived pass after it and fixtureChanged() once. `channels` names, by UID, the
+    // channels whose records `work` writes; the pass and the live checks follow those channels
+    // and the list's changes only.
+    EditResult runOnChannels(const QStringList &channels, const std::function<void()> &work);
+    // Names the open step for the menu. The first name stays, unless `refine` and the new name
+    // only adds to it ("Add Channel" becomes "Add Channel PAN" when the dialog saves).
+    void nameStep(const QString &name, bool refine = false);
+    Workspace &workspace() const { return m_workspace; }
+    // Replaces the records of the channel `uid`, the current one, by the channel set list
+    // (the records it had are handed to the flush, which keeps what the list does not show).
+    // A command names `uid` among its channels; a write to a channel it did not name makes the
+    // pass look at the whole fixture.
+    void replaceChannelRecords(const QString &uid);
 
     // The derived pass on its own, over the whole fixture, for a caller that changed the lists
     // outside a command.
@@ -207,9 +167,6 @@ signals:
 private:
     friend class FixtureStep;
     struct OpenStep;
-    // Names the open step for the menu. The first name stays, unless `refine` and the new name
-    // only adds to it ("Add Channel" becomes "Add Channel PAN" when the dialog saves).
-    void nameStep(const QString &name, bool refine = false);
     // Lets the open step join the step before it when both edit the field `key` in one run
     // of typing.
     void mergeStepAs(int key);
@@ -222,29 +179,33 @@ private:
     void applyStep(FixtureStep &step, bool before);
     // The mirror as it is when it agrees with the tables, a forgotten one otherwise.
     StoredChannels trustedMirror() const;
-    // What a command's work may have changed. A command that names the channels whose records
-    // it writes (touch()) lets the pass follow the edit; any other gets the whole pass.
-    enum class Reach { WholeFixture, TouchedChannels };
+    // What a command's work may have changed: anything (the whole pass follows), or the list
+    // and the records of the channels it names by UID (the pass follows the edit).
+    struct Reach
+    {
+        bool wholeFixture = true;
+        QStringList channels;
+        static Reach whole() { return {}; }
+        static Reach named(QStringList uids = {}) { return {false, std::move(uids)}; }
+    };
     // Which failure undoes the whole command: a write the database refused (a full disk, a
     // damaged page), or any failure at all, a read's included (an import, which is whole or
     // nothing). A command undone leaves the tables and the lists as they were before it.
     enum class Failure { UndoOnFailedWrite, UndoOnAnyFailure };
-    EditResult run(const std::function<void()> &work, Reach reach = Reach::WholeFixture,
+    EditResult run(const std::function<void()> &work, const Reach &reach = Reach::whole(),
         Failure failure = Failure::UndoOnFailedWrite);
-    void touch(const QString &uid) { m_touched.insert(uid); }
-    // The work changed records of channels it does not touch() (all functions of a key, say):
-    // the live checks read the whole fixture after it.
-    void checkWholeFixture() { m_checkWhole = true; }
     void clearFixture();
-    void derivedPass(Reach reach);
+    void derivedPass(const Reach &reach);
 
     Workspace &m_workspace;
     FixtureDocument &m_document;
     SqlConnection &m_db;
     StoredChannels m_stored;
     LiveChecks m_checks;
-    // Channels whose records were written since the last pass.
-    QSet<QString> m_touched;
+    // The channels the running command named, whose records it may write.
+    QSet<QString> m_named;
+    // The running command wrote records of a channel it did not name.
+    bool m_wroteUnnamed = false;
     // The connection's change count as the last pass left it: a write outside the commands
     // means the mirror no longer knows the tables.
     qint64 m_passChanges = -1;
@@ -257,14 +218,4 @@ private:
     quint64 m_typingRun = 0;
     bool m_historyKept = true;
     bool m_checksKept = true;
-    bool m_checkWhole = false;
-
-    // --- Scroller wizard ---
-public:
-    // "Done" of the scroller wizard: the frames become the gel string of the scroller channel
-    // `scrollerUid` (the one the wizard was opened for, whichever channel is current now): its
-    // wheel, on a wheel index no other function's wheel uses, and its sets in frame order,
-    // which replace the channel's sets. The channel becomes the current one. Refused, storing
-    // nothing, when that channel is gone or no longer a scroller; no frames store nothing.
-    EditResult storeGelString(const QString &scrollerUid, const QList<GelString::Frame> &frames);
 };

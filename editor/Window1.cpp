@@ -4,7 +4,9 @@
 #include "RangeStrip.h"
 #include "channel/ContainerControlSubAtts.h"
 #include "channel/WindowDmxAdd.h"
+#include "channel/commands/ChannelCommands.h"
 #include "channelset/WindowChannelsetAdd.h"
+#include "channelset/commands/SetCommands.h"
 #include "core/KeyFilters.h"
 #include "core/Platform.h"
 #include "core/TextNumber.h"
@@ -628,7 +630,7 @@ void Window1::buildLists(QWidget *content)
     });
     connect(&sets, &ListTable::checkToggleRequested, this, [this](int row, int column, bool) {
         if (column == SetColumn::Default)
-            m_edits.setChannelDefault(row).report(platform());
+            SetCommands(m_edits).setChannelDefault(row).report(platform());
     });
     m_dmxList->setDragEnabled(true);
     m_dmxList->setAcceptDrops(true);
@@ -687,7 +689,7 @@ void Window1::PushButtonAddRowChannelsetAction()
     // The add and the dialog it opens are one step, which the dialog's close ends.
     m_edits.beginStep();
     OpenedSet added;
-    m_edits.addChannelSet(&added).report(platform());
+    SetCommands(m_edits).addChannelSet(&added).report(platform());
     if (added.row >= 0) {
         WindowChannelsetAdd::instance(*this)->populateChannelsetPopup(DialogMode::Add, added);
     }
@@ -700,7 +702,7 @@ void Window1::PushButtonEditRowChannelsetAction()
     if (row < 0 || row >= m_document->ListBoxChannelSets().rowCount())
         return;
     WindowChannelsetAdd::instance(*this)->populateChannelsetPopup(
-        DialogMode::Edit, m_edits.openedSet(row));
+        DialogMode::Edit, SetCommands(m_edits).openedSet(row));
 }
 
 void Window1::PushButtonDeleteRowChannelsetAction()
@@ -709,7 +711,7 @@ void Window1::PushButtonDeleteRowChannelsetAction()
     // The delete and the replacement the dialog then adds are one step.
     m_edits.beginStep();
     bool lastSetDeleted = false;
-    m_edits.deleteChannelSet(&lastSetDeleted).report(platform());
+    SetCommands(m_edits).deleteChannelSet(&lastSetDeleted).report(platform());
     // The channel needs a set: the dialog opens to add one, and its Cancel restores the
     // attribute's starting sets.
     if (lastSetDeleted)
@@ -722,7 +724,7 @@ void Window1::PushButtonAddRowAction()
     // The add and the dialog it opens are one step, which the dialog's close ends.
     m_edits.beginStep();
     AddedChannel added;
-    m_edits.addChannel(&added).report(platform());
+    ChannelCommands(m_edits).addChannel(&added).report(platform());
     if (added.row >= 0) {
         WindowDmxAdd::instance(*this)->populateWindowEditPopup(
             DialogMode::Add, added.suggestedCoarse, added.uid);

@@ -9,6 +9,7 @@
 #include "widgets/Controls.h"
 #include "widgets/EditorHost.h"
 #include "widgets/ListBoxView.h"
+#include "wizard/commands/GelStringCommands.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -295,7 +296,7 @@ void WindowScollerWizard::done()
 
 void WindowScollerWizard::DoneButton()
 {
-    const EditResult result = m_workspace.edits().storeGelString(m_scrollerUid, frameRows());
+    const EditResult result = storeGelString(m_workspace.edits(), m_scrollerUid, frameRows());
     result.report(m_workspace.platform());
     // After a refusal or a failure the frames stay, so nothing chosen is lost.
     if (result.ok)

@@ -17,7 +17,7 @@ class genericSearch;
 
 // The scroller wizard: the user searches the gel swatch books by number, double-clicks gels
 // into the frame list, renames, recolours and reorders the frames, and "Done" makes them the
-// gel string of the scroller channel the wizard was opened for (FixtureEdits::storeGelString).
+// gel string of the scroller channel the wizard was opened for (storeGelString).
 // One window, not modal: the main window stays usable while it is open. The frame list is the
 // wizard's only state; closing without "Done" stores nothing.
 class WindowScollerWizard : public QWidget, public SingleInstance<WindowScollerWizard>

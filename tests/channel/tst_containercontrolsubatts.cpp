@@ -1,6 +1,7 @@
 #include "ListLookups.h"
 #include "MainWindowTest.h"
 #include "channel/ContainerControlSubAtts.h"
+#include "channel/commands/ChannelCommands.h"
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
 #include "edit/ChannelSetList.h"
@@ -309,7 +310,8 @@ void TestContainerControlSubAtts::unknownFunctionStoresNothing()
     QCOMPARE(panel()->mBitSize, 0);
     const QStringList before = storedTables(m_editor->connection());
     for (PanelField field : {PanelField::DmxRangeTo, PanelField::EncoderFrom}) {
-        const EditResult result = m_editor->edits().setFunctionRange(field, u"128"_s);
+        const EditResult result
+            = ChannelCommands(m_editor->edits()).setFunctionRange(field, u"128"_s);
         QVERIFY(result.ok);
     }
     QCOMPARE(storedTables(m_editor->connection()), before);

@@ -2,6 +2,7 @@
 #include "MainWindowTest.h"
 #include "app/App.h"
 #include "channelset/WindowChannelsetAdd.h"
+#include "channelset/commands/SetCommands.h"
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
 #include "edit/FixtureEdits.h"
@@ -530,13 +531,13 @@ void TestWindowChannelsetAdd::editShowsTheSetItself()
     if (!autoCreate) {
         // Stored with Auto-Create clear, as an earlier edit would leave it.
         SetInput input;
-        input.opened = m_editor->edits().openedSet(setRow(set));
+        input.opened = SetCommands(m_editor->edits()).openedSet(setRow(set));
         input.subattribute = sets().cellText(setRow(set), SetColumn::SubAttribute);
         input.name = set;
         input.dmxFrom = sets().cellText(setRow(set), SetColumn::DmxFrom);
         input.dmxTo = sets().cellText(setRow(set), SetColumn::DmxTo);
         input.autoCreate = false;
-        QVERIFY(m_editor->edits().saveChannelSet(input).ok);
+        QVERIFY(SetCommands(m_editor->edits()).saveChannelSet(input).ok);
     }
     const QStringList before = storedSets(uidOf(channel));
     const QString subattribute = sets().cellText(setRow(set), SetColumn::SubAttribute);

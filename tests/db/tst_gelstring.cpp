@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 #include "ListLookups.h"
+#include "channel/commands/ChannelCommands.h"
 #include "db/GelString.h"
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
@@ -8,6 +9,7 @@
 #include "edit/Workspace.h"
 #include "export/XmlWriteFixtureType.h"
 #include "import/ImportCommand.h"
+#include "wizard/commands/GelStringCommands.h"
 
 #include <QDir>
 #include <QXmlStreamReader>
@@ -145,14 +147,14 @@ QString TestGelString::newScroller()
 QString TestGelString::dialogScroller()
 {
     AddedChannel added;
-    if (!m_editor->edits().addChannel(&added).ok)
+    if (!ChannelCommands(m_editor->edits()).addChannel(&added).ok)
         return {};
     ChannelInput input;
     input.coarse = added.suggestedCoarse;
     input.attribute = u"SCROLLER"_s;
     input.uid = added.uid;
     input.newChannel = true;
-    return m_editor->edits().saveChannel(input).ok ? added.uid : QString();
+    return ChannelCommands(m_editor->edits()).saveChannel(input).ok ? added.uid : QString();
 }
 
 void TestGelString::stripLettersAndZeros_data()
@@ -326,7 +328,7 @@ void TestGelString::storesWheelAndSetsInFrameOrder()
         doc().followDmxSelection();
     }
     QSignalSpy changed(&m_editor->edits(), &FixtureEdits::fixtureChanged);
-    const EditResult result = m_editor->edits().storeGelString(uid, frames);
+    const EditResult result = storeGelString(m_editor->edits(), uid, frames);
     QVERIFY(result.ok);
     QCOMPARE(changed.count(), 1);
 
@@ -354,8 +356,8 @@ void TestGelString::storesWheelAndSetsInFrameOrder()
 void TestGelString::storingAgainReplacesTheGelString()
 {
     const QString uid = newScroller();
-    QVERIFY(m_editor->edits().storeGelString(uid, kThreeFrames).ok);
-    QVERIFY(m_editor->edits().storeGelString(uid, {{u"Open"_s, u"255 255 255"_s}}).ok);
+    QVERIFY(storeGelString(m_editor->edits(), uid, kThreeFrames).ok);
+    QVERIFY(storeGelString(m_editor->edits(), uid, {{u"Open"_s, u"255 255 255"_s}}).ok);
     QCOMPARE(storedWheel(m_editor->connection()), QStringList {u"0|Open|255 255 255|0"_s});
     QCOMPARE(storedSets(m_editor->connection(), uid), QStringList {u"Open|0-255|1|0|0"_s});
     QCOMPARE(GelString::storedFrames(m_editor->connection()),
@@ -366,7 +368,7 @@ void TestGelString::noFramesStoreNothing()
 {
     const QString uid = newScroller();
     QSignalSpy changed(&m_editor->edits(), &FixtureEdits::fixtureChanged);
-    QVERIFY(m_editor->edits().storeGelString(uid, {}).ok);
+    QVERIFY(storeGelString(m_editor->edits(), uid, {}).ok);
     QCOMPARE(changed.count(), 0);
     QCOMPARE(one(m_editor->connection(), u"SELECT count(*) FROM wheel_table"_s), u"0"_s);
     QCOMPARE(one(m_editor->connection(), u"SELECT count(*) FROM channeltype_table"_s), u"0"_s);
@@ -383,7 +385,7 @@ void TestGelString::storesIntoTheChannelItWasMadeFor()
     dmx.setListIndex(0);
     QCOMPARE(doc().mUIDCurrent, gobo);
 
-    QVERIFY(m_editor->edits().storeGelString(scroller, kThreeFrames).ok);
+    QVERIFY(storeGelString(m_editor->edits(), scroller, kThreeFrames).ok);
     QCOMPARE(storedSets(m_editor->connection(), scroller).size(), 3);
     QCOMPARE(storedSets(m_editor->connection(), gobo), goboSets);
     QCOMPARE(one(m_editor->connection(),
@@ -416,7 +418,7 @@ void TestGelString::refusedWhenTheChannelIsGone()
     QVERIFY(importFixture(m_editor->workspace(), fixtureFile(goboChannel(u"GOBO1"_s, 5))).ok);
     const QString scroller = newScroller();
     // An earlier gel string that must survive the refusal.
-    QVERIFY(m_editor->edits().storeGelString(scroller, {{u"Old"_s, u"1 2 3"_s}}).ok);
+    QVERIFY(storeGelString(m_editor->edits(), scroller, {{u"Old"_s, u"1 2 3"_s}}).ok);
     if (change == u"delete") {
         QVERIFY(m_editor->edits().deleteChannel().ok);
     } else if (change == u"new") {
@@ -426,7 +428,7 @@ void TestGelString::refusedWhenTheChannelIsGone()
         input.coarse = u"1"_s;
         input.attribute = u"DIM"_s;
         input.uid = scroller;
-        QVERIFY(m_editor->edits().saveChannel(input).ok);
+        QVERIFY(ChannelCommands(m_editor->edits()).saveChannel(input).ok);
     }
     const QString channels = one(m_editor->connection(),
         u"SELECT group_concat(rowid || ACTUAL_UID || CHANNELSET_NAME) "
@@ -436,7 +438,7 @@ void TestGelString::refusedWhenTheChannelIsGone()
         = column(m_editor->connection(), u"SELECT WHEEL_SLOT_MEDIA_NAME FROM wheel_table"_s);
 
     QSignalSpy changed(&m_editor->edits(), &FixtureEdits::fixtureChanged);
-    const EditResult result = m_editor->edits().storeGelString(scroller, kThreeFrames);
+    const EditResult result = storeGelString(m_editor->edits(), scroller, kThreeFrames);
     QVERIFY(!result.ok);
     QCOMPARE(result.messages, QStringList {message});
     QCOMPARE(changed.count(), 0);
@@ -491,7 +493,7 @@ void TestGelString::gelStringTakesAWheelOfItsOwn()
         u"SELECT WHEEL_INDEX || WHEEL_SUBATTRIBUTE || WHEEL_SLOT_INDEX FROM wheel_table "
         "WHERE WHEEL_ATTRIBUTE_NAME IS NOT 'SCROLLER' ORDER BY rowid"_s);
 
-    QVERIFY(m_editor->edits().storeGelString(uid, kThreeFrames).ok);
+    QVERIFY(storeGelString(m_editor->edits(), uid, kThreeFrames).ok);
     const QString wheelIndex = QString::number(index);
     const QString wheelNumber = QString::number(index + 1);
     QCOMPARE(column(m_editor->connection(),
@@ -524,7 +526,7 @@ void TestGelString::exportWritesTwoWheels()
         m_editor->workspace(), fixtureFile(goboChannel(u"GOBO1"_s, 5), goboWheel(u"GOBO1"_s, 0)))
                 .ok);
     const QString uid = newScroller();
-    QVERIFY(m_editor->edits().storeGelString(uid, kThreeFrames).ok);
+    QVERIFY(storeGelString(m_editor->edits(), uid, kThreeFrames).ok);
 
     const QString trn2 = m_editor->filePath(u"trn2"_s);
     const QString pyx2 = m_editor->filePath(u"pyx2"_s);
@@ -571,7 +573,7 @@ void TestGelString::passFollowingTheEditMatchesTheWholePass()
                 .ok);
     const QString uid = newScroller();
     // Coarse 1 collides with the gobo channel of the first break.
-    const EditResult result = m_editor->edits().storeGelString(uid, kThreeFrames);
+    const EditResult result = storeGelString(m_editor->edits(), uid, kThreeFrames);
     QVERIFY(result.ok);
     QVERIFY(m_editor->edits().lastPassFollowedTheEdit());
     const QStringList followed = passResult(doc());

@@ -1,5 +1,7 @@
 #include "EditorFixture.h"
 #include "ListLookups.h"
+#include "channel/commands/ChannelCommands.h"
+#include "channelset/commands/SetCommands.h"
 #include "db/DBAccessController.h"
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
@@ -173,7 +175,7 @@ void TestFixtureEdits::channelDefaultBelongsToItsChannel()
     QVERIFY(importFixture(m_editor->workspace(), kTwoDummies).ok);
     ListTable &dmx = doc().ListBoxDMXChannels();
     dmx.setListIndex(0);
-    QVERIFY(m_editor->edits().setChannelDefault(0).ok);
+    QVERIFY(SetCommands(m_editor->edits()).setChannelDefault(0).ok);
     QCOMPARE(doc().ListBoxChannelSets().cellTag(0, SetColumn::Default), u"15"_s);
     QVERIFY(doc().ListBoxChannelSets().cellCheck(0, SetColumn::Default));
     const QStringList defaults = m_editor->connection().column(
@@ -315,7 +317,7 @@ void TestFixtureEdits::flushKeepsWhatItDoesNotKnow()
     ListTable &dmx = doc().ListBoxDMXChannels();
     for (int row : {0, 1}) {
         dmx.setListIndex(row);
-        m_editor->edits().replaceCurrentChannelRecords();
+        m_editor->edits().replaceChannelRecords(doc().mUIDCurrent);
     }
     QCOMPARE(functions("1001"), shutter);
     QCOMPARE(functions("1002"), zoom);
@@ -325,7 +327,7 @@ void TestFixtureEdits::flushKeepsWhatItDoesNotKnow()
     ListTable &sets = doc().ListBoxChannelSets();
     sets.appendRows(
         {{{u"STROBE"_s}, {u"Fast"_s}, {u"10"_s}, {u"99"_s}, {u"-"_s}, {}, {}, {u"1001"_s}}});
-    m_editor->edits().replaceCurrentChannelRecords();
+    m_editor->edits().replaceChannelRecords(doc().mUIDCurrent);
     QCOMPARE(
         one(m_editor->connection(),
             u"SELECT CHANNELFUNCTION_FROM || '/' || CHANNELFUNCTION_TO || '/' || "
@@ -390,7 +392,7 @@ void TestFixtureEdits::addChannelSuggestsTheNextCoarse()
         dmx.setListIndex(current);
     const int before = dmx.rowCount();
     AddedChannel added;
-    QVERIFY(m_editor->edits().addChannel(&added).ok);
+    QVERIFY(ChannelCommands(m_editor->edits()).addChannel(&added).ok);
     QCOMPARE(dmx.rowCount(), before + 1);
     QCOMPARE(added.row, row);
     QCOMPARE(added.suggestedCoarse, suggestion);
@@ -444,7 +446,7 @@ void TestFixtureEdits::saveChannelRefuses()
     QFETCH(int, focus);
     QVERIFY(!m_editor->storeChannel(u"PAN"_s).isEmpty());
     AddedChannel added;
-    QVERIFY(m_editor->edits().addChannel(&added).ok);
+    QVERIFY(ChannelCommands(m_editor->edits()).addChannel(&added).ok);
     ChannelInput input = EditorFixture::newChannelInput(added, attribute, !fine.isEmpty());
     input.coarse = coarse;
     input.fine = fine;
@@ -453,7 +455,7 @@ void TestFixtureEdits::saveChannelRefuses()
 
     QSignalSpy changed(&m_editor->edits(), &FixtureEdits::fixtureChanged);
     ChannelField field = ChannelField::None;
-    const EditResult result = m_editor->edits().saveChannel(input, &field);
+    const EditResult result = ChannelCommands(m_editor->edits()).saveChannel(input, &field);
     QVERIFY(!result.ok);
     QCOMPARE(result.messages, QStringList {message});
     QCOMPARE(int(field), focus);
@@ -502,14 +504,14 @@ void TestFixtureEdits::saveChannelStoresANewChannel()
     QFETCH(QString, defaults);
     QVERIFY(!m_editor->storeChannel(before).isEmpty());
     AddedChannel added;
-    QVERIFY(m_editor->edits().addChannel(&added).ok);
+    QVERIFY(ChannelCommands(m_editor->edits()).addChannel(&added).ok);
     ChannelInput input = EditorFixture::newChannelInput(added, typed);
     input.physical1 = physical;
     input.subtractive = subtractive;
     input.highlight = u"200"_s;
 
     QSignalSpy changed(&m_editor->edits(), &FixtureEdits::fixtureChanged);
-    const EditResult result = m_editor->edits().saveChannel(input);
+    const EditResult result = ChannelCommands(m_editor->edits()).saveChannel(input);
     QVERIFY2(result.ok, qPrintable(result.messages.join(u'\n')));
     QCOMPARE(changed.count(), 1);
     const ListTable &dmx = doc().ListBoxDMXChannels();
@@ -545,11 +547,11 @@ void TestFixtureEdits::typedRangeStaysWithItsChannel()
     QVERIFY(!m_editor->storeChannel(u"DIM"_s).isEmpty());
     const auto addPan = [this](const QString &physical) {
         AddedChannel added;
-        if (!m_editor->edits().addChannel(&added).ok)
+        if (!ChannelCommands(m_editor->edits()).addChannel(&added).ok)
             return false;
         ChannelInput input = EditorFixture::newChannelInput(added, u"PAN"_s);
         input.physical1 = physical;
-        return m_editor->edits().saveChannel(input).ok;
+        return ChannelCommands(m_editor->edits()).saveChannel(input).ok;
     };
     const auto newestPanFunction = [this] {
         return guardedRead(m_editor->connection(),
@@ -606,7 +608,7 @@ void TestFixtureEdits::saveChannelConvertsOnce()
     input.sixteenBit = sixteenBit;
     input.wasSixteenBit = wasSixteenBit;
     input.attribute = attribute;
-    const EditResult result = m_editor->edits().saveChannel(input);
+    const EditResult result = ChannelCommands(m_editor->edits()).saveChannel(input);
     QVERIFY2(result.ok, qPrintable(result.messages.join(u'\n')));
     QCOMPARE(stored(uid, u"CHANNELSET_FROM_DMX"_s), sets);
     QCOMPARE(stored(uid, u"CHANNELTYPE_DEFAULT"_s), defaults);
@@ -630,7 +632,7 @@ void TestFixtureEdits::failedConversionConvertsNothing()
     input.fine = u"2"_s;
     input.sixteenBit = true;
     input.attribute = u"PAN"_s;
-    const EditResult failed = m_editor->edits().saveChannel(input);
+    const EditResult failed = ChannelCommands(m_editor->edits()).saveChannel(input);
     QVERIFY(!failed.ok);
     QCOMPARE(failed.messages, QStringList {u"Error: set refused"_s});
     // Nothing of the save is kept: the channel and its sets are still 8 bit, in the tables and
@@ -642,7 +644,7 @@ void TestFixtureEdits::failedConversionConvertsNothing()
 
     // Saved again once the store accepts it, each set is converted once.
     QVERIFY(m_editor->connection().exec(u"DROP TRIGGER refuse"_s));
-    QVERIFY(m_editor->edits().saveChannel(input).ok);
+    QVERIFY(ChannelCommands(m_editor->edits()).saveChannel(input).ok);
     QCOMPARE(stored(uid, u"CHANNELSET_FROM_DMX"_s), u"0 32896 65535"_s);
 }
 
@@ -660,7 +662,7 @@ void TestFixtureEdits::saveEditsTheChannelItWasOpenedFor()
     input.coarse = u"3"_s;
     input.attribute = u"DIM"_s;
     input.highlight = u"180"_s;
-    QVERIFY(m_editor->edits().saveChannel(input).ok);
+    QVERIFY(ChannelCommands(m_editor->edits()).saveChannel(input).ok);
 
     QCOMPARE(dmx.cellText(0, DmxColumn::Coarse), u"3"_s);
     QCOMPARE(dmx.cellText(0, DmxColumn::Highlight), u"180"_s);
@@ -703,11 +705,11 @@ void TestFixtureEdits::cancelRemovesTheAddedRow()
     if (current >= 0)
         dmx.setListIndex(current);
     AddedChannel added;
-    QVERIFY(m_editor->edits().addChannel(&added).ok);
+    QVERIFY(ChannelCommands(m_editor->edits()).addChannel(&added).ok);
     if (clickedMeanwhile >= 0)
         dmx.setListIndex(clickedMeanwhile);
 
-    QVERIFY(m_editor->edits().cancelChannel(added.uid, true).ok);
+    QVERIFY(ChannelCommands(m_editor->edits()).cancelChannel(added.uid, true).ok);
     QStringList attributes;
     for (int row = 0; row < dmx.rowCount(); ++row)
         attributes << dmx.cellText(row, DmxColumn::Attribute);
@@ -722,7 +724,9 @@ void TestFixtureEdits::cancelRemovesTheAddedRow()
     }
     // An edit's Cancel changes nothing.
     const int rows = dmx.rowCount();
-    QVERIFY(m_editor->edits().cancelChannel(dmx.cellText(0, DmxColumn::UID), false).ok);
+    QVERIFY(ChannelCommands(m_editor->edits())
+                .cancelChannel(dmx.cellText(0, DmxColumn::UID), false)
+                .ok);
     QCOMPARE(dmx.rowCount(), rows);
 }
 
@@ -805,12 +809,12 @@ void TestFixtureEdits::passFollowingTheEditMatchesTheWholePass()
     const auto saveNewSet = [&edits](const QString &subattribute, const QString &name,
                                 const QString &from, const QString &to) {
         SetInput input;
-        edits.addChannelSet(&input.opened);
+        SetCommands(edits).addChannelSet(&input.opened);
         input.subattribute = subattribute;
         input.name = name;
         input.dmxFrom = from;
         input.dmxTo = to;
-        return edits.saveChannelSet(input);
+        return SetCommands(edits).saveChannelSet(input);
     };
     const QList<std::pair<const char *, std::function<EditResult()>>> steps = {
         {"tick a start address", [&edits] { return edits.toggleStartAddress(2, true); }},
@@ -822,12 +826,12 @@ void TestFixtureEdits::passFollowingTheEditMatchesTheWholePass()
                 select(3);
                 return edits.deleteChannel();
             }},
-        {"add", [&] { return edits.addChannel(&added); }},
+        {"add", [&] { return ChannelCommands(edits).addChannel(&added); }},
         {"save the added channel onto a used number",
             [&] {
                 ChannelInput input = EditorFixture::newChannelInput(added, u"ZOOM"_s);
                 input.coarse = u"2"_s;
-                return edits.saveChannel(input);
+                return ChannelCommands(edits).saveChannel(input);
             }},
         {"save it at 16 bit",
             [&] {
@@ -835,17 +839,17 @@ void TestFixtureEdits::passFollowingTheEditMatchesTheWholePass()
                 input.newChannel = false;
                 input.coarse = u"7"_s;
                 input.fine = u"8"_s;
-                return edits.saveChannel(input);
+                return ChannelCommands(edits).saveChannel(input);
             }},
         {"default from a set",
             [&] {
                 select(0);
-                return edits.setChannelDefault(1);
+                return SetCommands(edits).setChannelDefault(1);
             }},
         {"add and cancel",
             [&] {
-                edits.addChannel(&added);
-                return edits.cancelChannel(added.uid, true);
+                ChannelCommands(edits).addChannel(&added);
+                return ChannelCommands(edits).cancelChannel(added.uid, true);
             }},
         {"delete the first channel",
             [&] {
@@ -868,28 +872,28 @@ void TestFixtureEdits::passFollowingTheEditMatchesTheWholePass()
         {"edit a set after clicking another channel",
             [&] {
                 SetInput input;
-                input.opened = edits.openedSet(0);
+                input.opened = SetCommands(edits).openedSet(0);
                 input.subattribute
                     = doc().ListBoxChannelSets().cellText(0, SetColumn::SubAttribute);
                 input.name = u"Near"_s;
                 input.dmxFrom = u"0"_s;
                 input.dmxTo = u"5"_s;
                 select(0);
-                return edits.saveChannelSet(input);
+                return SetCommands(edits).saveChannelSet(input);
             }},
         {"delete a set",
             [&] {
                 if (!selectAttribute(u"ZOOM"_s))
                     return missing(u"ZOOM"_s);
                 doc().mRowChannelset = 1;
-                return edits.deleteChannelSet();
+                return SetCommands(edits).deleteChannelSet();
             }},
         {"delete the only set",
             [&] {
                 if (!selectAttribute(u"COLORRGB1"_s))
                     return missing(u"COLORRGB1"_s);
                 bool last = false;
-                EditResult result = edits.deleteChannelSet(&last);
+                EditResult result = SetCommands(edits).deleteChannelSet(&last);
                 if (!last)
                     return missing(u"a channel with one set"_s);
                 return result;
@@ -897,8 +901,8 @@ void TestFixtureEdits::passFollowingTheEditMatchesTheWholePass()
         {"cancel puts the starting sets back",
             [&] {
                 OpenedSet replacement;
-                edits.addChannelSet(&replacement);
-                return edits.cancelChannelSet(replacement);
+                SetCommands(edits).addChannelSet(&replacement);
+                return SetCommands(edits).cancelChannelSet(replacement);
             }},
     };
     for (const auto &[name, step] : steps) {

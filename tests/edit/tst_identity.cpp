@@ -1,10 +1,13 @@
 #include "EditorFixture.h"
 #include "ListLookups.h"
+#include "channel/commands/ChannelCommands.h"
+#include "channelset/commands/SetCommands.h"
 #include "db/ChannelRecord.h"
 #include "edit/ChannelSetList.h"
 #include "edit/CheckedFixtureReader.h"
 #include "edit/FixtureEdits.h"
 #include "import/ImportCommand.h"
+#include "wizard/commands/GelStringCommands.h"
 
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -164,12 +167,12 @@ void TestIdentity::renameSet(const QString &name, const QString &newName)
     QVERIFY(row >= 0);
     const ListTable &sets = doc().ListBoxChannelSets();
     SetInput input;
-    input.opened = m_editor->edits().openedSet(row);
+    input.opened = SetCommands(m_editor->edits()).openedSet(row);
     input.subattribute = sets.cellText(row, SetColumn::SubAttribute);
     input.name = newName;
     input.dmxFrom = sets.cellText(row, SetColumn::DmxFrom);
     input.dmxTo = sets.cellText(row, SetColumn::DmxTo);
-    QVERIFY(m_editor->edits().saveChannelSet(input).ok);
+    QVERIFY(SetCommands(m_editor->edits()).saveChannelSet(input).ok);
 }
 
 void TestIdentity::panelEditsTheChosenFunctionOnly()
@@ -177,7 +180,7 @@ void TestIdentity::panelEditsTheChosenFunctionOnly()
     selectChannel(u"SHUTTER"_s);
     chooseSet(u"OpenAgain"_s);
     QCOMPARE(doc().panelText(PanelField::DmxRangeFrom), u"14737632"_s);
-    QVERIFY(m_editor->edits().setFunctionRange(PanelField::EncoderTo, u"50"_s).ok);
+    QVERIFY(ChannelCommands(m_editor->edits()).setFunctionRange(PanelField::EncoderTo, u"50"_s).ok);
 
     QStringList expected = m_before;
     const int second
@@ -227,9 +230,11 @@ void TestIdentity::deletingLeavesTheOthersAsTheyWere()
     if (what == u"dummy"_s) {
         // Each DUMMY channel is given ranges of its own; the second is deleted after.
         selectChannel(u"DUMMY"_s, 0);
-        QVERIFY(m_editor->edits().setFunctionRange(PanelField::EncoderTo, u"77"_s).ok);
+        QVERIFY(
+            ChannelCommands(m_editor->edits()).setFunctionRange(PanelField::EncoderTo, u"77"_s).ok);
         selectChannel(u"DUMMY"_s, 1);
-        QVERIFY(m_editor->edits().setFunctionRange(PanelField::EncoderTo, u"88"_s).ok);
+        QVERIFY(
+            ChannelCommands(m_editor->edits()).setFunctionRange(PanelField::EncoderTo, u"88"_s).ok);
         const QStringList edited = treeOf(exported());
         QCOMPARE(channelOf(edited, u"DUMMY"_s, 0).value(1),
             u"  function DUMMY 0..16777215 enc 0..77 phys 0..1 wheel "_s);
@@ -240,7 +245,7 @@ void TestIdentity::deletingLeavesTheOthersAsTheyWere()
     } else {
         selectChannel(u"SHUTTER"_s);
         doc().mRowChannelset = setRow(u"OpenAgain"_s);
-        QVERIFY(m_editor->edits().deleteChannelSet().ok);
+        QVERIFY(SetCommands(m_editor->edits()).deleteChannelSet().ok);
         expected = m_before;
         expected.removeOne(u"  function SHUTTER 14737632..16777215 enc 0..1 phys 0..1 wheel "_s);
         expected.removeOne(u"    set OpenAgain 224..255 slot "_s);
@@ -263,7 +268,7 @@ void TestIdentity::gelStringKeepsItsWheel()
     const QString uid = doc().mUIDCurrent;
     const QList<GelString::Frame> frames
         = {{u"Red"_s, u"255 0 0"_s}, {u"Blue"_s, u"0 0 255"_s}, {u"Green"_s, u"0 255 0"_s}};
-    QVERIFY(m_editor->edits().storeGelString(uid, frames).ok);
+    QVERIFY(storeGelString(m_editor->edits(), uid, frames).ok);
     const QStringList stored = channelOf(treeOf(exported()), u"SCROLLER"_s);
     QVERIFY(!stored.isEmpty());
     QVERIFY2(!stored.value(1).endsWith(u"wheel "_s), qPrintable(stored.value(1)));
@@ -272,13 +277,13 @@ void TestIdentity::gelStringKeepsItsWheel()
         renameSet(u"Blue"_s, u"Navy"_s);
     } else if (edit == u"delete"_s) {
         doc().mRowChannelset = setRow(u"Green"_s);
-        QVERIFY(m_editor->edits().deleteChannelSet().ok);
+        QVERIFY(SetCommands(m_editor->edits()).deleteChannelSet().ok);
     } else {
         ChannelInput input;
         input.uid = uid;
         input.coarse = u"5"_s;
         input.attribute = u"SCROLLER"_s;
-        QVERIFY(m_editor->edits().saveChannel(input).ok);
+        QVERIFY(ChannelCommands(m_editor->edits()).saveChannel(input).ok);
     }
     const QStringList after = channelOf(treeOf(exported()), u"SCROLLER"_s);
     QCOMPARE(after.value(1), stored.value(1));
@@ -289,20 +294,20 @@ void TestIdentity::realShutterFromTwoFunctionsOfOneSubattribute()
     QVERIFY(m_editor->edits().startAgain().ok);
     m_editor->edits().beginStep();
     AddedChannel added;
-    QVERIFY(m_editor->edits().addChannel(&added).ok);
+    QVERIFY(ChannelCommands(m_editor->edits()).addChannel(&added).ok);
     ChannelInput channel;
     channel.coarse = u"1"_s;
     channel.attribute = u"SHUTTER"_s;
     channel.uid = added.uid;
     channel.newChannel = true;
-    QVERIFY(m_editor->edits().saveChannel(channel).ok);
+    QVERIFY(ChannelCommands(m_editor->edits()).saveChannel(channel).ok);
     m_editor->edits().endStep();
 
     // The starting sets go; the four sets of a real shutter come in their place.
     const auto addSet
         = [this](const QString &sub, const QString &name, int from, int to, bool newFunction) {
               OpenedSet opened;
-              QVERIFY(m_editor->edits().addChannelSet(&opened).ok);
+              QVERIFY(SetCommands(m_editor->edits()).addChannelSet(&opened).ok);
               SetInput input;
               input.opened = opened;
               input.subattribute = sub;
@@ -310,7 +315,7 @@ void TestIdentity::realShutterFromTwoFunctionsOfOneSubattribute()
               input.dmxFrom = QString::number(from);
               input.dmxTo = QString::number(to);
               input.newFunction = newFunction;
-              QVERIFY(m_editor->edits().saveChannelSet(input).ok);
+              QVERIFY(SetCommands(m_editor->edits()).saveChannelSet(input).ok);
           };
     addSet(u"SHUTTER"_s, u"Closed"_s, 0, 15, false);
     addSet(u"SHUTTER"_s, u"Open"_s, 16, 31, false);
@@ -319,13 +324,16 @@ void TestIdentity::realShutterFromTwoFunctionsOfOneSubattribute()
     for (const QString &starting : {u"min"_s, u"max"_s}) {
         doc().mRowChannelset = setRow(starting);
         QVERIFY(doc().mRowChannelset >= 0);
-        QVERIFY(m_editor->edits().deleteChannelSet().ok);
+        QVERIFY(SetCommands(m_editor->edits()).deleteChannelSet().ok);
     }
     chooseSet(u"Closed"_s);
-    QVERIFY(m_editor->edits().setFunctionRange(PanelField::DmxRangeTo, u"31"_s).ok);
+    QVERIFY(
+        ChannelCommands(m_editor->edits()).setFunctionRange(PanelField::DmxRangeTo, u"31"_s).ok);
     chooseSet(u"Strobe"_s);
-    QVERIFY(m_editor->edits().setFunctionRange(PanelField::DmxRangeFrom, u"32"_s).ok);
-    QVERIFY(m_editor->edits().setFunctionRange(PanelField::DmxRangeTo, u"223"_s).ok);
+    QVERIFY(
+        ChannelCommands(m_editor->edits()).setFunctionRange(PanelField::DmxRangeFrom, u"32"_s).ok);
+    QVERIFY(
+        ChannelCommands(m_editor->edits()).setFunctionRange(PanelField::DmxRangeTo, u"223"_s).ok);
 
     const QStringList shutter = channelOf(treeOf(exported()), u"SHUTTER"_s);
     const QStringList lines {u"  function SHUTTER 0..2039583"_s, u"    set Closed 0..15"_s,
@@ -352,14 +360,14 @@ void TestIdentity::panelAfterAFunctionLostItsLastSet()
 {
     selectChannel(u"SHUTTER"_s);
     chooseSet(u"OpenAgain"_s);
-    QVERIFY(m_editor->edits().deleteChannelSet().ok);
+    QVERIFY(SetCommands(m_editor->edits()).deleteChannelSet().ok);
     // The panel shows the function of the set now chosen, and edits that one.
     const ListTable &sets = doc().ListBoxChannelSets();
     QCOMPARE(ChannelRecord::optionalNumberText(doc().mFunctionIdCurrent),
         sets.cellText(doc().mRowChannelset, SetColumn::FunctionId));
     QCOMPARE(doc().panelText(PanelField::DmxRangeFrom), u"2105376"_s);
     const QStringList before = treeOf(exported());
-    QVERIFY(m_editor->edits().setFunctionRange(PanelField::EncoderTo, u"30"_s).ok);
+    QVERIFY(ChannelCommands(m_editor->edits()).setFunctionRange(PanelField::EncoderTo, u"30"_s).ok);
     QStringList expected = before;
     expected.replaceInStrings(u"function STROBE 2105376..14737631 enc 1..25"_s,
         u"function STROBE 2105376..14737631 enc 1..30"_s);

@@ -1,10 +1,13 @@
 #include "EditorFixture.h"
 #include "ListLookups.h"
+#include "channel/commands/ChannelCommands.h"
+#include "channelset/commands/SetCommands.h"
 #include "core/TextNumber.h"
 #include "db/ChannelRecord.h"
 #include "edit/ChannelSetList.h"
 #include "edit/FixtureEdits.h"
 #include "import/ImportCommand.h"
+#include "wizard/commands/GelStringCommands.h"
 
 #include <QRandomGenerator>
 #include <QXmlStreamReader>
@@ -360,13 +363,13 @@ std::optional<Named> TestLocality::step(Draws draws)
         named.command = u"add channel "_s + attribute;
         edits.beginStep();
         AddedChannel added;
-        edits.addChannel(&added);
+        ChannelCommands(edits).addChannel(&added);
         ChannelInput input;
         input.coarse = QString::number(100 + pick(300));
         input.attribute = attribute;
         input.uid = added.uid;
         input.newChannel = true;
-        edits.saveChannel(input);
+        ChannelCommands(edits).saveChannel(input);
         edits.endStep();
         named.channelBefore = -1;
         named.channelAfter = edits.rowOfChannel(added.uid);
@@ -387,7 +390,7 @@ std::optional<Named> TestLocality::step(Draws draws)
         input.highlight = QString::number(pick(255));
         input.startAddress = dmx.cellCheck(row, DmxColumn::StartAddr);
         named.command = u"save channel "_s + input.attribute;
-        edits.saveChannel(input);
+        ChannelCommands(edits).saveChannel(input);
         return named;
     }
     case 2: // channel delete
@@ -415,7 +418,7 @@ std::optional<Named> TestLocality::step(Draws draws)
         if (setRow < 0)
             return std::nullopt;
         named.command = u"default of "_s + dmx.cellText(row, DmxColumn::Attribute);
-        edits.setChannelDefault(setRow);
+        SetCommands(edits).setChannelDefault(setRow);
         return named;
     }
     case 6: { // set add, into the function of a set or as a new function
@@ -429,7 +432,7 @@ std::optional<Named> TestLocality::step(Draws draws)
         const QString functionId = sets.cellText(below, SetColumn::FunctionId);
         edits.beginStep();
         OpenedSet opened;
-        edits.addChannelSet(&opened);
+        SetCommands(edits).addChannelSet(&opened);
         SetInput input;
         input.opened = opened;
         input.subattribute = sub;
@@ -442,7 +445,7 @@ std::optional<Named> TestLocality::step(Draws draws)
         input.units = numberFromText(dmx.cellText(row, DmxColumn::Fine)) > 0 ? SetUnits::SixteenBit
                                                                              : SetUnits::Decimal;
         named.command = u"add set "_s + input.name + (newFunction ? u" new function"_s : QString());
-        const EditResult saved = edits.saveChannelSet(input);
+        const EditResult saved = SetCommands(edits).saveChannelSet(input);
         edits.endStep();
         if (!saved.ok)
             return std::nullopt;
@@ -458,7 +461,7 @@ std::optional<Named> TestLocality::step(Draws draws)
         named.functionSets = functionSetsOf(setRow);
         named.setBefore = setLine(sets, setRow);
         SetInput input;
-        input.opened = edits.openedSet(setRow);
+        input.opened = SetCommands(edits).openedSet(setRow);
         input.subattribute = sets.cellText(setRow, SetColumn::SubAttribute);
         input.name = sets.cellText(setRow, SetColumn::Label) + u'x';
         const qint64 top = numberFromText(dmx.cellText(row, DmxColumn::Fine)) > 0 ? 65535 : 255;
@@ -469,7 +472,7 @@ std::optional<Named> TestLocality::step(Draws draws)
             qMin(top, qMax(from, numberFromText(sets.cellText(setRow, SetColumn::DmxTo)))));
         input.units = top > 255 ? SetUnits::SixteenBit : SetUnits::Decimal;
         named.command = u"save set "_s + named.setBefore;
-        if (!edits.saveChannelSet(input).ok)
+        if (!SetCommands(edits).saveChannelSet(input).ok)
             return std::nullopt;
         named.setAfter
             = u"name=%1 from_dmx=%2 to_dmx=%3"_s.arg(input.name, input.dmxFrom, input.dmxTo);
@@ -485,7 +488,7 @@ std::optional<Named> TestLocality::step(Draws draws)
         named.setBefore = setLine(sets, setRow);
         named.command = u"delete set "_s + named.setBefore;
         doc().mRowChannelset = setRow;
-        edits.deleteChannelSet();
+        SetCommands(edits).deleteChannelSet();
         return named;
     }
     case 9: { // panel edit of the chosen set's function
@@ -503,7 +506,7 @@ std::optional<Named> TestLocality::step(Draws draws)
         named.command = u"panel field %1 = %2 on %3"_s.arg(int(field))
                             .arg(value)
                             .arg(named.functionSets.join(u", "_s));
-        edits.setFunctionRange(field, value);
+        ChannelCommands(edits).setFunctionRange(field, value);
         return named;
     }
     case 10: { // gel string Done on the scroller (made when there is none)
@@ -521,14 +524,14 @@ std::optional<Named> TestLocality::step(Draws draws)
             named.command = u"new scroller with a gel string"_s;
             edits.beginStep();
             edits.newScrollerFixtureType();
-            edits.storeGelString(doc().mUIDCurrent, frames);
+            storeGelString(edits, doc().mUIDCurrent, frames);
             edits.endStep();
             named.whole = true;
             return named;
         }
         named.channelBefore = named.channelAfter = scroller;
         named.command = u"gel string"_s;
-        edits.storeGelString(dmx.cellText(scroller, DmxColumn::UID), frames);
+        storeGelString(edits, dmx.cellText(scroller, DmxColumn::UID), frames);
         return named;
     }
     default: { // undo or redo: the step goes back or forth whole

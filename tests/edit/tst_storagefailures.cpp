@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "channel/commands/ChannelCommands.h"
 #include "db/SqlConnection.h"
 #include "edit/FixtureDocument.h"
 #include "edit/FixtureEdits.h"
@@ -101,14 +102,14 @@ void TestStorageFailures::editThatCannotBeStoredLeavesTheFixture()
     for (int added = 0; added < 200 && result.ok; ++added) {
         const QStringList rowsBefore = channelRows(m_editor->document());
         AddedChannel channel;
-        result = m_editor->edits().addChannel(&channel);
+        result = ChannelCommands(m_editor->edits()).addChannel(&channel);
         if (result.ok) {
             ChannelInput input;
             input.coarse = channel.suggestedCoarse;
             input.attribute = u"DUMMY"_s;
             input.uid = channel.uid;
             input.newChannel = true;
-            result = m_editor->edits().saveChannel(input);
+            result = ChannelCommands(m_editor->edits()).saveChannel(input);
         }
         if (!result.ok) {
             QVERIFY2(result.undone, qPrintable(result.messages.join(u' ')));

@@ -1,5 +1,7 @@
 #include "EditorFixture.h"
 #include "ListLookups.h"
+#include "channel/commands/ChannelCommands.h"
+#include "channelset/commands/SetCommands.h"
 #include "db/SqlConnection.h"
 #include "edit/CheckedFixtureReader.h"
 #include "edit/FixtureEdits.h"
@@ -156,13 +158,13 @@ void TestUndo::everyCommandIsOneStep_data()
                                         [](Workspace &, FixtureEdits &edits, FixtureDocument &) {
                                             edits.beginStep();
                                             AddedChannel added;
-                                            QVERIFY(edits.addChannel(&added).ok);
+                                            QVERIFY(ChannelCommands(edits).addChannel(&added).ok);
                                             ChannelInput input;
                                             input.coarse = u"4"_s;
                                             input.attribute = u"ZOOM"_s;
                                             input.uid = added.uid;
                                             input.newChannel = true;
-                                            QVERIFY(edits.saveChannel(input).ok);
+                                            QVERIFY(ChannelCommands(edits).saveChannel(input).ok);
                                             edits.endStep();
                                         })
                                  << u"Add Channel ZOOM"_s;
@@ -173,7 +175,7 @@ void TestUndo::everyCommandIsOneStep_data()
                                          input.coarse = u"7"_s;
                                          input.sixteenBit = true;
                                          input.fine = u"8"_s;
-                                         QVERIFY(edits.saveChannel(input).ok);
+                                         QVERIFY(ChannelCommands(edits).saveChannel(input).ok);
                                      })
                                   << u"Edit Channel DIM"_s;
     QTest::newRow("delete channel")
@@ -201,14 +203,14 @@ void TestUndo::everyCommandIsOneStep_data()
                              << Command([](Workspace &, FixtureEdits &edits, FixtureDocument &) {
                                     edits.beginStep();
                                     OpenedSet added;
-                                    QVERIFY(edits.addChannelSet(&added).ok);
+                                    QVERIFY(SetCommands(edits).addChannelSet(&added).ok);
                                     SetInput input;
                                     input.subattribute = u"DIM"_s;
                                     input.name = u"Half"_s;
                                     input.dmxFrom = u"100"_s;
                                     input.dmxTo = u"150"_s;
                                     input.opened = added;
-                                    QVERIFY(edits.saveChannelSet(input).ok);
+                                    QVERIFY(SetCommands(edits).saveChannelSet(input).ok);
                                     edits.endStep();
                                 })
                              << u"Add Set Half"_s;
@@ -216,29 +218,31 @@ void TestUndo::everyCommandIsOneStep_data()
                               << Command(
                                      [](Workspace &, FixtureEdits &edits, FixtureDocument &doc) {
                                          SetInput input;
-                                         input.opened = edits.openedSet(setRowOf(doc, u"Dots"_s));
+                                         input.opened = SetCommands(edits).openedSet(
+                                             setRowOf(doc, u"Dots"_s));
                                          input.subattribute = u"GOBO1"_s;
                                          input.name = u"Stars"_s;
                                          input.dmxFrom = u"10"_s;
                                          input.dmxTo = u"29"_s;
-                                         QVERIFY(edits.saveChannelSet(input).ok);
+                                         QVERIFY(SetCommands(edits).saveChannelSet(input).ok);
                                      })
                               << u"Edit Set Stars"_s;
     QTest::newRow("delete set") << u"GOBO1"_s
                                 << Command(
                                        [](Workspace &, FixtureEdits &edits, FixtureDocument &doc) {
                                            doc.mRowChannelset = setRowOf(doc, u"Spin"_s);
-                                           QVERIFY(edits.deleteChannelSet().ok);
+                                           QVERIFY(SetCommands(edits).deleteChannelSet().ok);
                                        })
                                 << u"Delete Set Spin"_s;
-    QTest::newRow("default") << u"DIM"_s
-                             << Command([](Workspace &, FixtureEdits &edits, FixtureDocument &doc) {
-                                    QVERIFY(edits.setChannelDefault(setRowOf(doc, u"Open"_s)).ok);
-                                })
-                             << u"Set Default Open"_s;
+    QTest::newRow("default")
+        << u"DIM"_s << Command([](Workspace &, FixtureEdits &edits, FixtureDocument &doc) {
+               QVERIFY(SetCommands(edits).setChannelDefault(setRowOf(doc, u"Open"_s)).ok);
+           })
+        << u"Set Default Open"_s;
     QTest::newRow("panel field")
         << u"PAN"_s << Command([](Workspace &, FixtureEdits &edits, FixtureDocument &) {
-               QVERIFY(edits.setFunctionRange(PanelField::PhysicalFrom, u"-180"_s).ok);
+               QVERIFY(
+                   ChannelCommands(edits).setFunctionRange(PanelField::PhysicalFrom, u"-180"_s).ok);
            })
         << u"Edit Physical"_s;
     QTest::newRow("import") << u"PAN"_s
@@ -325,15 +329,15 @@ void TestUndo::cancelledDialogIsNoStep()
     const QByteArray before = exported();
     edits.beginStep();
     AddedChannel added;
-    QVERIFY(edits.addChannel(&added).ok);
-    QVERIFY(edits.cancelChannel(added.uid, true).ok);
+    QVERIFY(ChannelCommands(edits).addChannel(&added).ok);
+    QVERIFY(ChannelCommands(edits).cancelChannel(added.uid, true).ok);
     edits.endStep();
 
     select(doc(), u"DIM"_s);
     edits.beginStep();
     OpenedSet opened;
-    QVERIFY(edits.addChannelSet(&opened).ok);
-    QVERIFY(edits.cancelChannelSet(opened).ok);
+    QVERIFY(SetCommands(edits).addChannelSet(&opened).ok);
+    QVERIFY(SetCommands(edits).cancelChannelSet(opened).ok);
     edits.endStep();
 
     QCOMPARE(edits.history().count(), 0);

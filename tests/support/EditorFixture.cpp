@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 
 #include "TestDatabase.h"
+#include "channel/commands/ChannelCommands.h"
 #include "db/SqlConnection.h"
 #include "edit/FixtureDocument.h"
 #include "edit/FixtureEdits.h"
@@ -73,9 +74,9 @@ ChannelInput EditorFixture::newChannelInput(
 QString EditorFixture::storeChannel(const QString &attribute, bool sixteenBit)
 {
     AddedChannel added;
-    if (!edits().addChannel(&added).ok)
+    if (!ChannelCommands(edits()).addChannel(&added).ok)
         return {};
-    if (!edits().saveChannel(newChannelInput(added, attribute, sixteenBit)).ok)
+    if (!ChannelCommands(edits()).saveChannel(newChannelInput(added, attribute, sixteenBit)).ok)
         return {};
     return added.uid;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ScriptedPlatform.h"
-#include "core/ChannelInput.h"
+#include "channel/commands/ChannelInput.h"
 
 #include <QByteArray>
 #include <QObject>

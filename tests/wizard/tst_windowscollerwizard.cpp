@@ -1,6 +1,7 @@
 #include "ListLookups.h"
 #include "MainWindowTest.h"
 #include "app/App.h"
+#include "channel/commands/ChannelCommands.h"
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
 #include "edit/FixtureEdits.h"
@@ -646,13 +647,13 @@ void TestWindowScollerWizard::doneStoresIntoTheScrollerItWasOpenedFor()
 {
     // A dimmer beside the scroller, clicked while the wizard is open.
     AddedChannel added;
-    QVERIFY(m_editor->edits().addChannel(&added).ok);
+    QVERIFY(ChannelCommands(m_editor->edits()).addChannel(&added).ok);
     ChannelInput input;
     input.coarse = u"5"_s;
     input.attribute = u"DIM"_s;
     input.uid = added.uid;
     input.newChannel = true;
-    QVERIFY(m_editor->edits().saveChannel(input).ok);
+    QVERIFY(ChannelCommands(m_editor->edits()).saveChannel(input).ok);
     const QStringList dimmerSets = storedSets(added.uid);
     const QString scroller = m_wizard->scrollerUid();
     QVERIFY(scroller != added.uid);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ListTable.h"
+#include "edit/ListTable.h"
 
 #include <QPersistentModelIndex>
 #include <QString>
@@ -28,7 +28,7 @@ struct OpenedSet
 };
 
 // What the channel set dialog read from its fields when the user saved.
-// FixtureEdits::saveChannelSet stores a set from it, so the save runs the same with or without
+// SetCommands::saveChannelSet stores a set from it, so the save runs the same with or without
 // the dialog.
 struct SetInput
 {

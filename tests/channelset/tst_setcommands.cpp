@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 #include "ListLookups.h"
+#include "channelset/commands/SetCommands.h"
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
 #include "edit/FixtureEdits.h"
@@ -33,7 +34,7 @@ enum Channel { Dim = 0, Pan = 1, Gobo = 2 };
 } // namespace
 
 // The channel set commands run as the dialog runs them, without any window.
-class TestSetEdits : public QObject
+class TestSetCommands : public QObject
 {
     Q_OBJECT
 
@@ -72,14 +73,14 @@ private:
         const QString &to, bool autoCreate = true)
     {
         SetInput input;
-        m_editor->edits().addChannelSet(&input.opened);
+        SetCommands(m_editor->edits()).addChannelSet(&input.opened);
         input.subattribute = subattribute;
         input.name = name;
         input.dmxFrom = from;
         input.dmxTo = to;
         input.autoCreate = autoCreate;
         input.units = sixteenBitChannel() ? SetUnits::SixteenBit : SetUnits::Decimal;
-        return m_editor->edits().saveChannelSet(input);
+        return SetCommands(m_editor->edits()).saveChannelSet(input);
     }
     bool sixteenBitChannel() { return !doc().mAttributeFineDmxChannels.isEmpty(); }
     // The sets of the channel `uid` as stored, in the order of their first value: "sub name
@@ -89,7 +90,7 @@ private:
     std::unique_ptr<EditorFixture> m_editor;
 };
 
-QStringList TestSetEdits::storedSets(const QString &uid)
+QStringList TestSetCommands::storedSets(const QString &uid)
 {
     const SqlRows rows = guardedRead(m_editor->connection(),
         u"SELECT CHANNELFUNCTION_SUBATTRIBUTE, CHANNELSET_NAME, CHANNELSET_FROM_DMX, "
@@ -105,14 +106,14 @@ QStringList TestSetEdits::storedSets(const QString &uid)
     return sets;
 }
 
-void TestSetEdits::init()
+void TestSetCommands::init()
 {
     m_editor = std::make_unique<EditorFixture>();
     QVERIFY(m_editor->isValid());
     QVERIFY(importFixture(m_editor->workspace(), kThreeChannels).ok);
 }
 
-void TestSetEdits::addPlacesAnEmptyRow_data()
+void TestSetCommands::addPlacesAnEmptyRow_data()
 {
     QTest::addColumn<int>("current");
     QTest::addColumn<int>("placed");
@@ -125,7 +126,7 @@ void TestSetEdits::addPlacesAnEmptyRow_data()
     QTest::newRow("no current row") << -1 << 3;
 }
 
-void TestSetEdits::addPlacesAnEmptyRow()
+void TestSetCommands::addPlacesAnEmptyRow()
 {
     QFETCH(int, current);
     QFETCH(int, placed);
@@ -133,7 +134,7 @@ void TestSetEdits::addPlacesAnEmptyRow()
     const QStringList before = storedSets(uidOf(Pan));
     doc().mRowChannelset = current;
     OpenedSet added;
-    QVERIFY(m_editor->edits().addChannelSet(&added).ok);
+    QVERIFY(SetCommands(m_editor->edits()).addChannelSet(&added).ok);
     QCOMPARE(added.row, placed);
     QVERIFY(added.added);
     QCOMPARE(added.uid, uidOf(Pan));
@@ -146,16 +147,16 @@ void TestSetEdits::addPlacesAnEmptyRow()
     QCOMPARE(storedSets(uidOf(Pan)), before);
 }
 
-void TestSetEdits::addNeedsAChannel()
+void TestSetCommands::addNeedsAChannel()
 {
     QVERIFY(m_editor->edits().newFixtureType().ok);
     OpenedSet added;
-    QVERIFY(m_editor->edits().addChannelSet(&added).ok);
+    QVERIFY(SetCommands(m_editor->edits()).addChannelSet(&added).ok);
     QCOMPARE(added.row, -1);
     QCOMPARE(sets().rowCount(), 0);
 }
 
-void TestSetEdits::saveStoresTheAddedSet()
+void TestSetCommands::saveStoresTheAddedSet()
 {
     select(Gobo);
     doc().mRowChannelset = 0;
@@ -175,7 +176,7 @@ void TestSetEdits::saveStoresTheAddedSet()
     QVERIFY(m_editor->platform().messages.isEmpty());
 }
 
-void TestSetEdits::refusedSaveWritesNothing_data()
+void TestSetCommands::refusedSaveWritesNothing_data()
 {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
@@ -195,7 +196,7 @@ void TestSetEdits::refusedSaveWritesNothing_data()
     QTest::newRow("pasted negative") << u"5"_s << u"-5"_s << int(SetField::DmxTo) << toMessage;
 }
 
-void TestSetEdits::refusedSaveWritesNothing()
+void TestSetCommands::refusedSaveWritesNothing()
 {
     QFETCH(QString, from);
     QFETCH(QString, to);
@@ -204,14 +205,14 @@ void TestSetEdits::refusedSaveWritesNothing()
     select(Dim);
     const QStringList before = storedSets(uidOf(Dim));
     SetInput input;
-    QVERIFY(m_editor->edits().addChannelSet(&input.opened).ok);
+    QVERIFY(SetCommands(m_editor->edits()).addChannelSet(&input.opened).ok);
     input.subattribute = u"DIM"_s;
     input.name = u"Half"_s;
     input.dmxFrom = from;
     input.dmxTo = to;
     QSignalSpy changed(&m_editor->edits(), &FixtureEdits::fixtureChanged);
     SetField refused = SetField::None;
-    const EditResult result = m_editor->edits().saveChannelSet(input, &refused);
+    const EditResult result = SetCommands(m_editor->edits()).saveChannelSet(input, &refused);
     QVERIFY(!result.ok);
     QCOMPARE(result.messages, QStringList {message});
     QCOMPARE(int(refused), field);
@@ -222,19 +223,19 @@ void TestSetEdits::refusedSaveWritesNothing()
     QVERIFY(sets().cellText(input.opened.row, SetColumn::Label).isEmpty());
 }
 
-void TestSetEdits::editKeepsWhatTheDialogDoesNotShow()
+void TestSetCommands::editKeepsWhatTheDialogDoesNotShow()
 {
     select(Gobo);
     const int row = setRow(u"Dots"_s);
     QVERIFY(row >= 0);
     SetInput input;
-    input.opened = m_editor->edits().openedSet(row);
+    input.opened = SetCommands(m_editor->edits()).openedSet(row);
     input.subattribute = u"GOBO1"_s;
     input.name = u"Dots2"_s;
     input.dmxFrom = u"12"_s;
     input.dmxTo = u"19"_s;
     input.autoCreate = false;
-    QVERIFY(m_editor->edits().saveChannelSet(input).ok);
+    QVERIFY(SetCommands(m_editor->edits()).saveChannelSet(input).ok);
     // The wheel slot, its own range and the default stay; the other set is untouched.
     QCOMPARE(storedSets(uidOf(Gobo)),
         (QStringList {u"GOBO1 Open 0 9 - auto 5"_s, u"GOBO1 Dots2 12 19 3 manual 5"_s}));
@@ -243,7 +244,7 @@ void TestSetEdits::editKeepsWhatTheDialogDoesNotShow()
     QCOMPARE(sets().cellTag(edited, SetColumn::DmxTo), u"19"_s);
 }
 
-void TestSetEdits::saveWritesTheSetItWasOpenedFor_data()
+void TestSetCommands::saveWritesTheSetItWasOpenedFor_data()
 {
     QTest::addColumn<bool>("add");
     QTest::addColumn<QString>("meanwhile");
@@ -257,7 +258,7 @@ void TestSetEdits::saveWritesTheSetItWasOpenedFor_data()
     QTest::newRow("edit, a default set") << false << u"default"_s;
 }
 
-void TestSetEdits::saveWritesTheSetItWasOpenedFor()
+void TestSetCommands::saveWritesTheSetItWasOpenedFor()
 {
     QFETCH(bool, add);
     QFETCH(QString, meanwhile);
@@ -266,9 +267,9 @@ void TestSetEdits::saveWritesTheSetItWasOpenedFor()
     doc().mRowChannelset = 0;
     SetInput input;
     if (add)
-        QVERIFY(m_editor->edits().addChannelSet(&input.opened).ok);
+        QVERIFY(SetCommands(m_editor->edits()).addChannelSet(&input.opened).ok);
     else
-        input.opened = m_editor->edits().openedSet(setRow(u"centre"_s));
+        input.opened = SetCommands(m_editor->edits()).openedSet(setRow(u"centre"_s));
     input.subattribute = u"PAN"_s;
     input.name = u"left"_s;
     input.dmxFrom = u"16384"_s;
@@ -281,12 +282,12 @@ void TestSetEdits::saveWritesTheSetItWasOpenedFor()
         doc().mRowChannelset = setRow(u"max"_s);
         sets().setListIndex(doc().mRowChannelset);
     } else if (meanwhile == QLatin1String("default")) {
-        QVERIFY(m_editor->edits().setChannelDefault(setRow(u"max"_s)).ok);
+        QVERIFY(SetCommands(m_editor->edits()).setChannelDefault(setRow(u"max"_s)).ok);
     } else {
         select(Dim);
         select(Pan);
     }
-    QVERIFY(m_editor->edits().saveChannelSet(input).ok);
+    QVERIFY(SetCommands(m_editor->edits()).saveChannelSet(input).ok);
 
     const QString defaultValue = meanwhile == QLatin1String("default") ? u"65535"_s : u"32768"_s;
     QStringList expected = {u"PAN min 0 0 - auto "_s + defaultValue,
@@ -304,7 +305,7 @@ void TestSetEdits::saveWritesTheSetItWasOpenedFor()
     QVERIFY(m_editor->platform().messages.isEmpty());
 }
 
-void TestSetEdits::firstSetOfASubattributeGetsItsFunction_data()
+void TestSetCommands::firstSetOfASubattributeGetsItsFunction_data()
 {
     QTest::addColumn<int>("channel");
     QTest::addColumn<QString>("subattribute");
@@ -316,7 +317,7 @@ void TestSetEdits::firstSetOfASubattributeGetsItsFunction_data()
     QTest::newRow("a gobo's spin") << int(Gobo) << u"GOBO1_SPIN"_s << u"0 100 0 1 0 16777215"_s;
 }
 
-void TestSetEdits::firstSetOfASubattributeGetsItsFunction()
+void TestSetCommands::firstSetOfASubattributeGetsItsFunction()
 {
     QFETCH(int, channel);
     QFETCH(QString, subattribute);
@@ -348,7 +349,7 @@ void TestSetEdits::firstSetOfASubattributeGetsItsFunction()
     QVERIFY(m_editor->platform().messages.isEmpty());
 }
 
-void TestSetEdits::cancelRemovesOnlyTheAddedRow_data()
+void TestSetCommands::cancelRemovesOnlyTheAddedRow_data()
 {
     QTest::addColumn<int>("current");
     QTest::addColumn<bool>("reloaded");
@@ -360,7 +361,7 @@ void TestSetEdits::cancelRemovesOnlyTheAddedRow_data()
     QTest::newRow("list reloaded meanwhile") << 0 << true << QList<int>();
 }
 
-void TestSetEdits::cancelRemovesOnlyTheAddedRow()
+void TestSetCommands::cancelRemovesOnlyTheAddedRow()
 {
     QFETCH(int, current);
     QFETCH(bool, reloaded);
@@ -370,18 +371,18 @@ void TestSetEdits::cancelRemovesOnlyTheAddedRow()
     const QStringList listed = columnTexts(sets(), SetColumn::Label);
     doc().mRowChannelset = current;
     OpenedSet added;
-    QVERIFY(m_editor->edits().addChannelSet(&added).ok);
+    QVERIFY(SetCommands(m_editor->edits()).addChannelSet(&added).ok);
     if (reloaded) {
         select(Dim);
         select(Pan);
     }
-    QVERIFY(m_editor->edits().cancelChannelSet(added).ok);
+    QVERIFY(SetCommands(m_editor->edits()).cancelChannelSet(added).ok);
     QCOMPARE(columnTexts(sets(), SetColumn::Label), listed);
     QCOMPARE(sets().selectedRows(), selected);
     QCOMPARE(storedSets(uidOf(Pan)), before);
 }
 
-void TestSetEdits::deleteStoresTheRest_data()
+void TestSetCommands::deleteStoresTheRest_data()
 {
     QTest::addColumn<QString>("deleted");
     QTest::addColumn<QList<int>>("alsoSelected");
@@ -398,7 +399,7 @@ void TestSetEdits::deleteStoresTheRest_data()
         << u"centre"_s << QList<int> {0, 2} << QStringList {u"min"_s, u"max"_s} << u"min"_s;
 }
 
-void TestSetEdits::deleteStoresTheRest()
+void TestSetCommands::deleteStoresTheRest()
 {
     QFETCH(QString, deleted);
     QFETCH(QList<int>, alsoSelected);
@@ -409,7 +410,7 @@ void TestSetEdits::deleteStoresTheRest()
     for (int row : alsoSelected)
         sets().setSelected(row, true);
     bool lastSetDeleted = true;
-    QVERIFY(m_editor->edits().deleteChannelSet(&lastSetDeleted).ok);
+    QVERIFY(SetCommands(m_editor->edits()).deleteChannelSet(&lastSetDeleted).ok);
     QVERIFY(!lastSetDeleted);
     QCOMPARE(columnTexts(sets(), SetColumn::Label), left);
     QCOMPARE(sets().selectedRows(), QList<int> {setRow(selected)});
@@ -421,18 +422,18 @@ void TestSetEdits::deleteStoresTheRest()
     QVERIFY(!doc().userHasDeletedLastChannelSet);
 }
 
-void TestSetEdits::deletingTheOnlySetAndCancelling()
+void TestSetCommands::deletingTheOnlySetAndCancelling()
 {
     // The pan channel is saved last, so the starting sets must not take its UID.
     select(Dim);
     const QStringList panBefore = storedSets(uidOf(Pan));
     doc().mUID = uidOf(Pan).toInt();
     doc().mRowChannelset = 0;
-    QVERIFY(m_editor->edits().deleteChannelSet().ok);
+    QVERIFY(SetCommands(m_editor->edits()).deleteChannelSet().ok);
     QCOMPARE(sets().rowCount(), 1);
 
     bool lastSetDeleted = false;
-    QVERIFY(m_editor->edits().deleteChannelSet(&lastSetDeleted).ok);
+    QVERIFY(SetCommands(m_editor->edits()).deleteChannelSet(&lastSetDeleted).ok);
     QVERIFY(lastSetDeleted);
     QVERIFY(doc().userHasDeletedLastChannelSet);
     QCOMPARE(sets().rowCount(), 0);
@@ -441,10 +442,10 @@ void TestSetEdits::deletingTheOnlySetAndCancelling()
     // The window opens the dialog to add a replacement; the user clicks the pan channel and
     // then cancels.
     OpenedSet added;
-    QVERIFY(m_editor->edits().addChannelSet(&added).ok);
+    QVERIFY(SetCommands(m_editor->edits()).addChannelSet(&added).ok);
     QCOMPARE(added.row, 0);
     select(Pan);
-    QVERIFY(m_editor->edits().cancelChannelSet(added).ok);
+    QVERIFY(SetCommands(m_editor->edits()).cancelChannelSet(added).ok);
     QVERIFY(!doc().userHasDeletedLastChannelSet);
     QCOMPARE(storedSets(uidOf(Dim)),
         (QStringList {u"DIM Closed 0 0 - auto 0"_s, u"DIM Open 255 255 - auto 0"_s}));
@@ -456,32 +457,32 @@ void TestSetEdits::deletingTheOnlySetAndCancelling()
     QVERIFY(m_editor->platform().messages.isEmpty());
 }
 
-void TestSetEdits::theRestoreIsOnlyForTheDialogTheDeletionOpened_data()
+void TestSetCommands::theRestoreIsOnlyForTheDialogTheDeletionOpened_data()
 {
     QTest::addColumn<bool>("saved");
     QTest::newRow("replacement saved") << true;
     QTest::newRow("starting sets restored") << false;
 }
 
-void TestSetEdits::theRestoreIsOnlyForTheDialogTheDeletionOpened()
+void TestSetCommands::theRestoreIsOnlyForTheDialogTheDeletionOpened()
 {
     QFETCH(bool, saved);
     select(Gobo);
     doc().mRowChannelset = 1;
-    QVERIFY(m_editor->edits().deleteChannelSet().ok);
+    QVERIFY(SetCommands(m_editor->edits()).deleteChannelSet().ok);
     bool lastSetDeleted = false;
-    QVERIFY(m_editor->edits().deleteChannelSet(&lastSetDeleted).ok);
+    QVERIFY(SetCommands(m_editor->edits()).deleteChannelSet(&lastSetDeleted).ok);
     QVERIFY(lastSetDeleted);
     SetInput input;
-    QVERIFY(m_editor->edits().addChannelSet(&input.opened).ok);
+    QVERIFY(SetCommands(m_editor->edits()).addChannelSet(&input.opened).ok);
     if (saved) {
         input.subattribute = u"GOBO1"_s;
         input.name = u"Only"_s;
         input.dmxFrom = u"0"_s;
         input.dmxTo = u"255"_s;
-        QVERIFY(m_editor->edits().saveChannelSet(input).ok);
+        QVERIFY(SetCommands(m_editor->edits()).saveChannelSet(input).ok);
     } else {
-        QVERIFY(m_editor->edits().cancelChannelSet(input.opened).ok);
+        QVERIFY(SetCommands(m_editor->edits()).cancelChannelSet(input.opened).ok);
     }
     QVERIFY(!doc().userHasDeletedLastChannelSet);
     const QStringList gobo = storedSets(uidOf(Gobo));
@@ -491,13 +492,13 @@ void TestSetEdits::theRestoreIsOnlyForTheDialogTheDeletionOpened()
     for (const Channel channel : {Gobo, Pan}) {
         select(channel);
         OpenedSet added;
-        QVERIFY(m_editor->edits().addChannelSet(&added).ok);
-        QVERIFY(m_editor->edits().cancelChannelSet(added).ok);
+        QVERIFY(SetCommands(m_editor->edits()).addChannelSet(&added).ok);
+        QVERIFY(SetCommands(m_editor->edits()).cancelChannelSet(added).ok);
     }
     QCOMPARE(storedSets(uidOf(Gobo)), gobo);
     QCOMPARE(storedSets(uidOf(Pan)), pan);
     QCOMPARE(gobo.size(), saved ? 1 : 2);
 }
 
-QTEST_GUILESS_MAIN(TestSetEdits)
-#include "tst_setedits.moc"
+QTEST_GUILESS_MAIN(TestSetCommands)
+#include "tst_setcommands.moc"

@@ -3,7 +3,7 @@
 #include <QString>
 
 // What the channel dialog read from its fields when the user saved, and which channel it was
-// opened for. FixtureEdits::saveChannel stores a channel from it, so the save runs the same
+// opened for. ChannelCommands::saveChannel stores a channel from it, so the save runs the same
 // with or without the dialog.
 struct ChannelInput
 {

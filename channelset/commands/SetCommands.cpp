@@ -1,0 +1,392 @@
+#include "SetCommands.h"
+
+#include "core/TextNumber.h"
+#include "core/ValueConverter.h"
+#include "db/ChannelRecord.h"
+#include "db/DBAccessController.h"
+#include "db/GuardedSql.h"
+#include "db/SqlConnection.h"
+#include "edit/ChannelDefaults.h"
+#include "edit/ChannelFlush.h"
+#include "edit/ChannelSetList.h"
+
+#include <optional>
+
+namespace {
+
+// The value typed into a DMX field of the channel set dialog, in the channel's resolution;
+// nothing when it lies outside what the chosen units can say (above their maximum once
+// converted, or below 0, which only pasted text can bring).
+std::optional<int> typedSetValue(const QString &typed, SetUnits units, bool sixteenBit)
+{
+    ValueConverter converter;
+    switch (units) {
+    case SetUnits::Percent: converter.InputUnitsRadioButton = QStringLiteral("Percent"); break;
+    case SetUnits::Decimal: converter.InputUnitsRadioButton = QStringLiteral("Decimal"); break;
+    case SetUnits::SixteenBit: converter.InputUnitsRadioButton = QStringLiteral("16Bit"); break;
+    }
+    converter.InputValue = intFromText(typed);
+    converter.OutputUnits = sixteenBit ? 1 : 0;
+    const int value = converter.convert();
+    if (converter.UserEnteredOutOfRange || value < 0)
+        return std::nullopt;
+    return value;
+}
+
+// Whether set row `row` still holds the set a dialog was opened on: what the records give a
+// row (the default box aside, which another set's default changes).
+bool holdsSet(const ListTable &sets, int row, const ListTable::Row &cells)
+{
+    if (cells.size() < sets.columnCount())
+        return false;
+    // A set with an identity is that identity, whatever its name or range became.
+    const QString &setId = cells.at(SetColumn::SetId).text;
+    if (!setId.isEmpty())
+        return sets.cellText(row, SetColumn::SetId) == setId;
+    for (int column : {SetColumn::SubAttribute, SetColumn::Label, SetColumn::DmxFrom,
+             SetColumn::DmxTo, SetColumn::Slot, SetColumn::UID}) {
+        if (sets.cellText(row, column) != cells.at(column).text)
+            return false;
+    }
+    return sets.cellTag(row, SetColumn::DmxFrom) == cells.at(SetColumn::DmxFrom).tag
+        && sets.cellTag(row, SetColumn::DmxTo) == cells.at(SetColumn::DmxTo).tag;
+}
+
+// The row of the set list that `opened` stands for now: its own row while the list has not
+// been reloaded since, else (a set being edited) the row holding what it held, the one at its
+// old place first. -1 when there is none (an added row whose list was reloaded).
+int rowOfOpenedSet(const ListTable &sets, const OpenedSet &opened)
+{
+    if (opened.index.isValid() && opened.index.model() == &sets)
+        return opened.index.row();
+    if (opened.added)
+        return -1;
+    if (opened.row >= 0 && opened.row < sets.rowCount() && holdsSet(sets, opened.row, opened.cells))
+        return opened.row;
+    for (int row = 0; row < sets.rowCount(); ++row) {
+        if (holdsSet(sets, row, opened.cells))
+            return row;
+    }
+    return -1;
+}
+
+// Makes DMX row `row` the current channel, reloading its sets only when another channel (or
+// none) was shown: the set list of the current channel may hold an added row not stored yet.
+void showChannel(FixtureDocument &document, int row)
+{
+    ListTable &dmx = document.ListBoxDMXChannels();
+    const QString uid = dmx.cellText(row, DmxColumn::UID);
+    if (dmx.listIndex() == row && document.mUIDCurrent == uid)
+        return;
+    if (dmx.listIndex() == row)
+        document.followDmxSelection();
+    else
+        dmx.setListIndex(row);
+}
+
+// The starting sets and functions of the channel `uid`: the current channel's attribute and
+// resolution, additive colour mixes (no shortcut of the channel dialog applies here) and the
+// channel's own UID, whichever channel was saved last.
+ChannelDefaultsInput defaultsOfChannel(const FixtureDocument &document, const QString &uid)
+{
+    ChannelDefaultsInput defaults = ChannelDefaultsInput::fromDocument(document, false);
+    defaults.uid = intFromText(uid);
+    return defaults;
+}
+
+} // namespace
+
+SetCommands::SetCommands(FixtureEdits &edits)
+    : m_edits(edits)
+    , m_document(edits.document())
+    , m_db(edits.document().connection())
+{ }
+
+EditResult SetCommands::setChannelDefault(int setRow)
+{
+    ListTable &sets = m_document.ListBoxChannelSets();
+    if (setRow < 0 || setRow >= sets.rowCount())
+        return {};
+    const QString uid = m_document.mUIDCurrent;
+    return m_edits.runOnChannels({uid}, [&] {
+        m_edits.nameStep(QStringLiteral("Set Default ") + sets.cellText(setRow, SetColumn::Label));
+        const qint64 value
+            = DefaultValueSet(m_db, uid, numberFromText(sets.cellText(setRow, SetColumn::DmxFrom)),
+                numberFromText(sets.cellText(setRow, SetColumn::DmxTo)));
+        for (int row = 0; row < sets.rowCount(); ++row)
+            sets.setCellTag(row, SetColumn::Default, QString::number(value));
+        PopulateChannelSetListbox(m_document);
+    });
+}
+
+EditResult SetCommands::addChannelSet(OpenedSet *added)
+{
+    OpenedSet made;
+    m_edits.nameStep(QStringLiteral("Add Set"));
+    if (m_edits.rowOfChannel(m_document.mUIDCurrent) >= 0) {
+        ListTable &sets = m_document.ListBoxChannelSets();
+        const int current = m_document.mRowChannelset;
+        // The current set row may be stale (another channel with more sets was shown when it
+        // was clicked): past the end the row is appended.
+        const int at = current < 0 || current >= sets.rowCount() ? sets.rowCount() : current + 1;
+        sets.insertRow(at);
+        sets.setListIndex(-1);
+        sets.setListIndex(at);
+        m_document.mRowChannelset = at;
+        made.uid = m_document.mUIDCurrent;
+        made.row = at;
+        made.added = true;
+        made.index = QPersistentModelIndex(sets.index(at, 0));
+    }
+    if (added)
+        *added = made;
+    return {};
+}
+
+OpenedSet SetCommands::openedSet(int row) const
+{
+    const ListTable &sets = m_document.ListBoxChannelSets();
+    OpenedSet opened;
+    opened.uid = m_document.mUIDCurrent;
+    if (row < 0 || row >= sets.rowCount())
+        return opened;
+    opened.row = row;
+    opened.index = QPersistentModelIndex(sets.index(row, 0));
+    for (int column = 0; column < sets.columnCount(); ++column)
+        opened.cells << sets.cell(row, column);
+    return opened;
+}
+
+EditResult SetCommands::saveChannelSet(const SetInput &input, SetField *refused)
+{
+    if (refused)
+        *refused = SetField::None;
+    const int channelRow = m_edits.rowOfChannel(input.opened.uid);
+    if (channelRow < 0) {
+        // The channel is gone (the commands that remove channels close the dialog first, so
+        // this is never expected): nothing to store.
+        EditResult gone;
+        gone.ok = false;
+        return gone;
+    }
+    // Both values are checked before anything is written; the last value is not looked at
+    // while the first is out of range.
+    const bool sixteenBit
+        = numberFromText(m_document.ListBoxDMXChannels().cellText(channelRow, DmxColumn::Fine)) > 0;
+    const std::optional<int> from = typedSetValue(input.dmxFrom, input.units, sixteenBit);
+    if (!from) {
+        if (refused)
+            *refused = SetField::DmxFrom;
+        return EditResult::refused(QStringLiteral(
+            "Dmx From value is out of range for the units selected by the radio button."));
+    }
+    const std::optional<int> to = typedSetValue(input.dmxTo, input.units, sixteenBit);
+    if (!to) {
+        if (refused)
+            *refused = SetField::DmxTo;
+        return EditResult::refused(QStringLiteral(
+            "Dmx To value is out of range for the units selected by the radio button."));
+    }
+
+    // What the saved row holds, to find it again once the list shows the stored sets.
+    ListTable::Row saved;
+    const EditResult result = m_edits.runOnChannels({input.opened.uid}, [&] {
+        m_edits.nameStep(
+            (input.opened.added ? QStringLiteral("Add Set ") : QStringLiteral("Edit Set "))
+                + input.name,
+            true);
+        // The set goes into the channel the dialog was opened for, shown again when the
+        // user has clicked another one meanwhile.
+        showChannel(m_document, channelRow);
+        ListTable &sets = m_document.ListBoxChannelSets();
+        int row = rowOfOpenedSet(sets, input.opened);
+        const bool remade = row < 0;
+        if (remade) {
+            // The list was reloaded since the dialog opened: the added row (or a set that
+            // is no longer there) is made again where it stood.
+            const int at = input.opened.row < 0 ? sets.rowCount() : input.opened.row;
+            sets.insertRow(at);
+            row = sets.lastAddedRowIndex();
+        }
+        // The function the set goes to: the one chosen, a new one, else the one the set had
+        // (an edit that keeps its sub-attribute) or the channel's first function of the
+        // sub-attribute chosen. Never another function found by a name.
+        // The list's hidden cells hold the identities as text.
+        const auto functionOf = [&sets](int at) {
+            return ChannelRecord::optionalNumber(sets.cellText(at, SetColumn::FunctionId));
+        };
+        const std::optional<qint64> had = functionOf(row);
+        const bool sameSubattribute
+            = sets.cellText(row, SetColumn::SubAttribute) == input.subattribute;
+        std::optional<qint64> functionId;
+        if (input.newFunction) {
+            functionId = m_document.newIdentity();
+        } else if (input.functionId) {
+            functionId = input.functionId;
+        } else if (had && sameSubattribute && !input.opened.added && !remade) {
+            functionId = had;
+        } else {
+            for (int other = 0; other < sets.rowCount(); ++other) {
+                if (other != row
+                    && sets.cellText(other, SetColumn::SubAttribute) == input.subattribute
+                    && functionOf(other)) {
+                    functionId = functionOf(other);
+                    break;
+                }
+            }
+        }
+        // Whether the channel has the function already (else the flush makes it): the one
+        // the set had is, even when the set is its only one.
+        bool functionExists = functionId && functionId == had && !input.opened.added && !remade;
+        for (int other = 0; other < sets.rowCount() && functionId; ++other)
+            functionExists = functionExists || (other != row && functionOf(other) == functionId);
+        // A function's sets share its sub-attribute: a set moved into a function takes
+        // the function's.
+        sets.setCellText(row, SetColumn::FunctionId, ChannelRecord::optionalNumberText(functionId));
+        sets.setCellText(row, SetColumn::SubAttribute, input.subattribute);
+        sets.setCellText(row, SetColumn::Label, input.name);
+        sets.setCellText(row, SetColumn::DmxFrom, QString::number(*from));
+        sets.setCellText(row, SetColumn::DmxTo, QString::number(*to));
+        if (input.opened.added || remade)
+            sets.setCellText(row, SetColumn::Slot, QStringLiteral("-"));
+        sets.setCellType(row, SetColumn::AutoCreate, ListTable::CellType::CheckBox);
+        sets.setCellCheck(row, SetColumn::AutoCreate, input.autoCreate);
+        sets.setCellType(row, SetColumn::Default, ListTable::CellType::CheckBox);
+        // Every record of a channel carries the channel's default; a new set takes it from
+        // the channel's other sets.
+        if (sets.cellTag(row, SetColumn::Default).isEmpty()) {
+            for (int other = 0; other < sets.rowCount(); ++other) {
+                const QString value = sets.cellTag(other, SetColumn::Default);
+                if (other != row && !value.isEmpty()) {
+                    sets.setCellTag(row, SetColumn::Default, value);
+                    break;
+                }
+            }
+        }
+        sets.setCellText(row, SetColumn::UID, input.opened.uid);
+        for (int column = 0; column < sets.columnCount(); ++column)
+            saved << sets.cell(row, column);
+        m_document.mSubAttributeChannelSets = input.subattribute;
+        // The replacement of a deleted last set is made: a later Cancel is an add's.
+        m_document.userHasDeletedLastChannelSet = false;
+
+        m_edits.replaceChannelRecords(input.opened.uid);
+        // The flush gave the row its identities: the saved set is found by them.
+        saved.clear();
+        for (int column = 0; column < sets.columnCount(); ++column)
+            saved << sets.cell(row, column);
+        functionId = functionOf(row);
+        if (!functionExists) {
+            // A new function: it starts as the pair's newest saved version proposes (the
+            // flush gave it that), or with the starting ranges when the pair was never
+            // saved. Only its own records are written.
+            DBAccessController lookup(m_db);
+            const QString &attribute = m_document.mAttributeNameDmxChannels;
+            if (lookup.GetSubAttributeCount(input.subattribute, attribute) == 0) {
+                UpdateSubattributeDefaults(
+                    m_document, defaultsOfChannel(m_document, input.opened.uid), functionId);
+            }
+            if (input.newFunction) {
+                // A function made beside others of its sub-attribute spans its first set,
+                // not the whole channel over the functions it stands beside.
+                const qint64 full = sixteenBit ? 65535 : 255;
+                const auto at24
+                    = [full](qint64 value) { return QString::number(value * 16777215 / full); };
+                guardedWrite(m_db,
+                    QStringLiteral("UPDATE channeltype_table SET CHANNELFUNCTION_MIN_DMX_24 "
+                                   "= ?, CHANNELFUNCTION_MAX_DMX_24 = ? WHERE "
+                                   "ACTUAL_UID = ? AND CHANNELFUNCTION_ID = ?"),
+                    {at24(qMin(*from, *to)), at24(qMax(*from, *to)),
+                        numberFromText(input.opened.uid),
+                        functionId ? QVariant(*functionId) : QVariant()});
+            }
+        }
+        m_document.mFunctionIdCurrent = functionId;
+    });
+    // The list shows the sets as stored and numbered, the saved one selected, and the panel
+    // shows its function (made above when it was new).
+    ListTable &sets = m_document.ListBoxChannelSets();
+    PopulateChannelSetListbox(m_document);
+    for (int row = 0; row < sets.rowCount(); ++row) {
+        if (holdsSet(sets, row, saved)) {
+            sets.setListIndex(row);
+            m_document.mRowChannelset = row;
+            break;
+        }
+    }
+    populateSubAttContainer(m_document);
+    return result;
+}
+
+EditResult SetCommands::cancelChannelSet(const OpenedSet &opened)
+{
+    ListTable &sets = m_document.ListBoxChannelSets();
+    if (m_document.userHasDeletedLastChannelSet) {
+        // The flag belongs to the dialog the deletion opened: a later Cancel, of any channel,
+        // must not put starting sets over the sets that channel has.
+        m_document.userHasDeletedLastChannelSet = false;
+        const int channelRow = m_edits.rowOfChannel(opened.uid);
+        if (channelRow < 0)
+            return {};
+        const EditResult result = m_edits.runOnChannels({opened.uid}, [&] {
+            showChannel(m_document, channelRow);
+            // The added row goes whether or not the attribute has starting sets.
+            sets.removeAllRows();
+            generateMaxMinChannelsets(m_document, defaultsOfChannel(m_document, opened.uid));
+            m_edits.replaceChannelRecords(opened.uid);
+        });
+        // Loaded as stored, the set holding the default is marked.
+        PopulateChannelSetListbox(m_document);
+        populateSubAttContainer(m_document);
+        return result;
+    }
+    if (!opened.added)
+        return {};
+    const int row = rowOfOpenedSet(sets, opened);
+    if (row >= 0) {
+        sets.removeRow(row);
+        // The row it was added below is selected again (none when it was added first).
+        sets.setListIndex(row - 1);
+        m_document.mRowChannelset = qMax(row - 1, 0);
+    }
+    return {};
+}
+
+EditResult SetCommands::deleteChannelSet(bool *lastSetDeleted)
+{
+    if (lastSetDeleted)
+        *lastSetDeleted = false;
+    ListTable &sets = m_document.ListBoxChannelSets();
+    const QString uid = m_document.mUIDCurrent;
+    if (sets.rowCount() == 0 || m_edits.rowOfChannel(uid) < 0)
+        return {};
+    if (sets.rowCount() == 1) {
+        return m_edits.runOnChannels({uid}, [&] {
+            m_edits.nameStep(QStringLiteral("Delete Set ") + sets.cellText(0, SetColumn::Label));
+            DBAccessController(m_db).PreFlushDelete(uid);
+            sets.removeAllRows();
+            m_document.userHasDeletedLastChannelSet = true;
+            if (lastSetDeleted)
+                *lastSetDeleted = true;
+        });
+    }
+    const int row = m_document.mRowChannelset;
+    if (row < 0 || row >= sets.rowCount())
+        return {};
+    return m_edits.runOnChannels({uid}, [&] {
+        m_edits.nameStep(QStringLiteral("Delete Set ") + sets.cellText(row, SetColumn::Label));
+        m_document.userHasDeletedLastChannelSet = false;
+        sets.removeRow(row);
+        const int selected = row > 0 ? row - 1 : 0;
+        m_document.mRowChannelset = selected;
+        sets.setListIndex(-1);
+        sets.setListIndex(selected);
+        m_edits.replaceChannelRecords(uid);
+        // The panel shows the function of the set now chosen: the one it showed may be
+        // gone with its last set.
+        m_document.mSubAttributeChannelSets = sets.cellText(selected, SetColumn::SubAttribute);
+        m_document.mFunctionIdCurrent
+            = ChannelRecord::optionalNumber(sets.cellText(selected, SetColumn::FunctionId));
+        populateSubAttContainer(m_document);
+    });
+}
