@@ -925,6 +925,13 @@ void TestFixtureEdits::passFollowingTheEditMatchesTheWholePass()
             QFAIL(name);
         }
     }
+    // A command that writes the records of a channel it did not name is not followed: the
+    // whole pass looks at what it wrote.
+    const QString current = doc().mUIDCurrent;
+    QVERIFY(edits.runOnChannels({}, [&] { edits.replaceChannelRecords(current); }).ok);
+    QVERIFY(!edits.lastPassFollowedTheEdit());
+    QVERIFY(edits.runOnChannels({current}, [&] { edits.replaceChannelRecords(current); }).ok);
+    QVERIFY(edits.lastPassFollowedTheEdit());
     // Both warnings are still there to be seen after all that.
     QVERIFY(doc().WarningDuplicateAttribute());
     QVERIFY(m_editor->platform().messages.isEmpty());
