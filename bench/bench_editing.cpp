@@ -369,7 +369,7 @@ EditCommand setSave()
     input.dmxFrom = sets.cellText(row, SetColumn::DmxFrom);
     input.dmxTo = sets.cellText(row, SetColumn::DmxTo);
     input.autoCreate = sets.cellCheck(row, SetColumn::AutoCreate);
-    input.units = SetUnits::SixteenBit;
+    input.units = DmxNotation::SixteenBit;
     return {"set save", [] { selectChannel(editedRow()); },
         [input] { expectOk(SetCommands(workspace->edits()).saveChannelSet(input), "set save"); },
         [] {}};

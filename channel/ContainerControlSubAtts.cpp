@@ -25,11 +25,8 @@ QString dmxShown(const QString &stored, int bitSize)
 {
     if (stored.isEmpty())
         return stored;
-    ValueConverter converter;
-    converter.InputUnitsRadioButton = QStringLiteral("24Bit");
-    converter.InputValue = intFromText(stored);
-    converter.OutputUnits = bitSize == 16 ? 1 : 0;
-    return QString::number(converter.convert());
+    return QString::number(convertDmx(intFromText(stored), DmxNotation::TwentyFourBit,
+        bitSize == 16 ? DmxResolution::SixteenBit : DmxResolution::EightBit));
 }
 
 } // namespace

@@ -424,13 +424,13 @@ void WindowChannelsetAdd::unitsChosen()
     m_units2->setText(range);
 }
 
-SetUnits WindowChannelsetAdd::units() const
+DmxNotation WindowChannelsetAdd::units() const
 {
     if (m_percent->isChecked())
-        return SetUnits::Percent;
+        return DmxNotation::Percent;
     if (m_sixteenBit->isChecked())
-        return SetUnits::SixteenBit;
-    return SetUnits::Decimal;
+        return DmxNotation::SixteenBit;
+    return DmxNotation::Decimal;
 }
 
 bool WindowChannelsetAdd::savePushbutton()

@@ -78,7 +78,7 @@ private:
     void selectSubattribute(const QString &subattribute);
     void PopupMenu1Change();
     void unitsChosen();
-    SetUnits units() const;
+    DmxNotation units() const;
     void showDescription();
     // Lists the channel's functions of the chosen sub-attribute and "New function", choosing
     // `functionId` (else the first function, else "New function").

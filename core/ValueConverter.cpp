@@ -84,3 +84,26 @@ qint32 ValueConverter::convert()
     // a result below the 32-bit range can only come from a huge negative input.
     return static_cast<qint32>(qMax<qint64>(result, std::numeric_limits<qint32>::min()));
 }
+
+qint32 convertDmx(qint32 value, DmxNotation from, DmxResolution to, bool *clamped)
+{
+    ValueConverter converter;
+    switch (from) {
+    case DmxNotation::Percent: converter.InputUnitsRadioButton = QStringLiteral("Percent"); break;
+    case DmxNotation::Decimal: converter.InputUnitsRadioButton = QStringLiteral("Decimal"); break;
+    case DmxNotation::SixteenBit: converter.InputUnitsRadioButton = QStringLiteral("16Bit"); break;
+    case DmxNotation::TwentyFourBit:
+        converter.InputUnitsRadioButton = QStringLiteral("24Bit");
+        break;
+    }
+    converter.InputValue = value;
+    switch (to) {
+    case DmxResolution::EightBit: converter.OutputUnits = 0; break;
+    case DmxResolution::SixteenBit: converter.OutputUnits = 1; break;
+    case DmxResolution::TwentyFourBit: converter.OutputUnits = 2; break;
+    }
+    const qint32 result = converter.convert();
+    if (clamped)
+        *clamped = converter.UserEnteredOutOfRange;
+    return result;
+}

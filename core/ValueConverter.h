@@ -22,3 +22,11 @@ public:
 
     virtual qint32 convert();
 };
+
+// The notations a DMX value is typed or stored in, and the resolutions it is held at. The
+// program's own code names them by these; the converter's text properties stay its interface.
+enum class DmxNotation { Percent, Decimal, SixteenBit, TwentyFourBit };
+enum class DmxResolution { EightBit, SixteenBit, TwentyFourBit };
+
+// One value through a fresh converter. `clamped`, when given, says whether it had to clamp.
+qint32 convertDmx(qint32 value, DmxNotation from, DmxResolution to, bool *clamped = nullptr);

@@ -25,12 +25,9 @@ QString convertedValue(const QString &value, bool toSixteenBit)
 {
     if (value.trimmed().isEmpty())
         return value;
-    ValueConverter converter;
-    converter.InputUnitsRadioButton
-        = toSixteenBit ? QStringLiteral("Decimal") : QStringLiteral("16Bit");
-    converter.InputValue = intFromText(value);
-    converter.OutputUnits = toSixteenBit ? 1 : 0;
-    return QString::number(converter.convert());
+    return QString::number(toSixteenBit
+            ? convertDmx(intFromText(value), DmxNotation::Decimal, DmxResolution::SixteenBit)
+            : convertDmx(intFromText(value), DmxNotation::SixteenBit, DmxResolution::EightBit));
 }
 
 // Converts the stored sets of the channel `uid` between 8 and 16 bit: their first and last
@@ -280,12 +277,9 @@ EditResult ChannelCommands::setFunctionRange(PanelField field, const QString &ty
         // An unknown resolution would turn any typed value into 0: the stored one stays.
         if (function.bitSize != 8 && function.bitSize != 16)
             return {};
-        ValueConverter converter;
-        converter.InputUnitsRadioButton
-            = function.bitSize == 16 ? QStringLiteral("16Bit") : QStringLiteral("Decimal");
-        converter.InputValue = intFromText(typed);
-        converter.OutputUnits = 2;
-        value = QString::number(converter.convert());
+        value = QString::number(convertDmx(intFromText(typed),
+            function.bitSize == 16 ? DmxNotation::SixteenBit : DmxNotation::Decimal,
+            DmxResolution::TwentyFourBit));
     }
     FunctionRanges ranges = function.ranges;
     // The member of the ranges each field stands for: the encoder and physical values as

@@ -17,18 +17,12 @@ namespace {
 // The value typed into a DMX field of the channel set dialog, in the channel's resolution;
 // nothing when it lies outside what the chosen units can say (above their maximum once
 // converted, or below 0, which only pasted text can bring).
-std::optional<int> typedSetValue(const QString &typed, SetUnits units, bool sixteenBit)
+std::optional<int> typedSetValue(const QString &typed, DmxNotation units, bool sixteenBit)
 {
-    ValueConverter converter;
-    switch (units) {
-    case SetUnits::Percent: converter.InputUnitsRadioButton = QStringLiteral("Percent"); break;
-    case SetUnits::Decimal: converter.InputUnitsRadioButton = QStringLiteral("Decimal"); break;
-    case SetUnits::SixteenBit: converter.InputUnitsRadioButton = QStringLiteral("16Bit"); break;
-    }
-    converter.InputValue = intFromText(typed);
-    converter.OutputUnits = sixteenBit ? 1 : 0;
-    const int value = converter.convert();
-    if (converter.UserEnteredOutOfRange || value < 0)
+    bool clamped = false;
+    const int value = convertDmx(intFromText(typed), units,
+        sixteenBit ? DmxResolution::SixteenBit : DmxResolution::EightBit, &clamped);
+    if (clamped || value < 0)
         return std::nullopt;
     return value;
 }

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "core/ValueConverter.h"
 #include "edit/ListTable.h"
 
 #include <QPersistentModelIndex>
 #include <QString>
 
 #include <optional>
-
-// The units the channel set dialog's DMX fields are typed in.
-enum class SetUnits { Percent, Decimal, SixteenBit };
 
 // The set row a channel set dialog was opened for, held by identity: the channel by its UID and
 // the row by a persistent index into the channel set list, so neither a click on another set
@@ -37,7 +35,8 @@ struct SetInput
     QString name;
     QString dmxFrom;
     QString dmxTo;
-    SetUnits units = SetUnits::Decimal;
+    // The units the DMX values are typed in: percent, 8-bit decimal or 16-bit.
+    DmxNotation units = DmxNotation::Decimal;
     bool autoCreate = true;
     // The function the set belongs to: a new one of the sub-attribute (`newFunction`), the
     // function `functionId` of the channel, or, with neither, the one the set had (when its

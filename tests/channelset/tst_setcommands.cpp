@@ -79,7 +79,7 @@ private:
         input.dmxFrom = from;
         input.dmxTo = to;
         input.autoCreate = autoCreate;
-        input.units = sixteenBitChannel() ? SetUnits::SixteenBit : SetUnits::Decimal;
+        input.units = sixteenBitChannel() ? DmxNotation::SixteenBit : DmxNotation::Decimal;
         return SetCommands(m_editor->edits()).saveChannelSet(input);
     }
     bool sixteenBitChannel() { return !doc().mAttributeFineDmxChannels.isEmpty(); }
@@ -274,7 +274,7 @@ void TestSetCommands::saveWritesTheSetItWasOpenedFor()
     input.name = u"left"_s;
     input.dmxFrom = u"16384"_s;
     input.dmxTo = u"16384"_s;
-    input.units = SetUnits::SixteenBit;
+    input.units = DmxNotation::SixteenBit;
 
     if (meanwhile == QLatin1String("channel")) {
         select(Dim);

@@ -2,6 +2,10 @@
 
 #include <QtTest>
 
+#include <map>
+
+using namespace Qt::StringLiterals;
+
 class TestValueConverter : public QObject
 {
     Q_OBJECT
@@ -76,6 +80,19 @@ void TestValueConverter::convert()
     converter.OutputUnits = output;
     QCOMPARE(converter.convert(), expected);
     QCOMPARE(converter.UserEnteredOutOfRange, clamped);
+
+    // The typed front gives the same for every notation and resolution it can name.
+    const std::map<QString, DmxNotation> notations
+        = {{u"percent"_s, DmxNotation::Percent}, {u"decimal"_s, DmxNotation::Decimal},
+            {u"16bit"_s, DmxNotation::SixteenBit}, {u"24bit"_s, DmxNotation::TwentyFourBit}};
+    const auto named = notations.find(notation.toLower());
+    if (named == notations.end() || output < 0 || output > 2)
+        return;
+    const DmxResolution resolutions[]
+        = {DmxResolution::EightBit, DmxResolution::SixteenBit, DmxResolution::TwentyFourBit};
+    bool typedClamped = !clamped;
+    QCOMPARE(convertDmx(input, named->second, resolutions[output], &typedClamped), expected);
+    QCOMPARE(typedClamped, clamped);
 }
 
 void TestValueConverter::flagIsNeverReset()

@@ -442,8 +442,9 @@ std::optional<Named> TestLocality::step(Draws draws)
         input.dmxTo = QString::number(from + pick(50));
         input.newFunction = newFunction;
         input.functionId = newFunction ? std::nullopt : ChannelRecord::optionalNumber(functionId);
-        input.units = numberFromText(dmx.cellText(row, DmxColumn::Fine)) > 0 ? SetUnits::SixteenBit
-                                                                             : SetUnits::Decimal;
+        input.units = numberFromText(dmx.cellText(row, DmxColumn::Fine)) > 0
+            ? DmxNotation::SixteenBit
+            : DmxNotation::Decimal;
         named.command = u"add set "_s + input.name + (newFunction ? u" new function"_s : QString());
         const EditResult saved = SetCommands(edits).saveChannelSet(input);
         edits.endStep();
@@ -470,7 +471,7 @@ std::optional<Named> TestLocality::step(Draws draws)
         input.dmxFrom = QString::number(from);
         input.dmxTo = QString::number(
             qMin(top, qMax(from, numberFromText(sets.cellText(setRow, SetColumn::DmxTo)))));
-        input.units = top > 255 ? SetUnits::SixteenBit : SetUnits::Decimal;
+        input.units = top > 255 ? DmxNotation::SixteenBit : DmxNotation::Decimal;
         named.command = u"save set "_s + named.setBefore;
         if (!SetCommands(edits).saveChannelSet(input).ok)
             return std::nullopt;
