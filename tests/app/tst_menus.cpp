@@ -1,3 +1,4 @@
+#include "FixtureXml.h"
 #include "MainWindowTest.h"
 #include "app/App.h"
 #include "channel/WindowDmxAdd.h"
@@ -214,9 +215,7 @@ void TestMenus::importProgressNeverCoversADialog_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("message");
     QTest::newRow("malformed file") << QByteArray("<ORVO><FixtureType>") << u"XML error: "_s;
-    QTest::newRow("good file") << QByteArray(R"(<ORVO><FixtureType name="A"><Modules><Module>
-        <ChannelType attribute="DIM" coarse="1"/></Module></Modules></FixtureType></ORVO>)")
-                               << u""_s;
+    QTest::newRow("good file") << FixtureXml(u"A"_s).channel(u"DIM"_s, 1).bytes() << u""_s;
 }
 
 void TestMenus::importProgressNeverCoversADialog()

@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "FixtureXml.h"
 #include "ScriptedPlatform.h"
 #include "TestDatabase.h"
 #include "TmpfsMount.h"
@@ -397,8 +398,7 @@ void TestRecovery::noCopyHalfWayThroughACommand()
     QVERIFY(recovery.isPending());
     bool waited = false;
     const QByteArray other
-        = R"(<ORVO><FixtureType name="Wash" manufacturer="Other" mode="2"><Modules>
-      <Module><ChannelType attribute="TILT" coarse="1"/></Module></Modules></FixtureType></ORVO>)";
+        = FixtureXml(u"Wash"_s, u"2"_s, uR"(manufacturer="Other")"_s).channel(u"TILT"_s, 1);
     QVERIFY(importFixture(m_editor->workspace(), other, [&waited](qint64, qint64) {
         if (!waited) {
             waited = true;

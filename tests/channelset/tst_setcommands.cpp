@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "FixtureXml.h"
 #include "ListLookups.h"
 #include "channelset/commands/SetCommands.h"
 #include "db/GuardedSql.h"
@@ -15,19 +16,21 @@ namespace {
 
 // A dimmer with its starting sets, a 16-bit pan whose middle set is not the starting "home" and
 // a gobo wheel whose second set sits on wheel slot 3.
-const QByteArray kThreeChannels = R"(<ORVO><FixtureType name="Spot" mode="1"><Modules><Module>
-   <ChannelType attribute="DIM" coarse="1" default="0"><ChannelFunction subattribute="DIM" attribute="DIM">
-     <ChannelSet index="0" name="Closed" from_dmx="0" to_dmx="0"/>
-     <ChannelSet index="1" name="Open" from_dmx="255" to_dmx="255"/></ChannelFunction></ChannelType>
-   <ChannelType attribute="PAN" coarse="2" fine="3" default="32768"><ChannelFunction subattribute="PAN" attribute="PAN">
-     <ChannelSet index="0" name="min" from_dmx="0" to_dmx="0"/>
-     <ChannelSet index="1" name="centre" from_dmx="32768" to_dmx="32768"/>
-     <ChannelSet index="2" name="max" from_dmx="65535" to_dmx="65535"/></ChannelFunction></ChannelType>
-   <ChannelType attribute="GOBO1" coarse="4" default="5"><ChannelFunction subattribute="GOBO1" attribute="GOBO1">
-     <ChannelSet index="0" name="Open" from_dmx="0" to_dmx="9"/>
-     <ChannelSet index="1" name="Dots" from_dmx="10" to_dmx="19" slot_index="2" slot_from="10" slot_to="19"/>
-     </ChannelFunction></ChannelType>
-</Module></Modules></FixtureType></ORVO>)";
+const QByteArray kThreeChannels
+    = FixtureXml()
+          .channel(u"DIM"_s, 1, uR"(default="0")"_s)
+          .function(u"DIM"_s)
+          .set(u"Closed"_s, 0, 0)
+          .set(u"Open"_s, 255, 255)
+          .channel(u"PAN"_s, 2, uR"(fine="3" default="32768")"_s)
+          .function(u"PAN"_s)
+          .set(u"min"_s, 0, 0)
+          .set(u"centre"_s, 32768, 32768)
+          .set(u"max"_s, 65535, 65535)
+          .channel(u"GOBO1"_s, 4, uR"(default="5")"_s)
+          .function(u"GOBO1"_s)
+          .set(u"Open"_s, 0, 9)
+          .set(u"Dots"_s, 10, 19, uR"(slot_index="2" slot_from="10" slot_to="19")"_s);
 
 enum Channel { Dim = 0, Pan = 1, Gobo = 2 };
 

@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "FixtureXml.h"
 #include "ListLookups.h"
 #include "channel/commands/ChannelCommands.h"
 #include "channelset/commands/SetCommands.h"
@@ -17,12 +18,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QByteArray kTwoBreaks = R"(<ORVO><FixtureType name="Spot" mode="1"><Modules><Module>
-   <ChannelType attribute="DIM" coarse="1"><ChannelFunction subattribute="DIM" attribute="DIM">
-     <ChannelSet index="0" name="Open" from_dmx="0" to_dmx="255"/></ChannelFunction></ChannelType>
-   <ChannelType attribute="PAN" coarse="2" fine="1"><ChannelFunction subattribute="PAN" attribute="PAN"/></ChannelType>
-   <ChannelType attribute="TILT" part="2" coarse="1"><ChannelFunction subattribute="TILT" attribute="TILT"/></ChannelType>
-</Module></Modules></FixtureType></ORVO>)";
+const QByteArray kTwoBreaks = FixtureXml()
+                                  .channel(u"DIM"_s, 1)
+                                  .function(u"DIM"_s)
+                                  .set(u"Open"_s, 0, 255)
+                                  .channel(u"PAN"_s, 2, uR"(fine="1")"_s)
+                                  .function(u"PAN"_s)
+                                  .channel(u"TILT"_s, 1, uR"(part="2")"_s)
+                                  .function(u"TILT"_s);
 
 } // namespace
 
@@ -162,12 +165,13 @@ void TestFixtureEdits::defaultValueCalculator()
 }
 
 namespace {
-const QByteArray kTwoDummies = R"(<ORVO><FixtureType name="D" mode="1"><Modules><Module>
-   <ChannelType attribute="DUMMY" coarse="1" default="0"><ChannelFunction subattribute="DUMMY" attribute="DUMMY">
-     <ChannelSet index="0" name="Low" from_dmx="10" to_dmx="20"/></ChannelFunction></ChannelType>
-   <ChannelType attribute="DUMMY" coarse="2" default="0"><ChannelFunction subattribute="DUMMY" attribute="DUMMY">
-     <ChannelSet index="0" name="Low" from_dmx="10" to_dmx="20"/></ChannelFunction></ChannelType>
-</Module></Modules></FixtureType></ORVO>)";
+const QByteArray kTwoDummies = FixtureXml(u"D"_s)
+                                   .channel(u"DUMMY"_s, 1, uR"(default="0")"_s)
+                                   .function(u"DUMMY"_s)
+                                   .set(u"Low"_s, 10, 20)
+                                   .channel(u"DUMMY"_s, 2, uR"(default="0")"_s)
+                                   .function(u"DUMMY"_s)
+                                   .set(u"Low"_s, 10, 20);
 } // namespace
 
 void TestFixtureEdits::channelDefaultBelongsToItsChannel()
@@ -218,12 +222,9 @@ void TestFixtureEdits::deleteChecksAgain()
 void TestFixtureEdits::fifthStartAddressIsRefused()
 {
     // Four breaks from a file, and a fifth channel: ticking it would make a fifth break.
-    QByteArray file = "<ORVO><FixtureType name=\"B\" mode=\"1\"><Modules><Module>";
-    for (int part = 1; part <= 5; ++part) {
-        file += "<ChannelType attribute=\"DUMMY\" coarse=\"1\" part=\""
-            + QByteArray::number(part == 5 ? 4 : part) + "\"/>";
-    }
-    file += "</Module></Modules></FixtureType></ORVO>";
+    FixtureXml file(u"B"_s);
+    for (int part = 1; part <= 5; ++part)
+        file.channel(u"DUMMY"_s, 1, uR"(part="%1")"_s.arg(part == 5 ? 4 : part));
     QVERIFY(importFixture(m_editor->workspace(), file).ok);
     ListTable &dmx = doc().ListBoxDMXChannels();
     QVERIFY(!dmx.cellCheck(4, DmxColumn::StartAddr));
@@ -338,11 +339,12 @@ void TestFixtureEdits::flushKeepsWhatItDoesNotKnow()
 
 void TestFixtureEdits::sharedAttributesRaiseTheWarning()
 {
-    QVERIFY(importFixture(
-        m_editor->workspace(), R"(<ORVO><FixtureType name="P" mode="1"><Modules><Module>
-   <ChannelType attribute="PAN" coarse="1"/><ChannelType attribute="PAN" coarse="2"/>
-   <ChannelType attribute="DUMMY" coarse="3"/><ChannelType attribute="DUMMY" coarse="4"/>
-</Module></Modules></FixtureType></ORVO>)")
+    QVERIFY(importFixture(m_editor->workspace(),
+        FixtureXml(u"P"_s)
+            .channel(u"PAN"_s, 1)
+            .channel(u"PAN"_s, 2)
+            .channel(u"DUMMY"_s, 3)
+            .channel(u"DUMMY"_s, 4))
                 .ok);
     ListTable &dmx = doc().ListBoxDMXChannels();
     QVERIFY(doc().WarningDuplicateAttribute());
@@ -363,8 +365,7 @@ void TestFixtureEdits::addChannelSuggestsTheNextCoarse_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("suggestion");
     const auto file = [](const QByteArray &types) -> QByteArray {
-        return "<ORVO><FixtureType name=\"A\" mode=\"1\"><Modules><Module>" + types
-            + "</Module></Modules></FixtureType></ORVO>";
+        return FixtureXml(u"A"_s).moduleText(QString::fromUtf8(types)).bytes();
     };
     QTest::newRow("first channel") << QByteArray() << -1 << 0 << u"1"_s;
     QTest::newRow("below a 16-bit channel") << file(R"(<ChannelType attribute="DIM" coarse="1"/>
@@ -765,23 +766,28 @@ void TestFixtureEdits::passFollowingTheEditMatchesTheWholePass()
     FixtureEdits &edits = m_editor->edits();
     // Two breaks, functions with several sets, GOBO1 colliding with DIM, COLORRGB1 twice, and a
     // channel whose fine is its coarse (one channel, no collision).
-    QVERIFY(importFixture(
-        m_editor->workspace(), R"(<ORVO><FixtureType name="P" mode="1"><Modules><Module>
-   <ChannelType attribute="DIM" coarse="1"><ChannelFunction subattribute="DIM" attribute="DIM"
-     min_dmx_24="0" max_dmx_24="16777215"><ChannelSet index="0" name="Closed" from_dmx="0" to_dmx="0"/>
-     <ChannelSet index="1" name="Open" from_dmx="255" to_dmx="255"/></ChannelFunction></ChannelType>
-   <ChannelType attribute="PAN" coarse="2" fine="3"><ChannelFunction subattribute="PAN" attribute="PAN"/></ChannelType>
-   <ChannelType attribute="GOBO1" coarse="1"><ChannelFunction subattribute="GOBO1" attribute="GOBO1"
-     min_dmx_24="0" max_dmx_24="8388607"><ChannelSet index="0" name="Open" from_dmx="0" to_dmx="9"/>
-     <ChannelSet index="1" name="Dots" from_dmx="10" to_dmx="19"/></ChannelFunction>
-     <ChannelFunction subattribute="GOBO1_SPIN" attribute="GOBO1" min_dmx_24="8388608" max_dmx_24="16777215">
-     <ChannelSet index="0" name="Spin" from_dmx="128" to_dmx="255"/></ChannelFunction></ChannelType>
-   <ChannelType attribute="COLORRGB1" coarse="5"><ChannelFunction subattribute="COLORRGB1" attribute="COLORRGB1"/></ChannelType>
-   <ChannelType attribute="TILT" part="2" coarse="1" fine="2"><ChannelFunction subattribute="TILT" attribute="TILT"/></ChannelType>
-   <ChannelType attribute="COLORRGB1" part="2" coarse="3"><ChannelFunction subattribute="COLORRGB1" attribute="COLORRGB1"/></ChannelType>
-   <ChannelType attribute="DUMMY" part="2" coarse="4"/>
-   <ChannelType attribute="DUMMY" part="2" coarse="6" fine="6"/>
-</Module></Modules></FixtureType></ORVO>)")
+    QVERIFY(importFixture(m_editor->workspace(),
+        FixtureXml(u"P"_s)
+            .channel(u"DIM"_s, 1)
+            .function(u"DIM"_s, uR"(min_dmx_24="0" max_dmx_24="16777215")"_s)
+            .set(u"Closed"_s, 0, 0)
+            .set(u"Open"_s, 255, 255)
+            .channel(u"PAN"_s, 2, uR"(fine="3")"_s)
+            .function(u"PAN"_s)
+            .channel(u"GOBO1"_s, 1)
+            .function(u"GOBO1"_s, uR"(min_dmx_24="0" max_dmx_24="8388607")"_s)
+            .set(u"Open"_s, 0, 9)
+            .set(u"Dots"_s, 10, 19)
+            .function(u"GOBO1_SPIN"_s, uR"(min_dmx_24="8388608" max_dmx_24="16777215")"_s)
+            .set(u"Spin"_s, 128, 255)
+            .channel(u"COLORRGB1"_s, 5)
+            .function(u"COLORRGB1"_s)
+            .channel(u"TILT"_s, 1, uR"(part="2" fine="2")"_s)
+            .function(u"TILT"_s)
+            .channel(u"COLORRGB1"_s, 3, uR"(part="2")"_s)
+            .function(u"COLORRGB1"_s)
+            .channel(u"DUMMY"_s, 4, uR"(part="2")"_s)
+            .channel(u"DUMMY"_s, 6, uR"(part="2" fine="6")"_s))
                 .ok);
     ListTable &dmx = doc().ListBoxDMXChannels();
     const auto select = [&dmx](int row) {

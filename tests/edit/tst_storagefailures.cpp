@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "FixtureXml.h"
 #include "channel/commands/ChannelCommands.h"
 #include "db/SqlConnection.h"
 #include "edit/FixtureDocument.h"
@@ -12,28 +13,24 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QByteArray kSmall = R"(<ORVO><FixtureType name="Spot" mode="1"><Modules><Module>
-   <ChannelType attribute="DIM" coarse="1"><ChannelFunction subattribute="DIM" attribute="DIM">
-     <ChannelSet index="0" name="Open" from_dmx="0" to_dmx="255"/></ChannelFunction></ChannelType>
-   <ChannelType attribute="PAN" coarse="2" fine="3"><ChannelFunction subattribute="PAN" attribute="PAN"/></ChannelType>
-</Module></Modules></FixtureType></ORVO>)";
+const QByteArray kSmall = FixtureXml()
+                              .channel(u"DIM"_s, 1)
+                              .function(u"DIM"_s)
+                              .set(u"Open"_s, 0, 255)
+                              .channel(u"PAN"_s, 2, uR"(fine="3")"_s)
+                              .function(u"PAN"_s);
 
 // A fixture of `channels` DIMMER-like channels with a few sets each: far more than the pages
 // the small one leaves free.
 QByteArray largeFixture(int channels)
 {
-    QByteArray file = R"(<ORVO><FixtureType name="Big" mode="1"><Modules><Module>)";
+    FixtureXml file(u"Big"_s);
     for (int c = 0; c < channels; ++c) {
-        file += R"(<ChannelType attribute="DUMMY" coarse=")" + QByteArray::number(c + 1)
-            + R"("><ChannelFunction subattribute="DUMMY" attribute="DUMMY">)";
-        for (int s = 0; s < 4; ++s) {
-            file += R"(<ChannelSet index=")" + QByteArray::number(s) + R"(" name="Step )"
-                + QByteArray::number(s) + R"(" from_dmx=")" + QByteArray::number(s * 64)
-                + R"(" to_dmx=")" + QByteArray::number(s * 64 + 63) + R"("/>)";
-        }
-        file += "</ChannelFunction></ChannelType>";
+        file.channel(u"DUMMY"_s, c + 1).function(u"DUMMY"_s);
+        for (int s = 0; s < 4; ++s)
+            file.set(u"Step "_s + QString::number(s), s * 64, s * 64 + 63);
     }
-    return file + "</Module></Modules></FixtureType></ORVO>";
+    return file;
 }
 
 // The working copy cannot grow any more: the engine answers every write that needs a new page

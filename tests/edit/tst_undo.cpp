@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "FixtureXml.h"
 #include "ListLookups.h"
 #include "channel/commands/ChannelCommands.h"
 #include "channelset/commands/SetCommands.h"
@@ -19,23 +20,23 @@ namespace {
 // Three channels in two breaks, functions with several sets, a 16-bit channel and a saved
 // function range: enough for every command to change something.
 const QByteArray kFixture
-    = R"(<ORVO><FixtureType name="Spot" short_name="Spot" manufacturer="Acme" mode="1"><Modules><Module>
-   <ChannelType attribute="DIM" coarse="1" default="0"><ChannelFunction subattribute="DIM" attribute="DIM"
-     min_dmx_24="0" max_dmx_24="16777215"><ChannelSet index="0" name="Closed" from_dmx="0" to_dmx="0"/>
-     <ChannelSet index="1" name="Open" from_dmx="1" to_dmx="255"/></ChannelFunction></ChannelType>
-   <ChannelType attribute="PAN" coarse="2" fine="3"><ChannelFunction subattribute="PAN" attribute="PAN"
-     from="-270" to="270" physfrom="-270" physto="270"/></ChannelType>
-   <ChannelType attribute="GOBO1" part="2" coarse="1"><ChannelFunction subattribute="GOBO1" attribute="GOBO1"
-     min_dmx_24="0" max_dmx_24="8388607"><ChannelSet index="0" name="Open" from_dmx="0" to_dmx="9"/>
-     <ChannelSet index="1" name="Dots" from_dmx="10" to_dmx="19"/></ChannelFunction>
-     <ChannelFunction subattribute="GOBO1_SPIN" attribute="GOBO1" min_dmx_24="8388608" max_dmx_24="16777215">
-     <ChannelSet index="0" name="Spin" from_dmx="128" to_dmx="255"/></ChannelFunction></ChannelType>
-</Module></Modules></FixtureType></ORVO>)";
+    = FixtureXml(u"Spot"_s, u"1"_s, uR"(short_name="Spot" manufacturer="Acme")"_s)
+          .channel(u"DIM"_s, 1, uR"(default="0")"_s)
+          .function(u"DIM"_s, uR"(min_dmx_24="0" max_dmx_24="16777215")"_s)
+          .set(u"Closed"_s, 0, 0)
+          .set(u"Open"_s, 1, 255)
+          .channel(u"PAN"_s, 2, uR"(fine="3")"_s)
+          .function(u"PAN"_s, uR"(from="-270" to="270" physfrom="-270" physto="270")"_s)
+          .channel(u"GOBO1"_s, 1, uR"(part="2")"_s)
+          .function(u"GOBO1"_s, uR"(min_dmx_24="0" max_dmx_24="8388607")"_s)
+          .set(u"Open"_s, 0, 9)
+          .set(u"Dots"_s, 10, 19)
+          .function(u"GOBO1_SPIN"_s, uR"(min_dmx_24="8388608" max_dmx_24="16777215")"_s)
+          .set(u"Spin"_s, 128, 255);
 
-const QByteArray kOther
-    = R"(<ORVO><FixtureType name="Wash" manufacturer="Other" mode="2"><Modules><Module>
-   <ChannelType attribute="TILT" coarse="1"><ChannelFunction subattribute="TILT" attribute="TILT"/></ChannelType>
-</Module></Modules></FixtureType></ORVO>)";
+const QByteArray kOther = FixtureXml(u"Wash"_s, u"2"_s, uR"(manufacturer="Other")"_s)
+                              .channel(u"TILT"_s, 1)
+                              .function(u"TILT"_s);
 
 // A command as a test row gives it: run on the workspace, its edit path and its document.
 using Command = std::function<void(Workspace &, FixtureEdits &, FixtureDocument &)>;

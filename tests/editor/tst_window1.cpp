@@ -1,3 +1,4 @@
+#include "FixtureXml.h"
 #include "MainWindowTest.h"
 #include "channelset/WindowChannelsetAdd.h"
 #include "core/WindowPlacement.h"
@@ -464,10 +465,8 @@ void TestWindow1::newFixtureResetsThePanelTitleAndSize()
 
 void TestWindow1::listCommandsFromTheWindow()
 {
-    QVERIFY(importFixture(
-        m_editor->workspace(), R"(<ORVO><FixtureType name="W" mode="1"><Modules><Module>
-   <ChannelType attribute="DIM" coarse="1"/><ChannelType attribute="PAN" coarse="2"/>
-   <ChannelType attribute="TILT" coarse="3"/></Module></Modules></FixtureType></ORVO>)")
+    QVERIFY(importFixture(m_editor->workspace(),
+        FixtureXml(u"W"_s).channel(u"DIM"_s, 1).channel(u"PAN"_s, 2).channel(u"TILT"_s, 3))
                 .ok);
     ListTable &table = m_window->document().ListBoxDMXChannels();
     ListBoxView *dmx = m_window->ListBoxDMXChannels();

@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include "FixtureXml.h"
 #include "TestDatabase.h"
 #include "channel/commands/ChannelCommands.h"
 #include "db/SqlConnection.h"
@@ -124,8 +125,7 @@ void EditorFixture::endVisit(QDialog &dialog, VisitEnd end)
     const QString source = filePath(QStringLiteral("visit-end.xml"));
     QFile file(source);
     if (file.open(QIODevice::WriteOnly)) {
-        file.write(R"(<ORVO><FixtureType name="Z" mode="1"><Modules><Module>
-            <ChannelType attribute="ZOOM" coarse="1"/></Module></Modules></FixtureType></ORVO>)");
+        file.write(FixtureXml(QStringLiteral("Z")).channel(QStringLiteral("ZOOM"), 1));
         file.close();
     }
     m_platform->answers = {Answer::Action};
