@@ -203,6 +203,7 @@ void DBAccessController::DeleteAllDBRows()
     guardedWrite(m_db, QStringLiteral("DELETE FROM channeltype_table"));
     guardedWrite(m_db, QStringLiteral("DELETE FROM channelfunction_table"));
     guardedWrite(m_db, QStringLiteral("DELETE FROM wheel_table"));
+    guardedWrite(m_db, QStringLiteral("DELETE FROM kept_table"));
 }
 
 void DBAccessController::UpdateIndex01Type()

@@ -12,13 +12,14 @@ namespace Schema {
 inline constexpr const char *kChannelTypeTable = "channeltype_table";
 inline constexpr const char *kChannelFunctionTable = "channelfunction_table";
 inline constexpr const char *kWheelTable = "wheel_table";
+inline constexpr const char *kKeptTable = "kept_table";
 inline constexpr const char *kPresetTypesTable = "presettypes_table";
 inline constexpr const char *kFeatureDescriptionsTable = "featuredescriptions_table";
 inline constexpr const char *kSwatchbookTable = "swatchbook_table";
 
 // The working tables, in the order they are emptied.
-inline constexpr std::array<const char *, 3> kWorkingTables
-    = {kChannelTypeTable, kChannelFunctionTable, kWheelTable};
+inline constexpr std::array<const char *, 4> kWorkingTables
+    = {kChannelTypeTable, kChannelFunctionTable, kWheelTable, kKeptTable};
 inline constexpr std::array<const char *, 3> kReferenceTables
     = {kPresetTypesTable, kFeatureDescriptionsTable, kSwatchbookTable};
 
@@ -92,6 +93,19 @@ inline constexpr std::array<const char *, 10> kWheelColumns = {
     "WHEEL_SLOT_MEDIA_GREEN",
     "WHEEL_SLOT_MEDIA_BLUE",
     "WHEEL_SLOT_MEDIA_NAME",
+};
+
+// The identities of a wheel and a slot read from a file.
+inline constexpr std::array<const char *, 2> kWheelIdentityColumns = {"WHEEL_ID", "WHEEL_SLOT_ID"};
+
+// What a file carried that the editor does not model, in insert order.
+inline constexpr std::array<const char *, 6> kKeptColumns = {
+    "KEPT_OWNER",
+    "KEPT_OWNER_ID",
+    "KEPT_ORDER",
+    "KEPT_ANCHOR",
+    "KEPT_NAME",
+    "KEPT_VALUE",
 };
 
 // "INSERT INTO table (c1, c2, …) VALUES (?, ?, …)" for the first `count` columns of a list.

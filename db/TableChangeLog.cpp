@@ -33,8 +33,12 @@ const QList<LoggedTable> &loggedTables()
         appendColumns(channelFunction, Schema::kChannelFunctionColumns);
         QStringList wheel;
         appendColumns(wheel, Schema::kWheelColumns);
+        appendColumns(wheel, Schema::kWheelIdentityColumns);
+        QStringList kept;
+        appendColumns(kept, Schema::kKeptColumns);
         return QList<LoggedTable> {{Schema::kChannelTypeTable, channelType},
-            {Schema::kChannelFunctionTable, channelFunction}, {Schema::kWheelTable, wheel}};
+            {Schema::kChannelFunctionTable, channelFunction}, {Schema::kWheelTable, wheel},
+            {Schema::kKeptTable, kept}};
     }();
     return tables;
 }

@@ -44,7 +44,10 @@ QString checkShippedTables(SqlConnection &db)
                 + columnList(Schema::kChannelTypeWheelColumns) + QStringLiteral(", ")
                 + columnList(Schema::kChannelTypeIdentityColumns)},
         {Schema::kChannelFunctionTable, columnList(Schema::kChannelFunctionColumns)},
-        {Schema::kWheelTable, columnList(Schema::kWheelColumns)}};
+        {Schema::kWheelTable,
+            columnList(Schema::kWheelColumns) + QStringLiteral(", ")
+                + columnList(Schema::kWheelIdentityColumns)},
+        {Schema::kKeptTable, columnList(Schema::kKeptColumns)}};
     for (const auto &[table, columns] : working) {
         if (!db.prepare(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ")
                    + QLatin1String(table) + QStringLiteral(" LIMIT 0"))

@@ -6,11 +6,13 @@
 #include "db/DBAccessController.h"
 #include "db/FunctionRanges.h"
 #include "db/GuardedSql.h"
+#include "db/KeptFromFile.h"
 #include "db/SqlConnection.h"
 
 #include <QHash>
 #include <QPair>
 #include <QSet>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -25,13 +27,16 @@ enum WheelColumn : int {
     WheelRed,
     WheelGreen,
     WheelBlue,
+    WheelId,
+    WheelSlotId,
 };
 
 // In the order the slots were stored.
 const QString kWheelSlots = QStringLiteral(
     "SELECT WHEEL_INDEX, WHEEL_SUBATTRIBUTE, WHEEL_ATTRIBUTE_NAME, WHEEL_FEATURE_NAME, "
     "WHEEL_PRESETTYPE_NAME, WHEEL_SLOT_INDEX, WHEEL_SLOT_MEDIA_NAME, WHEEL_SLOT_MEDIA_RED, "
-    "WHEEL_SLOT_MEDIA_GREEN, WHEEL_SLOT_MEDIA_BLUE FROM wheel_table ORDER BY rowid");
+    "WHEEL_SLOT_MEDIA_GREEN, WHEEL_SLOT_MEDIA_BLUE, WHEEL_ID, WHEEL_SLOT_ID FROM wheel_table "
+    "ORDER BY rowid");
 
 // The catalogue's names for a sub-attribute.
 struct CatalogueNames
@@ -57,11 +62,92 @@ CatalogueNames storedNames(const ChannelRecord &r)
         r.CHANNELFUNCTION_PRESETTYPE_NAME};
 }
 
+// Writes back what a file carried that the editor does not model: each element's kept
+// attributes after the ones the editor writes (one of the same name takes its value in its
+// place), and each kept element after the written child it followed in the file.
+class KeptOutput
+{
+public:
+    KeptOutput(SqlConnection &db, XmlDocumentWriter &document)
+        : m_db(db)
+        , m_document(document)
+    { }
+
+    bool load() { return m_index.load(m_db); }
+    const Kept::Index &index() const { return m_index; }
+
+    void attributes(Kept::Owner owner, qint64 id)
+    {
+        for (const Kept::Item &item : m_index.attributes(owner, id))
+            m_document.setAttribute(item.name, item.value);
+    }
+    // The elements the owner kept after its written child `anchor` (empty: before the first).
+    bool elementsAfter(Kept::Owner owner, qint64 id, const QString &anchor)
+    {
+        for (const Kept::Item &item : m_index.elements(owner, id)) {
+            if (item.anchor == anchor && !m_written.contains(item.rowId) && !write(item))
+                return false;
+        }
+        return true;
+    }
+    bool elementsAfter(Kept::Owner owner, qint64 id, qint64 anchor)
+    {
+        return elementsAfter(owner, id, QString::number(anchor));
+    }
+    // The elements the owner kept that are not written yet: the child they followed is gone.
+    bool remaining(Kept::Owner owner, qint64 id)
+    {
+        for (const Kept::Item &item : m_index.elements(owner, id)) {
+            if (!m_written.contains(item.rowId) && !write(item))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    // Writes the element's XML through the document writer, so that it is indented as the
+    // rest.
+    bool write(const Kept::Item &item)
+    {
+        m_written.insert(item.rowId);
+        SqlErrorScope read(m_db);
+        const QString xml = Kept::elementXml(m_db, item.rowId);
+        if (read.passOn())
+            return false;
+        QXmlStreamReader reader(xml);
+        // The names are written as they were read, prefixes and all.
+        reader.setNamespaceProcessing(false);
+        while (!reader.atEnd()) {
+            switch (reader.readNext()) {
+            case QXmlStreamReader::StartElement:
+                m_document.startElement(reader.qualifiedName().toString());
+                for (const QXmlStreamAttribute &attribute : reader.attributes()) {
+                    m_document.setAttribute(
+                        attribute.qualifiedName().toString(), attribute.value().toString());
+                }
+                break;
+            case QXmlStreamReader::EndElement: m_document.endElement(); break;
+            case QXmlStreamReader::Characters:
+                if (!reader.isWhitespace())
+                    m_document.setText(reader.text().toString());
+                break;
+            default: break;
+            }
+        }
+        return true;
+    }
+
+    SqlConnection &m_db;
+    XmlDocumentWriter &m_document;
+    Kept::Index m_index;
+    QSet<qint64> m_written;
+};
+
 } // namespace
 
 namespace {
 
-bool writeChannelTree(SqlConnection &db, XmlDocumentWriter &document)
+bool writeChannelTree(SqlConnection &db, XmlDocumentWriter &document, KeptOutput &kept)
 {
     // The catalogue is reference data: one look-up per sub-attribute is enough. A look-up
     // that fails fails the whole document, so no file goes out with names missing.
@@ -85,7 +171,12 @@ bool writeChannelTree(SqlConnection &db, XmlDocumentWriter &document)
     };
 
     FixtureTreeSteps steps;
-    steps.channel = [&document](const ChannelRecord &r) {
+    // The channel and function open now, for what they keep after their children.
+    qint64 channel = 0;
+    qint64 function = 0;
+    bool keptWritten = true;
+    steps.channel = [&](const ChannelRecord &r) {
+        channel = r.ACTUAL_UID;
         document.startElement(QStringLiteral("ChannelType"))
             .setAttribute(QStringLiteral("index"), QString::number(r.CHANNELTYPE_INDEX))
             .setAttribute(QStringLiteral("attribute"), r.CHANNELTYPE_ATTRIBUTE_NAME)
@@ -98,7 +189,8 @@ bool writeChannelTree(SqlConnection &db, XmlDocumentWriter &document)
         setIfPositive(document, QStringLiteral("fine"), r.CHANNELTYPE_FINE_VALUE);
         setIfPositive(document, QStringLiteral("default"), r.CHANNELTYPE_DEFAULT);
         setIfPositive(document, QStringLiteral("highlight_value"), r.CHANNELTYPE_HIGHLIGHT_VALUE);
-        return true;
+        kept.attributes(Kept::Owner::Channel, channel);
+        return kept.elementsAfter(Kept::Owner::Channel, channel, QString());
     };
     steps.function = [&](const ChannelRecord &r, const FunctionRanges &ranges) {
         // A sub-attribute the catalogue does not know (from an imported file) keeps the
@@ -122,9 +214,11 @@ bool writeChannelTree(SqlConnection &db, XmlDocumentWriter &document)
             .setAttribute(QStringLiteral("attribute"), names.attribute)
             .setAttribute(QStringLiteral("feature"), names.feature)
             .setAttribute(QStringLiteral("preset"), names.preset);
-        return true;
+        function = r.CHANNELFUNCTION_ID.value_or(0);
+        kept.attributes(Kept::Owner::Function, function);
+        return kept.elementsAfter(Kept::Owner::Function, function, QString());
     };
-    steps.set = [&document](const ChannelRecord &r) {
+    steps.set = [&](const ChannelRecord &r) {
         document.startElement(QStringLiteral("ChannelSet"))
             .setAttribute(QStringLiteral("index"), QString::number(r.CHANNELSET_INDEX))
             .setAttribute(QStringLiteral("name"), r.CHANNELSET_NAME)
@@ -139,46 +233,73 @@ bool writeChannelTree(SqlConnection &db, XmlDocumentWriter &document)
                 .setAttribute(QStringLiteral("auto_create"),
                     r.CHANNELSET_AUTO_CREATE ? QString() : QStringLiteral("false"));
         }
+        const qint64 set = r.CHANNELSET_ID.value_or(0);
+        kept.attributes(Kept::Owner::Set, set);
+        keptWritten = kept.remaining(Kept::Owner::Set, set) && keptWritten;
         document.endElement();
+        keptWritten = kept.elementsAfter(Kept::Owner::Function, function, set) && keptWritten;
     };
-    steps.endFunction = [&document] { document.endElement(); };
-    steps.endChannel = [&document] { document.endElement(); };
-    return walkFixtureTree(db, steps) && !catalogueFailed;
+    steps.endFunction = [&] {
+        keptWritten = kept.remaining(Kept::Owner::Function, function) && keptWritten;
+        document.endElement();
+        keptWritten = kept.elementsAfter(Kept::Owner::Channel, channel, function) && keptWritten;
+    };
+    steps.endChannel = [&] {
+        keptWritten = kept.remaining(Kept::Owner::Channel, channel) && keptWritten;
+        document.endElement();
+        keptWritten = kept.elementsAfter(Kept::Owner::Module, 0, channel) && keptWritten;
+    };
+    return walkFixtureTree(db, steps) && !catalogueFailed && keptWritten;
 }
 
-bool writeWheels(SqlConnection &db, XmlDocumentWriter &document)
+bool writeWheels(SqlConnection &db, XmlDocumentWriter &document, KeptOutput &kept)
 {
     const SqlRows slotRows = guardedRead(db, kWheelSlots);
     if (!slotRows.ok)
         return false;
     const QStringList *previous = nullptr;
+    qint64 wheel = 0;
+    const auto endWheel = [&] {
+        if (!kept.remaining(Kept::Owner::Wheel, wheel))
+            return false;
+        document.endElement();
+        return kept.elementsAfter(Kept::Owner::Wheels, 0, wheel);
+    };
     for (const QStringList &row : slotRows.rows) {
         // A wheel is the run of slots stored under one wheel index and sub-attribute. Slot
         // numbers say nothing about where a wheel begins: a file may number its slots from 1,
         // or not at all.
         if (!previous || row.at(WheelIndex) != previous->at(WheelIndex)
             || row.at(WheelSubattribute) != previous->at(WheelSubattribute)) {
-            if (previous)
-                document.endElement();
+            if (previous && !endWheel())
+                return false;
+            wheel = row.at(WheelId).toLongLong();
             document.startElement(QStringLiteral("Wheel"))
                 .setAttribute(QStringLiteral("index"), row.at(WheelIndex))
                 .setAttribute(QStringLiteral("subattribute"), row.at(WheelSubattribute))
                 .setAttribute(QStringLiteral("attribute"), row.at(WheelAttribute))
                 .setAttribute(QStringLiteral("feature"), row.at(WheelFeature))
                 .setAttribute(QStringLiteral("preset"), row.at(WheelPreset));
+            kept.attributes(Kept::Owner::Wheel, wheel);
+            if (!kept.elementsAfter(Kept::Owner::Wheel, wheel, QString()))
+                return false;
         }
         previous = &row;
+        const qint64 slot = row.at(WheelSlotId).toLongLong();
         document.startElement(QStringLiteral("Slot"))
             .setAttribute(QStringLiteral("index"), row.at(WheelSlotIndex))
             .setAttribute(QStringLiteral("media_name"), row.at(WheelMediaName))
             .setAttribute(QStringLiteral("r"), row.at(WheelRed))
             .setAttribute(QStringLiteral("g"), row.at(WheelGreen))
-            .setAttribute(QStringLiteral("b"), row.at(WheelBlue))
-            .endElement();
-    }
-    if (previous)
+            .setAttribute(QStringLiteral("b"), row.at(WheelBlue));
+        kept.attributes(Kept::Owner::Slot, slot);
+        if (!kept.remaining(Kept::Owner::Slot, slot))
+            return false;
         document.endElement();
-    return true;
+        if (!kept.elementsAfter(Kept::Owner::Wheel, wheel, slot))
+            return false;
+    }
+    return !previous || endWheel();
 }
 
 } // namespace
@@ -186,29 +307,57 @@ bool writeWheels(SqlConnection &db, XmlDocumentWriter &document)
 bool buildFixtureTypeDocument(
     SqlConnection &db, const FixtureHeaderValues &header, XmlDocumentWriter &document)
 {
+    KeptOutput kept(db, document);
+    if (!kept.load())
+        return false;
+    using Kept::Owner;
+    const auto after = [&kept](Owner owner, const char *anchor) {
+        return kept.elementsAfter(owner, 0, QLatin1String(anchor));
+    };
+
     document.startElement(QStringLiteral("ORVO"))
         .setAttribute(QStringLiteral("major_vers"), QStringLiteral("3"))
         .setAttribute(QStringLiteral("minor_vers"), QStringLiteral("0"))
         .setAttribute(QStringLiteral("stream_vers"), QStringLiteral("0"));
+    kept.attributes(Owner::Document, 0);
+    if (!after(Owner::Document, ""))
+        return false;
     document.startElement(QStringLiteral("Info"))
         .setAttribute(QStringLiteral("datetime"), QStringLiteral("2014-04-05T22:30:00"))
         .setAttribute(QStringLiteral("showfile"), QStringLiteral("rigwright"))
         .endElement();
+    if (!after(Owner::Document, "info"))
+        return false;
 
     document.startElement(QStringLiteral("FixtureType"))
         .setAttribute(QStringLiteral("index"), QStringLiteral("1"))
         .setAttribute(QStringLiteral("name"), header.name)
         .setAttribute(QStringLiteral("mode"), header.mode);
-    document.startElement(QStringLiteral("InfoItems"))
-        .startElement(QStringLiteral("Info"))
+    kept.attributes(Owner::FixtureType, 0);
+    if (!after(Owner::FixtureType, ""))
+        return false;
+    // The file's notes (its revision history) first, then the editor's own line.
+    document.startElement(QStringLiteral("InfoItems"));
+    kept.attributes(Owner::InfoItems, 0);
+    if (!kept.remaining(Owner::InfoItems, 0))
+        return false;
+    document.startElement(QStringLiteral("Info"))
         .setText(QStringLiteral("Created using Rigwright version v1.1"))
         .endElement()
         .endElement();
+    if (!after(Owner::FixtureType, "infoitems"))
+        return false;
     document.startElement(QStringLiteral("short_name")).setText(header.shortName).endElement();
+    if (!after(Owner::FixtureType, "short_name"))
+        return false;
     document.startElement(QStringLiteral("manufacturer")).setText(header.manufacturer).endElement();
+    if (!after(Owner::FixtureType, "manufacturer"))
+        return false;
     document.startElement(QStringLiteral("short_manufacturer"))
         .setText(header.shortManufacturer)
         .endElement();
+    if (!after(Owner::FixtureType, "short_manufacturer"))
+        return false;
 
     // A zoom channel tells the visualiser the beam angle itself.
     QString beamAngle = header.beamAngle;
@@ -225,6 +374,9 @@ bool buildFixtureTypeDocument(
 
     document.startElement(QStringLiteral("Modules"))
         .setAttribute(QStringLiteral("index"), QStringLiteral("0"));
+    kept.attributes(Owner::Modules, 0);
+    if (!after(Owner::Modules, ""))
+        return false;
     document.startElement(QStringLiteral("Module"))
         .setAttribute(QStringLiteral("index"), QStringLiteral("0"))
         .setAttribute(QStringLiteral("name"), QStringLiteral("Main Module"))
@@ -232,32 +384,52 @@ bool buildFixtureTypeDocument(
         .setAttribute(QStringLiteral("beamtype"), header.beamType)
         .setAttribute(QStringLiteral("beam_angle"), beamAngle)
         .setAttribute(QStringLiteral("beam_intensity"), QString::number(header.beamIntensity));
-    document.startElement(QStringLiteral("Body"))
-        .startElement(QStringLiteral("Size"))
-        .setAttribute(QStringLiteral("x"), QStringLiteral("0.5"))
-        .setAttribute(QStringLiteral("y"), QStringLiteral("0.5"))
-        .setAttribute(QStringLiteral("z"), QStringLiteral("0.5"))
-        .endElement()
-        .endElement();
-    if (!writeChannelTree(db, document))
+    kept.attributes(Owner::Module, 0);
+    if (!after(Owner::Module, ""))
+        return false;
+    // A file's own body (its sizes) stands where the file had it; without one, the default.
+    if (!kept.index().hasElement(Owner::Module, 0, QStringLiteral("Body"))) {
+        document.startElement(QStringLiteral("Body"))
+            .startElement(QStringLiteral("Size"))
+            .setAttribute(QStringLiteral("x"), QStringLiteral("0.5"))
+            .setAttribute(QStringLiteral("y"), QStringLiteral("0.5"))
+            .setAttribute(QStringLiteral("z"), QStringLiteral("0.5"))
+            .endElement()
+            .endElement();
+    }
+    if (!writeChannelTree(db, document, kept) || !kept.remaining(Owner::Module, 0))
         return false;
     document.endElement(); // Module
+    if (!after(Owner::Modules, "module") || !kept.remaining(Owner::Modules, 0))
+        return false;
     document.endElement(); // Modules
+    if (!after(Owner::FixtureType, "modules"))
+        return false;
 
-    document.startElement(QStringLiteral("Instances"))
-        .setAttribute(QStringLiteral("index"), QStringLiteral("1"));
-    document.startElement(QStringLiteral("Instance"))
-        .setAttribute(QStringLiteral("index"), QStringLiteral("0"))
-        .setAttribute(QStringLiteral("module_index"), QStringLiteral("0"))
-        .endElement()
-        .endElement();
+    // A file's own instances stand where the file had them; without them, the one instance of
+    // the one module.
+    if (!kept.index().hasElement(Owner::FixtureType, 0, QStringLiteral("Instances"))) {
+        document.startElement(QStringLiteral("Instances"))
+            .setAttribute(QStringLiteral("index"), QStringLiteral("1"));
+        document.startElement(QStringLiteral("Instance"))
+            .setAttribute(QStringLiteral("index"), QStringLiteral("0"))
+            .setAttribute(QStringLiteral("module_index"), QStringLiteral("0"))
+            .endElement()
+            .endElement();
+    }
 
     document.startElement(QStringLiteral("Wheels"))
         .setAttribute(QStringLiteral("index"), QStringLiteral("2"));
-    if (!writeWheels(db, document))
+    kept.attributes(Owner::Wheels, 0);
+    if (!after(Owner::Wheels, "") || !writeWheels(db, document, kept)
+        || !kept.remaining(Owner::Wheels, 0))
         return false;
     document.endElement(); // Wheels
+    if (!after(Owner::FixtureType, "wheels") || !kept.remaining(Owner::FixtureType, 0))
+        return false;
     document.endElement(); // FixtureType
+    if (!after(Owner::Document, "fixturetype") || !kept.remaining(Owner::Document, 0))
+        return false;
     document.endElement(); // ORVO
     return true;
 }

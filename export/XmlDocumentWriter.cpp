@@ -47,8 +47,14 @@ XmlDocumentWriter &XmlDocumentWriter::setAttribute(const QString &name, const QS
 
 XmlDocumentWriter &XmlDocumentWriter::setText(const QString &text)
 {
-    if (m_hasPending)
+    if (m_hasPending) {
         m_pending.text = text;
+    } else if (m_depth > 0) {
+        // Text after a child (an element kept from a file with mixed content) goes where it
+        // stood.
+        for (QXmlStreamWriter *writer : m_writers)
+            writer->writeCharacters(text);
+    }
     return *this;
 }
 

@@ -33,7 +33,8 @@ public:
     // An attribute of the element started last; setting one that is already there replaces
     // its value in place. Only before the element's text and children.
     XmlDocumentWriter &setAttribute(const QString &name, const QString &value);
-    // The text of the element started last, before its children.
+    // The text of the element started last, before its children; after a child, text where
+    // it stands.
     XmlDocumentWriter &setText(const QString &text);
     // Ends the element open now.
     XmlDocumentWriter &endElement();

@@ -7,8 +7,11 @@
 #include "edit/FixtureDocument.h"
 
 #include <QBuffer>
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <array>
@@ -54,6 +57,50 @@ GivenNumber wholeNumber(const QString &text)
 QString attribute(const QXmlStreamAttributes &attributes, QLatin1String name)
 {
     return attributes.value(name).toString();
+}
+
+// The attributes the editor reads (or writes itself) on each element it reads; every other
+// attribute is kept and written back after them.
+bool isModelledAttribute(Kept::Owner owner, QStringView name)
+{
+    static const QHash<int, QSet<QString>> modelled = [] {
+        const auto set = [](std::initializer_list<const char *> names) {
+            QSet<QString> out;
+            for (const char *attribute : names)
+                out.insert(QLatin1String(attribute));
+            return out;
+        };
+        QHash<int, QSet<QString>> byOwner;
+        byOwner.insert(
+            int(Kept::Owner::Document), set({"major_vers", "minor_vers", "stream_vers"}));
+        byOwner.insert(int(Kept::Owner::FixtureType), set({"index", "name", "mode"}));
+        byOwner.insert(int(Kept::Owner::InfoItems), {});
+        byOwner.insert(int(Kept::Owner::Modules), set({"index"}));
+        byOwner.insert(int(Kept::Owner::Module),
+            set({"index", "class", "beamtype", "beam_angle", "beam_intensity"}));
+        byOwner.insert(int(Kept::Owner::Channel),
+            set({"index", "attribute", "feature", "preset", "part", "coarse", "fine", "default",
+                "highlight_value"}));
+        byOwner.insert(int(Kept::Owner::Function),
+            set({"index", "from", "to", "physfrom", "physto", "min_dmx_24", "max_dmx_24", "wheel",
+                "subattribute", "attribute", "feature", "preset"}));
+        byOwner.insert(int(Kept::Owner::Set),
+            set({"index", "name", "from_dmx", "to_dmx", "slot_index", "slot_from", "slot_to",
+                "auto_create"}));
+        byOwner.insert(int(Kept::Owner::Wheels), set({"index"}));
+        byOwner.insert(int(Kept::Owner::Wheel),
+            set({"index", "subattribute", "attribute", "feature", "preset"}));
+        byOwner.insert(int(Kept::Owner::Slot), set({"index", "media_name", "r", "g", "b"}));
+        return byOwner;
+    }();
+    return modelled.value(int(owner)).contains(name.toString());
+}
+
+// The editor's own line among a file's notes: the export adds it again after them.
+bool isOwnNote(const QString &xml)
+{
+    return xml.startsWith(QLatin1String("<Info>Created using Rigwright version "))
+        && xml.endsWith(QLatin1String("</Info>"));
 }
 
 } // namespace
@@ -105,9 +152,15 @@ bool XmlReadFixtureTypes::parse(QIODevice *device)
     int elementsSinceCall = 0;
     while (!xml.atEnd() && !writes.failed()) {
         switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement:
+        case QXmlStreamReader::StartElement: {
             flushText();
-            startElement(xml.name().toString(), xml.attributes());
+            const QString name = xml.name().toString();
+            if (!readsElement(name)) {
+                keepWholeElement(xml);
+                break;
+            }
+            startElement(name, xml.attributes());
+            enterElement(name, xml);
             if (m_progress && ++elementsSinceCall >= m_elementsBetweenCalls) {
                 elementsSinceCall = 0;
                 // The screen changes with the channel: loading the sets of a channel still
@@ -118,9 +171,12 @@ bool XmlReadFixtureTypes::parse(QIODevice *device)
                 m_progress(device ? device->pos() : 0, totalBytes);
             }
             break;
+        }
         case QXmlStreamReader::EndElement:
             flushText();
             Event_EndElement(xml.name().toString());
+            if (!m_open.empty())
+                m_open.pop_back();
             break;
         case QXmlStreamReader::Characters:
             pendingText += xml.text();
@@ -147,6 +203,138 @@ bool XmlReadFixtureTypes::parse(QIODevice *device)
     return ok;
 }
 
+bool XmlReadFixtureTypes::readsElement(const QString &name) const
+{
+    // The root is read whatever its name; below it, the elements the editor models, wherever
+    // they stand (a set after its function's end tag is still a set).
+    if (m_open.empty())
+        return true;
+    static const QSet<QString> read = [] {
+        QSet<QString> names;
+        for (const char *element : {"fixturetype", "modules", "module", "channeltype",
+                 "channelfunction", "channelset", "wheels", "wheel", "slot", "infoitems",
+                 "short_name", "manufacturer", "short_manufacturer"})
+            names.insert(QLatin1String(element));
+        return names;
+    }();
+    const QString lower = name.toLower();
+    // The root's Info is the stamp of the program that wrote the file, which the export
+    // writes anew; an Info anywhere else is a note of the file's, kept.
+    return read.contains(lower) || (lower == QLatin1String("info") && m_open.size() == 1);
+}
+
+void XmlReadFixtureTypes::enterElement(const QString &name, const QXmlStreamReader &xml)
+{
+    OpenElement open;
+    open.owner = true;
+    QString anchor = name.toLower();
+    if (m_open.empty()) {
+        open.kind = Kept::Owner::Document;
+    } else if (isElement(name, QLatin1String("FixtureType"))) {
+        open.kind = Kept::Owner::FixtureType;
+    } else if (isElement(name, QLatin1String("InfoItems"))) {
+        open.kind = Kept::Owner::InfoItems;
+    } else if (isElement(name, QLatin1String("Modules"))) {
+        open.kind = Kept::Owner::Modules;
+    } else if (isElement(name, QLatin1String("Module"))) {
+        open.kind = Kept::Owner::Module;
+    } else if (isElement(name, QLatin1String("ChannelType"))) {
+        open.kind = Kept::Owner::Channel;
+        open.id = ACTUAL_UID;
+    } else if (isElement(name, QLatin1String("ChannelFunction"))) {
+        open.kind = Kept::Owner::Function;
+        open.id = CHANNELFUNCTION_ID.value_or(0);
+    } else if (isElement(name, QLatin1String("ChannelSet"))) {
+        open.kind = Kept::Owner::Set;
+        open.id = CHANNELSET_ID.value_or(0);
+    } else if (isElement(name, QLatin1String("Wheels"))) {
+        open.kind = Kept::Owner::Wheels;
+    } else if (isElement(name, QLatin1String("Wheel"))) {
+        open.kind = Kept::Owner::Wheel;
+        open.id = m_wheelId;
+    } else if (isElement(name, QLatin1String("Slot"))) {
+        open.kind = Kept::Owner::Slot;
+        open.id = m_slotId;
+    } else {
+        open.owner = false;
+    }
+    if (open.owner && open.id != 0)
+        anchor = QString::number(open.id);
+    // What the parent keeps after this element is written after it.
+    if (!m_open.empty())
+        m_open.back().anchor = anchor;
+    if (open.owner) {
+        SqlConnection &db = m_document.connection();
+        for (const QXmlStreamNamespaceDeclaration &declaration : xml.namespaceDeclarations()) {
+            const QString prefix = declaration.prefix().toString();
+            Kept::keepAttribute(db, open.kind, open.id, m_keptOrder++,
+                prefix.isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + prefix,
+                declaration.namespaceUri().toString());
+        }
+        // The export writes a set's auto_create with its wheel slot only: a set on no slot
+        // keeps the file's own.
+        const bool onSlot = !xml.attributes().value(QLatin1String("slot_index")).isEmpty();
+        for (const QXmlStreamAttribute &attribute : xml.attributes()) {
+            const bool ownAutoCreate = open.kind == Kept::Owner::Set && !onSlot
+                && attribute.qualifiedName() == QLatin1String("auto_create");
+            if (ownAutoCreate || !isModelledAttribute(open.kind, attribute.qualifiedName())) {
+                Kept::keepAttribute(db, open.kind, open.id, m_keptOrder++,
+                    attribute.qualifiedName().toString(), attribute.value().toString());
+            }
+        }
+    }
+    m_open.push_back(open);
+}
+
+void XmlReadFixtureTypes::keepWholeElement(QXmlStreamReader &xml)
+{
+    const QString name = xml.qualifiedName().toString();
+    QString text;
+    QXmlStreamWriter out(&text);
+    int depth = 0;
+    int elementsSinceCall = 0;
+    while (!xml.hasError()) {
+        switch (xml.tokenType()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            out.writeCurrentToken(xml);
+            // A 3D model may be most of the file: the window keeps showing progress.
+            if (m_progress && ++elementsSinceCall >= m_elementsBetweenCalls * 20) {
+                elementsSinceCall = 0;
+                m_progress(xml.device() ? xml.device()->pos() : 0,
+                    xml.device() ? xml.device()->size() : 0);
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            out.writeCurrentToken(xml);
+            break;
+        case QXmlStreamReader::Characters:
+            // The indentation between elements is the writer's to make.
+            if (!xml.isWhitespace())
+                out.writeCurrentToken(xml);
+            break;
+        default:
+            // Comments and processing instructions are not kept.
+            break;
+        }
+        if (depth == 0 || xml.atEnd())
+            break;
+        xml.readNext();
+    }
+    // An element cut off by an error is not kept: the import reports the error.
+    if (xml.hasError() || depth != 0)
+        return;
+    const auto owner = std::find_if(
+        m_open.rbegin(), m_open.rend(), [](const OpenElement &open) { return open.owner; });
+    if (owner == m_open.rend())
+        return;
+    if (owner->kind == Kept::Owner::InfoItems && isOwnNote(text))
+        return;
+    Kept::keepElement(
+        m_document.connection(), owner->kind, owner->id, m_keptOrder++, owner->anchor, name, text);
+}
+
 void XmlReadFixtureTypes::finishRead()
 {
     // The last function and channel are complete when their elements ended; one cut off by an
@@ -156,6 +344,8 @@ void XmlReadFixtureTypes::finishRead()
         clearChannelFunction();
         storeChannelWithoutFunctions();
     }
+    // What was kept for a function or set the reader did not store would never be written.
+    Kept::forgetWhatNoElementHas(m_document.connection());
     showChannelBeingRead();
 }
 
@@ -235,10 +425,15 @@ void XmlReadFixtureTypes::startElement(const QString &name, const QXmlStreamAttr
         zChannelSetExists = false;
     } else if (isElement(name, QLatin1String("ChannelSet"))) {
         CHANNELSET_NAME = value("name");
+        // The set's identity from its start, so that what the file keeps with it is filed
+        // under it.
+        CHANNELSET_ID = m_document.newIdentity();
         CHANNELSET_FROM_DMX = wholeNumber(value("from_dmx"));
         CHANNELSET_TO_DMX = wholeNumber(value("to_dmx"));
         CHANNELSET_SLOT_FROM = value("slot_from");
         CHANNELSET_SLOT_TO = value("slot_to");
+        CHANNELSET_AUTO_CREATE
+            = value("auto_create").compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
         // The file counts wheel slots from 0, the tables from 1; "-" marks a set on no slot.
         const QString slotIndex = value("slot_index");
         if (slotIndex.isEmpty()) {
@@ -249,12 +444,14 @@ void XmlReadFixtureTypes::startElement(const QString &name, const QXmlStreamAttr
         }
         zChannelSetExists = true;
     } else if (isElement(name, QLatin1String("Wheel"))) {
+        m_wheelId = m_document.newIdentity();
         WHEEL_INDEX = value("index");
         WHEEL_SUBATTRIBUTE = value("subattribute");
         WHEEL_ATTRIBUTE = value("attribute");
         WHEEL_FEATURE = value("feature");
         WHEEL_PRESET = value("preset");
     } else if (isElement(name, QLatin1String("Slot"))) {
+        m_slotId = m_document.newIdentity();
         WHEELSLOT_INDEX = value("index");
         WHEELSLOT_MEDIA_NAME = value("media_name");
         WHEELSLOT_R = value("r");
@@ -371,7 +568,9 @@ void XmlReadFixtureTypes::storeChannelRow(
         ++m_nextSet;
     record.CHANNELSET_NAME = setName;
     record.CHANNELSET_SLOT_INDEX = slotIndex;
-    record.CHANNELSET_ID = m_document.newIdentity();
+    // A set read has its identity from its start; a placeholder takes one of its own.
+    if (!record.CHANNELSET_ID)
+        record.CHANNELSET_ID = m_document.newIdentity();
     // The list position is left to the next stamping.
     record.insert(m_document.connection());
     m_channelHasRecords = true;
@@ -430,11 +629,19 @@ void XmlReadFixtureTypes::storeChannelWithoutFunctions()
 
 void XmlReadFixtureTypes::storeWheelSlot()
 {
-    static const QString sql = Schema::insertStatement(Schema::kWheelTable, Schema::kWheelColumns);
-    // In the order of Schema::kWheelColumns.
+    static const QString sql = [] {
+        std::array<const char *, Schema::kWheelColumns.size() + 2> columns {};
+        std::copy(Schema::kWheelColumns.cbegin(), Schema::kWheelColumns.cend(), columns.begin());
+        std::copy(Schema::kWheelIdentityColumns.cbegin(), Schema::kWheelIdentityColumns.cend(),
+            columns.begin() + Schema::kWheelColumns.size());
+        return Schema::insertStatement(Schema::kWheelTable, columns);
+    }();
+    // In the order of Schema::kWheelColumns, then the identities.
     guardedWrite(m_document.connection(), sql,
         {WHEEL_INDEX, WHEEL_SUBATTRIBUTE, WHEEL_ATTRIBUTE, WHEEL_FEATURE, WHEEL_PRESET,
-            WHEELSLOT_INDEX, WHEELSLOT_R, WHEELSLOT_G, WHEELSLOT_B, WHEELSLOT_MEDIA_NAME});
+            WHEELSLOT_INDEX, WHEELSLOT_R, WHEELSLOT_G, WHEELSLOT_B, WHEELSLOT_MEDIA_NAME,
+            m_wheelId ? QVariant(m_wheelId) : QVariant(),
+            m_slotId ? QVariant(m_slotId) : QVariant()});
 }
 
 void XmlReadFixtureTypes::clearChannelFunction()
@@ -460,4 +667,6 @@ void XmlReadFixtureTypes::clearChannelSet()
     CHANNELSET_SLOT_INDEX.reset();
     CHANNELSET_SLOT_FROM.clear();
     CHANNELSET_SLOT_TO.clear();
+    CHANNELSET_ID.reset();
+    CHANNELSET_AUTO_CREATE = true;
 }

@@ -1,16 +1,19 @@
 #pragma once
 
 #include "db/ChannelRecord.h"
+#include "db/KeptFromFile.h"
 
 #include <QString>
 #include <QXmlStreamAttributes>
 
 #include <functional>
+#include <vector>
 
 class FixtureDocument;
 class ListTable;
 class QByteArray;
 class QIODevice;
+class QXmlStreamReader;
 
 // Rebuilds a fixture type from a fixture-type file while the file streams past: header values
 // go into the document, one row per channel into the DMX channel list (Output) and every
@@ -67,7 +70,8 @@ public:
     bool zChannelSetExists = false;
 
     // The channel, function and set being read are the inherited record's fields.
-    // CHANNELSET_AUTO_CREATE is never filled here (ticked).
+    // CHANNELSET_AUTO_CREATE is cleared by auto_create="false" (any letter case), ticked
+    // otherwise.
 
     QString WHEEL_INDEX;
     QString WHEEL_SUBATTRIBUTE;
@@ -82,6 +86,24 @@ public:
     QString WHEELSLOT_B;
 
 private:
+    // An element the reader reads (not kept whole), open while its children are read: what it
+    // keeps its unmodelled attributes and elements under, and the written child read last.
+    struct OpenElement
+    {
+        bool owner = false;
+        Kept::Owner kind = Kept::Owner::Document;
+        qint64 id = 0;
+        QString anchor;
+    };
+    // Whether an element named `name` at this depth is read; any other is kept whole.
+    bool readsElement(const QString &name) const;
+    // After startElement(): notes the element as open, its place under its parent, and keeps
+    // the attributes the editor does not model.
+    void enterElement(const QString &name, const QXmlStreamReader &xml);
+    // Keeps the element the reader stands on, with everything in it, as XML text under the
+    // innermost open owner, and reads on to its end.
+    void keepWholeElement(QXmlStreamReader &xml);
+
     void startChannelType(const QXmlStreamAttributes &attributes);
     void startModule(const QXmlStreamAttributes &attributes);
     void storeFunction();
@@ -117,4 +139,10 @@ private:
     int m_nextSet = 0;
     // The element of the current function has ended; it is stored when it is complete.
     bool m_functionEnded = false;
+    // The elements open now, the root first, and the place in the file of the next thing kept.
+    std::vector<OpenElement> m_open;
+    qint64 m_keptOrder = 0;
+    // The identities of the wheel and slot being read.
+    qint64 m_wheelId = 0;
+    qint64 m_slotId = 0;
 };

@@ -120,6 +120,25 @@ CREATE TABLE wheel_table (
     WHEEL_SLOT_MEDIA_RED   INTEGER,
     WHEEL_SLOT_MEDIA_GREEN INTEGER,
     WHEEL_SLOT_MEDIA_BLUE  INTEGER,
-    WHEEL_SLOT_MEDIA_NAME  TEXT
+    WHEEL_SLOT_MEDIA_NAME  TEXT,
+    -- What a wheel and a slot read from a file are, for what the file kept with them.
+    WHEEL_ID               INTEGER,
+    WHEEL_SLOT_ID          INTEGER
 );
 CREATE INDEX wheel_subattribute ON wheel_table (WHEEL_SUBATTRIBUTE, WHEEL_SLOT_INDEX);
+
+-- What a fixture file carried that the editor does not model, kept with the element it came
+-- with so that the export writes it back: an attribute (KEPT_ANCHOR NULL), or a whole element
+-- as XML text after the written child it followed in the file (KEPT_ANCHOR; empty before the
+-- first). The owner is the kind of element and its identity: a channel's UID, a function's or
+-- set's identity, a wheel's or slot's; 0 for the elements a file has one of. KEPT_ORDER is the
+-- file's order.
+CREATE TABLE kept_table (
+    KEPT_OWNER    INTEGER,
+    KEPT_OWNER_ID INTEGER,
+    KEPT_ORDER    INTEGER,
+    KEPT_ANCHOR   TEXT,
+    KEPT_NAME     TEXT,
+    KEPT_VALUE    TEXT
+);
+CREATE INDEX kept_owner ON kept_table (KEPT_OWNER, KEPT_OWNER_ID, KEPT_ORDER);

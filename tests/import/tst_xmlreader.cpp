@@ -371,9 +371,10 @@ void TestXmlReader::functionsSetsAndPlaceholders()
         u"COLOR1_SEL"_s, u"COLOR1"_s, u"COLOR"_s, u"COLOR"_s};
     const QStringList spin = {u"1"_s, u"4"_s, u"5"_s, u"100"_s, u"199"_s, u"6"_s, u"7"_s,
         u"COLOR1_SPIN"_s, u"COLOR1"_s, u"COLOR"_s, u"COLOR"_s};
-    // Set columns, then auto-create (ticked: empty), the break flag and the list position.
-    const QStringList red
-        = {u"0"_s, u"Red"_s, u"0"_s, u"9"_s, u"2"_s, u"-0.50"_s, u"0"_s, u""_s, u"yes"_s, u"0"_s};
+    // Set columns, then auto-create (the file's "false" clears it; ticked: empty), the break
+    // flag and the list position.
+    const QStringList red = {
+        u"0"_s, u"Red"_s, u"0"_s, u"9"_s, u"2"_s, u"-0.50"_s, u"0"_s, u"false"_s, u"yes"_s, u"0"_s};
     const QStringList blue
         = {u"1"_s, u"Blue"_s, u"10"_s, u"19"_s, u"-"_s, u""_s, u""_s, u""_s, u"yes"_s, u"0"_s};
     const QStringList placeholder

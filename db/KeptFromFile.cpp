@@ -1,0 +1,115 @@
+#include "KeptFromFile.h"
+
+#include "GuardedSql.h"
+#include "Schema.h"
+#include "SqlConnection.h"
+
+namespace Kept {
+
+void keepAttribute(SqlConnection &db, Owner owner, qint64 ownerId, qint64 order,
+    const QString &name, const QString &value)
+{
+    static const QString sql = Schema::insertStatement(Schema::kKeptTable, Schema::kKeptColumns);
+    // An attribute has no anchor: it is written with its element's own.
+    guardedWrite(db, sql, {static_cast<int>(owner), ownerId, order, QVariant(), name, value});
+}
+
+void keepElement(SqlConnection &db, Owner owner, qint64 ownerId, qint64 order,
+    const QString &anchor, const QString &name, const QString &xml)
+{
+    static const QString sql = Schema::insertStatement(Schema::kKeptTable, Schema::kKeptColumns);
+    // The anchor is never NULL for an element: NULL is what tells an attribute.
+    guardedWrite(db, sql,
+        {static_cast<int>(owner), ownerId, order, anchor.isNull() ? QStringLiteral("") : anchor,
+            name, xml});
+}
+
+void forgetWhatNoElementHas(SqlConnection &db)
+{
+    guardedWrite(db,
+        QStringLiteral(
+            "DELETE FROM kept_table WHERE "
+            "(KEPT_OWNER = ? AND KEPT_OWNER_ID NOT IN (SELECT ACTUAL_UID FROM channeltype_table "
+            "WHERE ACTUAL_UID IS NOT NULL)) OR "
+            "(KEPT_OWNER = ? AND KEPT_OWNER_ID NOT IN (SELECT CHANNELFUNCTION_ID FROM "
+            "channeltype_table WHERE CHANNELFUNCTION_ID IS NOT NULL)) OR "
+            "(KEPT_OWNER = ? AND KEPT_OWNER_ID NOT IN (SELECT CHANNELSET_ID FROM "
+            "channeltype_table WHERE CHANNELSET_ID IS NOT NULL)) OR "
+            "(KEPT_OWNER = ? AND KEPT_OWNER_ID NOT IN (SELECT WHEEL_ID FROM wheel_table WHERE "
+            "WHEEL_ID IS NOT NULL)) OR "
+            "(KEPT_OWNER = ? AND KEPT_OWNER_ID NOT IN (SELECT WHEEL_SLOT_ID FROM wheel_table "
+            "WHERE WHEEL_SLOT_ID IS NOT NULL))"),
+        {static_cast<int>(Owner::Channel), static_cast<int>(Owner::Function),
+            static_cast<int>(Owner::Set), static_cast<int>(Owner::Wheel),
+            static_cast<int>(Owner::Slot)});
+}
+
+quint64 Index::key(Owner owner, qint64 ownerId)
+{
+    // Identities are far below 2^56.
+    return (quint64(static_cast<int>(owner)) << 56) ^ quint64(ownerId);
+}
+
+bool Index::load(SqlConnection &db)
+{
+    m_items.clear();
+    // The elements' XML stays in the table (a 3D model may be most of the file): it is read
+    // when the element is written.
+    const SqlResult result = guardedReadEach(db,
+        QStringLiteral("SELECT rowid, KEPT_OWNER, KEPT_OWNER_ID, KEPT_ANCHOR IS NOT NULL, "
+                       "KEPT_ANCHOR, KEPT_NAME, CASE WHEN KEPT_ANCHOR IS NULL THEN KEPT_VALUE "
+                       "END FROM kept_table ORDER BY KEPT_ORDER, rowid"),
+        {}, [this](const SqlStatement &row) {
+            Item item;
+            item.rowId = row.integer(0);
+            item.element = row.integer(3) != 0;
+            item.anchor = row.text(4);
+            item.name = row.text(5);
+            item.value = row.text(6);
+            m_items[key(static_cast<Owner>(row.integer(1)), row.integer(2))].append(item);
+            return true;
+        });
+    return result.ok;
+}
+
+QList<Item> Index::attributes(Owner owner, qint64 ownerId) const
+{
+    QList<Item> out;
+    for (const Item &item : m_items.value(key(owner, ownerId))) {
+        if (!item.element)
+            out << item;
+    }
+    return out;
+}
+
+QList<Item> Index::elements(Owner owner, qint64 ownerId) const
+{
+    QList<Item> out;
+    for (const Item &item : m_items.value(key(owner, ownerId))) {
+        if (item.element)
+            out << item;
+    }
+    return out;
+}
+
+bool Index::hasElement(Owner owner, qint64 ownerId, const QString &name) const
+{
+    for (const Item &item : m_items.value(key(owner, ownerId))) {
+        if (item.element && item.name.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString elementXml(SqlConnection &db, qint64 rowId)
+{
+    QString xml;
+    guardedReadEach(db, QStringLiteral("SELECT KEPT_VALUE FROM kept_table WHERE rowid = ?"),
+        {rowId}, [&xml](const SqlStatement &row) {
+            xml = row.text(0);
+            return false;
+        });
+    return xml;
+}
+
+} // namespace Kept
