@@ -1,8 +1,13 @@
 #include "KeptFromFile.h"
 
+#include "ChannelRecord.h"
+#include "FixtureTree.h"
+#include "FunctionRanges.h"
 #include "GuardedSql.h"
 #include "Schema.h"
 #include "SqlConnection.h"
+
+#include <QSet>
 
 namespace Kept {
 
@@ -26,22 +31,58 @@ void keepElement(SqlConnection &db, Owner owner, qint64 ownerId, qint64 order,
 
 void forgetWhatNoElementHas(SqlConnection &db)
 {
-    guardedWrite(db,
-        QStringLiteral(
-            "DELETE FROM kept_table WHERE "
-            "(KEPT_OWNER = ? AND KEPT_OWNER_ID NOT IN (SELECT ACTUAL_UID FROM channeltype_table "
-            "WHERE ACTUAL_UID IS NOT NULL)) OR "
-            "(KEPT_OWNER = ? AND KEPT_OWNER_ID NOT IN (SELECT CHANNELFUNCTION_ID FROM "
-            "channeltype_table WHERE CHANNELFUNCTION_ID IS NOT NULL)) OR "
-            "(KEPT_OWNER = ? AND KEPT_OWNER_ID NOT IN (SELECT CHANNELSET_ID FROM "
-            "channeltype_table WHERE CHANNELSET_ID IS NOT NULL)) OR "
-            "(KEPT_OWNER = ? AND KEPT_OWNER_ID NOT IN (SELECT WHEEL_ID FROM wheel_table WHERE "
-            "WHEEL_ID IS NOT NULL)) OR "
-            "(KEPT_OWNER = ? AND KEPT_OWNER_ID NOT IN (SELECT WHEEL_SLOT_ID FROM wheel_table "
-            "WHERE WHEEL_SLOT_ID IS NOT NULL))"),
+    // What the export writes, found as the export finds it: a set without a range, a function
+    // of a channel written without functions and the like are not written, and neither would
+    // be what they kept.
+    // Most files keep nothing with their channels: nothing to look at then.
+    const SqlRows any = guardedRead(db,
+        QStringLiteral("SELECT 1 FROM kept_table WHERE KEPT_OWNER IN (?, ?, ?, ?, ?) LIMIT 1"),
         {static_cast<int>(Owner::Channel), static_cast<int>(Owner::Function),
             static_cast<int>(Owner::Set), static_cast<int>(Owner::Wheel),
             static_cast<int>(Owner::Slot)});
+    if (!any.ok || any.isEmpty())
+        return;
+    QSet<quint64> written;
+    const auto note = [&written](Owner owner, qint64 id) {
+        written.insert(quint64(static_cast<int>(owner)) << 56 ^ quint64(id));
+    };
+    FixtureTreeSteps steps;
+    steps.channel = [&](const ChannelRecord &r) {
+        note(Owner::Channel, r.ACTUAL_UID);
+        return true;
+    };
+    steps.function = [&](const ChannelRecord &r, const FunctionRanges &) {
+        note(Owner::Function, r.CHANNELFUNCTION_ID.value_or(0));
+        return true;
+    };
+    steps.set = [&](const ChannelRecord &r) { note(Owner::Set, r.CHANNELSET_ID.value_or(0)); };
+    steps.endFunction = [] {};
+    steps.endChannel = [] {};
+    if (!walkFixtureTree(db, steps))
+        return;
+    const SqlRows wheels
+        = guardedRead(db, QStringLiteral("SELECT WHEEL_ID, WHEEL_SLOT_ID FROM wheel_table"));
+    if (!wheels.ok)
+        return;
+    for (const QStringList &row : wheels.rows) {
+        note(Owner::Wheel, row.at(0).toLongLong());
+        note(Owner::Slot, row.at(1).toLongLong());
+    }
+    const SqlRows owners = guardedRead(db,
+        QStringLiteral("SELECT DISTINCT KEPT_OWNER, KEPT_OWNER_ID FROM kept_table "
+                       "WHERE KEPT_OWNER IN (?, ?, ?, ?, ?)"),
+        {static_cast<int>(Owner::Channel), static_cast<int>(Owner::Function),
+            static_cast<int>(Owner::Set), static_cast<int>(Owner::Wheel),
+            static_cast<int>(Owner::Slot)});
+    for (const QStringList &row : owners.rows) {
+        const auto owner = static_cast<Owner>(row.at(0).toInt());
+        const qint64 id = row.at(1).toLongLong();
+        if (!written.contains(quint64(static_cast<int>(owner)) << 56 ^ quint64(id))) {
+            guardedWrite(db,
+                QStringLiteral("DELETE FROM kept_table WHERE KEPT_OWNER = ? AND KEPT_OWNER_ID = ?"),
+                {static_cast<int>(owner), id});
+        }
+    }
 }
 
 quint64 Index::key(Owner owner, qint64 ownerId)

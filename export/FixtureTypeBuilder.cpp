@@ -14,6 +14,8 @@
 #include <QSet>
 #include <QXmlStreamReader>
 
+#include <utility>
+
 namespace {
 
 enum WheelColumn : int {
@@ -117,8 +119,12 @@ private:
         QXmlStreamReader reader(xml);
         // The names are written as they were read, prefixes and all.
         reader.setNamespaceProcessing(false);
+        QString run;
         while (!reader.atEnd()) {
-            switch (reader.readNext()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token != QXmlStreamReader::Characters && !run.isEmpty())
+                m_document.setText(std::exchange(run, {}));
+            switch (token) {
             case QXmlStreamReader::StartElement:
                 m_document.startElement(reader.qualifiedName().toString());
                 for (const QXmlStreamAttribute &attribute : reader.attributes()) {
@@ -127,10 +133,7 @@ private:
                 }
                 break;
             case QXmlStreamReader::EndElement: m_document.endElement(); break;
-            case QXmlStreamReader::Characters:
-                if (!reader.isWhitespace())
-                    m_document.setText(reader.text().toString());
-                break;
+            case QXmlStreamReader::Characters: run += reader.text(); break;
             default: break;
             }
         }
@@ -269,7 +272,10 @@ bool writeWheels(SqlConnection &db, XmlDocumentWriter &document, KeptOutput &kep
         // A wheel is the run of slots stored under one wheel index and sub-attribute. Slot
         // numbers say nothing about where a wheel begins: a file may number its slots from 1,
         // or not at all.
-        if (!previous || row.at(WheelIndex) != previous->at(WheelIndex)
+        // Two wheels read from a file stay two, whatever their indexes.
+        const bool otherWheel = previous && !row.at(WheelId).isEmpty()
+            && !previous->at(WheelId).isEmpty() && row.at(WheelId) != previous->at(WheelId);
+        if (!previous || otherWheel || row.at(WheelIndex) != previous->at(WheelIndex)
             || row.at(WheelSubattribute) != previous->at(WheelSubattribute)) {
             if (previous && !endWheel())
                 return false;

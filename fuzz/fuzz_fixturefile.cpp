@@ -8,7 +8,8 @@
 // An input that is exported is read back and exported again. The second file must be the
 // first byte for byte, under the same name, and the check must give the same verdict on the
 // input and on its export: an export is the normal form of a fixture, so reading it changes
-// nothing. Any other outcome ends the run with abort() and a report on standard error.
+// nothing. What the first read kept of what the editor does not model must be kept again
+// after the second. Any other outcome ends the run with abort() and a report on standard error.
 //
 // An input whose document element is a QLC+ fixture definition goes in as a ".qxf" file, as
 // `rigwright-cli import FILE.qxf` reads it, with its first mode. Its conversion must check clean
@@ -63,7 +64,25 @@ struct Outcome
     QString fileName;
     QByteArray file;
     QStringList messages;
+    // What the read kept that the editor does not model, "owner|kind|name|value" each: an
+    // element's value is its XML. The identities it was kept under are left out: they are
+    // given afresh by every read.
+    QStringList kept;
 };
+
+// The items of `inner` that `outer` lacks, as many times as it lacks them.
+QStringList missingFrom(const QStringList &outer, const QStringList &inner)
+{
+    QHash<QString, int> counts;
+    for (const QString &item : outer)
+        ++counts[item];
+    QStringList missing;
+    for (const QString &item : inner) {
+        if (--counts[item] < 0)
+            missing << item;
+    }
+    return missing;
+}
 
 // The session's folder on tmpfs, removed also when a failed round trip ends the run.
 QTemporaryDir *sessionFolder = nullptr;
@@ -237,6 +256,11 @@ Outcome Session::run(const QString &file, const QString &folder)
             outcome.verdict << QStringLiteral("warning: channel collision");
         if (document.WarningDuplicateAttribute())
             outcome.verdict << QStringLiteral("warning: shared attribute");
+        const SqlRows kept = guardedRead(m_workspace->connection(),
+            QStringLiteral("SELECT KEPT_OWNER, KEPT_ANCHOR IS NULL, KEPT_NAME, KEPT_VALUE "
+                           "FROM kept_table"));
+        for (const QStringList &row : kept.rows)
+            outcome.kept << row.join(u'|');
 
         // `import` exports whatever the check says, into the folder it was given.
         XmlWriteFixtureType writer(*m_workspace);
@@ -367,6 +391,13 @@ void Session::check(const QByteArray &input)
         fail("the export read back exports under another name", input, first, &second);
     if (second.file != first.file)
         fail("the export read back exports different bytes", input, first, &second);
+    // The second read may keep more (the body and instances the export wrote for a file
+    // without them), never less.
+    if (const QStringList lost = missingFrom(second.kept, first.kept); !lost.isEmpty()) {
+        Outcome shown = second;
+        shown.messages << QStringLiteral("kept by the first read only: ") + lost.join(u'\n');
+        fail("the export read back loses what the input kept", input, first, &shown);
+    }
     m_current.clear();
 }
 

@@ -128,6 +128,8 @@ bool XmlReadFixtureTypes::parse(QIODevice *device)
 {
     m_errorString.clear();
     QXmlStreamReader xml(device);
+    // Names are read as the file spells them: what is kept goes back with its own prefixes.
+    xml.setNamespaceProcessing(false);
     const qint64 totalBytes = device ? device->size() : 0;
     // One transaction for the whole file: a failing insert is still undone on its own and
     // reported, the others stay. Inside the import command's transaction it is part of that
@@ -264,26 +266,44 @@ void XmlReadFixtureTypes::enterElement(const QString &name, const QXmlStreamRead
     if (!m_open.empty())
         m_open.back().anchor = anchor;
     if (open.owner) {
-        SqlConnection &db = m_document.connection();
-        for (const QXmlStreamNamespaceDeclaration &declaration : xml.namespaceDeclarations()) {
-            const QString prefix = declaration.prefix().toString();
-            Kept::keepAttribute(db, open.kind, open.id, m_keptOrder++,
-                prefix.isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + prefix,
-                declaration.namespaceUri().toString());
-        }
         // The export writes a set's auto_create with its wheel slot only: a set on no slot
         // keeps the file's own.
         const bool onSlot = !xml.attributes().value(QLatin1String("slot_index")).isEmpty();
         for (const QXmlStreamAttribute &attribute : xml.attributes()) {
             const bool ownAutoCreate = open.kind == Kept::Owner::Set && !onSlot
                 && attribute.qualifiedName() == QLatin1String("auto_create");
-            if (ownAutoCreate || !isModelledAttribute(open.kind, attribute.qualifiedName())) {
-                Kept::keepAttribute(db, open.kind, open.id, m_keptOrder++,
-                    attribute.qualifiedName().toString(), attribute.value().toString());
-            }
+            // The name the export gives a module when the file gives none.
+            const bool defaultName = open.kind == Kept::Owner::Module
+                && attribute.qualifiedName() == QLatin1String("name")
+                && attribute.value() == QLatin1String("Main Module");
+            if (defaultName)
+                continue;
+            if (ownAutoCreate || !isModelledAttribute(open.kind, attribute.qualifiedName()))
+                keepAttribute(
+                    open, attribute.qualifiedName().toString(), attribute.value().toString());
         }
     }
     m_open.push_back(open);
+}
+
+void XmlReadFixtureTypes::keepAttribute(
+    const OpenElement &open, const QString &name, const QString &value)
+{
+    SqlConnection &db = m_document.connection();
+    // The file has one element of this kind for the editor (a second FixtureType or Module is
+    // read into the first): its attribute is written once, with the value read last.
+    if (open.id == 0) {
+        const QString key = QString::number(static_cast<int>(open.kind)) + u' ' + name;
+        if (m_singleAttributes.contains(key)) {
+            guardedWrite(db,
+                QStringLiteral("UPDATE kept_table SET KEPT_VALUE = ? WHERE KEPT_OWNER = ? AND "
+                               "KEPT_OWNER_ID = 0 AND KEPT_ANCHOR IS NULL AND KEPT_NAME = ?"),
+                {value, static_cast<int>(open.kind), name});
+            return;
+        }
+        m_singleAttributes.insert(key);
+    }
+    Kept::keepAttribute(db, open.kind, open.id, m_keptOrder++, name, value);
 }
 
 void XmlReadFixtureTypes::keepWholeElement(QXmlStreamReader &xml)
@@ -293,11 +313,26 @@ void XmlReadFixtureTypes::keepWholeElement(QXmlStreamReader &xml)
     QXmlStreamWriter out(&text);
     int depth = 0;
     int elementsSinceCall = 0;
+    // Character data comes in pieces (entity references, CDATA): a run between two tags is
+    // kept whole unless all of it is the indentation between elements, the writer's to make.
+    QString run;
+    const auto flushRun = [&] {
+        if (!run.trimmed().isEmpty())
+            out.writeCharacters(run);
+        run.clear();
+    };
     while (!xml.hasError()) {
+        if (xml.tokenType() != QXmlStreamReader::Characters)
+            flushRun();
         switch (xml.tokenType()) {
         case QXmlStreamReader::StartElement:
             ++depth;
-            out.writeCurrentToken(xml);
+            // As the file spells it: prefixes, and namespace declarations as attributes.
+            out.writeStartElement(xml.qualifiedName().toString());
+            for (const QXmlStreamAttribute &attribute : xml.attributes()) {
+                out.writeAttribute(
+                    attribute.qualifiedName().toString(), attribute.value().toString());
+            }
             // A 3D model may be most of the file: the window keeps showing progress.
             if (m_progress && ++elementsSinceCall >= m_elementsBetweenCalls * 20) {
                 elementsSinceCall = 0;
@@ -307,13 +342,9 @@ void XmlReadFixtureTypes::keepWholeElement(QXmlStreamReader &xml)
             break;
         case QXmlStreamReader::EndElement:
             --depth;
-            out.writeCurrentToken(xml);
+            out.writeEndElement();
             break;
-        case QXmlStreamReader::Characters:
-            // The indentation between elements is the writer's to make.
-            if (!xml.isWhitespace())
-                out.writeCurrentToken(xml);
-            break;
+        case QXmlStreamReader::Characters: run += xml.text(); break;
         default:
             // Comments and processing instructions are not kept.
             break;

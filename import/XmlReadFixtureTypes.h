@@ -3,6 +3,7 @@
 #include "db/ChannelRecord.h"
 #include "db/KeptFromFile.h"
 
+#include <QSet>
 #include <QString>
 #include <QXmlStreamAttributes>
 
@@ -103,6 +104,7 @@ private:
     // Keeps the element the reader stands on, with everything in it, as XML text under the
     // innermost open owner, and reads on to its end.
     void keepWholeElement(QXmlStreamReader &xml);
+    void keepAttribute(const OpenElement &open, const QString &name, const QString &value);
 
     void startChannelType(const QXmlStreamAttributes &attributes);
     void startModule(const QXmlStreamAttributes &attributes);
@@ -142,6 +144,8 @@ private:
     // The elements open now, the root first, and the place in the file of the next thing kept.
     std::vector<OpenElement> m_open;
     qint64 m_keptOrder = 0;
+    // The attributes kept for the elements a fixture has one of, as "owner name".
+    QSet<QString> m_singleAttributes;
     // The identities of the wheel and slot being read.
     qint64 m_wheelId = 0;
     qint64 m_slotId = 0;

@@ -118,6 +118,8 @@ private slots:
     void editsChangeOnlyWhatTheyName();
     void undoBringsBackWhatADeletionTook();
     void nothingIsKeptForWhatTheReaderDrops();
+    void secondReadKeepsWhatTheFirstKept_data();
+    void secondReadKeepsWhatTheFirstKept();
 
 private:
     FixtureDocument &doc() { return m_editor->document(); }
@@ -128,6 +130,16 @@ private:
     void select(const QString &attribute)
     {
         selectAfresh(doc().ListBoxDMXChannels(), rowOf(attribute));
+    }
+
+    // What the working copy keeps, "owner|kind|name|value" each, without the identities.
+    QStringList kept()
+    {
+        QStringList items = column(m_editor->connection(),
+            u"SELECT KEPT_OWNER || '|' || (KEPT_ANCHOR IS NULL) || '|' || KEPT_NAME || '|' || "
+            "KEPT_VALUE FROM kept_table"_s);
+        items.sort();
+        return items;
     }
 
     std::unique_ptr<EditorFixture> m_editor;
@@ -291,6 +303,55 @@ void TestKeptFromFile::nothingIsKeptForWhatTheReaderDrops()
                  u"SELECT count(*) FROM kept_table WHERE KEPT_OWNER IN (6, 7)"_s),
         u"0"_s);
     QVERIFY(linesWith(outline(m_editor->exported()), u"Ghost"_s).isEmpty());
+}
+
+void TestKeptFromFile::secondReadKeepsWhatTheFirstKept_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("kept");
+    const auto fixture = [](const char *inside) -> QByteArray {
+        return QByteArray(R"(<ORVO><FixtureType name="K" mode="1"><Modules><Module>)") + inside
+            + "</Module></Modules></FixtureType></ORVO>";
+    };
+    QTest::newRow("two fixture types give the one their attributes, the last value winning")
+        << QByteArray(R"(<ORVO><FixtureType name="A" mode="1" tag="first"/>
+               <FixtureType name="B" mode="1" tag="second"/></ORVO>)")
+        << QStringList {u"1|1|tag|second"_s};
+    QTest::newRow("two wheels of one index stay two") << QByteArray(
+        R"(<ORVO><FixtureType name="W" mode="1"><Wheels>
+               <Wheel index="0" subattribute="GOBO1" note="a"><Slot index="0"/></Wheel>
+               <Wheel index="0" subattribute="GOBO1" note="b"><Slot index="1"/></Wheel>
+               </Wheels></FixtureType></ORVO>)") << QStringList {u"9|1|note|a"_s, u"9|1|note|b"_s};
+    QTest::newRow("mixed content and character data")
+        << fixture(
+               R"(<ChannelType attribute="DIM" coarse="1"><Note>a &amp; <b>b</b> c<![CDATA[<d>]]></Note></ChannelType>)")
+        << QStringList {u"5|0|Note|<Note>a &amp; <b>b</b> c&lt;d&gt;</Note>"_s};
+    QTest::newRow("a set without a range is not written, nor what it kept") << fixture(
+        R"(<ChannelType attribute="DIM" coarse="1"><ChannelFunction subattribute="DIM"
+               attribute="DIM" min_dmx_24="0" max_dmx_24="16777215"><ChannelSet name="none" hint="x"/>
+               </ChannelFunction></ChannelType>)") << QStringList {};
+    QTest::newRow("namespaced attributes and elements")
+        << QByteArray(R"(<ORVO xmlns:x="urn:x"><FixtureType name="N" mode="1" x:tag="t">
+               <x:Extra x:a="1"/></FixtureType></ORVO>)")
+        << QStringList {
+               u"0|1|xmlns:x|urn:x"_s, u"1|0|x:Extra|<x:Extra x:a=\"1\"/>"_s, u"1|1|x:tag|t"_s};
+}
+
+void TestKeptFromFile::secondReadKeepsWhatTheFirstKept()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, kept);
+    QVERIFY(importFixture(m_editor->workspace(), file).ok);
+    QCOMPARE(this->kept(), kept);
+    const QByteArray first = m_editor->exported();
+    QVERIFY(importFixture(m_editor->workspace(), first).ok);
+    // The export writes a body and instances where the file had none: those are kept too now.
+    QStringList second = this->kept();
+    second.removeIf([](const QString &item) {
+        return item.startsWith(u"4|0|Body|"_s) || item.startsWith(u"1|0|Instances|"_s);
+    });
+    QCOMPARE(second, kept);
+    QCOMPARE(m_editor->exported(), first);
 }
 
 QTEST_GUILESS_MAIN(TestKeptFromFile)
