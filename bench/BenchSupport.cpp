@@ -119,6 +119,21 @@ void writeFixtureFile(QIODevice *device, const BenchFixture &shape)
     xml.writeAttribute(QStringLiteral("class"), QStringLiteral("Headmover"));
     xml.writeAttribute(QStringLiteral("beamtype"), QStringLiteral("Spot"));
     xml.writeAttribute(QStringLiteral("beam_intensity"), QStringLiteral("12000"));
+    if (shape.modelBytes > 0) {
+        xml.writeStartElement(QStringLiteral("Model"));
+        xml.writeAttribute(QStringLiteral("name"), QStringLiteral("body"));
+        xml.writeStartElement(QStringLiteral("Mesh"));
+        const qint64 start = device->pos();
+        for (qint64 v = 0; device->pos() - start < shape.modelBytes; ++v) {
+            xml.writeStartElement(QStringLiteral("Vertex"));
+            xml.writeAttribute(QStringLiteral("x"), QString::number(v % 1000 * 0.001));
+            xml.writeAttribute(QStringLiteral("y"), QString::number(v % 997 * 0.002));
+            xml.writeAttribute(QStringLiteral("z"), QString::number(v % 991 * 0.003));
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+        xml.writeEndElement();
+    }
     int setsWritten = 0;
     for (int c = 0; c < channels; ++c) {
         const int setsHere = (totalSets - setsWritten) / (channels - c);

@@ -28,6 +28,9 @@ struct BenchFixture
     int catalogueChannel = -1;
     // Indented as the export writes files, or on one line.
     bool indented = true;
+    // A 3D model of about this many bytes in the module, before the channels: a part of the
+    // file the editor keeps without modelling it.
+    qint64 modelBytes = 0;
 };
 void writeFixtureFile(QIODevice *device, const BenchFixture &shape);
 QByteArray generateFixtureFile(const BenchFixture &shape);

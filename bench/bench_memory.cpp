@@ -4,10 +4,12 @@
 // through the core code (the path rigwright-cli takes), and the real rigwright-cli for both in
 // one run. The file is written to disk once and never held by the parent.
 //
-//   build/bench/bench_memory [--channels=512] [--sets-per-channel=890] [benchmark flags]
+//   build/bench/bench_memory [--channels=512] [--sets-per-channel=890] [--model-mb=0]
+//                            [benchmark flags]
 //   build/bench/bench_memory [--channels=512] [--sets-per-channel=890] --write-fixture=FILE
 //
 // The second form only writes the generated file, for a look with heaptrack or massif.
+// --model-mb puts a 3D model of that size into the module, which the import keeps whole.
 //
 // Counters: peak_MB (the process's highest resident memory, VmHWM), x_file (peak over the
 // file's size) and, for the in-process cases, start_MB (resident memory when the stage began).
@@ -244,11 +246,13 @@ int main(int argc, char **argv)
 {
     const int channels = intOption(&argc, argv, "--channels", 512);
     const int setsPerChannel = intOption(&argc, argv, "--sets-per-channel", 890);
+    const int modelMegabytes = intOption(&argc, argv, "--model-mb", 0);
     const QString fixtureOut = fixtureOutOption(&argc, argv);
     QCoreApplication app(argc, argv);
     BenchFixture shape;
     shape.channels = channels;
     shape.totalSets = channels * setsPerChannel;
+    shape.modelBytes = qint64(modelMegabytes) * 1024 * 1024;
     if (!fixtureOut.isEmpty()) {
         QFile file(fixtureOut);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
