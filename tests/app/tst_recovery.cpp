@@ -29,7 +29,7 @@ namespace {
 
 const QByteArray kFixture
     = R"(<ORVO><FixtureType name="Spot" short_name="Spot" manufacturer="Acme" mode="1"><Modules><Module>
-   <ChannelType attribute="DIM" coarse="1" default="0"><ChannelFunction subattribute="DIM" attribute="DIM"
+   <ChannelType attribute="DIM" coarse="1" default="0" snap="yes"><ChannelFunction subattribute="DIM" attribute="DIM"
      min_dmx_24="0" max_dmx_24="16777215"><ChannelSet index="0" name="Closed" from_dmx="0" to_dmx="0"/>
      <ChannelSet index="1" name="Open" from_dmx="1" to_dmx="255"/></ChannelFunction></ChannelType>
    <ChannelType attribute="PAN" coarse="2" fine="3"><ChannelFunction subattribute="PAN" attribute="PAN"
@@ -37,7 +37,7 @@ const QByteArray kFixture
    <ChannelType attribute="GOBO1" coarse="4"><ChannelFunction subattribute="GOBO1" attribute="GOBO1"
      min_dmx_24="0" max_dmx_24="16777215"><ChannelSet index="0" name="Open" from_dmx="0" to_dmx="9"/>
      <ChannelSet index="1" name="Dots" from_dmx="10" to_dmx="19"/></ChannelFunction></ChannelType>
-</Module></Modules></FixtureType></ORVO>)";
+</Module></Modules><FixtureMacroCollect><Macro name="Lamp on"/></FixtureMacroCollect></FixtureType></ORVO>)";
 
 // The environment that makes this program the editor that is killed (see main()).
 const char *const kChildDataFolder = "RIGWRIGHT_RECOVERY_CHILD_DATA";
@@ -493,6 +493,9 @@ void TestRecovery::killedEditorIsRestored()
     const QByteArray restored
         = exported(*m_started->workspace, m_install->dataFolder() + u"/restored"_s);
     QVERIFY(!restored.isEmpty());
+    // What the file carried that the editor does not model came through the crash.
+    QVERIFY(restored.contains(R"(snap="yes")"));
+    QVERIFY(restored.contains(R"(<Macro name="Lamp on"/>)"));
 
     // The same work in an editor that was never killed.
     cleanup();
