@@ -156,7 +156,11 @@ void FixtureDocument::setSubAttributeCurrent(const QString &subattribute)
 
 void FixtureDocument::setBeamIntensity(int requested)
 {
-    const int value = qBound(kBeamIntensityMinimum, requested, kBeamIntensityMaximum);
+    setBeamIntensityAsRead(qBound(kBeamIntensityMinimum, requested, kBeamIntensityMaximum));
+}
+
+void FixtureDocument::setBeamIntensityAsRead(int value)
+{
     if (m_beamIntensity == value)
         return;
     m_beamIntensity = value;
@@ -280,7 +284,8 @@ void FixtureDocument::restore(const Snapshot &s)
         m_header[i] = s.header[i];
         emit headerTextChanged(static_cast<HeaderField>(i), m_header[i]);
     }
-    setBeamIntensity(s.beamIntensity);
+    // A file's value outside the slider comes back as it was.
+    setBeamIntensityAsRead(s.beamIntensity);
     for (std::size_t i = 0; i < m_panel.size(); ++i)
         setPanelText(static_cast<PanelField>(i), s.panel[i]);
     setSubAttributeCurrent(s.subAttributeCurrent);

@@ -88,9 +88,11 @@ public:
     // short manufacturer; name, manufacturer and mode refresh the file-name preview.
     void setHeaderText(HeaderField field, const QString &text);
     int beamIntensity() const { return m_beamIntensity; }
-    // Stores the value as the slider holds it, within 5000-20000, so the window and every
-    // export agree whatever number a file held.
+    // Stores a value the technician sets, within the slider's 5000-20000.
     void setBeamIntensity(int value);
+    // The intensity a file gives, kept as it stands even outside the slider's range: the
+    // export writes it back until the technician moves the slider.
+    void setBeamIntensityAsRead(int value);
     // The value a user's move of the intensity slider leaves: the nearest multiple of 1000,
     // halves away from zero.
     static int snappedBeamIntensity(int value);

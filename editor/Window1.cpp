@@ -235,11 +235,12 @@ void Window1::buildHeader(QWidget *content)
         }
         m_edits.setBeamIntensity(snapped);
     });
-    // An imported value is kept as the file gives it; the slider shows it within its range.
+    // A file's value is kept as the file gives it; the slider shows it within its range.
     connect(m_document, &FixtureDocument::beamIntensityChanged, this, [this](int value) {
         const QSignalBlocker blocker(m_slider);
         m_slider->setValue(value);
-        m_sliderLabel->setText(QString::number(m_slider->value()));
+        // The label says what the export writes, a file's value outside the range included.
+        m_sliderLabel->setText(QString::number(value));
     });
     connect(m_document, &FixtureDocument::fileNamePreviewChanged, this, [this] {
         m_fileNameCaption->setVisible(m_document->isFileNamePreviewShown());
@@ -511,11 +512,27 @@ void Window1::bindPopup(QComboBox *popup, int headerField)
     FixtureEdits &edits = m_edits;
     connect(popup, &QComboBox::currentTextChanged, this,
         [&edits, key](const QString &text) { edits.setHeaderText(key, text); });
+    // A value read from a file that is none of the pop-up's entries ("None") is shown as an
+    // entry of its own after them, until the fixture has another value.
+    const int entries = popup->count();
     connect(m_document, &FixtureDocument::headerTextChanged, popup,
-        [popup, key](HeaderField changed, const QString &text) {
-            const int entry = popup->findText(text, Qt::MatchFixedString);
-            if (changed == key && entry >= 0)
-                popup->setCurrentIndex(entry);
+        [popup, key, entries](HeaderField changed, const QString &text) {
+            if (changed != key)
+                return;
+            int entry = popup->findText(text, Qt::MatchFixedString);
+            if (entry >= entries || entry < 0) {
+                const QSignalBlocker blocker(popup);
+                while (popup->count() > entries)
+                    popup->removeItem(entries);
+                if (text.isEmpty())
+                    return;
+                popup->addItem(text);
+                entry = entries;
+            } else if (popup->count() > entries) {
+                const QSignalBlocker blocker(popup);
+                popup->removeItem(entries);
+            }
+            popup->setCurrentIndex(entry);
         });
 }
 

@@ -493,17 +493,30 @@ void XmlReadFixtureTypes::startElement(const QString &name, const QXmlStreamAttr
 
 void XmlReadFixtureTypes::startModule(const QXmlStreamAttributes &attributes)
 {
-    // A name that is no entry of its pop-up leaves the pop-up as it was.
-    const QString moduleClass = entryNamed(
+    // An entry of its pop-up in the pop-up's spelling; any other name ("None") as the file
+    // gives it, which the pop-up shows as an entry of its own and the export writes back. An
+    // empty one leaves the pop-up as it was.
+    const auto popupValue = [](const QStringList &entries, const QString &value) {
+        const QString entry = entryNamed(entries, value);
+        return entry.isEmpty() ? value : entry;
+    };
+    const QString moduleClass = popupValue(
         FixtureDocument::moduleClasses(), attribute(attributes, QLatin1String("class")));
-    if (!moduleClass.isEmpty())
+    if (!moduleClass.trimmed().isEmpty())
         m_document.setHeaderText(HeaderField::FixtureClass, moduleClass);
-    const QString beamType = entryNamed(
+    const QString beamType = popupValue(
         FixtureDocument::beamTypes(), attribute(attributes, QLatin1String("beamtype")));
-    if (!beamType.isEmpty())
+    if (!beamType.trimmed().isEmpty())
         m_document.setHeaderText(HeaderField::BeamType, beamType);
-    m_document.setBeamIntensity(
-        intFromText(attribute(attributes, QLatin1String("beam_intensity"))));
+    // A whole number as the file gives it, even outside the slider's range; anything else (no
+    // value, "123 lm") within the slider, as a number it begins with.
+    const QString intensity = attribute(attributes, QLatin1String("beam_intensity"));
+    bool whole = false;
+    const int value = intensity.trimmed().toInt(&whole);
+    if (whole)
+        m_document.setBeamIntensityAsRead(value);
+    else
+        m_document.setBeamIntensity(intFromText(intensity));
     m_document.setHeaderText(
         HeaderField::BeamAngle, attribute(attributes, QLatin1String("beam_angle")));
 }

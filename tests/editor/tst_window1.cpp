@@ -61,6 +61,7 @@ private slots:
     void lists();
     void headerFields();
     void intensitySlider();
+    void fileValuesOutsideTheControls();
     void zoomMessage_data();
     void zoomMessage();
     void moveSetsDialogPosition();
@@ -278,6 +279,36 @@ void TestWindow1::intensitySlider()
     slider->setValue(14500);
     QCOMPARE(slider->value(), 15000);
     QCOMPARE(m_window->document().beamIntensity(), 15000);
+}
+
+void TestWindow1::fileValuesOutsideTheControls()
+{
+    // A file's class and beam type that are none of the entries, and an intensity below the
+    // slider's range: shown as they are, and written back until the technician changes them.
+    QVERIFY(importFixture(m_editor->workspace(),
+        R"(<ORVO><FixtureType name="F" mode="1"><Modules><Module class="None" beamtype="none"
+           beam_intensity="1000"><ChannelType attribute="DIM" coarse="1"/></Module></Modules>
+           </FixtureType></ORVO>)")
+                .ok);
+    auto *moduleClass = control<QComboBox>("PopupMenuModuleClass");
+    QCOMPARE(moduleClass->currentText(), u"None"_s);
+    QCOMPARE(moduleClass->count(), 5);
+    QCOMPARE(control<QComboBox>("PopupMenuModuleBeam")->currentText(), u"none"_s);
+    QCOMPARE(control<QLabel>("SliderBeamIntLabel")->text(), u"1000"_s);
+    QVERIFY(m_editor->exported().contains(
+        R"(class="None" beamtype="none" beam_angle="19" beam_intensity="1000")"));
+
+    // The technician's choices are the controls' own; undo brings the file's back.
+    moduleClass->setCurrentIndex(1);
+    QCOMPARE(moduleClass->count(), 4);
+    control<QSlider>("SliderBeamInt")->setValue(9000);
+    QCOMPARE(m_window->document().beamIntensity(), 9000);
+    QVERIFY(m_editor->exported().contains(
+        R"(class="Conventional" beamtype="none" beam_angle="19" beam_intensity="9000")"));
+    m_editor->edits().history().undo();
+    m_editor->edits().history().undo();
+    QCOMPARE(moduleClass->currentText(), u"None"_s);
+    QCOMPARE(control<QLabel>("SliderBeamIntLabel")->text(), u"1000"_s);
 }
 
 void TestWindow1::zoomMessage_data()

@@ -465,12 +465,22 @@ void TestXmlReader::moduleAttributes_data()
     QTest::newRow("other letter case")
         << uR"(class="mIRROR" beamtype="fibre" beam_intensity="6000" beam_angle="12.5")"_s
         << u"Mirror"_s << u"Fibre"_s << 6000 << u"12.5"_s;
-    QTest::newRow("unknown names leave the choice")
+    // Names that are no entry are kept as the file spells them, for the pop-up to show and the
+    // export to write back; empty ones leave the choice.
+    QTest::newRow("other names are kept")
         << uR"(class="Scanner" beamtype="Profile" beam_intensity="x" beam_angle="")"_s
-        << u"Conventional"_s << u"Effect"_s << 5000 << u""_s;
+        << u"Scanner"_s << u"Profile"_s << 5000 << u""_s;
+    QTest::newRow("empty names leave the choice")
+        << uR"(class="" beamtype=" " beam_intensity="8000")"_s << u"Conventional"_s << u"Effect"_s
+        << 8000 << u""_s;
     QTest::newRow("absent attributes")
         << u""_s << u"Conventional"_s << u"Effect"_s << 5000 << u""_s;
-    QTest::newRow("intensity held within the slider")
+    // A whole number is kept as the file gives it, outside the slider too; anything else is
+    // held within the slider as before.
+    QTest::newRow("whole-number intensity outside the slider")
+        << uR"(class="Headmover" beamtype="Spot" beam_intensity="1000")"_s << u"Headmover"_s
+        << u"Spot"_s << 1000 << u""_s;
+    QTest::newRow("intensity with text held within the slider")
         << uR"(class="Headmover" beamtype="Spot" beam_intensity="123456 lm")"_s << u"Headmover"_s
         << u"Spot"_s << 20000 << u""_s;
 }
