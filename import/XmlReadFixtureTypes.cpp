@@ -205,60 +205,62 @@ bool XmlReadFixtureTypes::parse(QIODevice *device)
     return ok;
 }
 
+namespace {
+
+// The elements the reader reads below the root, by their name in lower case, each with the
+// kind of element a file's unmodelled attributes and children are kept under (none for the
+// text elements, whose parent keeps what stands around them).
+const QHash<QString, std::optional<Kept::Owner>> &readElements()
+{
+    static const QHash<QString, std::optional<Kept::Owner>> elements = {
+        {QStringLiteral("fixturetype"), Kept::Owner::FixtureType},
+        {QStringLiteral("infoitems"), Kept::Owner::InfoItems},
+        {QStringLiteral("modules"), Kept::Owner::Modules},
+        {QStringLiteral("module"), Kept::Owner::Module},
+        {QStringLiteral("channeltype"), Kept::Owner::Channel},
+        {QStringLiteral("channelfunction"), Kept::Owner::Function},
+        {QStringLiteral("channelset"), Kept::Owner::Set},
+        {QStringLiteral("wheels"), Kept::Owner::Wheels},
+        {QStringLiteral("wheel"), Kept::Owner::Wheel},
+        {QStringLiteral("slot"), Kept::Owner::Slot},
+        {QStringLiteral("short_name"), std::nullopt},
+        {QStringLiteral("manufacturer"), std::nullopt},
+        {QStringLiteral("short_manufacturer"), std::nullopt},
+    };
+    return elements;
+}
+
+} // namespace
+
 bool XmlReadFixtureTypes::readsElement(const QString &name) const
 {
     // The root is read whatever its name; below it, the elements the editor models, wherever
     // they stand (a set after its function's end tag is still a set).
     if (m_open.empty())
         return true;
-    static const QSet<QString> read = [] {
-        QSet<QString> names;
-        for (const char *element : {"fixturetype", "modules", "module", "channeltype",
-                 "channelfunction", "channelset", "wheels", "wheel", "slot", "infoitems",
-                 "short_name", "manufacturer", "short_manufacturer"})
-            names.insert(QLatin1String(element));
-        return names;
-    }();
     const QString lower = name.toLower();
     // The root's Info is the stamp of the program that wrote the file, which the export
     // writes anew; an Info anywhere else is a note of the file's, kept.
-    return read.contains(lower) || (lower == QLatin1String("info") && m_open.size() == 1);
+    return readElements().contains(lower) || (lower == QLatin1String("info") && m_open.size() == 1);
 }
 
 void XmlReadFixtureTypes::enterElement(const QString &name, const QXmlStreamReader &xml)
 {
-    OpenElement open;
-    open.owner = true;
     QString anchor = name.toLower();
-    if (m_open.empty()) {
-        open.kind = Kept::Owner::Document;
-    } else if (isElement(name, QLatin1String("FixtureType"))) {
-        open.kind = Kept::Owner::FixtureType;
-    } else if (isElement(name, QLatin1String("InfoItems"))) {
-        open.kind = Kept::Owner::InfoItems;
-    } else if (isElement(name, QLatin1String("Modules"))) {
-        open.kind = Kept::Owner::Modules;
-    } else if (isElement(name, QLatin1String("Module"))) {
-        open.kind = Kept::Owner::Module;
-    } else if (isElement(name, QLatin1String("ChannelType"))) {
-        open.kind = Kept::Owner::Channel;
-        open.id = ACTUAL_UID;
-    } else if (isElement(name, QLatin1String("ChannelFunction"))) {
-        open.kind = Kept::Owner::Function;
-        open.id = CHANNELFUNCTION_ID.value_or(0);
-    } else if (isElement(name, QLatin1String("ChannelSet"))) {
-        open.kind = Kept::Owner::Set;
-        open.id = CHANNELSET_ID.value_or(0);
-    } else if (isElement(name, QLatin1String("Wheels"))) {
-        open.kind = Kept::Owner::Wheels;
-    } else if (isElement(name, QLatin1String("Wheel"))) {
-        open.kind = Kept::Owner::Wheel;
-        open.id = m_wheelId;
-    } else if (isElement(name, QLatin1String("Slot"))) {
-        open.kind = Kept::Owner::Slot;
-        open.id = m_slotId;
-    } else {
-        open.owner = false;
+    const std::optional<Kept::Owner> kind
+        = m_open.empty() ? Kept::Owner::Document : readElements().value(anchor);
+    OpenElement open;
+    open.owner = kind.has_value();
+    open.kind = kind.value_or(Kept::Owner::Document);
+    // The identity the start of the element has just given it (0 for the elements a fixture
+    // has one of).
+    switch (open.kind) {
+    case Kept::Owner::Channel: open.id = ACTUAL_UID; break;
+    case Kept::Owner::Function: open.id = CHANNELFUNCTION_ID.value_or(0); break;
+    case Kept::Owner::Set: open.id = CHANNELSET_ID.value_or(0); break;
+    case Kept::Owner::Wheel: open.id = m_wheelId; break;
+    case Kept::Owner::Slot: open.id = m_slotId; break;
+    default: break;
     }
     if (open.owner && open.id != 0)
         anchor = QString::number(open.id);
