@@ -85,6 +85,27 @@ void ContainerControlSubAtts::buildControls()
         }
         y += 34;
     }
+    makeLabel(this, "LabelUserNames", QStringLiteral("User Names:"), {0, y, 124, 24}, right);
+    const std::array<std::pair<const char *, const char *>, 4> names = {{
+        {"TextFieldUserNameFunction", "Function"},
+        {"TextFieldUserNameAttribute", "Attribute"},
+        {"TextFieldUserNameFeature", "Feature"},
+        {"TextFieldUserNamePreset", "Preset"},
+    }};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        auto *edit = new QLineEdit(this);
+        edit->setObjectName(QLatin1String(names.at(i).first));
+        edit->setPlaceholderText(QLatin1String(names.at(i).second));
+        edit->setToolTip(
+            QStringLiteral("The name the console shows for the function's %1 (empty: none)")
+                .arg(QString::fromLatin1(names.at(i).second).toLower()));
+        edit->setGeometry(130 + int(i) * 110, y, 100, 24);
+        edit->setEnabled(false);
+        const int which = int(i);
+        connect(edit, &QLineEdit::editingFinished, this,
+            [this, edit, which] { userNameFinished(which, edit->text()); });
+        m_userNames.at(i).edit = edit;
+    }
     m_physicalUnits = makeLabel(this, "LabelFeaturePhysical", QString(), {350, 54, 200, 24});
     m_dmxRange = makeLabel(this, "LabelFeatureDmxRange", QString(), {350, 88, 200, 24});
 
@@ -117,12 +138,35 @@ void ContainerControlSubAtts::RefreshSubattributeDisplay()
     else if (mBitSize == 16)
         m_dmxRange->setText(QStringLiteral("(0-65535) 16-bit"));
     m_physicalUnits->setText(m_document.panelPhysicalUnits());
+    for (std::size_t i = 0; i < m_userNames.size(); ++i) {
+        m_userNames.at(i).shown = m_document.panelUserNames().at(i);
+        m_userNames.at(i).edit->setText(m_userNames.at(i).shown);
+    }
+    enableUserNames();
+}
+
+void ContainerControlSubAtts::enableUserNames()
+{
+    const bool open = m_allowEditing->isChecked() && m_document.panelUserNamesEditable();
+    for (UserName &name : m_userNames)
+        name.edit->setEnabled(open);
+}
+
+void ContainerControlSubAtts::userNameFinished(int which, const QString &text)
+{
+    const UserName &name = m_userNames.at(std::size_t(which));
+    if (!name.edit->isEnabled() || text == name.shown)
+        return;
+    ChannelCommands(m_workspace.edits())
+        .setFunctionUserName(which, text)
+        .report(m_workspace.platform());
 }
 
 void ContainerControlSubAtts::EnableDisableSubAtts(bool enabled)
 {
     for (Field &field : m_fields)
         field.edit->setEnabled(enabled);
+    enableUserNames();
 }
 
 void ContainerControlSubAtts::LostFocusUpdate(const QString &controlName, const QString &text)

@@ -15,13 +15,15 @@ class QLineEdit;
 // of the current channel: what the console's encoder reads out from minimum to maximum, the
 // physical range with its units, and the DMX range at the channel's own resolution (stored at
 // 24 bit). The fields are locked until "Allow Edtiing" is ticked; a field whose text the user
-// changed is stored when it loses focus, through the edit path, and nothing else is.
+// changed is stored when it loses focus, through the edit path, and nothing else is. Under
+// them, the names the console shows for the function (its own, its attribute's, feature's and
+// preset's), which a file may carry; empty is none.
 class ContainerControlSubAtts : public QWidget
 {
     Q_OBJECT
 
 public:
-    static constexpr QSize kDesignSize {561, 128};
+    static constexpr QSize kDesignSize {561, 156};
 
     explicit ContainerControlSubAtts(Workspace &workspace, QWidget *parent = nullptr);
 
@@ -53,6 +55,16 @@ private:
     Workspace &m_workspace;
     FixtureDocument &m_document;
     std::array<Field, 6> m_fields;
+    struct UserName
+    {
+        QLineEdit *edit = nullptr;
+        QString shown;
+    };
+    std::array<UserName, 4> m_userNames;
+    // Stores the user name `which` when `text` differs from what the panel showed.
+    void userNameFinished(int which, const QString &text);
+    // The names are open with the other fields, for a function that can keep them.
+    void enableUserNames();
     QCheckBox *m_allowEditing = nullptr;
     QLabel *m_subAttributeCurrent = nullptr;
     QLabel *m_physicalUnits = nullptr;

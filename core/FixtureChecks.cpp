@@ -382,6 +382,136 @@ QList<Finding> checkUnusedWheelSlots(const Fixture &fixture)
     return found;
 }
 
+namespace {
+
+// How the note names a kind of kept element: singular and plural, and whether it counts the
+// element's children (the macros of a collection) rather than the elements.
+struct KeptLabel
+{
+    QString one;
+    QString many;
+    bool countsParts = false;
+    // A kind a fixture has once, named without a number.
+    bool uncounted = false;
+};
+
+KeptLabel keptLabel(const QString &element)
+{
+    const QString name = element.toLower();
+    if (name == QLatin1String("fixturemacrocollect"))
+        return {QStringLiteral("fixture macro"), QStringLiteral("fixture macros"), true};
+    if (name == QLatin1String("model"))
+        return {QStringLiteral("3D model"), QStringLiteral("3D models")};
+    if (name == QLatin1String("rdmnotifications"))
+        return {QStringLiteral("RDM notifications"), QString(), false, true};
+    if (name == QLatin1String("physicaldescriptions"))
+        return {QStringLiteral("physical descriptions"), QString(), false, true};
+    if (name == QLatin1String("info"))
+        return {QStringLiteral("revision note"), QStringLiteral("revision notes")};
+    return {element, element};
+}
+
+// Whether what the element was kept with is still in the fixture.
+bool stillHeld(const KeptElement &element, const Fixture &fixture)
+{
+    if (element.within == KeptElement::Within::Fixture)
+        return true;
+    for (const Channel &channel : fixture.channels) {
+        if (element.within == KeptElement::Within::Channel) {
+            if (channel.uid == element.id)
+                return true;
+            continue;
+        }
+        for (const Function &function : channel.functions) {
+            if (element.within == KeptElement::Within::Function && function.id == element.id)
+                return true;
+            for (const Set &set : function.sets) {
+                if (element.within == KeptElement::Within::Set && set.id == element.id)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+QList<Finding> checkKept(const Fixture &fixture)
+{
+    QList<const KeptElement *> held;
+    for (const KeptElement &element : fixture.kept) {
+        // Every file has a body and instances, the export writes them when none was kept:
+        // naming them would say nothing.
+        const bool everyFileHasIt = element.name.compare(u"Body", Qt::CaseInsensitive) == 0
+            || element.name.compare(u"Instances", Qt::CaseInsensitive) == 0;
+        if (!everyFileHasIt && stillHeld(element, fixture))
+            held << &element;
+    }
+    if (held.isEmpty())
+        return {};
+
+    // The kinds in the order the file first has them, each with its count.
+    QStringList kinds;
+    QHash<QString, int> counts;
+    for (const KeptElement *element : std::as_const(held)) {
+        const QString kind = element->name.toLower();
+        if (!counts.contains(kind))
+            kinds << kind;
+        counts[kind] += keptLabel(element->name).countsParts ? element->parts : 1;
+    }
+    QStringList parts;
+    for (const QString &kind : std::as_const(kinds)) {
+        const auto first = std::find_if(held.cbegin(), held.cend(),
+            [&kind](const KeptElement *element) { return element->name.toLower() == kind; });
+        const KeptLabel label = keptLabel((*first)->name);
+        const int count = counts.value(kind);
+        if (label.uncounted)
+            parts << label.one;
+        else if (count > 0)
+            parts << QStringLiteral("%1 %2").arg(count).arg(count == 1 ? label.one : label.many);
+    }
+    QList<Finding> found;
+    if (!parts.isEmpty()) {
+        Finding note;
+        note.severity = Severity::Note;
+        note.kind = Kind::KeptFromFile;
+        note.text = QStringLiteral("kept from the file: ") + parts.join(QStringLiteral(", "));
+        note.where = QStringLiteral("fixture");
+        found << note;
+    }
+
+    // What a channel can be named by: its attribute, and its functions' own.
+    QSet<QString> named;
+    const auto name = [&named](const QString &attribute) {
+        if (!attribute.isEmpty())
+            named.insert(attribute.toUpper());
+    };
+    for (const Channel &channel : fixture.channels) {
+        name(channel.attribute);
+        for (const Function &function : channel.functions) {
+            name(function.subattribute);
+            name(function.attribute);
+        }
+    }
+    for (const KeptElement *element : std::as_const(held)) {
+        const KeptLabel label = keptLabel(element->name);
+        QString what = label.many.isEmpty() ? label.one : label.many;
+        what[0] = what.at(0).toUpper();
+        for (const QString &attribute : element->refers) {
+            if (named.contains(attribute.toUpper()))
+                continue;
+            Finding missing;
+            missing.severity = Severity::Warning;
+            missing.kind = Kind::KeptNamesMissingAttribute;
+            missing.text = QStringLiteral("%1 kept from the file name %2, which no channel has.")
+                               .arg(what, attribute);
+            missing.where = QStringLiteral("fixture") + kArrow + element->name;
+            found << missing;
+        }
+    }
+    return found;
+}
+
 QList<Finding> checkChannel(const Channel &channel, const Fixture &fixture)
 {
     QList<Finding> found;
@@ -396,14 +526,14 @@ QList<Finding> checkFixture(const Fixture &fixture)
     QList<Finding> found;
     for (const Channel &channel : fixture.channels)
         found << checkChannel(channel, fixture);
-    found << checkUnusedWheelSlots(fixture);
+    found << checkUnusedWheelSlots(fixture) << checkKept(fixture);
     return found;
 }
 
 QList<Kind> allKinds()
 {
     QList<Kind> kinds;
-    for (int k = int(Kind::ChannelAbove512); k <= int(Kind::ZoomBeamAngle); ++k)
+    for (int k = int(Kind::ChannelAbove512); k <= int(Kind::KeptNamesMissingAttribute); ++k)
         kinds << Kind(k);
     return kinds;
 }
@@ -426,6 +556,9 @@ QString kindName(Kind kind)
     case Kind::ChannelWithoutFunctions: return QStringLiteral("channel without functions");
     case Kind::NoPhysicalRange: return QStringLiteral("pan or tilt without physical range");
     case Kind::ZoomBeamAngle: return QStringLiteral("zoom with beam angle not 1");
+    case Kind::KeptFromFile: return QStringLiteral("kept from the file");
+    case Kind::KeptNamesMissingAttribute:
+        return QStringLiteral("kept data names a missing attribute");
     }
     return QString();
 }

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 
@@ -31,6 +32,8 @@ enum class Kind {
     ChannelWithoutFunctions,
     NoPhysicalRange,
     ZoomBeamAngle,
+    KeptFromFile,
+    KeptNamesMissingAttribute,
 };
 
 struct Finding
@@ -109,11 +112,30 @@ struct Wheel
     bool operator!=(const Wheel &other) const { return !(*this == other); }
 };
 
+// An element the fixture keeps from its file without editing it (a macro collection, a 3D
+// model, RDM notifications), as far as the checks need it.
+struct KeptElement
+{
+    // What it was kept with: the fixture as a whole, or a channel, function or set, which it
+    // goes with.
+    enum class Within { Fixture, Channel, Function, Set };
+    Within within = Within::Fixture;
+    // The channel's UID, the function's or the set's identity; 0 within the fixture.
+    qint64 id = 0;
+    // As the file spells it.
+    QString name;
+    // Its child elements: the macros of a macro collection.
+    int parts = 0;
+    // The attribute names it names, each once.
+    QStringList refers;
+};
+
 struct Fixture
 {
     QList<Channel> channels;
     QList<Wheel> wheels;
     QString beamAngle;
+    QList<KeptElement> kept;
 };
 
 // The highest DMX value of a channel: 255, or 65535 with a fine byte.
@@ -147,9 +169,14 @@ const Wheel *wheelOf(const Function &function, const Fixture &fixture);
 // Wheel slots that no set of any channel shows.
 QList<Finding> checkUnusedWheelSlots(const Fixture &fixture);
 
+// What the fixture keeps from its file, once ("kept from the file: 2 fixture macros, 1 3D
+// model"), and each attribute something kept names that no channel has any more.
+QList<Finding> checkKept(const Fixture &fixture);
+
 // Every check over one channel, in the order above.
 QList<Finding> checkChannel(const Channel &channel, const Fixture &fixture);
-// Every check over the whole fixture: channel by channel in list order, then the wheels.
+// Every check over the whole fixture: channel by channel in list order, then the wheels, then
+// what is kept from the file.
 QList<Finding> checkFixture(const Fixture &fixture);
 
 QString severityText(Severity severity);

@@ -16,17 +16,99 @@ void keepAttribute(SqlConnection &db, Owner owner, qint64 ownerId, qint64 order,
 {
     static const QString sql = Schema::insertStatement(Schema::kKeptTable, Schema::kKeptColumns);
     // An attribute has no anchor: it is written with its element's own.
-    guardedWrite(db, sql, {static_cast<int>(owner), ownerId, order, QVariant(), name, value});
+    guardedWrite(db, sql,
+        {static_cast<int>(owner), ownerId, order, QVariant(), name, value, QVariant(), QVariant()});
 }
 
 void keepElement(SqlConnection &db, Owner owner, qint64 ownerId, qint64 order,
-    const QString &anchor, const QString &name, const QString &xml)
+    const QString &anchor, const QString &name, const QString &xml, int parts,
+    const QStringList &refers)
 {
     static const QString sql = Schema::insertStatement(Schema::kKeptTable, Schema::kKeptColumns);
     // The anchor is never NULL for an element: NULL is what tells an attribute.
     guardedWrite(db, sql,
         {static_cast<int>(owner), ownerId, order, anchor.isNull() ? QStringLiteral("") : anchor,
-            name, xml});
+            name, xml, parts, refers.isEmpty() ? QVariant() : refers.join(u'\n')});
+}
+
+std::optional<std::array<QString, 4>> functionUserNames(SqlConnection &db, qint64 functionId)
+{
+    std::array<QString, 4> names;
+    const SqlResult result = guardedReadEach(db,
+        QStringLiteral("SELECT KEPT_NAME, KEPT_VALUE FROM kept_table WHERE KEPT_OWNER = ? AND "
+                       "KEPT_OWNER_ID = ? AND KEPT_ANCHOR IS NULL ORDER BY KEPT_ORDER, rowid"),
+        {static_cast<int>(Owner::Function), functionId}, [&names](const SqlStatement &row) {
+            const QString name = row.text(0);
+            for (std::size_t i = 0; i < kFunctionUserNames.size(); ++i) {
+                if (name == QLatin1String(kFunctionUserNames.at(i)))
+                    names.at(i) = row.text(1);
+            }
+            return true;
+        });
+    if (!result.ok)
+        return std::nullopt;
+    return names;
+}
+
+bool setAttribute(
+    SqlConnection &db, Owner owner, qint64 ownerId, const QString &name, const QString &value)
+{
+    const SqlValues where {static_cast<int>(owner), ownerId, name};
+    if (value.isEmpty()) {
+        return guardedWrite(db,
+            QStringLiteral("DELETE FROM kept_table WHERE KEPT_OWNER = ? AND KEPT_OWNER_ID = ? "
+                           "AND KEPT_NAME = ? AND KEPT_ANCHOR IS NULL"),
+            where)
+            .ok;
+    }
+    const SqlRows held = guardedRead(db,
+        QStringLiteral("SELECT rowid FROM kept_table WHERE KEPT_OWNER = ? AND KEPT_OWNER_ID = ? "
+                       "AND KEPT_NAME = ? AND KEPT_ANCHOR IS NULL LIMIT 1"),
+        where);
+    if (!held.ok)
+        return false;
+    if (!held.isEmpty()) {
+        return guardedWrite(db,
+            QStringLiteral("UPDATE kept_table SET KEPT_VALUE = ? WHERE rowid = ?"),
+            {value, held.rows.first().first().toLongLong()})
+            .ok;
+    }
+    // After the element's others: the same order as its last, and a later row.
+    const SqlRows last = guardedRead(db,
+        QStringLiteral("SELECT COALESCE(MAX(KEPT_ORDER), 0) FROM kept_table WHERE KEPT_OWNER = ? "
+                       "AND KEPT_OWNER_ID = ?"),
+        {static_cast<int>(owner), ownerId});
+    if (!last.ok || last.isEmpty())
+        return false;
+    static const QString sql = Schema::insertStatement(Schema::kKeptTable, Schema::kKeptColumns);
+    return guardedWrite(db, sql,
+        {static_cast<int>(owner), ownerId, last.rows.first().first().toLongLong(), QVariant(), name,
+            value, QVariant(), QVariant()})
+        .ok;
+}
+
+std::optional<QList<ElementSummary>> elementSummaries(SqlConnection &db)
+{
+    QList<ElementSummary> elements;
+    // The condition is the partial index's, so that the attributes are not walked.
+    const SqlResult result = guardedReadEach(db,
+        QStringLiteral("SELECT KEPT_OWNER, KEPT_OWNER_ID, KEPT_NAME, KEPT_PARTS, KEPT_REFERS "
+                       "FROM kept_table WHERE KEPT_ANCHOR IS NOT NULL ORDER BY KEPT_ORDER"),
+        {}, [&elements](const SqlStatement &row) {
+            ElementSummary element;
+            element.owner = static_cast<Owner>(row.integer(0));
+            element.ownerId = row.integer(1);
+            element.name = row.text(2);
+            element.parts = int(row.integer(3));
+            const QString refers = row.text(4);
+            if (!refers.isEmpty())
+                element.refers = refers.split(u'\n');
+            elements << element;
+            return true;
+        });
+    if (!result.ok)
+        return std::nullopt;
+    return elements;
 }
 
 void forgetWhatNoElementHas(SqlConnection &db)

@@ -3,6 +3,10 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
 
 class SqlConnection;
 
@@ -43,9 +47,39 @@ struct Item
 // Stores an attribute of the element `owner`/`ownerId`; `order` is its place in the file.
 void keepAttribute(SqlConnection &db, Owner owner, qint64 ownerId, qint64 order,
     const QString &name, const QString &value);
-// Stores a whole element as XML text.
+// Stores a whole element as XML text, with the number of its child elements and the attribute
+// names it names (a macro step's attribute="SHUTTER").
 void keepElement(SqlConnection &db, Owner owner, qint64 ownerId, qint64 order,
-    const QString &anchor, const QString &name, const QString &xml);
+    const QString &anchor, const QString &name, const QString &xml, int parts = 0,
+    const QStringList &refers = {});
+
+// The names a console shows for a function, which a file may carry: the function's own, and
+// the ones of its attribute, feature and preset. The technician edits them in the panel.
+inline constexpr std::array<const char *, 4> kFunctionUserNames = {
+    "subattribute_user_name",
+    "attribute_user_name",
+    "feature_user_name",
+    "preset_user_name",
+};
+// The function's user names in the order above; empty for one it has none of. Nothing when
+// the table could not be read.
+std::optional<std::array<QString, 4>> functionUserNames(SqlConnection &db, qint64 functionId);
+// Gives the element `owner`/`ownerId` the attribute `name` with `value`: in its place when it
+// has it, else after its others; an empty value removes it. False when a write failed.
+bool setAttribute(
+    SqlConnection &db, Owner owner, qint64 ownerId, const QString &name, const QString &value);
+
+// A kept element as the checks see it, without its XML.
+struct ElementSummary
+{
+    Owner owner = Owner::Document;
+    qint64 ownerId = 0;
+    QString name;
+    int parts = 0;
+    QStringList refers;
+};
+// Every kept element, in file order. Nothing when the table could not be read.
+std::optional<QList<ElementSummary>> elementSummaries(SqlConnection &db);
 // Lets go of what was kept for channels, functions, sets, wheels and slots that have no record
 // (a function the reader did not store): nothing would ever write it.
 void forgetWhatNoElementHas(SqlConnection &db);

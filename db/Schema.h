@@ -99,13 +99,15 @@ inline constexpr std::array<const char *, 10> kWheelColumns = {
 inline constexpr std::array<const char *, 2> kWheelIdentityColumns = {"WHEEL_ID", "WHEEL_SLOT_ID"};
 
 // What a file carried that the editor does not model, in insert order.
-inline constexpr std::array<const char *, 6> kKeptColumns = {
+inline constexpr std::array<const char *, 8> kKeptColumns = {
     "KEPT_OWNER",
     "KEPT_OWNER_ID",
     "KEPT_ORDER",
     "KEPT_ANCHOR",
     "KEPT_NAME",
     "KEPT_VALUE",
+    "KEPT_PARTS",
+    "KEPT_REFERS",
 };
 
 // "INSERT INTO table (c1, c2, …) VALUES (?, ?, …)" for the first `count` columns of a list.

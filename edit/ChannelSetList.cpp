@@ -5,6 +5,7 @@
 #include "db/ChannelRecord.h"
 #include "db/DBAccessController.h"
 #include "db/GuardedSql.h"
+#include "db/KeptFromFile.h"
 
 #include <QHash>
 
@@ -153,6 +154,13 @@ void populateSubAttContainer(FixtureDocument &document)
     document.setPanelText(PanelField::DmxRangeFrom, ranges.minDmx24.text());
     document.setPanelText(PanelField::DmxRangeTo, ranges.maxDmx24.text());
     document.setSubAttributeCurrent(sub);
+    // The console's names are kept under the function's identity: a function without one
+    // (or none yet) has none to show or edit.
+    std::optional<std::array<QString, 4>> userNames;
+    if (function.found && function.id)
+        userNames = Kept::functionUserNames(db, *function.id);
+    document.setPanelUserNames(
+        userNames.value_or(std::array<QString, 4> {}), userNames.has_value());
     document.setPanelLoaded(
         function.bitSize, DBAccessController(db).GetSubAttributePhysicalUnits(sub));
 }

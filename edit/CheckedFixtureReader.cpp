@@ -5,6 +5,7 @@
 #include "db/FixtureTree.h"
 #include "db/FunctionRanges.h"
 #include "db/GuardedSql.h"
+#include "db/KeptFromFile.h"
 
 namespace {
 
@@ -106,6 +107,30 @@ std::optional<QList<Checks::Wheel>> readCheckedWheels(SqlConnection &db)
     return wheels;
 }
 
+std::optional<QList<Checks::KeptElement>> readCheckedKept(SqlConnection &db)
+{
+    const std::optional<QList<Kept::ElementSummary>> elements = Kept::elementSummaries(db);
+    if (!elements)
+        return std::nullopt;
+    QList<Checks::KeptElement> kept;
+    kept.reserve(elements->size());
+    for (const Kept::ElementSummary &element : *elements) {
+        Checks::KeptElement checked;
+        switch (element.owner) {
+        case Kept::Owner::Channel: checked.within = Checks::KeptElement::Within::Channel; break;
+        case Kept::Owner::Function: checked.within = Checks::KeptElement::Within::Function; break;
+        case Kept::Owner::Set: checked.within = Checks::KeptElement::Within::Set; break;
+        default: checked.within = Checks::KeptElement::Within::Fixture; break;
+        }
+        checked.id = checked.within == Checks::KeptElement::Within::Fixture ? 0 : element.ownerId;
+        checked.name = element.name;
+        checked.parts = element.parts;
+        checked.refers = element.refers;
+        kept << checked;
+    }
+    return kept;
+}
+
 std::optional<Checks::Fixture> readCheckedFixture(SqlConnection &db, const QString &beamAngle)
 {
     std::optional<QList<Checks::Channel>> channels = readCheckedChannels(db);
@@ -114,9 +139,13 @@ std::optional<Checks::Fixture> readCheckedFixture(SqlConnection &db, const QStri
     std::optional<QList<Checks::Wheel>> wheels = readCheckedWheels(db);
     if (!wheels)
         return std::nullopt;
+    std::optional<QList<Checks::KeptElement>> kept = readCheckedKept(db);
+    if (!kept)
+        return std::nullopt;
     Checks::Fixture fixture;
     fixture.channels = std::move(*channels);
     fixture.wheels = std::move(*wheels);
+    fixture.kept = std::move(*kept);
     fixture.beamAngle = beamAngle;
     return fixture;
 }

@@ -15,5 +15,7 @@ std::optional<Checks::Fixture> readCheckedFixture(SqlConnection &db, const QStri
 // The channels alone, in file order; with `scope`, only the channels it names.
 std::optional<QList<Checks::Channel>> readCheckedChannels(
     SqlConnection &db, const FixtureTreeScope *scope = nullptr);
+// What the fixture keeps from its file, as the checks see it.
+std::optional<QList<Checks::KeptElement>> readCheckedKept(SqlConnection &db);
 // Every wheel with its slots and their colours.
 std::optional<QList<Checks::Wheel>> readCheckedWheels(SqlConnection &db);

@@ -188,12 +188,19 @@ void FixtureDocument::setPanelLoaded(int bitSize, const QString &physicalUnits)
     emit panelLoaded();
 }
 
+void FixtureDocument::setPanelUserNames(const std::array<QString, 4> &names, bool editable)
+{
+    m_panelUserNames = names;
+    m_panelUserNamesEditable = editable;
+}
+
 void FixtureDocument::clearPanelTexts()
 {
     for (PanelField field :
         {PanelField::EncoderFrom, PanelField::EncoderTo, PanelField::DmxRangeFrom,
             PanelField::DmxRangeTo, PanelField::PhysicalFrom, PanelField::PhysicalTo})
         setPanelText(field, QString());
+    setPanelUserNames({}, false);
     setPanelLoaded(0, QString());
 }
 
@@ -248,6 +255,8 @@ FixtureDocument::Snapshot FixtureDocument::snapshot() const
     s.subAttributeCurrent = m_subAttributeCurrent;
     s.panelBitSize = m_panelBitSize;
     s.panelPhysicalUnits = m_panelPhysicalUnits;
+    s.panelUserNames = m_panelUserNames;
+    s.panelUserNamesEditable = m_panelUserNamesEditable;
     s.fileNamePreview = m_fileNamePreview;
     s.fileNamePreviewShown = m_fileNamePreviewShown;
     s.warningDuplicateChannel = m_warningDuplicateChannel;
@@ -289,6 +298,7 @@ void FixtureDocument::restore(const Snapshot &s)
     for (std::size_t i = 0; i < m_panel.size(); ++i)
         setPanelText(static_cast<PanelField>(i), s.panel[i]);
     setSubAttributeCurrent(s.subAttributeCurrent);
+    setPanelUserNames(s.panelUserNames, s.panelUserNamesEditable);
     setPanelLoaded(s.panelBitSize, s.panelPhysicalUnits);
     if (m_fileNamePreview != s.fileNamePreview
         || m_fileNamePreviewShown != s.fileNamePreviewShown) {

@@ -117,6 +117,12 @@ public:
     QString panelPhysicalUnits() const { return m_panelPhysicalUnits; }
     // Stores both and tells the panel its values are complete.
     void setPanelLoaded(int bitSize, const QString &physicalUnits);
+    // The names the console shows for the function the panel shows (its own, its attribute's,
+    // feature's and preset's; empty for none), and whether the function has the identity they
+    // are kept under. Set before the panel is told its values are complete.
+    const std::array<QString, 4> &panelUserNames() const { return m_panelUserNames; }
+    bool panelUserNamesEditable() const { return m_panelUserNamesEditable; }
+    void setPanelUserNames(const std::array<QString, 4> &names, bool editable);
 
     // Both lists empty, header values and properties as when the window opens.
     void reset();
@@ -134,6 +140,8 @@ public:
         QString subAttributeCurrent;
         int panelBitSize = 0;
         QString panelPhysicalUnits;
+        std::array<QString, 4> panelUserNames;
+        bool panelUserNamesEditable = false;
         QString fileNamePreview;
         bool fileNamePreviewShown = false;
         bool warningDuplicateChannel = false;
@@ -230,6 +238,8 @@ private:
     QString m_subAttributeCurrent;
     int m_panelBitSize = 0;
     QString m_panelPhysicalUnits;
+    std::array<QString, 4> m_panelUserNames;
+    bool m_panelUserNamesEditable = false;
     QString m_fileNamePreview;
     bool m_fileNamePreviewShown = false;
     bool m_warningDuplicateChannel = false;

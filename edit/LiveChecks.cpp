@@ -85,6 +85,7 @@ bool LiveChecks::checkChannels(
         for (const int i : std::as_const(toCheck))
             m_channelFindings[i] = Checks::checkChannel(m_fixture.channels.at(i), m_fixture);
         m_wheelFindings = Checks::checkUnusedWheelSlots(m_fixture);
+        m_keptFindings = Checks::checkKept(m_fixture);
     }
     m_failure.clear();
     return true;
@@ -110,6 +111,7 @@ void LiveChecks::forget()
     m_fixture.beamAngle = beamAngle;
     m_channelFindings.clear();
     m_wheelFindings.clear();
+    m_keptFindings.clear();
     m_known = false;
     m_failure.clear();
 }
@@ -119,7 +121,7 @@ QList<Checks::Finding> LiveChecks::findings() const
     QList<Checks::Finding> all;
     for (const QList<Checks::Finding> &found : m_channelFindings)
         all << found;
-    all << m_wheelFindings;
+    all << m_wheelFindings << m_keptFindings;
     return all;
 }
 
@@ -139,4 +141,5 @@ void LiveChecks::checkHeld()
     for (const Checks::Channel &channel : std::as_const(m_fixture.channels))
         m_channelFindings << Checks::checkChannel(channel, m_fixture);
     m_wheelFindings = Checks::checkUnusedWheelSlots(m_fixture);
+    m_keptFindings = Checks::checkKept(m_fixture);
 }

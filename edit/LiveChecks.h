@@ -38,7 +38,8 @@ public:
     // Why the last look failed; empty after one that worked.
     QString failure() const { return m_failure; }
 
-    // Every finding: channel by channel in list order, then the wheels'.
+    // Every finding: channel by channel in list order, then the wheels', then what is kept
+    // from the file.
     QList<Checks::Finding> findings() const;
     // The channel of `uid` as last read; nullptr when it is not known.
     const Checks::Channel *channel(qint64 uid) const;
@@ -52,6 +53,10 @@ private:
     // Parallel to m_fixture.channels.
     QList<QList<Checks::Finding>> m_channelFindings;
     QList<Checks::Finding> m_wheelFindings;
+    // On what the fixture keeps from its file: read with the whole fixture (only an import or
+    // a whole pass changes it), checked again after every command (a channel it names may be
+    // gone).
+    QList<Checks::Finding> m_keptFindings;
     bool m_known = false;
     QString m_failure;
 };

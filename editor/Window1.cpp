@@ -484,7 +484,10 @@ void Window1::openFinding(Checks::Finding finding)
             = m_subAttributePanel->findChild<QWidget *>(QStringLiteral("CheckBox1")))
             allow->setFocus(Qt::OtherFocusReason);
         break;
-    case Kind::ZoomBeamAngle: break;
+    case Kind::ZoomBeamAngle:
+    // What is kept from the file is written back as it came: there is nothing to open.
+    case Kind::KeptFromFile:
+    case Kind::KeptNamesMissingAttribute: break;
     }
 }
 
@@ -607,10 +610,10 @@ void Window1::buildLists(QWidget *content)
 
     auto *group = new QGroupBox(QStringLiteral("Sub Attributes"), content);
     group->setObjectName(QStringLiteral("GroupBox1"));
-    group->setGeometry(398, 407 + kStripHeight, 578, 142);
+    group->setGeometry(398, 407 + kStripHeight, 578, 170);
     m_anchored.append({group, group->geometry(), true, false, false, true});
     auto *panel = new ContainerControlSubAtts(m_workspace, content);
-    panel->setGeometry(402, 426 + kStripHeight, 561, 128);
+    panel->setGeometry(402, 426 + kStripHeight, 561, 156);
     m_subAttributePanel = panel;
     m_anchored.append({panel, panel->geometry(), false, false, false, true});
     connect(m_document, &FixtureDocument::subAttributeCurrentChanged, group,

@@ -315,6 +315,10 @@ void XmlReadFixtureTypes::keepWholeElement(QXmlStreamReader &xml)
     QXmlStreamWriter out(&text);
     int depth = 0;
     int elementsSinceCall = 0;
+    // For the checks: its child elements (a collection's macros) and the attributes it names.
+    int parts = 0;
+    QStringList refers;
+    QSet<QString> referred;
     // Character data comes in pieces (entity references, CDATA): a run between two tags is
     // kept whole unless all of it is the indentation between elements, the writer's to make.
     QString run;
@@ -331,9 +335,19 @@ void XmlReadFixtureTypes::keepWholeElement(QXmlStreamReader &xml)
             ++depth;
             // As the file spells it: prefixes, and namespace declarations as attributes.
             out.writeStartElement(xml.qualifiedName().toString());
+            if (depth == 2)
+                ++parts;
             for (const QXmlStreamAttribute &attribute : xml.attributes()) {
                 out.writeAttribute(
                     attribute.qualifiedName().toString(), attribute.value().toString());
+                if (attribute.name().compare(QLatin1String("attribute"), Qt::CaseInsensitive) == 0
+                    && !attribute.value().isEmpty()) {
+                    const QString named = attribute.value().toString();
+                    if (!referred.contains(named)) {
+                        referred.insert(named);
+                        refers << named;
+                    }
+                }
             }
             // A 3D model may be most of the file: the window keeps showing progress.
             if (m_progress && ++elementsSinceCall >= m_elementsBetweenCalls * 20) {
@@ -364,8 +378,8 @@ void XmlReadFixtureTypes::keepWholeElement(QXmlStreamReader &xml)
         return;
     if (owner->kind == Kept::Owner::InfoItems && isOwnNote(text))
         return;
-    Kept::keepElement(
-        m_document.connection(), owner->kind, owner->id, m_keptOrder++, owner->anchor, name, text);
+    Kept::keepElement(m_document.connection(), owner->kind, owner->id, m_keptOrder++, owner->anchor,
+        name, text, parts, refers);
 }
 
 void XmlReadFixtureTypes::finishRead()

@@ -132,13 +132,17 @@ CREATE INDEX wheel_subattribute ON wheel_table (WHEEL_SUBATTRIBUTE, WHEEL_SLOT_I
 -- as XML text after the written child it followed in the file (KEPT_ANCHOR; empty before the
 -- first). The owner is the kind of element and its identity: a channel's UID, a function's or
 -- set's identity, a wheel's or slot's; 0 for the elements a file has one of. KEPT_ORDER is the
--- file's order.
+-- file's order. For an element, KEPT_PARTS counts its child elements and KEPT_REFERS holds the
+-- attribute names it names (one per line), so that the checks need not read its XML.
 CREATE TABLE kept_table (
     KEPT_OWNER    INTEGER,
     KEPT_OWNER_ID INTEGER,
     KEPT_ORDER    INTEGER,
     KEPT_ANCHOR   TEXT,
     KEPT_NAME     TEXT,
-    KEPT_VALUE    TEXT
+    KEPT_VALUE    TEXT,
+    KEPT_PARTS    INTEGER,
+    KEPT_REFERS   TEXT
 );
 CREATE INDEX kept_owner ON kept_table (KEPT_OWNER, KEPT_OWNER_ID, KEPT_ORDER);
+CREATE INDEX kept_elements ON kept_table (KEPT_ORDER) WHERE KEPT_ANCHOR IS NOT NULL;

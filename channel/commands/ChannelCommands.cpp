@@ -5,6 +5,7 @@
 #include "core/ValueConverter.h"
 #include "db/DBAccessController.h"
 #include "db/GuardedSql.h"
+#include "db/KeptFromFile.h"
 #include "db/SqlConnection.h"
 #include "edit/ChannelDefaults.h"
 #include "edit/ChannelFlush.h"
@@ -324,6 +325,26 @@ EditResult ChannelCommands::setFunctionRange(PanelField field, const QString &ty
         saved.CHANNELFUNCTION_SUBATTRIBUTE = sub;
         saved.CHANNELFUNCTION_ATTRIBUTE_NAME = function.attribute;
         saved.saveFunctionVersion();
+        populateSubAttContainer(m_document);
+    });
+}
+
+EditResult ChannelCommands::setFunctionUserName(int which, const QString &typed)
+{
+    if (which < 0 || which >= int(Kept::kFunctionUserNames.size()))
+        return {};
+    const QString uid = m_document.mUIDCurrent;
+    const ChannelFunction function = channelFunction(
+        m_db, uid, m_document.mFunctionIdCurrent, m_document.subAttributeCurrent());
+    // The name belongs to the function shown and is kept under its identity.
+    if (!function.found || !function.id
+        || (m_document.mFunctionIdCurrent && function.id != m_document.mFunctionIdCurrent))
+        return {};
+    const QString name = typed.trimmed().isEmpty() ? QString() : typed;
+    return m_edits.runOnChannels({uid}, [&] {
+        m_edits.nameStep(QStringLiteral("Edit User Name"));
+        Kept::setAttribute(m_db, Kept::Owner::Function, *function.id,
+            QLatin1String(Kept::kFunctionUserNames.at(std::size_t(which))), name);
         populateSubAttContainer(m_document);
     });
 }

@@ -38,6 +38,11 @@ public:
     // attribute (several DUMMY channels) keep their ranges. Nothing is stored when the channel
     // has no records of the sub-attribute, nor a DMX value while the resolution is unknown.
     EditResult setFunctionRange(PanelField field, const QString &typed);
+    // Gives the function the panel shows the console name `which` (the order of the panel's
+    // names: its own, its attribute's, feature's, preset's); an empty or blank name removes
+    // it, as a file may have none. A name the function had stays in its place in the file's
+    // order. Nothing is stored for a function without an identity to keep it under.
+    EditResult setFunctionUserName(int which, const QString &typed);
 
 private:
     FixtureEdits &m_edits;

@@ -24,7 +24,7 @@ namespace {
 
 // DIM on 8 bit with a function starting half way (8388608 shows as 127 and would come back as
 // 8355711), PAN on 16 bit, and two DUMMY channels whose functions share one sub-attribute and
-// attribute.
+// attribute; the first of them carries the names a console shows for it.
 const QByteArray kFixture = R"(<ORVO><FixtureType name="Panel" mode="1"><Modules><Module>
  <ChannelType attribute="DIM" coarse="1"><ChannelFunction subattribute="DIM" attribute="DIM"
    from="0" to="100" physfrom="0" physto="1" min_dmx_24="8388608" max_dmx_24="16777215">
@@ -33,7 +33,8 @@ const QByteArray kFixture = R"(<ORVO><FixtureType name="Panel" mode="1"><Modules
    from="-270" to="270" physfrom="-270" physto="270" min_dmx_24="0" max_dmx_24="16777215">
    <ChannelSet index="0" name="All" from_dmx="0" to_dmx="65535"/></ChannelFunction></ChannelType>
  <ChannelType attribute="DUMMY" coarse="4"><ChannelFunction subattribute="DUMMY" attribute="DUMMY"
-   from="0" to="100" physfrom="0" physto="1" min_dmx_24="0" max_dmx_24="16777215">
+   from="0" to="100" physfrom="0" physto="1" min_dmx_24="0" max_dmx_24="16777215"
+   subattribute_user_name="Left" preset_user_name="Spare">
    <ChannelSet index="0" name="A" from_dmx="0" to_dmx="255"/></ChannelFunction></ChannelType>
  <ChannelType attribute="DUMMY" coarse="5"><ChannelFunction subattribute="DUMMY" attribute="DUMMY"
    from="0" to="100" physfrom="0" physto="1" min_dmx_24="0" max_dmx_24="16777215">
@@ -75,6 +76,7 @@ private slots:
     void passingThroughStoresNothing();
     void anEditChangesThisChannelOnly();
     void unknownFunctionStoresNothing();
+    void userNamesAreShownAndEdited();
 
 private:
     FixtureDocument &doc() { return m_editor->document(); }
@@ -308,6 +310,14 @@ void TestContainerControlSubAtts::unknownFunctionStoresNothing()
     doc().mSubAttributeChannelSets = u"ZOOM"_s;
     populateSubAttContainer(doc());
     QCOMPARE(panel()->mBitSize, 0);
+    QVERIFY(!doc().panelUserNamesEditable());
+    const QStringList keptBefore = m_editor->connection().column(
+        u"SELECT KEPT_OWNER_ID || KEPT_NAME || KEPT_VALUE FROM kept_table ORDER BY rowid"_s);
+    QVERIFY(ChannelCommands(m_editor->edits()).setFunctionUserName(0, u"Zoom"_s).ok);
+    QCOMPARE(
+        m_editor->connection().column(
+            u"SELECT KEPT_OWNER_ID || KEPT_NAME || KEPT_VALUE FROM kept_table ORDER BY rowid"_s),
+        keptBefore);
     const QStringList before = storedTables(m_editor->connection());
     for (PanelField field : {PanelField::DmxRangeTo, PanelField::EncoderFrom}) {
         const EditResult result
@@ -315,6 +325,54 @@ void TestContainerControlSubAtts::unknownFunctionStoresNothing()
         QVERIFY(result.ok);
     }
     QCOMPARE(storedTables(m_editor->connection()), before);
+}
+
+void TestContainerControlSubAtts::userNamesAreShownAndEdited()
+{
+    const auto names = [this] {
+        QStringList shown;
+        for (const char *name : {"TextFieldUserNameFunction", "TextFieldUserNameAttribute",
+                 "TextFieldUserNameFeature", "TextFieldUserNamePreset"})
+            shown << field(name)->text();
+        return shown;
+    };
+    // The function element of the channel on `coarse` as exported, up to its first set.
+    const auto exportedFunction = [this](int coarse) {
+        const QString file = QString::fromUtf8(exported());
+        const qsizetype channel = file.indexOf(u"coarse=\"%1\""_s.arg(coarse));
+        const qsizetype from = file.indexOf(u"<ChannelFunction"_s, channel);
+        return channel < 0 || from < 0 ? QString()
+                                       : file.mid(from, file.indexOf(u'>', from) - from);
+    };
+    selectChannel(FirstDummy);
+    QCOMPARE(names(), QStringList({u"Left"_s, QString(), QString(), u"Spare"_s}));
+    QVERIFY(!field("TextFieldUserNameFunction")->isEnabled());
+    selectChannel(SecondDummy);
+    QCOMPARE(names(), QStringList({QString(), QString(), QString(), QString()}));
+
+    // The second DUMMY function gets a name; the first, on the same sub-attribute, keeps its.
+    allowEditing()->click();
+    typeAndLeave(field("TextFieldUserNameFunction"), u"Right"_s);
+    QVERIFY(exportedFunction(5).endsWith(u"subattribute_user_name=\"Right\""_s));
+    QVERIFY(exportedFunction(4).endsWith(
+        u"subattribute_user_name=\"Left\" preset_user_name=\"Spare\""_s));
+
+    // A changed name stays in its place, an emptied one goes, a new one follows the others.
+    selectChannel(FirstDummy);
+    const QString before = exportedFunction(4);
+    typeAndLeave(field("TextFieldUserNameFunction"), u"Far left"_s);
+    typeAndLeave(field("TextFieldUserNamePreset"), QString());
+    typeAndLeave(field("TextFieldUserNameAttribute"), u"Aux"_s);
+    QCOMPARE(names(), QStringList({u"Far left"_s, u"Aux"_s, QString(), QString()}));
+    QVERIFY(exportedFunction(4).endsWith(
+        u"subattribute_user_name=\"Far left\" attribute_user_name=\"Aux\""_s));
+    QVERIFY(exportedFunction(5).endsWith(u"subattribute_user_name=\"Right\""_s));
+
+    // Each edit is a step of its own.
+    for (int step = 0; step < 3; ++step)
+        m_editor->edits().history().undo();
+    QCOMPARE(names(), QStringList({u"Left"_s, QString(), QString(), u"Spare"_s}));
+    QCOMPARE(exportedFunction(4), before);
 }
 
 QTEST_MAIN(TestContainerControlSubAtts)

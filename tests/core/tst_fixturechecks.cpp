@@ -14,6 +14,7 @@ using Checks::Severity;
 
 Q_DECLARE_METATYPE(Checks::Fixture)
 Q_DECLARE_METATYPE(QList<Kind>)
+Q_DECLARE_METATYPE(QList<Checks::KeptElement>)
 
 namespace {
 
@@ -65,6 +66,18 @@ Checks::Channel cleanDimmer(qint64 coarse = 1)
     return channel(u"DIM"_s, coarse, 0, {function(u"DIM"_s, 0, 255, {{u"Dim"_s, 0, 255, -1}})});
 }
 
+Checks::KeptElement kept(const QString &name, int parts = 0, const QStringList &refers = {},
+    Checks::KeptElement::Within within = Checks::KeptElement::Within::Fixture, qint64 id = 0)
+{
+    Checks::KeptElement element;
+    element.name = name;
+    element.parts = parts;
+    element.refers = refers;
+    element.within = within;
+    element.id = id;
+    return element;
+}
+
 } // namespace
 
 // Each check with the smallest fixture that shows it and one beside it that must not.
@@ -76,6 +89,8 @@ private slots:
     void findings_data();
     void findings();
     void findingSaysWhatAndWhere();
+    void keptFromTheFile_data();
+    void keptFromTheFile();
     void exportedFixtureIsChecked();
     void liveChecksAfterADeletedPartner();
 };
@@ -178,6 +193,57 @@ void TestFixtureChecks::findings()
         texts << finding.where + u": "_s + finding.text;
     }
     QVERIFY2(found == kinds, qPrintable(texts.join(u'\n')));
+}
+
+void TestFixtureChecks::keptFromTheFile_data()
+{
+    using Within = Checks::KeptElement::Within;
+    QTest::addColumn<QList<Checks::KeptElement>>("elements");
+    QTest::addColumn<QStringList>("texts");
+
+    QList<Checks::KeptElement> usual = {kept(u"Body"_s, 1), kept(u"Instances"_s, 1)};
+    QTest::newRow("what every file has") << usual << QStringList {};
+    QTest::newRow("a maker's file")
+        << (usual << kept(u"Info"_s) << kept(u"FixtureMacroCollect"_s, 2, {u"DIM"_s})
+                  << kept(u"Model"_s, 3) << kept(u"RdmNotifications"_s, 4) << kept(u"Info"_s))
+        << QStringList {u"kept from the file: 2 revision notes, 2 fixture macros, 1 3D model, "
+                        "RDM notifications"_s};
+    QTest::newRow("an empty macro collection and two models") << QList<Checks::KeptElement> {
+        kept(u"FixtureMacroCollect"_s), kept(u"Model"_s), kept(u"Model"_s),
+        kept(u"Gobos"_s)} << QStringList {u"kept from the file: 2 3D models, 1 Gobos"_s};
+    // A macro step for a channel that went; a sub-attribute's name is a channel's too.
+    QTest::newRow("names of channels gone and still there")
+        << QList<Checks::KeptElement> {kept(
+               u"FixtureMacroCollect"_s, 1, {u"SHUTTER"_s, u"dim"_s, u"STROBE"_s})}
+        << QStringList {u"kept from the file: 1 fixture macro"_s,
+               u"Fixture macros kept from the file name SHUTTER, which no channel has."_s};
+    // What was kept with a channel, function or set goes with it.
+    QTest::newRow("with a channel, function and set gone") << QList<Checks::KeptElement> {
+        kept(u"Model"_s, 0, {u"ZOOM"_s}, Within::Channel, 99),
+        kept(u"Model"_s, 0, {}, Within::Function, 99),
+        kept(u"Model"_s, 0, {}, Within::Set, 99)} << QStringList {};
+    QTest::newRow("with a channel, function and set there")
+        << QList<Checks::KeptElement> {kept(u"Model"_s, 0, {}, Within::Channel, 1),
+               kept(u"Model"_s, 0, {}, Within::Function, 7),
+               kept(u"Model"_s, 0, {u"ZOOM"_s}, Within::Set, 8)}
+        << QStringList {u"kept from the file: 3 3D models"_s,
+               u"3D models kept from the file name ZOOM, which no channel has."_s};
+}
+
+void TestFixtureChecks::keptFromTheFile()
+{
+    QFETCH(QList<Checks::KeptElement>, elements);
+    QFETCH(QStringList, texts);
+    Checks::Channel dimmer = channel(u"DIM"_s, 1, 0,
+        {function(u"DIM"_s, 0, 127, {{u"Dim"_s, 0, 127, -1}}),
+            function(u"STROBE"_s, 128, 255, {{u"Strobe"_s, 128, 255, -1, 8}})});
+    dimmer.functions[0].id = 7;
+    Checks::Fixture input = fixture({dimmer});
+    input.kept = elements;
+    QStringList found;
+    for (const Checks::Finding &finding : Checks::checkFixture(input))
+        found << finding.text;
+    QCOMPARE(found, texts);
 }
 
 // What the list shows and what a click selects.

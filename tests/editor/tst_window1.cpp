@@ -168,11 +168,11 @@ void TestWindow1::resizeAnchoring_data()
     QTest::newRow("set list stretches both ways")
         << "ListBoxChannelSets" << QRect(398, 144, 678, 259);
     QTest::newRow("group box widens and follows the bottom")
-        << "GroupBox1" << QRect(398, 485, 678, 142);
+        << "GroupBox1" << QRect(398, 485, 678, 170);
     QTest::newRow("range strip widens and follows the bottom")
         << "RangeStrip" << QRect(398, 407, 678, 24);
     QTest::newRow("panel follows the bottom")
-        << "ContainerControlSubAtts1" << QRect(402, 504, 561, 128);
+        << "ContainerControlSubAtts1" << QRect(402, 504, 561, 156);
     QTest::newRow("list button follows the bottom")
         << "PushButtonEditRow" << QRect(62, 597, 30, 30);
     QTest::newRow("set button follows the bottom")

@@ -118,6 +118,7 @@ private slots:
     void editsChangeOnlyWhatTheyName();
     void undoBringsBackWhatADeletionTook();
     void nothingIsKeptForWhatTheReaderDrops();
+    void checksSayWhatIsKept();
     void secondReadKeepsWhatTheFirstKept_data();
     void secondReadKeepsWhatTheFirstKept();
 
@@ -288,6 +289,33 @@ void TestKeptFromFile::undoBringsBackWhatADeletionTook()
     QVERIFY(linesWith(outline(m_editor->exported()), u"Macro name="_s).isEmpty());
     m_editor->edits().history().undo();
     QCOMPARE(outline(m_editor->exported()), before);
+}
+
+void TestKeptFromFile::checksSayWhatIsKept()
+{
+    const auto keptFindings = [this] {
+        QStringList texts;
+        for (const Checks::Finding &finding : m_editor->edits().checks().findings()) {
+            if (finding.kind == Checks::Kind::KeptFromFile
+                || finding.kind == Checks::Kind::KeptNamesMissingAttribute)
+                texts << finding.text;
+        }
+        return texts;
+    };
+    const QStringList onImport = {u"kept from the file: 2 revision notes, RDM notifications, "
+                                  "1 3D model, 1 fixture macro"_s};
+    QCOMPARE(keptFindings(), onImport);
+    // The lamp-on macro's step is for the shutter: deleting that channel is warned of.
+    select(u"SHUTTER"_s);
+    QVERIFY(m_editor->edits().deleteChannel().ok);
+    QCOMPARE(keptFindings(),
+        onImport
+            + QStringList {
+                u"Fixture macros kept from the file name SHUTTER, which no channel has."_s});
+    m_editor->edits().history().undo();
+    QCOMPARE(keptFindings(), onImport);
+    QVERIFY(m_editor->edits().newFixtureType().ok);
+    QCOMPARE(keptFindings(), QStringList {});
 }
 
 void TestKeptFromFile::nothingIsKeptForWhatTheReaderDrops()
