@@ -347,15 +347,21 @@ void TestCli::checkListsEveryCollision()
 void TestCli::checkJudgesWhatTheExportWrites()
 {
     // Parts 1, 2, 1 on coarse 1: the export numbers the breaks 1, 2, 3, so nothing collides,
-    // and the check of the file and of its own export agree.
+    // and the check of the file and of its own export agree, on what it keeps too.
     write(QStringLiteral("parts.xml"), R"(<ORVO><FixtureType name="Parts" mode="1"><Modules><Module>
    <ChannelType attribute="DIM" coarse="1"><ChannelFunction subattribute="DIM" attribute="DIM"/></ChannelType>
    <ChannelType attribute="PAN" part="2" coarse="1"><ChannelFunction subattribute="PAN" attribute="PAN"/></ChannelType>
    <ChannelType attribute="TILT" part="1" coarse="1"><ChannelFunction subattribute="TILT" attribute="TILT"/></ChannelType>
-</Module></Modules></FixtureType></ORVO>)");
+</Module></Modules><FixtureMacroCollect><Macro name="Home"><Step attribute="PAN"/><Step attribute="ZOOM"/>
+</Macro></FixtureMacroCollect></FixtureType></ORVO>)");
     const Run file = run({u"check"_s, u"parts.xml"_s});
     QCOMPARE(file.exitCode, 0);
     QVERIFY2(!file.out.contains(u" collides "_s), qPrintable(file.out));
+    QVERIFY2(file.out.contains(u"parts.xml: note: fixture: kept from the file: 1 fixture macro\n"_s)
+            && file.out.contains(u"warning: fixture \u203a FixtureMacroCollect: Fixture macros "
+                                 "kept from the file name ZOOM, which no channel has.\n"_s),
+        qPrintable(file.out));
+    QCOMPARE(run({u"check"_s, u"parts.xml"_s, u"--strict"_s}).exitCode, 1);
     QCOMPARE(run({u"import"_s, u"parts.xml"_s, u"--export-folder"_s, u"out"_s}).exitCode, 0);
     const QString exportedName = QDir::toNativeSeparators(u"out/manufacturer@Parts@1.xml"_s);
     const Run exported = run({u"check"_s, exportedName});
