@@ -3,9 +3,10 @@
 // same rows; export against one query over the rows plus one QXmlStreamWriter pass of the same
 // tree. The recovery copy the editor writes after its commands is set against the export.
 //
-//   build/bench/bench_fixturefile [--channels=512] [--sets=20000] [benchmark flags]
+//   build/bench/bench_fixturefile [--channels=512] [--sets=20000] [--model-mb=0] [flags]
 //   build/bench/bench_fixturefile --sets=20480 --benchmark_filter='BM_Export/|Recovery'
 //   build/bench/bench_fixturefile --benchmark_filter=BM_ImportOneChannel
+//   build/bench/bench_fixturefile --model-mb=45 --benchmark_filter='BM_Export|Recovery'
 
 #include "BenchSupport.h"
 #include "TestDatabase.h"
@@ -329,6 +330,8 @@ int main(int argc, char **argv)
 {
     channels = intOption(&argc, argv, "--channels", channels);
     totalSets = intOption(&argc, argv, "--sets", totalSets);
+    // A 3D model the file carries, which the export and every recovery copy write back whole.
+    const int modelMegabytes = intOption(&argc, argv, "--model-mb", 0);
     QCoreApplication app(argc, argv);
     BenchPlatform platform;
     QTemporaryDir dir;
@@ -340,7 +343,11 @@ int main(int argc, char **argv)
     }
     Workspace benched(platform, std::move(connection));
     workspace = &benched;
-    fixtureFile = generateFixtureFile(channels, totalSets);
+    BenchFixture shape;
+    shape.channels = channels;
+    shape.totalSets = totalSets;
+    shape.modelBytes = qint64(modelMegabytes) * 1024 * 1024;
+    fixtureFile = generateFixtureFile(shape);
     std::printf("%d channels, %d sets, %d wheel slots: %lld bytes\n", channels, totalSets,
         kBenchWheels * kBenchSlotsPerWheel, static_cast<long long>(fixtureFile.size()));
     const int status = runWithRatios(argc, argv,
