@@ -492,7 +492,7 @@ std::optional<Named> TestLocality::step(Draws draws)
         SetCommands(edits).deleteChannelSet();
         return named;
     }
-    case 9: { // panel edit of the chosen set's function
+    case 9: { // panel edit of the chosen set's function: a range or a user name
         const int setRow = setRowOfFunction(true);
         if (setRow < 0)
             return std::nullopt;
@@ -502,7 +502,17 @@ std::optional<Named> TestLocality::step(Draws draws)
         static const PanelField fields[]
             = {PanelField::EncoderFrom, PanelField::EncoderTo, PanelField::PhysicalFrom,
                 PanelField::PhysicalTo, PanelField::DmxRangeFrom, PanelField::DmxRangeTo};
-        const PanelField field = fields[pick(6)];
+        const int chosen = pick(8);
+        if (chosen >= 6) {
+            // One of the names the console shows: given, changed or emptied.
+            const int which = pick(4);
+            const QString name = pick(3) == 0 ? QString() : u"Name%1"_s.arg(pick(100));
+            named.command = u"user name %1 = '%2' on %3"_s.arg(which).arg(name).arg(
+                named.functionSets.join(u", "_s));
+            ChannelCommands(edits).setFunctionUserName(which, name);
+            return named;
+        }
+        const PanelField field = fields[chosen];
         const QString value = QString::number(pick(255));
         named.command = u"panel field %1 = %2 on %3"_s.arg(int(field))
                             .arg(value)
