@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 QString recoveryFilePath(const QString &applicationDataFolder)
 {
     return QDir(applicationDataFolder).filePath(QStringLiteral("Rigwright/recovery.xml"));
@@ -88,14 +90,20 @@ RecoveryFile::RecoveryFile(Workspace &workspace, const QString &path, QObject *p
     connect(&m_edits, &FixtureEdits::exported, this, &RecoveryFile::writeExported);
 }
 
+qint64 RecoveryFile::spacingAfter(qint64 lastWriteMs)
+{
+    return std::clamp<qint64>(lastWriteMs * kBusyShareDivisor, kIntervalMs, kLongestSpacingMs);
+}
+
 void RecoveryFile::schedule()
 {
     if (m_stopped || m_timer.isActive())
         return;
-    // The first change after a quiet second is written at once (once the command is over);
-    // the changes that follow it wait for the second to pass and are written together.
-    const qint64 since = m_sinceWrite.isValid() ? m_sinceWrite.elapsed() : kIntervalMs;
-    m_timer.start(int(qMax<qint64>(0, kIntervalMs - since)));
+    // The first change after a quiet spell is written at once (once the command is over);
+    // the changes that follow it wait for the spell to pass and are written together.
+    const qint64 spacing = spacingAfter(m_lastWriteMs);
+    const qint64 since = m_sinceWrite.isValid() ? m_sinceWrite.elapsed() : spacing;
+    m_timer.start(int(std::clamp<qint64>(spacing - since, 0, kLongestSpacingMs)));
 }
 
 bool RecoveryFile::writeNow()
@@ -162,6 +170,8 @@ bool RecoveryFile::write(bool exported)
         if (!ok && error.isEmpty())
             error = QStringLiteral("the folder cannot be created");
     }
+    // Measured before a message box can hold the write up.
+    m_lastWriteMs = m_sinceWrite.elapsed();
     // One message while the copy cannot be kept, not one after every command; the old copy,
     // if any, stays as it was.
     if (!ok && !m_failureShown && !exported) {

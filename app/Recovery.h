@@ -42,6 +42,14 @@ class RecoveryFile : public QObject
 public:
     // The least time between two writes.
     static constexpr int kIntervalMs = 1000;
+    // A copy that takes long to write (a file carrying a large 3D model) is written less
+    // often, so that writing it holds the window up for at most this share of the time.
+    static constexpr int kBusyShareDivisor = 10;
+    // However long a write takes, a copy at least this often.
+    static constexpr int kLongestSpacingMs = 60000;
+    // The time from the start of one write to the next: kIntervalMs, or kBusyShareDivisor
+    // times the last write's length when that is longer, up to kLongestSpacingMs.
+    static qint64 spacingAfter(qint64 lastWriteMs);
 
     RecoveryFile(Workspace &workspace, const QString &path, QObject *parent = nullptr);
 
@@ -72,6 +80,7 @@ private:
     QString m_path;
     QTimer m_timer;
     QElapsedTimer m_sinceWrite;
+    qint64 m_lastWriteMs = 0;
     bool m_stopped = false;
     bool m_failureShown = false;
     bool m_exportFailureShown = false;
