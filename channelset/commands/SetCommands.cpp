@@ -9,6 +9,7 @@
 #include "edit/ChannelDefaults.h"
 #include "edit/ChannelFlush.h"
 #include "edit/ChannelSetList.h"
+#include "edit/WheelStore.h"
 
 #include <optional>
 
@@ -86,6 +87,25 @@ ChannelDefaultsInput defaultsOfChannel(const FixtureDocument &document, const QS
     ChannelDefaultsInput defaults = ChannelDefaultsInput::fromDocument(document, false);
     defaults.uid = intFromText(uid);
     return defaults;
+}
+
+// The wheel number (counted from 1; 0 for none) the channel's function `functionId` has.
+qint64 wheelNumberOf(SqlConnection &db, const QString &uid, const std::optional<qint64> &functionId)
+{
+    if (!functionId)
+        return 0;
+    const SqlRows rows = guardedRead(db,
+        QStringLiteral("SELECT CHANNELFUNCTION_WHEEL_NUMBER FROM channeltype_table WHERE "
+                       "ACTUAL_UID = ? AND CHANNELFUNCTION_ID = ? ORDER BY rowid LIMIT 1"),
+        {numberFromText(uid), *functionId});
+    return rows.isEmpty() ? 0 : numberFromText(rows.rows.first().at(0));
+}
+
+// The slot a set row selects, counted from 0 as the wheel counts; -1 for none.
+int slotOfRow(const ListTable &sets, int row)
+{
+    const QString slot = sets.cellText(row, SetColumn::Slot);
+    return slot.isEmpty() || numberFromText(slot) <= 0 ? -1 : int(numberFromText(slot) - 1);
 }
 
 } // namespace
@@ -258,6 +278,33 @@ EditResult SetCommands::saveChannelSet(const SetInput &input, SetField *refused)
             }
         }
         sets.setCellText(row, SetColumn::UID, input.opened.uid);
+        // The slot the set selected before, to let go of when nothing selects it any more.
+        const int slotBefore = input.opened.added || remade ? -1 : slotOfRow(sets, row);
+        int wheelIndex = -1;
+        if (input.slot) {
+            // The set's slot on the wheel of its sub-attribute: the one its function uses,
+            // else the sub-attribute's, else a new wheel.
+            wheelIndex = WheelStore::wheelIndexFor(
+                m_db, input.subattribute, wheelNumberOf(m_db, input.opened.uid, functionId));
+            if (wheelIndex >= 0
+                && WheelStore::storeSlot(m_db, wheelIndex, input.subattribute, *input.slot)) {
+                sets.setCellText(row, SetColumn::Slot, QString::number(input.slot->number + 1));
+                const RgbColour colour = input.slot->colour.value_or(RgbColour {});
+                sets.setCellTag(row, SetColumn::Slot,
+                    input.slot->colour ? QStringLiteral("%1 %2 %3")
+                                             .arg(colour.red)
+                                             .arg(colour.green)
+                                             .arg(colour.blue)
+                                       : QStringLiteral("  "));
+                // The set brings the slot itself into the beam, not a place between two.
+                for (const int column : {SetColumn::DmxFrom, SetColumn::DmxTo}) {
+                    if (sets.cellTag(row, column).isEmpty())
+                        sets.setCellTag(row, column, QStringLiteral("0"));
+                }
+            } else {
+                wheelIndex = -1;
+            }
+        }
         for (int column = 0; column < sets.columnCount(); ++column)
             saved << sets.cell(row, column);
         m_document.mSubAttributeChannelSets = input.subattribute;
@@ -270,6 +317,13 @@ EditResult SetCommands::saveChannelSet(const SetInput &input, SetField *refused)
         for (int column = 0; column < sets.columnCount(); ++column)
             saved << sets.cell(row, column);
         functionId = functionOf(row);
+        if (wheelIndex >= 0) {
+            // Every function of the wheel's attribute (the index sets, the spin) uses it.
+            WheelStore::linkFunctions(m_db, numberFromText(input.opened.uid),
+                WheelStore::wheelAttributeOf(m_db, input.subattribute), wheelIndex);
+            if (slotBefore >= 0 && slotBefore != input.slot->number)
+                WheelStore::removeSlotIfUnused(m_db, wheelIndex, input.subattribute, slotBefore);
+        }
         if (!functionExists) {
             // A new function: it starts as the pair's newest saved version proposes (the
             // flush gave it that), or with the starting ranges when the pair was never
@@ -354,10 +408,25 @@ EditResult SetCommands::deleteChannelSet(bool *lastSetDeleted)
     const QString uid = m_document.mUIDCurrent;
     if (sets.rowCount() == 0 || m_edits.rowOfChannel(uid) < 0)
         return {};
+    // The slot the deleted set selected goes when no other set selects it; the other slots
+    // keep their numbers.
+    const auto letGoOfSlot = [this](const QString &subattribute, int slot, qint64 wheelNumber) {
+        if (slot < 0 || WheelStore::wheelAttributeSelectedBy(m_db, subattribute).isEmpty())
+            return;
+        const int wheelIndex = WheelStore::wheelIndexFor(m_db, subattribute, wheelNumber);
+        if (wheelIndex >= 0 && WheelStore::storedSlot(m_db, wheelIndex, subattribute, slot))
+            WheelStore::removeSlotIfUnused(m_db, wheelIndex, subattribute, slot);
+    };
     if (sets.rowCount() == 1) {
         return m_edits.runOnChannels({uid}, [&] {
             m_edits.nameStep(QStringLiteral("Delete Set ") + sets.cellText(0, SetColumn::Label));
+            const std::optional<qint64> function
+                = ChannelRecord::optionalNumber(sets.cellText(0, SetColumn::FunctionId));
+            const qint64 wheelNumber = wheelNumberOf(m_db, uid, function);
+            const QString subattribute = sets.cellText(0, SetColumn::SubAttribute);
+            const int slot = slotOfRow(sets, 0);
             DBAccessController(m_db).PreFlushDelete(uid);
+            letGoOfSlot(subattribute, slot, wheelNumber);
             sets.removeAllRows();
             m_document.userHasDeletedLastChannelSet = true;
             if (lastSetDeleted)
@@ -370,12 +439,18 @@ EditResult SetCommands::deleteChannelSet(bool *lastSetDeleted)
     return m_edits.runOnChannels({uid}, [&] {
         m_edits.nameStep(QStringLiteral("Delete Set ") + sets.cellText(row, SetColumn::Label));
         m_document.userHasDeletedLastChannelSet = false;
+        const std::optional<qint64> function
+            = ChannelRecord::optionalNumber(sets.cellText(row, SetColumn::FunctionId));
+        const qint64 wheelNumber = wheelNumberOf(m_db, uid, function);
+        const QString subattribute = sets.cellText(row, SetColumn::SubAttribute);
+        const int slot = slotOfRow(sets, row);
         sets.removeRow(row);
         const int selected = row > 0 ? row - 1 : 0;
         m_document.mRowChannelset = selected;
         sets.setListIndex(-1);
         sets.setListIndex(selected);
         m_edits.replaceChannelRecords(uid);
+        letGoOfSlot(subattribute, slot, wheelNumber);
         // The panel shows the function of the set now chosen: the one it showed may be
         // gone with its last set.
         m_document.mSubAttributeChannelSets = sets.cellText(selected, SetColumn::SubAttribute);

@@ -2,6 +2,7 @@
 
 #include "core/ValueConverter.h"
 #include "edit/ListTable.h"
+#include "edit/WheelStore.h"
 
 #include <QPersistentModelIndex>
 #include <QString>
@@ -43,6 +44,9 @@ struct SetInput
     // sub-attribute stays) else the channel's first function of the sub-attribute.
     bool newFunction = false;
     std::optional<qint64> functionId;
+    // The wheel slot the set selects, as the slot editor gave it: stored on the wheel of the
+    // set's sub-attribute with the set. Nothing leaves the set's slot as it was.
+    std::optional<WheelStore::Slot> slot;
     OpenedSet opened;
 };
 

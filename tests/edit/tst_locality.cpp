@@ -488,6 +488,8 @@ std::optional<Named> TestLocality::step(Draws draws)
         named.functionSets = functionSetsOf(setRow);
         named.setBefore = setLine(sets, setRow);
         named.command = u"delete set "_s + named.setBefore;
+        // The last set of a wheel slot takes the slot with it.
+        named.wheelsChange = !sets.cellText(setRow, SetColumn::Slot).isEmpty();
         doc().mRowChannelset = setRow;
         SetCommands(edits).deleteChannelSet();
         return named;

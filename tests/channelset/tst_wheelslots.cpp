@@ -1,0 +1,266 @@
+#include "EditorFixture.h"
+#include "FixtureXml.h"
+#include "ListLookups.h"
+#include "channelset/commands/SetCommands.h"
+#include "db/GuardedSql.h"
+#include "edit/FixtureEdits.h"
+#include "edit/WheelStore.h"
+#include "edit/Workspace.h"
+#include "import/ImportCommand.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A colour wheel channel with its index function and its spin, a gobo wheel channel and a
+// second colour wheel, none of them with slots yet.
+const QByteArray kWheels
+    = FixtureXml()
+          .channel(u"COLOR1"_s, 1)
+          .function(u"COLOR1"_s, uR"(min_dmx_24="0" max_dmx_24="8421504")"_s)
+          .set(u"Open"_s, 0, 9)
+          .function(u"COLOR1_SPIN"_s, uR"(min_dmx_24="8487297" max_dmx_24="16777215")"_s)
+          .set(u"Spin"_s, 129, 255)
+          .channel(u"GOBO1"_s, 2)
+          .function(u"GOBO1"_s)
+          .set(u"Open"_s, 0, 9)
+          .channel(u"COLOR2"_s, 3)
+          .function(u"COLOR2"_s)
+          .set(u"Open"_s, 0, 9);
+
+enum Channel { Colour = 0, Gobo = 1, SecondColour = 2 };
+
+// The lines of an exported file that hold `element` elements, trimmed.
+QStringList elementLines(const QByteArray &file, const QString &element)
+{
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(file).split(u'\n')) {
+        if (line.trimmed().startsWith(u'<' + element + u' '))
+            lines << line.trimmed();
+    }
+    return lines;
+}
+
+} // namespace
+
+// Wheels built by hand: a set's slot goes onto the wheel of its sub-attribute, the wheel's
+// functions point at it, and the file has its slots in order.
+class TestWheelSlots : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup() { m_editor.reset(); }
+
+    void wheelSubattributesComeFromTheCatalogue_data();
+    void wheelSubattributesComeFromTheCatalogue();
+    void setsBuildAWheelInSlotOrder();
+    void eachWheelSubattributeHasItsOwnWheel();
+    void aSlotEditChangesThatSlotOnly();
+    void deletingTheLastSetOfASlotRemovesIt();
+
+private:
+    FixtureDocument &doc() { return m_editor->document(); }
+    ListTable &sets() { return doc().ListBoxChannelSets(); }
+    void select(int row) { selectAfresh(doc().ListBoxDMXChannels(), row); }
+    int setRow(const QString &name) { return rowWithText(sets(), SetColumn::Label, name); }
+    // Adds a set of `subattribute` on the current channel with the slot given.
+    EditResult addSlotSet(const QString &subattribute, const QString &name, int from, int to,
+        const std::optional<WheelStore::Slot> &slot)
+    {
+        SetInput input;
+        SetCommands(m_editor->edits()).addChannelSet(&input.opened);
+        input.subattribute = subattribute;
+        input.name = name;
+        input.dmxFrom = QString::number(from);
+        input.dmxTo = QString::number(to);
+        input.slot = slot;
+        return SetCommands(m_editor->edits()).saveChannelSet(input);
+    }
+    // Opens set `name` of the current channel and saves it with `slot`.
+    EditResult editSlot(const QString &name, const WheelStore::Slot &slot)
+    {
+        SetInput input;
+        input.opened = SetCommands(m_editor->edits()).openedSet(setRow(name));
+        input.subattribute = sets().cellText(input.opened.row, SetColumn::SubAttribute);
+        input.name = name;
+        input.dmxFrom = sets().cellText(input.opened.row, SetColumn::DmxFrom);
+        input.dmxTo = sets().cellText(input.opened.row, SetColumn::DmxTo);
+        input.slot = slot;
+        return SetCommands(m_editor->edits()).saveChannelSet(input);
+    }
+
+    std::unique_ptr<EditorFixture> m_editor;
+};
+
+void TestWheelSlots::init()
+{
+    m_editor = std::make_unique<EditorFixture>();
+    QVERIFY(m_editor->isValid());
+    QVERIFY(importFixture(m_editor->workspace(), kWheels).ok);
+}
+
+void TestWheelSlots::wheelSubattributesComeFromTheCatalogue_data()
+{
+    QTest::addColumn<QString>("subattribute");
+    QTest::addColumn<QString>("selects");
+    QTest::addColumn<QString>("worksOn");
+    QTest::addColumn<bool>("colours");
+    QTest::newRow("colour wheel") << u"COLOR1"_s << u"COLOR1"_s << u"COLOR1"_s << true;
+    QTest::newRow("its spin") << u"COLOR1_SPIN"_s << QString() << u"COLOR1"_s << true;
+    QTest::newRow("gobo wheel") << u"GOBO2"_s << u"GOBO2"_s << u"GOBO2"_s << false;
+    QTest::newRow("gobo index") << u"GOBO1_POS"_s << QString() << QString() << false;
+    QTest::newRow("prism") << u"PRISMA1"_s << u"PRISMA1"_s << u"PRISMA1"_s << false;
+    QTest::newRow("scroller") << u"SCROLLERSELECT"_s << u"SCROLLER"_s << u"SCROLLER"_s << true;
+    QTest::newRow("dimmer") << u"DIM"_s << QString() << QString() << false;
+}
+
+void TestWheelSlots::wheelSubattributesComeFromTheCatalogue()
+{
+    QFETCH(QString, subattribute);
+    QFETCH(QString, selects);
+    QFETCH(QString, worksOn);
+    QFETCH(bool, colours);
+    SqlConnection &db = m_editor->connection();
+    QCOMPARE(WheelStore::wheelAttributeSelectedBy(db, subattribute), selects);
+    QCOMPARE(WheelStore::wheelAttributeOf(db, subattribute), worksOn);
+    if (!worksOn.isEmpty())
+        QCOMPARE(WheelStore::wheelHasColours(db, worksOn), colours);
+}
+
+void TestWheelSlots::setsBuildAWheelInSlotOrder()
+{
+    select(Colour);
+    // Given out of order, as a technician fills in what the wheel shows.
+    QVERIFY(addSlotSet(
+        u"COLOR1"_s, u"Blue"_s, 30, 39, WheelStore::Slot {2, u"Blue"_s, RgbColour {0, 0, 255}})
+                .ok);
+    QVERIFY(addSlotSet(
+        u"COLOR1"_s, u"Red"_s, 10, 19, WheelStore::Slot {0, u"Red"_s, RgbColour {255, 0, 0}})
+                .ok);
+    QVERIFY(addSlotSet(
+        u"COLOR1"_s, u"Green"_s, 20, 29, WheelStore::Slot {1, u"L139"_s, RgbColour {0, 128, 0}})
+                .ok);
+
+    // The list shows each set's slot, counted from 1, with its colour.
+    const int green = setRow(u"Green"_s);
+    QCOMPARE(sets().cellText(green, SetColumn::Slot), u"2"_s);
+    QCOMPARE(sets().cellTag(green, SetColumn::Slot), u"0 128 0"_s);
+
+    const QByteArray file = m_editor->exported();
+    QCOMPARE(elementLines(file, u"Wheel"_s),
+        QStringList {u"<Wheel index=\"0\" subattribute=\"COLOR1\" attribute=\"COLOR1\" "
+                     "feature=\"COLOR1\" preset=\"COLOR\">"_s});
+    QCOMPARE(elementLines(file, u"Slot"_s),
+        QStringList({u"<Slot index=\"0\" media_name=\"Red\" r=\"255\" g=\"0\" b=\"0\"/>"_s,
+            u"<Slot index=\"1\" media_name=\"L139\" r=\"0\" g=\"128\" b=\"0\"/>"_s,
+            u"<Slot index=\"2\" media_name=\"Blue\" r=\"0\" g=\"0\" b=\"255\"/>"_s}));
+    // Both functions of the colour wheel point at it; the other channels have no wheel.
+    const QStringList functions = elementLines(file, u"ChannelFunction"_s);
+    QCOMPARE(functions.filter(u"wheel=\"1\""_s).size(), 2);
+    QVERIFY(functions.filter(u"wheel=\"1\""_s).first().contains(u"subattribute=\"COLOR1\""_s));
+    QVERIFY(functions.filter(u"wheel=\"1\""_s).last().contains(u"subattribute=\"COLOR1_SPIN\""_s));
+    QVERIFY(elementLines(file, u"ChannelSet"_s)
+                .contains(u"<ChannelSet index=\"3\" name=\"Blue\" from_dmx=\"30\" to_dmx=\"39\" "
+                          "slot_index=\"2\" slot_from=\"0\" slot_to=\"0\" auto_create=\"\"/>"_s));
+}
+
+void TestWheelSlots::eachWheelSubattributeHasItsOwnWheel()
+{
+    select(Colour);
+    QVERIFY(addSlotSet(
+        u"COLOR1"_s, u"Red"_s, 10, 19, WheelStore::Slot {0, u"Red"_s, RgbColour {255, 0, 0}})
+                .ok);
+    select(SecondColour);
+    QVERIFY(addSlotSet(
+        u"COLOR2"_s, u"CTO"_s, 10, 19, WheelStore::Slot {0, u"CTO"_s, RgbColour {255, 160, 60}})
+                .ok);
+    // A gobo is a picture: its slot has no colour.
+    select(Gobo);
+    QVERIFY(addSlotSet(u"GOBO1"_s, u"Dots"_s, 10, 19, WheelStore::Slot {0, u"Dots"_s, std::nullopt})
+                .ok);
+    QCOMPARE(sets().cellText(setRow(u"Dots"_s), SetColumn::Slot), u"1"_s);
+
+    const QByteArray file = m_editor->exported();
+    const QStringList wheels = elementLines(file, u"Wheel"_s);
+    QCOMPARE(wheels.size(), 3);
+    QVERIFY(wheels.at(0).contains(u"index=\"0\" subattribute=\"COLOR1\""_s));
+    QVERIFY(wheels.at(1).contains(u"index=\"1\" subattribute=\"COLOR2\""_s));
+    QVERIFY(wheels.at(2).contains(u"index=\"2\" subattribute=\"GOBO1\""_s));
+    QVERIFY(elementLines(file, u"Slot"_s)
+                .contains(u"<Slot index=\"0\" media_name=\"Dots\" r=\"\" g=\"\" b=\"\"/>"_s));
+    const QStringList functions = elementLines(file, u"ChannelFunction"_s);
+    QVERIFY(functions.filter(u"subattribute=\"COLOR2\""_s).first().contains(u"wheel=\"2\""_s));
+    QVERIFY(functions.filter(u"subattribute=\"GOBO1\""_s).first().contains(u"wheel=\"3\""_s));
+}
+
+void TestWheelSlots::aSlotEditChangesThatSlotOnly()
+{
+    select(Colour);
+    QVERIFY(addSlotSet(
+        u"COLOR1"_s, u"Red"_s, 10, 19, WheelStore::Slot {0, u"Red"_s, RgbColour {255, 0, 0}})
+                .ok);
+    QVERIFY(addSlotSet(
+        u"COLOR1"_s, u"Green"_s, 20, 29, WheelStore::Slot {1, u"Green"_s, RgbColour {0, 255, 0}})
+                .ok);
+    const QByteArray before = m_editor->exported();
+
+    QVERIFY(editSlot(u"Green"_s, WheelStore::Slot {1, u"L139"_s, RgbColour {0, 128, 0}}).ok);
+    const QByteArray after = m_editor->exported();
+    QCOMPARE(elementLines(after, u"Slot"_s),
+        QStringList({u"<Slot index=\"0\" media_name=\"Red\" r=\"255\" g=\"0\" b=\"0\"/>"_s,
+            u"<Slot index=\"1\" media_name=\"L139\" r=\"0\" g=\"128\" b=\"0\"/>"_s}));
+    // Nothing but that slot changed.
+    QString expected = QString::fromUtf8(before);
+    expected.replace(
+        u"media_name=\"Green\" r=\"0\" g=\"255\""_s, u"media_name=\"L139\" r=\"0\" g=\"128\""_s);
+    QCOMPARE(QString::fromUtf8(after), expected);
+
+    m_editor->edits().history().undo();
+    QCOMPARE(m_editor->exported(), before);
+    m_editor->edits().history().redo();
+    QCOMPARE(m_editor->exported(), after);
+}
+
+void TestWheelSlots::deletingTheLastSetOfASlotRemovesIt()
+{
+    select(Colour);
+    for (const auto &[name, slot] :
+        {std::pair {u"Red"_s, 0}, std::pair {u"Green"_s, 1}, std::pair {u"Blue"_s, 2}}) {
+        QVERIFY(addSlotSet(u"COLOR1"_s, name, 10 + slot * 10, 19 + slot * 10,
+            WheelStore::Slot {slot, name, RgbColour {slot * 100, 0, 0}})
+                    .ok);
+    }
+    // A second set on the green slot (a half-way "Green flash").
+    QVERIFY(addSlotSet(u"COLOR1"_s, u"Green again"_s, 40, 49,
+        WheelStore::Slot {1, u"Green"_s, RgbColour {100, 0, 0}})
+                .ok);
+    const QByteArray before = m_editor->exported();
+    const auto slotNumbers = [this] {
+        QStringList numbers;
+        for (const QString &line : elementLines(m_editor->exported(), u"Slot"_s))
+            numbers << line.section(u'"', 1, 1);
+        return numbers;
+    };
+
+    // Green keeps its slot while another set selects it; red's slot goes with red, and the
+    // others keep their numbers.
+    doc().mRowChannelset = setRow(u"Green"_s);
+    QVERIFY(SetCommands(m_editor->edits()).deleteChannelSet().ok);
+    QCOMPARE(slotNumbers(), QStringList({u"0"_s, u"1"_s, u"2"_s}));
+    doc().mRowChannelset = setRow(u"Red"_s);
+    QVERIFY(SetCommands(m_editor->edits()).deleteChannelSet().ok);
+    QCOMPARE(slotNumbers(), QStringList({u"1"_s, u"2"_s}));
+    QCOMPARE(sets().cellText(setRow(u"Blue"_s), SetColumn::Slot), u"3"_s);
+
+    m_editor->edits().history().undo();
+    m_editor->edits().history().undo();
+    QCOMPARE(m_editor->exported(), before);
+}
+
+QTEST_MAIN(TestWheelSlots)
+#include "tst_wheelslots.moc"
