@@ -1,5 +1,6 @@
 #include "WindowChannelsetAdd.h"
 
+#include "WindowSlotEditor.h"
 #include "channelset/commands/SetCommands.h"
 #include "core/KeyFilters.h"
 #include "core/Platform.h"
@@ -173,41 +174,31 @@ void WindowChannelsetAdd::buildControls()
         "The function of the channel this set belongs to, or a new function of the same "
         "sub-attribute"));
 
-    // The wheel media name is not edited here yet: the controls keep their place, hidden.
-    QLabel *wheelMediaCaption
-        = makeCaption(this, "Label5", QStringLiteral("Wheel Media:"), {12, 224, 120, 22});
-    auto *wheelMedia = new QPushButton(QStringLiteral("…"), this);
-    wheelMedia->setObjectName(QStringLiteral("PushButtonWheelMedia"));
-    wheelMedia->setGeometry(136, 224, 30, 22);
-    wheelMedia->setToolTip(QStringLiteral("Edit selected row"));
-    wheelMedia->setAutoDefault(false);
-    QLabel *wheelMediaName
-        = makeCaption(this, "LabelWheelMedia", QStringLiteral("set wheel media name"),
-            {172, 224, 200, 22}, Qt::AlignLeft | Qt::AlignVCenter);
-    for (QWidget *placeholder : {static_cast<QWidget *>(wheelMediaCaption),
-             static_cast<QWidget *>(wheelMedia), static_cast<QWidget *>(wheelMediaName)}) {
-        placeholder->hide();
-        placeholder->setEnabled(false);
-    }
-    connect(wheelMedia, &QPushButton::clicked, this, [this] {
-        m_workspace.platform().showMessage(QStringLiteral(
-            "This will do something really cool and will probably not be this button. Underlying "
-            "model is built but it is not connected yet."));
-    });
+    // The medium of the set's wheel slot, for the sub-attributes that select wheel slots.
+    m_wheelMediaCaption
+        = makeCaption(this, "Label5", QStringLiteral("Wheel Media:"), {12, 254, 120, 22});
+    m_wheelMedia = new QPushButton(QStringLiteral("…"), this);
+    m_wheelMedia->setObjectName(QStringLiteral("PushButtonWheelMedia"));
+    m_wheelMedia->setGeometry(136, 254, 30, 22);
+    m_wheelMedia->setToolTip(QStringLiteral("Edit selected row"));
+    m_wheelMedia->setAutoDefault(false);
+    m_wheelMediaName = makeCaption(this, "LabelWheelMedia", QStringLiteral("set wheel media name"),
+        {172, 254, 290, 22}, Qt::AlignLeft | Qt::AlignVCenter);
+    connect(m_wheelMedia, &QPushButton::clicked, this, &WindowChannelsetAdd::editWheelMedia);
 
-    m_uid = makeCaption(this, "LabelUID", QString(), {12, 270, 60, 20});
+    m_uid = makeCaption(this, "LabelUID", QString(), {12, 290, 60, 20});
     m_uid->hide();
 
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("PushButtonCancel"));
-    m_cancel->setGeometry(150, 270, 90, 30);
+    m_cancel->setGeometry(150, 290, 90, 30);
     m_cancel->setAutoDefault(false);
     m_save = new QPushButton(QStringLiteral("Save"), this);
     m_save->setObjectName(QStringLiteral("PushButtonUpdate"));
-    m_save->setGeometry(246, 270, 90, 30);
+    m_save->setGeometry(246, 290, 90, 30);
     m_saveAndAdd = new QPushButton(QStringLiteral("Save and Add"), this);
     m_saveAndAdd->setObjectName(QStringLiteral("PushButtonUpdateNew"));
-    m_saveAndAdd->setGeometry(342, 270, 120, 30);
+    m_saveAndAdd->setGeometry(342, 290, 120, 30);
 
     connect(m_cancel, &QPushButton::clicked, this, &WindowChannelsetAdd::cancel);
     connect(m_save, &QPushButton::clicked, this, &WindowChannelsetAdd::savePushbutton);
@@ -236,6 +227,9 @@ void WindowChannelsetAdd::resetToDesign()
     m_opened = OpenedSet();
     m_functions.clear();
     m_function->clear();
+    m_slot.reset();
+    m_slotShown.reset();
+    m_slotShownFor.clear();
     m_uid->clear();
     m_name->clear();
     m_dmxFrom->clear();
@@ -309,6 +303,64 @@ void WindowChannelsetAdd::fillFunctions(const QString &functionId)
     m_function->addItem(QStringLiteral("New function"), QString());
     const int entry = functionId.isEmpty() ? -1 : m_function->findData(functionId);
     m_function->setCurrentIndex(entry >= 0 ? entry : 0);
+    updateWheelMedia();
+}
+
+void WindowChannelsetAdd::updateWheelMedia()
+{
+    const QString chosen = m_popup->currentText();
+    const bool wheel
+        = !WheelStore::wheelAttributeSelectedBy(m_workspace.connection(), chosen).isEmpty();
+    for (QWidget *control : {static_cast<QWidget *>(m_wheelMediaCaption),
+             static_cast<QWidget *>(m_wheelMedia), static_cast<QWidget *>(m_wheelMediaName)}) {
+        control->setVisible(wheel);
+        control->setEnabled(wheel);
+    }
+    std::optional<WheelStore::Slot> slot = m_slot;
+    if (!slot && m_slotShownFor == chosen)
+        slot = m_slotShown;
+    if (!slot) {
+        m_wheelMediaName->setText(QStringLiteral("set wheel media name"));
+        return;
+    }
+    m_wheelMediaName->setText(slot->mediaName.isEmpty()
+            ? QStringLiteral("Slot %1").arg(slot->number + 1)
+            : QStringLiteral("Slot %1: %2").arg(slot->number + 1).arg(slot->mediaName));
+}
+
+void WindowChannelsetAdd::editWheelMedia()
+{
+    SqlConnection &db = m_workspace.connection();
+    const QString chosen = m_popup->currentText();
+    const QString wheelAttribute = WheelStore::wheelAttributeSelectedBy(db, chosen);
+    if (wheelAttribute.isEmpty())
+        return;
+    WheelStore::Slot start;
+    if (m_slot) {
+        start = *m_slot;
+    } else if (m_slotShown && m_slotShownFor == chosen) {
+        start = *m_slotShown;
+    } else {
+        // A set without a slot starts on the wheel's next slot, named as the set.
+        const std::optional<qint64> function
+            = ChannelRecord::optionalNumber(m_function->currentData().toString());
+        const int wheel = WheelStore::wheelIndexFor(
+            db, chosen, WheelStore::functionWheelNumber(db, m_opened.uid, function));
+        start.number = wheel >= 0 ? WheelStore::nextSlotNumber(db, wheel, chosen) : 0;
+        start.mediaName = m_name->text();
+    }
+    if (!m_slotEditor) {
+        m_slotEditor = new WindowSlotEditor(m_workspace, this);
+        connect(
+            m_slotEditor, &WindowSlotEditor::slotSaved, this, [this](const WheelStore::Slot &slot) {
+                m_slot = slot;
+                // A set named after nothing yet takes its medium's name.
+                if (m_name->text().trimmed().isEmpty())
+                    m_name->setText(slot.mediaName);
+                updateWheelMedia();
+            });
+    }
+    m_slotEditor->editSlot(start, WheelStore::wheelHasColours(db, wheelAttribute));
 }
 
 void WindowChannelsetAdd::populateChannelsetPopup(DialogMode mode, const OpenedSet &opened)
@@ -358,7 +410,23 @@ void WindowChannelsetAdd::populateChannelsetPopup(DialogMode mode, const OpenedS
         // An edit shows what the set has, so saving an unchanged set keeps it as it was.
         selectSubattribute(sets.cellText(opened.row, SetColumn::SubAttribute));
         m_autoCreate->setChecked(sets.cellCheck(opened.row, SetColumn::AutoCreate));
-        fillFunctions(sets.cellText(opened.row, SetColumn::FunctionId));
+        const QString function = sets.cellText(opened.row, SetColumn::FunctionId);
+        // The slot the set selects, as its wheel holds it.
+        const qint64 slotNumber = numberFromText(sets.cellText(opened.row, SetColumn::Slot)) - 1;
+        if (slotNumber >= 0) {
+            SqlConnection &db = m_workspace.connection();
+            const QString subattribute = sets.cellText(opened.row, SetColumn::SubAttribute);
+            const int wheel = WheelStore::wheelIndexFor(db, subattribute,
+                WheelStore::functionWheelNumber(
+                    db, opened.uid, ChannelRecord::optionalNumber(function)));
+            if (wheel >= 0)
+                m_slotShown = WheelStore::storedSlot(db, wheel, subattribute, int(slotNumber));
+            // A slot the wheel does not have is still the set's: its number is shown.
+            if (!m_slotShown)
+                m_slotShown = WheelStore::Slot {int(slotNumber), QString(), std::nullopt};
+            m_slotShownFor = subattribute;
+        }
+        fillFunctions(function);
     } else {
         // A set added below another goes into that set's function when it is of the chosen
         // sub-attribute.
@@ -446,6 +514,8 @@ bool WindowChannelsetAdd::savePushbutton()
     // "New function" beside functions of the sub-attribute makes one more; as the only entry
     // it is the sub-attribute's first function, made as every first one is.
     input.newFunction = !input.functionId && m_function->count() > 1;
+    if (!m_wheelMedia->isHidden())
+        input.slot = m_slot;
     input.opened = m_opened;
 
     SetField refused = SetField::None;
@@ -508,6 +578,9 @@ void WindowChannelsetAdd::showEvent(QShowEvent *event)
 void WindowChannelsetAdd::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);
+    // The slot editor belongs to the visit: it goes with the dialog.
+    if (m_slotEditor && m_slotEditor->isVisible())
+        m_slotEditor->reject();
     if (event->spontaneous())
         return;
     m_host.dialogHidden(*this);

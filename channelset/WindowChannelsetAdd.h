@@ -16,6 +16,7 @@ class Workspace;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class WindowSlotEditor;
 
 // The dialog in which the user adds or edits one channel set of a channel: the sub-attribute
 // it drives in the visualiser, its name and its DMX range, typed in percent, 8-bit or 16-bit
@@ -29,7 +30,7 @@ class WindowChannelsetAdd : public QDialog, public SingleInstance<WindowChannels
     Q_OBJECT
 
 public:
-    static constexpr QSize kDesignSize {474, 314};
+    static constexpr QSize kDesignSize {474, 334};
 
     // The one dialog, created on first use for `host`, over which it opens.
     static WindowChannelsetAdd *instance(EditorHost &host);
@@ -57,6 +58,14 @@ public:
     // The set and channel the dialog was opened for.
     const OpenedSet &openedFor() const { return m_opened; }
 
+    // "Wheel Media:" "…": opens the slot editor on the set's slot (the one given meanwhile,
+    // else the one it selects, else the wheel's next), for a set of a wheel sub-attribute.
+    void editWheelMedia();
+    // The slot editor, made on first use; nullptr until then.
+    WindowSlotEditor *slotEditor() const { return m_slotEditor; }
+    // The slot the Save stores with the set; nothing when the slot editor was not saved.
+    const std::optional<WheelStore::Slot> &slotGiven() const { return m_slot; }
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -83,6 +92,9 @@ private:
     // Lists the channel's functions of the chosen sub-attribute and "New function", choosing
     // `functionId` (else the first function, else "New function").
     void fillFunctions(const QString &functionId = QString());
+    // Shows the "Wheel Media:" row for a sub-attribute that selects wheel slots, naming the
+    // set's slot; hides it for any other.
+    void updateWheelMedia();
 
     EditorHost &m_host;
     Workspace &m_workspace;
@@ -100,6 +112,15 @@ private:
     QRadioButton *m_decimal = nullptr;
     QRadioButton *m_sixteenBit = nullptr;
     QButtonGroup *m_unitButtons = nullptr;
+    QLabel *m_wheelMediaCaption = nullptr;
+    QPushButton *m_wheelMedia = nullptr;
+    QLabel *m_wheelMediaName = nullptr;
+    WindowSlotEditor *m_slotEditor = nullptr;
+    // The slot the slot editor gave, and the one the edited set selected (of the sub-attribute
+    // it had).
+    std::optional<WheelStore::Slot> m_slot;
+    std::optional<WheelStore::Slot> m_slotShown;
+    QString m_slotShownFor;
     QLabel *m_uid = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_save = nullptr;

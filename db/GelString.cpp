@@ -1,6 +1,7 @@
 #include "GelString.h"
 
 #include "core/TextNumber.h"
+#include "db/AttributeCatalogue.h"
 #include "db/GuardedSql.h"
 
 #include <QSet>
@@ -41,6 +42,31 @@ QList<Gel> gelsMatching(SqlConnection &db, const QString &search, bool *ok)
         QStringLiteral("SELECT GELPOOL_NAME, GEL_KEY, GEL_NAME, RED, GREEN, BLUE FROM "
                        "swatchbook_table WHERE GEL_KEY LIKE ?"),
         {QString(u'%' + digitsOf(search) + u'%')});
+    if (ok)
+        *ok = rows.ok;
+    QList<Gel> gels;
+    gels.reserve(rows.rowCount());
+    for (const QStringList &row : rows.rows)
+        gels.append(
+            {row.at(0), row.at(1), row.at(2), joinedColour(row.at(3), row.at(4), row.at(5))});
+    return gels;
+}
+
+QList<Gel> gelsByNumberOrName(SqlConnection &db, const QString &search, int limit, bool *ok)
+{
+    const QString typed = search.trimmed();
+    const QString digits = digitsOf(typed);
+    if (ok)
+        *ok = true;
+    if (typed.isEmpty())
+        return {};
+    // Both patterns are bound values, the name's with its wildcards escaped: what is typed is
+    // looked for as it stands.
+    const SqlRows rows = guardedRead(db,
+        QStringLiteral("SELECT GELPOOL_NAME, GEL_KEY, GEL_NAME, RED, GREEN, BLUE FROM "
+                       "swatchbook_table WHERE (? <> '' AND GEL_KEY LIKE ?) OR "
+                       "GEL_NAME LIKE ? ESCAPE '\\' LIMIT ?"),
+        {digits, QString(u'%' + digits + u'%'), AttributeCatalogue::containsPattern(typed), limit});
     if (ok)
         *ok = rows.ok;
     QList<Gel> gels;

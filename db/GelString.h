@@ -46,6 +46,12 @@ struct Frame
 // false when the table could not be read; the failure has then been reported.
 QList<Gel> gelsMatching(SqlConnection &db, const QString &search, bool *ok = nullptr);
 
+// The gels whose number holds the digits of `search` or whose name holds `search` (letter case
+// aside, taken literally), as a technician looks a gel up by "106" or by "Primary Red"; at most
+// `limit`, in the order the swatch book table holds them. Nothing for an empty search.
+QList<Gel> gelsByNumberOrName(
+    SqlConnection &db, const QString &search, int limit, bool *ok = nullptr);
+
 // The gel string stored last, in stored order.
 QList<Frame> storedFrames(SqlConnection &db, bool *ok = nullptr);
 

@@ -143,6 +143,29 @@ int wheelIndexFor(SqlConnection &db, const QString &subattribute, qint64 wheelNu
     return index;
 }
 
+qint64 functionWheelNumber(
+    SqlConnection &db, const QString &uid, const std::optional<qint64> &functionId)
+{
+    if (!functionId)
+        return 0;
+    const SqlRows rows = guardedRead(db,
+        QStringLiteral("SELECT CHANNELFUNCTION_WHEEL_NUMBER FROM channeltype_table WHERE "
+                       "ACTUAL_UID = ? AND CHANNELFUNCTION_ID = ? ORDER BY rowid LIMIT 1"),
+        {numberFromText(uid), *functionId});
+    return rows.isEmpty() ? 0 : numberFromText(rows.rows.first().at(0));
+}
+
+int nextSlotNumber(SqlConnection &db, int wheelIndex, const QString &subattribute)
+{
+    const SqlRows rows = guardedRead(db,
+        QStringLiteral("SELECT MAX(CAST(WHEEL_SLOT_INDEX AS INTEGER)) FROM wheel_table WHERE "
+                       "WHEEL_INDEX = ? AND WHEEL_SUBATTRIBUTE = ?"),
+        {wheelIndex, subattribute});
+    if (rows.isEmpty() || rows.rows.first().at(0).isEmpty())
+        return 0;
+    return int(qBound(qint64(0), numberFromText(rows.rows.first().at(0)) + 1, qint64(998)));
+}
+
 std::optional<Slot> storedSlot(
     SqlConnection &db, int wheelIndex, const QString &subattribute, int number)
 {

@@ -52,6 +52,13 @@ bool wheelHasColours(SqlConnection &db, const QString &wheelAttribute);
 // the wheel table could not be read.
 int wheelIndexFor(SqlConnection &db, const QString &subattribute, qint64 wheelNumber);
 
+// The wheel number (counted from 1; 0 for none) of the channel `uid`'s function `functionId`.
+qint64 functionWheelNumber(
+    SqlConnection &db, const QString &uid, const std::optional<qint64> &functionId);
+// The slot number after the highest of wheel `wheelIndex` of `subattribute`; 0 for a wheel
+// without slots.
+int nextSlotNumber(SqlConnection &db, int wheelIndex, const QString &subattribute);
+
 // The slot `number` of wheel `wheelIndex` of `subattribute`, as stored; nothing when the
 // wheel has no such slot.
 std::optional<Slot> storedSlot(

@@ -89,18 +89,6 @@ ChannelDefaultsInput defaultsOfChannel(const FixtureDocument &document, const QS
     return defaults;
 }
 
-// The wheel number (counted from 1; 0 for none) the channel's function `functionId` has.
-qint64 wheelNumberOf(SqlConnection &db, const QString &uid, const std::optional<qint64> &functionId)
-{
-    if (!functionId)
-        return 0;
-    const SqlRows rows = guardedRead(db,
-        QStringLiteral("SELECT CHANNELFUNCTION_WHEEL_NUMBER FROM channeltype_table WHERE "
-                       "ACTUAL_UID = ? AND CHANNELFUNCTION_ID = ? ORDER BY rowid LIMIT 1"),
-        {numberFromText(uid), *functionId});
-    return rows.isEmpty() ? 0 : numberFromText(rows.rows.first().at(0));
-}
-
 // The slot a set row selects, counted from 0 as the wheel counts; -1 for none.
 int slotOfRow(const ListTable &sets, int row)
 {
@@ -284,8 +272,8 @@ EditResult SetCommands::saveChannelSet(const SetInput &input, SetField *refused)
         if (input.slot) {
             // The set's slot on the wheel of its sub-attribute: the one its function uses,
             // else the sub-attribute's, else a new wheel.
-            wheelIndex = WheelStore::wheelIndexFor(
-                m_db, input.subattribute, wheelNumberOf(m_db, input.opened.uid, functionId));
+            wheelIndex = WheelStore::wheelIndexFor(m_db, input.subattribute,
+                WheelStore::functionWheelNumber(m_db, input.opened.uid, functionId));
             if (wheelIndex >= 0
                 && WheelStore::storeSlot(m_db, wheelIndex, input.subattribute, *input.slot)) {
                 sets.setCellText(row, SetColumn::Slot, QString::number(input.slot->number + 1));
@@ -422,7 +410,7 @@ EditResult SetCommands::deleteChannelSet(bool *lastSetDeleted)
             m_edits.nameStep(QStringLiteral("Delete Set ") + sets.cellText(0, SetColumn::Label));
             const std::optional<qint64> function
                 = ChannelRecord::optionalNumber(sets.cellText(0, SetColumn::FunctionId));
-            const qint64 wheelNumber = wheelNumberOf(m_db, uid, function);
+            const qint64 wheelNumber = WheelStore::functionWheelNumber(m_db, uid, function);
             const QString subattribute = sets.cellText(0, SetColumn::SubAttribute);
             const int slot = slotOfRow(sets, 0);
             DBAccessController(m_db).PreFlushDelete(uid);
@@ -441,7 +429,7 @@ EditResult SetCommands::deleteChannelSet(bool *lastSetDeleted)
         m_document.userHasDeletedLastChannelSet = false;
         const std::optional<qint64> function
             = ChannelRecord::optionalNumber(sets.cellText(row, SetColumn::FunctionId));
-        const qint64 wheelNumber = wheelNumberOf(m_db, uid, function);
+        const qint64 wheelNumber = WheelStore::functionWheelNumber(m_db, uid, function);
         const QString subattribute = sets.cellText(row, SetColumn::SubAttribute);
         const int slot = slotOfRow(sets, row);
         sets.removeRow(row);

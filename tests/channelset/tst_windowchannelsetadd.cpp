@@ -2,6 +2,7 @@
 #include "MainWindowTest.h"
 #include "app/App.h"
 #include "channelset/WindowChannelsetAdd.h"
+#include "channelset/WindowSlotEditor.h"
 #include "channelset/commands/SetCommands.h"
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -102,6 +104,7 @@ private slots:
     void deletingTheOnlySetOpensTheDialog();
     void doubleClickEdits();
     void setButtonsFollowFocusAndSelection();
+    void wheelMediaGivesTheSetASlot();
 
 private:
     template <typename T> T *control(const char *name) const
@@ -768,6 +771,95 @@ void TestWindowChannelsetAdd::setButtonsFollowFocusAndSelection()
     // While the dialog is open the list's focus enables nothing.
     QCoreApplication::sendEvent(view, &focusIn);
     QCOMPARE(states(), (QList<bool> {false, false, false}));
+}
+
+void TestWindowChannelsetAdd::wheelMediaGivesTheSetASlot()
+{
+    // A colour wheel with its spin, and a gobo wheel.
+    QVERIFY(importFixture(
+        m_editor->workspace(), R"(<ORVO><FixtureType name="W" mode="1"><Modules><Module>
+   <ChannelType attribute="COLOR1" coarse="1">
+     <ChannelFunction subattribute="COLOR1" attribute="COLOR1" min_dmx_24="0" max_dmx_24="8421504">
+     <ChannelSet index="0" name="Open" from_dmx="0" to_dmx="9"/></ChannelFunction>
+     <ChannelFunction subattribute="COLOR1_SPIN" attribute="COLOR1" min_dmx_24="8487297" max_dmx_24="16777215">
+     <ChannelSet index="0" name="Spin" from_dmx="129" to_dmx="255"/></ChannelFunction></ChannelType>
+   <ChannelType attribute="GOBO1" coarse="2"><ChannelFunction subattribute="GOBO1" attribute="GOBO1">
+     <ChannelSet index="0" name="Open" from_dmx="0" to_dmx="9"/></ChannelFunction></ChannelType>
+</Module></Modules></FixtureType></ORVO>)")
+                .ok);
+    m_window->WarningTimerAction();
+    clickChannel(0);
+    clickSet(0);
+    mainButton("PushButtonAddRowChannelset")->click();
+    WindowChannelsetAdd *dialog = openedDialog();
+    QVERIFY(dialog);
+    auto *wheelMedia = control<QPushButton>("PushButtonWheelMedia");
+    auto *mediaName = control<QLabel>("LabelWheelMedia");
+    // The row is there for the sub-attribute that selects the wheel's slots only.
+    QVERIFY(wheelMedia->isVisible() && wheelMedia->isEnabled());
+    QCOMPARE(mediaName->text(), u"set wheel media name"_s);
+    auto *popup = control<QComboBox>("PopupMenu1");
+    popup->setCurrentIndex(popup->findText(u"COLOR1_SPIN"_s));
+    QVERIFY(!wheelMedia->isVisible());
+    popup->setCurrentIndex(popup->findText(u"COLOR1"_s));
+    QVERIFY(wheelMedia->isVisible());
+
+    // The slot editor starts on the wheel's first slot; a gel found by its name gives the
+    // medium its name and colour.
+    wheelMedia->click();
+    WindowSlotEditor *editor = dialog->slotEditor();
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(editor->findChild<QSpinBox *>(u"SpinBoxSlot"_s)->value(), 1);
+    QVERIFY(editor->findChild<QWidget *>(u"PushButtonColour"_s)->isVisible());
+    QTest::keyClicks(editor->findChild<QLineEdit *>(u"TextFieldGelSearch"_s), u"primary red"_s);
+    auto *gels = editor->findChild<QComboBox *>(u"PopupMenuGels"_s);
+    QVERIFY(gels->count() >= 1);
+    QVERIFY(gels->itemText(0).contains(u"Primary Red"_s));
+    editor->takeGel(0);
+    QCOMPARE(editor->findChild<QLineEdit *>(u"TextFieldMediaName"_s)->text(), u"L106"_s);
+    QCOMPARE(editor->findChild<QLabel *>(u"LabelColourText"_s)->text(), u"240 0 50"_s);
+    editor->findChild<QPushButton *>(u"PushButtonSave"_s)->click();
+    QVERIFY(!editor->isVisible());
+    QCOMPARE(mediaName->text(), u"Slot 1: L106"_s);
+    // The set, named after nothing yet, takes its medium's name.
+    QCOMPARE(control<QLineEdit>("TextFieldName")->text(), u"L106"_s);
+    typeInto("TextFieldDmxFrom", u"10"_s);
+    typeInto("TextFieldDmxTo", u"19"_s);
+    control<QPushButton>("PushButtonUpdate")->click();
+    QVERIFY(!openedDialog());
+    const int red = setRow(u"L106"_s);
+    QCOMPARE(sets().cellText(red, SetColumn::Slot), u"1"_s);
+    QCOMPARE(sets().cellTag(red, SetColumn::Slot), u"240 0 50"_s);
+    QVERIFY(m_editor->exported().contains(
+        R"(<Slot index="0" media_name="L106" r="240" g="0" b="50"/>)"));
+
+    // Edited again, the set shows its slot, and the editor starts on it.
+    clickSet(red);
+    mainButton("PushButtonEditRowChannelset")->click();
+    QVERIFY(openedDialog());
+    QCOMPARE(mediaName->text(), u"Slot 1: L106"_s);
+    wheelMedia->click();
+    QCOMPARE(editor->findChild<QLineEdit *>(u"TextFieldMediaName"_s)->text(), u"L106"_s);
+    QCOMPARE(editor->slot().colour->blue, 50);
+    editor->findChild<QLineEdit *>(u"TextFieldMediaName"_s)->setText(u"Deep red"_s);
+    editor->save();
+    control<QPushButton>("PushButtonUpdate")->click();
+    QVERIFY(m_editor->exported().contains(
+        R"(<Slot index="0" media_name="Deep red" r="240" g="0" b="50"/>)"));
+    QCOMPARE(sets().cellText(setRow(u"L106"_s), SetColumn::Slot), u"1"_s);
+
+    // A gobo's medium is its name alone.
+    clickChannel(1);
+    clickSet(0);
+    mainButton("PushButtonAddRowChannelset")->click();
+    QVERIFY(openedDialog());
+    wheelMedia->click();
+    QVERIFY(editor->isVisible());
+    QVERIFY(!editor->findChild<QWidget *>(u"PushButtonColour"_s)->isVisible());
+    QVERIFY(!editor->slot().colour);
+    // The slot editor goes with the set dialog.
+    control<QPushButton>("PushButtonCancel")->click();
+    QVERIFY(!editor->isVisible());
 }
 
 QTEST_MAIN(TestWindowChannelsetAdd)
