@@ -1,6 +1,7 @@
 #include "WindowChannelsetAdd.h"
 
 #include "WindowSlotEditor.h"
+#include "WindowSplitSet.h"
 #include "channelset/commands/SetCommands.h"
 #include "core/KeyFilters.h"
 #include "core/Platform.h"
@@ -199,6 +200,13 @@ void WindowChannelsetAdd::buildControls()
     m_saveAndAdd = new QPushButton(QStringLiteral("Save and Add"), this);
     m_saveAndAdd->setObjectName(QStringLiteral("PushButtonUpdateNew"));
     m_saveAndAdd->setGeometry(342, 290, 120, 30);
+
+    m_split = new QPushButton(QStringLiteral("Split into…"), this);
+    m_split->setObjectName(QStringLiteral("PushButtonSplitInto"));
+    m_split->setGeometry(12, 290, 110, 30);
+    m_split->setToolTip(QStringLiteral("Replace the set by sets of equal width across its range"));
+    m_split->setAutoDefault(false);
+    connect(m_split, &QPushButton::clicked, this, &WindowChannelsetAdd::splitInto);
 
     connect(m_cancel, &QPushButton::clicked, this, &WindowChannelsetAdd::cancel);
     connect(m_save, &QPushButton::clicked, this, &WindowChannelsetAdd::savePushbutton);
@@ -501,7 +509,7 @@ DmxNotation WindowChannelsetAdd::units() const
     return DmxNotation::Decimal;
 }
 
-bool WindowChannelsetAdd::savePushbutton()
+SetInput WindowChannelsetAdd::inputFromFields() const
 {
     SetInput input;
     input.subattribute = m_popup->currentText();
@@ -517,20 +525,59 @@ bool WindowChannelsetAdd::savePushbutton()
     if (!m_wheelMedia->isHidden())
         input.slot = m_slot;
     input.opened = m_opened;
+    return input;
+}
 
+void WindowChannelsetAdd::closeAfterStoring(const EditResult &result)
+{
+    // The row is the channel's now: closing is no longer a Cancel of the add.
+    m_addedNewChanSet = false;
+    m_opened = OpenedSet();
+    accept();
+    result.report(m_workspace.platform());
+}
+
+bool WindowChannelsetAdd::savePushbutton()
+{
     SetField refused = SetField::None;
-    const EditResult result = SetCommands(m_workspace.edits()).saveChannelSet(input, &refused);
+    const EditResult result
+        = SetCommands(m_workspace.edits()).saveChannelSet(inputFromFields(), &refused);
     if (refused != SetField::None) {
         // Nothing was written: the dialog stays open with the entries.
         result.report(m_workspace.platform());
         (refused == SetField::DmxFrom ? m_dmxFrom : m_dmxTo)->setFocus();
         return false;
     }
-    // The row is the channel's now: closing is no longer a Cancel of the add.
-    m_addedNewChanSet = false;
-    m_opened = OpenedSet();
-    accept();
-    result.report(m_workspace.platform());
+    closeAfterStoring(result);
+    return true;
+}
+
+void WindowChannelsetAdd::splitInto()
+{
+    if (!m_splitDialog) {
+        m_splitDialog = new WindowSplitSet(this);
+        connect(m_splitDialog, &WindowSplitSet::splitAsked, this,
+            [this](int count, const QStringList &names, bool ownSlots) {
+                storeSplit(count, names, ownSlots);
+            });
+    }
+    m_splitDialog->ask(
+        !WheelStore::wheelAttributeSelectedBy(m_workspace.connection(), m_popup->currentText())
+             .isEmpty());
+}
+
+bool WindowChannelsetAdd::storeSplit(int count, const QStringList &names, bool ownSlots)
+{
+    SetField refused = SetField::None;
+    const EditResult result
+        = SetCommands(m_workspace.edits())
+              .splitChannelSet(inputFromFields(), count, names, ownSlots, &refused);
+    if (refused != SetField::None) {
+        result.report(m_workspace.platform());
+        (refused == SetField::DmxFrom ? m_dmxFrom : m_dmxTo)->setFocus();
+        return false;
+    }
+    closeAfterStoring(result);
     return true;
 }
 
@@ -581,6 +628,8 @@ void WindowChannelsetAdd::hideEvent(QHideEvent *event)
     // The slot editor belongs to the visit: it goes with the dialog.
     if (m_slotEditor && m_slotEditor->isVisible())
         m_slotEditor->reject();
+    if (m_splitDialog && m_splitDialog->isVisible())
+        m_splitDialog->reject();
     if (event->spontaneous())
         return;
     m_host.dialogHidden(*this);

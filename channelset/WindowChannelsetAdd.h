@@ -1,6 +1,7 @@
 #pragma once
 
 #include "channelset/commands/SetInput.h"
+#include "edit/FixtureEdits.h"
 #include "widgets/EditorHost.h"
 #include "widgets/SingleInstance.h"
 
@@ -17,6 +18,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class WindowSlotEditor;
+class WindowSplitSet;
 
 // The dialog in which the user adds or edits one channel set of a channel: the sub-attribute
 // it drives in the visualiser, its name and its DMX range, typed in percent, 8-bit or 16-bit
@@ -61,6 +63,12 @@ public:
     // "Wheel Media:" "…": opens the slot editor on the set's slot (the one given meanwhile,
     // else the one it selects, else the wheel's next), for a set of a wheel sub-attribute.
     void editWheelMedia();
+    // "Split into…": asks how many sets, then stores them in place of the set being made and
+    // closes as Save does; a refused split keeps the dialog open with its entries.
+    void splitInto();
+    // Stores the split the split dialog asked for.
+    bool storeSplit(int count, const QStringList &names, bool ownSlots);
+    WindowSplitSet *splitDialog() const { return m_splitDialog; }
     // The slot editor, made on first use; nullptr until then.
     WindowSlotEditor *slotEditor() const { return m_slotEditor; }
     // The slot the Save stores with the set; nothing when the slot editor was not saved.
@@ -95,6 +103,10 @@ private:
     // Shows the "Wheel Media:" row for a sub-attribute that selects wheel slots, naming the
     // set's slot; hides it for any other.
     void updateWheelMedia();
+    // What the fields say, as Save and Split store it.
+    SetInput inputFromFields() const;
+    // After a stored save or split: the row is the channel's, and the dialog closes.
+    void closeAfterStoring(const EditResult &result);
 
     EditorHost &m_host;
     Workspace &m_workspace;
@@ -116,6 +128,8 @@ private:
     QPushButton *m_wheelMedia = nullptr;
     QLabel *m_wheelMediaName = nullptr;
     WindowSlotEditor *m_slotEditor = nullptr;
+    WindowSplitSet *m_splitDialog = nullptr;
+    QPushButton *m_split = nullptr;
     // The slot the slot editor gave, and the one the edited set selected (of the sub-attribute
     // it had).
     std::optional<WheelStore::Slot> m_slot;

@@ -354,6 +354,88 @@ EditResult SetCommands::saveChannelSet(const SetInput &input, SetField *refused)
     return result;
 }
 
+EditResult SetCommands::splitChannelSet(
+    const SetInput &input, int count, const QStringList &names, bool ownSlots, SetField *refused)
+{
+    if (refused)
+        *refused = SetField::None;
+    const int channelRow = m_edits.rowOfChannel(input.opened.uid);
+    if (channelRow < 0 || count < 1)
+        return {};
+    const bool sixteenBit
+        = numberFromText(m_document.ListBoxDMXChannels().cellText(channelRow, DmxColumn::Fine)) > 0;
+    const std::optional<int> from = typedSetValue(input.dmxFrom, input.units, sixteenBit);
+    const std::optional<int> to = typedSetValue(input.dmxTo, input.units, sixteenBit);
+    if (!from || !to) {
+        if (refused)
+            *refused = from ? SetField::DmxTo : SetField::DmxFrom;
+        return EditResult::refused(QStringLiteral(
+            "Dmx %1 value is out of range for the units selected by the radio button.")
+                                       .arg(from ? QStringLiteral("To") : QStringLiteral("From")));
+    }
+    const int low = qMin(*from, *to);
+    const qint64 values = qint64(qMax(*from, *to)) - low + 1;
+    if (values < count) {
+        if (refused)
+            *refused = SetField::DmxTo;
+        return EditResult::refused(QStringLiteral("The range %1-%2 has %3 values: it cannot be "
+                                                  "split into %4 sets.")
+                                       .arg(low)
+                                       .arg(qMax(*from, *to))
+                                       .arg(values)
+                                       .arg(count));
+    }
+    SqlConnection &db = m_db;
+    const QString baseName = input.name.trimmed();
+    const auto nameOf = [&](int i) {
+        const QString given = names.value(i).trimmed();
+        if (!given.isEmpty())
+            return given;
+        return baseName.isEmpty() ? QStringLiteral("Step %1").arg(i + 1)
+                                  : QStringLiteral("%1 %2").arg(baseName).arg(i + 1);
+    };
+    const bool slotEach
+        = ownSlots && !WheelStore::wheelAttributeSelectedBy(db, input.subattribute).isEmpty();
+
+    EditResult result;
+    m_edits.beginStep();
+    m_edits.nameStep(QStringLiteral("Split Set into %1").arg(count));
+    SetInput part = input;
+    part.units = sixteenBit ? DmxNotation::SixteenBit : DmxNotation::Decimal;
+    int firstSlot = 0;
+    for (int i = 0; i < count && result.ok; ++i) {
+        // Equal widths, the values left over going one each to the first sets.
+        const qint64 width = values / count;
+        const qint64 extra = values % count;
+        const qint64 start = low + i * width + qMin<qint64>(i, extra);
+        const qint64 end = start + width - 1 + (i < extra ? 1 : 0);
+        if (i > 0) {
+            // The next set goes below the one just stored, into the same function.
+            SetInput next;
+            addChannelSet(&next.opened);
+            next.subattribute = part.subattribute;
+            next.autoCreate = part.autoCreate;
+            next.units = part.units;
+            next.functionId = m_document.mFunctionIdCurrent;
+            next.newFunction = false;
+            part = next;
+        } else if (slotEach) {
+            const int wheel = WheelStore::wheelIndexFor(db, input.subattribute,
+                WheelStore::functionWheelNumber(db, input.opened.uid, input.functionId));
+            firstSlot = wheel >= 0 ? WheelStore::nextSlotNumber(db, wheel, input.subattribute) : 0;
+        }
+        part.name = nameOf(i);
+        part.dmxFrom = QString::number(start);
+        part.dmxTo = QString::number(end);
+        part.slot.reset();
+        if (slotEach)
+            part.slot = WheelStore::Slot {firstSlot + i, part.name, std::nullopt};
+        result = saveChannelSet(part);
+    }
+    m_edits.endStep();
+    return result;
+}
+
 EditResult SetCommands::cancelChannelSet(const OpenedSet &opened)
 {
     ListTable &sets = m_document.ListBoxChannelSets();

@@ -32,6 +32,14 @@ public:
     // the saved set selected, and a sub-attribute the attribute had no function for gets its
     // starting function.
     EditResult saveChannelSet(const SetInput &input, SetField *refused = nullptr);
+    // "Split into…": stores, in place of the set the dialog was opened for, `count` sets of
+    // equal width that together cover its range, in order and in one function. Set i takes
+    // `names`[i] when given, else the set's name and its number ("Gobo 3"), else "Step 3".
+    // With `ownSlots` (for a wheel sub-attribute), each selects a slot of its own: the wheel's
+    // next ones, named as the sets. One step of the history. A range of fewer values than
+    // `count`, or a value out of range, refuses the split and writes nothing.
+    EditResult splitChannelSet(const SetInput &input, int count, const QStringList &names,
+        bool ownSlots, SetField *refused = nullptr);
     // The dialog's Cancel. After the channel's only set was deleted, the channel gets its
     // attribute's starting sets back; otherwise the row an unsaved add made goes again.
     EditResult cancelChannelSet(const OpenedSet &opened);

@@ -62,6 +62,8 @@ private slots:
     void eachWheelSubattributeHasItsOwnWheel();
     void aSlotEditChangesThatSlotOnly();
     void deletingTheLastSetOfASlotRemovesIt();
+    void splitMakesEqualSetsInOneStep_data();
+    void splitMakesEqualSetsInOneStep();
 
 private:
     FixtureDocument &doc() { return m_editor->document(); }
@@ -258,6 +260,79 @@ void TestWheelSlots::deletingTheLastSetOfASlotRemovesIt()
     QCOMPARE(sets().cellText(setRow(u"Blue"_s), SetColumn::Slot), u"3"_s);
 
     m_editor->edits().history().undo();
+    m_editor->edits().history().undo();
+    QCOMPARE(m_editor->exported(), before);
+}
+
+void TestWheelSlots::splitMakesEqualSetsInOneStep_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("subattribute");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("sets");
+    QTest::addColumn<QStringList>("wheelSlots");
+    // A gobo wheel of eight, the first two named: each its own slot, named as its set.
+    QTest::newRow("gobo wheel of eight")
+        << int(Gobo) << u"GOBO1"_s << 10 << 89 << 8 << QStringList {u"Open"_s, u"Dots"_s}
+        << QStringList {u"Open 10-19 1"_s, u"Dots 20-29 2"_s, u"Gobo 3 30-39 3"_s,
+               u"Gobo 4 40-49 4"_s, u"Gobo 5 50-59 5"_s, u"Gobo 6 60-69 6"_s, u"Gobo 7 70-79 7"_s,
+               u"Gobo 8 80-89 8"_s}
+        << QStringList {u"0 Open"_s, u"1 Dots"_s, u"2 Gobo 3"_s, u"3 Gobo 4"_s, u"4 Gobo 5"_s,
+               u"5 Gobo 6"_s, u"6 Gobo 7"_s, u"7 Gobo 8"_s};
+    // Values left over go one each to the first sets; given backwards, the range is the same.
+    QTest::newRow("uneven, backwards")
+        << int(Gobo) << u"GOBO1"_s << 109 << 100 << 3 << QStringList {}
+        << QStringList {u"Gobo 1 100-103 1"_s, u"Gobo 2 104-106 2"_s, u"Gobo 3 107-109 3"_s}
+        << QStringList {u"0 Gobo 1"_s, u"1 Gobo 2"_s, u"2 Gobo 3"_s};
+    // Not a wheel: plain steps, no slots.
+    QTest::newRow("macro steps") << int(Colour) << u"COLOR1_SPIN"_s << 130 << 139 << 2
+                                 << QStringList {}
+                                 << QStringList {u"Gobo 1 130-134 -"_s, u"Gobo 2 135-139 -"_s}
+                                 << QStringList {};
+}
+
+void TestWheelSlots::splitMakesEqualSetsInOneStep()
+{
+    QFETCH(int, channel);
+    QFETCH(QString, subattribute);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, count);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, sets);
+    QFETCH(QStringList, wheelSlots);
+    select(channel);
+    const QByteArray before = m_editor->exported();
+    SetInput input;
+    SetCommands(m_editor->edits()).addChannelSet(&input.opened);
+    input.subattribute = subattribute;
+    input.name = u"Gobo"_s;
+    input.dmxFrom = QString::number(from);
+    input.dmxTo = QString::number(to);
+    QVERIFY(SetCommands(m_editor->edits()).splitChannelSet(input, count, names, true).ok);
+
+    QStringList shown;
+    for (int row = 0; row < this->sets().rowCount(); ++row) {
+        // The sets the split made, not the channel's others.
+        const int first = this->sets().cellText(row, SetColumn::DmxFrom).toInt();
+        if (this->sets().cellText(row, SetColumn::SubAttribute) != subattribute
+            || first < qMin(from, to) || first > qMax(from, to))
+            continue;
+        shown << u"%1 %2-%3 %4"_s.arg(this->sets().cellText(row, SetColumn::Label),
+            this->sets().cellText(row, SetColumn::DmxFrom),
+            this->sets().cellText(row, SetColumn::DmxTo),
+            this->sets().cellText(row, SetColumn::Slot));
+    }
+    QCOMPARE(shown, sets);
+    QStringList stored;
+    for (const QString &line : elementLines(m_editor->exported(), u"Slot"_s))
+        stored << line.section(u'"', 1, 1) + u' ' + line.section(u'"', 3, 3);
+    QCOMPARE(stored, wheelSlots);
+
+    // The split is one step.
     m_editor->edits().history().undo();
     QCOMPARE(m_editor->exported(), before);
 }

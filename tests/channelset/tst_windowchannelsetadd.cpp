@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "channelset/WindowChannelsetAdd.h"
 #include "channelset/WindowSlotEditor.h"
+#include "channelset/WindowSplitSet.h"
 #include "channelset/commands/SetCommands.h"
 #include "db/GuardedSql.h"
 #include "db/SqlConnection.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -210,6 +212,8 @@ void TestWindowChannelsetAdd::controls_data()
         << u"PushButtonWheelMedia"_s << u"…"_s << u"Edit selected row"_s << false;
     QTest::newRow("wheel media name")
         << u"LabelWheelMedia"_s << u"set wheel media name"_s << QString() << false;
+    QTest::newRow("split") << u"PushButtonSplitInto"_s << u"Split into…"_s
+                           << u"Replace the set by sets of equal width across its range"_s << true;
     QTest::newRow("cancel") << u"PushButtonCancel"_s << u"Cancel"_s << QString() << true;
     QTest::newRow("save") << u"PushButtonUpdate"_s << u"Save"_s << QString() << true;
     QTest::newRow("save and add") << u"PushButtonUpdateNew"_s << u"Save and Add"_s << QString()
@@ -857,7 +861,34 @@ void TestWindowChannelsetAdd::wheelMediaGivesTheSetASlot()
     QVERIFY(editor->isVisible());
     QVERIFY(!editor->findChild<QWidget *>(u"PushButtonColour"_s)->isVisible());
     QVERIFY(!editor->slot().colour);
+    editor->findChild<QPushButton *>(u"PushButtonCancel"_s)->click();
+    QVERIFY(!editor->isVisible() && openedDialog());
+
+    // Split into eight gobos, each on a slot of its own: one step.
+    const QByteArray beforeSplit = m_editor->exported();
+    typeInto("TextFieldName", u"Gobo"_s);
+    typeInto("TextFieldDmxFrom", u"10"_s);
+    typeInto("TextFieldDmxTo", u"89"_s);
+    control<QPushButton>("PushButtonSplitInto")->click();
+    WindowSplitSet *split = dialog->splitDialog();
+    QVERIFY(split && split->isVisible());
+    QVERIFY(split->findChild<QCheckBox *>(u"CheckBoxOwnSlots"_s)->isChecked());
+    split->findChild<QSpinBox *>(u"SpinBoxCount"_s)->setValue(8);
+    split->findChild<QPlainTextEdit *>(u"TextNames"_s)->setPlainText(u"Open\nDots\n"_s);
+    split->findChild<QPushButton *>(u"PushButtonSplit"_s)->click();
+    QVERIFY(!openedDialog());
+    for (const QString &name : {u"Open"_s, u"Dots"_s, u"Gobo 3"_s, u"Gobo 8"_s})
+        QVERIFY2(setRow(name) >= 0, qPrintable(name));
+    QCOMPARE(sets().cellText(setRow(u"Gobo 8"_s), SetColumn::Slot), u"8"_s);
+    QCOMPARE(sets().cellText(setRow(u"Gobo 8"_s), SetColumn::DmxFrom), u"80"_s);
+    m_editor->edits().history().undo();
+    QCOMPARE(m_editor->exported(), beforeSplit);
+
     // The slot editor goes with the set dialog.
+    clickSet(0);
+    mainButton("PushButtonAddRowChannelset")->click();
+    wheelMedia->click();
+    QVERIFY(editor->isVisible());
     control<QPushButton>("PushButtonCancel")->click();
     QVERIFY(!editor->isVisible());
 }
