@@ -273,8 +273,20 @@ QList<Finding> checkWheelSlots(const Channel &channel, const Fixture &fixture)
     for (int f = 0; f < channel.functions.size(); ++f) {
         const Function &function = channel.functions.at(f);
         const Wheel *wheel = wheelOf(function, fixture);
+        // Only the function that selects the wheel's slots (its sub-attribute's): a spin on
+        // the same wheel turns it and selects none.
+        const bool selects = wheel && !wheel->slotNumbers.isEmpty()
+            && wheel->subattribute == function.subattribute;
         for (int s = 0; s < function.sets.size(); ++s) {
             const Set &set = function.sets.at(s);
+            if (set.slot < 0 && selects) {
+                found << finding(Severity::Note, Kind::SetWithoutSlot,
+                    QStringLiteral("Set '%1' selects no slot of wheel %2, which has slots.")
+                        .arg(set.name)
+                        .arg(wheel->index + 1),
+                    setPlace(channel, function, set), channel, f, s);
+                continue;
+            }
             if (set.slot < 0 || (wheel && wheel->slotNumbers.contains(set.slot)))
                 continue;
             found << finding(Severity::Warning, Kind::MissingWheelSlot,
@@ -512,6 +524,44 @@ QList<Finding> checkKept(const Fixture &fixture)
     return found;
 }
 
+QList<Finding> checkRepeatedWheelSlots(const Fixture &fixture)
+{
+    QList<Finding> found;
+    for (const Wheel &wheel : fixture.wheels) {
+        // The first slot of each medium and colour, by both.
+        QHash<std::pair<QString, quint32>, int> first;
+        for (const int slot : wheel.slotNumbers) {
+            const QString name = wheel.mediaNames.value(slot).trimmed();
+            if (name.isEmpty())
+                continue;
+            const std::pair<QString, quint32> medium {name.toLower(), wheel.colours.value(slot)};
+            const auto earlier = first.constFind(medium);
+            if (earlier == first.constEnd()) {
+                first.insert(medium, slot);
+                continue;
+            }
+            Finding repeated;
+            repeated.severity = Severity::Note;
+            repeated.kind = Kind::RepeatedWheelSlot;
+            repeated.text = QStringLiteral("Slots %1 and %2 of wheel %3 hold the same medium, "
+                                           "'%4', in the same colour.")
+                                .arg(*earlier)
+                                .arg(slot)
+                                .arg(wheel.index + 1)
+                                .arg(name);
+            repeated.where = QStringLiteral("wheel %1").arg(wheel.index + 1) + kArrow
+                + QStringLiteral("slot %1").arg(slot);
+            found << repeated;
+        }
+    }
+    return found;
+}
+
+QList<Finding> checkWheels(const Fixture &fixture)
+{
+    return checkUnusedWheelSlots(fixture) + checkRepeatedWheelSlots(fixture);
+}
+
 QList<Finding> checkChannel(const Channel &channel, const Fixture &fixture)
 {
     QList<Finding> found;
@@ -526,14 +576,14 @@ QList<Finding> checkFixture(const Fixture &fixture)
     QList<Finding> found;
     for (const Channel &channel : fixture.channels)
         found << checkChannel(channel, fixture);
-    found << checkUnusedWheelSlots(fixture) << checkKept(fixture);
+    found << checkWheels(fixture) << checkKept(fixture);
     return found;
 }
 
 QList<Kind> allKinds()
 {
     QList<Kind> kinds;
-    for (int k = int(Kind::ChannelAbove512); k <= int(Kind::KeptNamesMissingAttribute); ++k)
+    for (int k = int(Kind::ChannelAbove512); k <= int(Kind::SetWithoutSlot); ++k)
         kinds << Kind(k);
     return kinds;
 }
@@ -559,6 +609,8 @@ QString kindName(Kind kind)
     case Kind::KeptFromFile: return QStringLiteral("kept from the file");
     case Kind::KeptNamesMissingAttribute:
         return QStringLiteral("kept data names a missing attribute");
+    case Kind::RepeatedWheelSlot: return QStringLiteral("wheel slot repeated");
+    case Kind::SetWithoutSlot: return QStringLiteral("wheel set without a slot");
     }
     return QString();
 }

@@ -34,6 +34,8 @@ enum class Kind {
     ZoomBeamAngle,
     KeptFromFile,
     KeptNamesMissingAttribute,
+    RepeatedWheelSlot,
+    SetWithoutSlot,
 };
 
 struct Finding
@@ -103,11 +105,14 @@ struct Wheel
     QList<int> slotNumbers;
     // The colour of each slot that has one, as 0xRRGGBB by slot number (black is none).
     QHash<int, quint32> colours;
+    // The medium's name of each slot that has one, by slot number.
+    QHash<int, QString> mediaNames;
 
     bool operator==(const Wheel &other) const
     {
         return index == other.index && subattribute == other.subattribute
-            && slotNumbers == other.slotNumbers && colours == other.colours;
+            && slotNumbers == other.slotNumbers && colours == other.colours
+            && mediaNames == other.mediaNames;
     }
     bool operator!=(const Wheel &other) const { return !(*this == other); }
 };
@@ -168,6 +173,10 @@ QList<Finding> checkFunctions(const Channel &channel, const Fixture &fixture);
 const Wheel *wheelOf(const Function &function, const Fixture &fixture);
 // Wheel slots that no set of any channel shows.
 QList<Finding> checkUnusedWheelSlots(const Fixture &fixture);
+// Two slots of one wheel with the same medium and colour: one of them is likely a typing slip.
+QList<Finding> checkRepeatedWheelSlots(const Fixture &fixture);
+// The wheel findings: unused slots, then repeated ones.
+QList<Finding> checkWheels(const Fixture &fixture);
 
 // What the fixture keeps from its file, once ("kept from the file: 2 fixture macros, 1 3D
 // model"), and each attribute something kept names that no channel has any more.

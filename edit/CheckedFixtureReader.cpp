@@ -12,7 +12,8 @@ namespace {
 // Every wheel's slots, in the numbering the file gives them, with their colours.
 const QString kWheelSlots = QStringLiteral(
     "SELECT WHEEL_INDEX, WHEEL_SUBATTRIBUTE, WHEEL_SLOT_INDEX, WHEEL_SLOT_MEDIA_RED, "
-    "WHEEL_SLOT_MEDIA_GREEN, WHEEL_SLOT_MEDIA_BLUE FROM wheel_table ORDER BY rowid");
+    "WHEEL_SLOT_MEDIA_GREEN, WHEEL_SLOT_MEDIA_BLUE, WHEEL_SLOT_MEDIA_NAME FROM wheel_table "
+    "ORDER BY rowid");
 
 // Numbers from a file can be anything: held within a range where the checks' sums cannot
 // overflow, and far beyond any value a channel, set or wheel can mean.
@@ -95,7 +96,7 @@ std::optional<QList<Checks::Wheel>> readCheckedWheels(SqlConnection &db)
         const int index = heldIndex(row.at(0));
         if (wheels.isEmpty() || wheels.last().index != index
             || wheels.last().subattribute != row.at(1))
-            wheels << Checks::Wheel {index, row.at(1), {}, {}};
+            wheels << Checks::Wheel {index, row.at(1), {}, {}, {}};
         const int slot = heldIndex(row.at(2));
         wheels.last().slotNumbers << slot;
         // As the channel set list paints a slot: black is no colour.
@@ -103,6 +104,8 @@ std::optional<QList<Checks::Wheel>> readCheckedWheels(SqlConnection &db)
             | colourComponent(row.at(5));
         if (rgb != 0)
             wheels.last().colours.insert(slot, rgb);
+        if (!row.at(6).isEmpty())
+            wheels.last().mediaNames.insert(slot, row.at(6));
     }
     return wheels;
 }

@@ -84,7 +84,7 @@ bool LiveChecks::checkChannels(
     } else {
         for (const int i : std::as_const(toCheck))
             m_channelFindings[i] = Checks::checkChannel(m_fixture.channels.at(i), m_fixture);
-        m_wheelFindings = Checks::checkUnusedWheelSlots(m_fixture);
+        m_wheelFindings = Checks::checkWheels(m_fixture);
         m_keptFindings = Checks::checkKept(m_fixture);
     }
     m_failure.clear();
@@ -140,6 +140,6 @@ void LiveChecks::checkHeld()
     m_channelFindings.reserve(m_fixture.channels.size());
     for (const Checks::Channel &channel : std::as_const(m_fixture.channels))
         m_channelFindings << Checks::checkChannel(channel, m_fixture);
-    m_wheelFindings = Checks::checkUnusedWheelSlots(m_fixture);
+    m_wheelFindings = Checks::checkWheels(m_fixture);
     m_keptFindings = Checks::checkKept(m_fixture);
 }

@@ -467,7 +467,8 @@ void Window1::openFinding(Checks::Finding finding)
     case Kind::SetOutsideFunction:
     case Kind::EmptySetName:
     case Kind::DuplicateSetName:
-    case Kind::MissingWheelSlot: PushButtonEditRowChannelsetAction(); break;
+    case Kind::MissingWheelSlot:
+    case Kind::SetWithoutSlot: PushButtonEditRowChannelsetAction(); break;
     case Kind::RangeNotCovered:
     case Kind::UnusedWheelSlot:
         // A set is missing: the dialog adds one to the function.
@@ -487,7 +488,9 @@ void Window1::openFinding(Checks::Finding finding)
     case Kind::ZoomBeamAngle:
     // What is kept from the file is written back as it came: there is nothing to open.
     case Kind::KeptFromFile:
-    case Kind::KeptNamesMissingAttribute: break;
+    case Kind::KeptNamesMissingAttribute:
+    // A wheel's slots are edited through the sets that select them.
+    case Kind::RepeatedWheelSlot: break;
     }
 }
 

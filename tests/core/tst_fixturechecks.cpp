@@ -166,6 +166,23 @@ void TestFixtureChecks::findings_data()
             {function(
                 u"COLOR1"_s, 0, 255, {{u"White"_s, 0, 127, 0}, {u"Blue"_s, 128, 255, 2}}, 1)})},
         {wheel}) << QList<Kind> {Kind::MissingWheelSlot, Kind::UnusedWheelSlot};
+    // An open set on the wheel with slots selects none; the spin on the same wheel turns it
+    // and is no slot's.
+    QTest::newRow("a set of the wheel without a slot, and its spin") << fixture(
+        {channel(u"COLOR1"_s, 1, 0,
+            {function(u"COLOR1"_s, 0, 127,
+                 {{u"White"_s, 0, 9, 0}, {u"Red"_s, 10, 19, 1}, {u"Open"_s, 20, 127, -1}}, 1),
+                function(u"COLOR1_SPIN"_s, 128, 255, {{u"Spin"_s, 128, 255, -1}}, 1)})},
+        {wheel}) << QList<Kind> {Kind::SetWithoutSlot};
+    Checks::Wheel repeated {0, u"GOBO1"_s, {0, 1, 2, 3}};
+    repeated.mediaNames = {{0, u"Open"_s}, {1, u"Dots"_s}, {2, u"dots"_s}, {3, u"Open"_s}};
+    repeated.colours = {{3, 0xff0000}};
+    QTest::newRow("two slots of one medium") << fixture(
+        {channel(u"GOBO1"_s, 1, 0,
+            {function(u"GOBO1"_s, 0, 255,
+                {{u"Open"_s, 0, 63, 0}, {u"Dots"_s, 64, 127, 1}, {u"Dots 2"_s, 128, 191, 2},
+                    {u"Red open"_s, 192, 255, 3}})})},
+        {repeated}) << QList<Kind> {Kind::RepeatedWheelSlot};
 
     QTest::newRow("channel without functions")
         << fixture({channel(u"DUMMY"_s, 1, 0, {})}) << QList<Kind> {Kind::ChannelWithoutFunctions};
@@ -310,9 +327,14 @@ void TestFixtureChecks::exportedFixtureIsChecked()
     QCOMPARE(read->channels.size(), 9);
     QCOMPARE(read->wheels.size(), 2);
     // Its tilt's fine byte is channel 11, as the definition it came from has it; the wheels'
-    // slots are all shown, and pan, dimmer and zoom are ranges marked by points.
-    QCOMPARE(
-        lines, QStringList {u"note TILT: Fine channel 11 does not follow coarse channel 3."_s});
+    // slots are all shown, and pan, dimmer and zoom are ranges marked by points. The colour
+    // wheel's rainbow and the gobo shake are sets of the slot function that select no slot.
+    QCOMPARE(lines,
+        QStringList({u"note TILT: Fine channel 11 does not follow coarse channel 3."_s,
+            u"note COLOR1 \u203a COLOR1 \u203a set 'Rainbow': Set 'Rainbow' selects no slot of "
+            "wheel 1, which has slots."_s,
+            u"note GOBO1 \u203a GOBO1 \u203a set 'Stars shake': Set 'Stars shake' selects no "
+            "slot of wheel 2, which has slots."_s}));
 }
 
 QTEST_MAIN(TestFixtureChecks)
