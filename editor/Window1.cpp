@@ -27,6 +27,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -602,6 +603,7 @@ void Window1::buildLists(QWidget *content)
         m_setButtons << button;
     }
     m_setList->installEventFilter(this);
+    m_dmxList->installEventFilter(this);
     auto *gelstring = new QPushButton(QStringLiteral("Scroller Gelstring..."), content);
     gelstring->setObjectName(QStringLiteral("PushButtonScrollerGelstring"));
     gelstring->setGeometry(834, 365 + kStripHeight, 142, 30);
@@ -849,6 +851,29 @@ bool Window1::eventFilter(QObject *watched, QEvent *event)
         && !m_checksPanel->isFloating() && QGuiApplication::mouseButtons() != Qt::NoButton
         && size() == m_windowSize)
         m_checksHeight = m_checksPanel->height();
+    // In the lists, Insert adds, Delete deletes and Return edits: the buttons beside the list,
+    // with their questions and as far as they are enabled.
+    if ((watched == m_dmxList || watched == m_setList) && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool sets = watched == m_setList;
+        const char *name = nullptr;
+        switch (key->key()) {
+        case Qt::Key_Insert: name = sets ? "PushButtonAddRowChannelset" : "PushButtonAddRow"; break;
+        case Qt::Key_Delete:
+            name = sets ? "PushButtonDeleteRowChannelset" : "PushButtonDeleteRow";
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            name = sets ? "PushButtonEditRowChannelset" : "PushButtonEditRow";
+            break;
+        default: break;
+        }
+        if (name && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (QPushButton *target = control<QPushButton>(name); target && target->isEnabled())
+                target->click();
+            return true;
+        }
+    }
     // The set buttons are enabled while the set list has the focus and disabled when it loses
     // it; the upkeep timer sets them by the selection again on its next tick.
     if (watched == m_setList && event->type() == QEvent::FocusIn

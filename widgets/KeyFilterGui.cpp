@@ -41,6 +41,10 @@ bool KeyFilterGuard::eventFilter(QObject *watched, QEvent *event)
         && !typesPrintableText(key->text())) {
         return false;
     }
+    // Return, Enter and Escape type nothing into a field: they reach it, and through it the
+    // dialog's default button or its Cancel, whatever the field takes.
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape)
+        return false;
     const QString text = keyTextForQtKey(key->key(), key->text());
     if (text.isEmpty())
         return false;

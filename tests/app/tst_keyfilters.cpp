@@ -111,13 +111,14 @@ void TestKeyFilters::typingIntoFields()
     QTest::keyClicks(&field, typed);
     QCOMPARE(field.text(), expected);
 
-    // Backspace and the arrows still edit; Return does not reach the field.
+    // Backspace and the arrows still edit; Return reaches the field (and through it a dialog's
+    // default button) and types nothing.
     QSignalSpy returnPressed(&field, &QLineEdit::returnPressed);
     QTest::keyClick(&field, Qt::Key_Left);
     QTest::keyClick(&field, Qt::Key_Backspace);
     QTest::keyClick(&field, Qt::Key_Return);
     QCOMPARE(field.text(), expected.left(expected.size() - 2) + expected.right(1));
-    QCOMPARE(returnPressed.count(), 0);
+    QCOMPARE(returnPressed.count(), 1);
 }
 
 // A key that types a character meets the filter whatever modifiers it comes with; keys with

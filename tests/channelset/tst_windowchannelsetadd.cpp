@@ -1,6 +1,7 @@
 #include "ListLookups.h"
 #include "MainWindowTest.h"
 #include "app/App.h"
+#include "channel/WindowDmxAdd.h"
 #include "channelset/WindowChannelsetAdd.h"
 #include "channelset/WindowSlotEditor.h"
 #include "channelset/WindowSplitSet.h"
@@ -107,6 +108,7 @@ private slots:
     void doubleClickEdits();
     void setButtonsFollowFocusAndSelection();
     void wheelMediaGivesTheSetASlot();
+    void keysOfTheListsAndDialogs();
 
 private:
     template <typename T> T *control(const char *name) const
@@ -891,6 +893,60 @@ void TestWindowChannelsetAdd::wheelMediaGivesTheSetASlot()
     QVERIFY(editor->isVisible());
     control<QPushButton>("PushButtonCancel")->click();
     QVERIFY(!editor->isVisible());
+}
+
+void TestWindowChannelsetAdd::keysOfTheListsAndDialogs()
+{
+    ListBoxView *setList = m_window->ListBoxChannelSets();
+    clickChannel(Dim);
+    clickSet(setRow(u"Open"_s));
+    // Return on the set list edits the set, Return in the dialog saves it.
+    QTest::keyClick(setList, Qt::Key_Return);
+    QVERIFY(openedDialog());
+    QCOMPARE(control<QLineEdit>("TextFieldName")->text(), u"Open"_s);
+    typeInto("TextFieldName", u"Full"_s);
+    QTest::keyClick(control<QLineEdit>("TextFieldName"), Qt::Key_Return);
+    QVERIFY(!openedDialog());
+    QVERIFY(setRow(u"Full"_s) >= 0);
+
+    // Insert adds a set, Escape cancels the add.
+    const int count = sets().rowCount();
+    clickSet(setRow(u"Full"_s));
+    QTest::keyClick(setList, Qt::Key_Insert);
+    QVERIFY(openedDialog());
+    QVERIFY(openedDialog()->ButtonAddedNewChanSet());
+    QTest::keyClick(control<QLineEdit>("TextFieldName"), Qt::Key_Escape);
+    QVERIFY(!openedDialog());
+    QCOMPARE(sets().rowCount(), count);
+
+    // Delete deletes the current set, as the set "-" does.
+    clickSet(setRow(u"Full"_s));
+    QTest::keyClick(setList, Qt::Key_Delete);
+    QCOMPARE(sets().rowCount(), count - 1);
+    QCOMPARE(setRow(u"Full"_s), -1);
+
+    // On the channel list: Return edits the channel, Escape cancels; Delete asks nothing more
+    // than the "-" does and deletes the current channel.
+    ListBoxView *channels = m_window->ListBoxDMXChannels();
+    clickChannel(Pan);
+    QTest::keyClick(channels, Qt::Key_Return);
+    WindowDmxAdd *channelDialog = WindowDmxAdd::existingInstance();
+    QVERIFY(channelDialog && channelDialog->isVisible());
+    QTest::keyClick(channelDialog, Qt::Key_Escape);
+    QVERIFY(!channelDialog->isVisible());
+    // Return in a number field saves the channel as it stands.
+    QTest::keyClick(channels, Qt::Key_Return);
+    QVERIFY(channelDialog->isVisible());
+    QTest::keyClick(channelDialog->findChild<QLineEdit *>(u"TextFieldDmxCoarse"_s), Qt::Key_Return);
+    QVERIFY(!channelDialog->isVisible());
+    QVERIFY(m_editor->platform().messages.isEmpty());
+    const int channelCount = doc().ListBoxDMXChannels().rowCount();
+    clickChannel(Pan);
+    QTest::keyClick(channels, Qt::Key_Delete);
+    QCOMPARE(doc().ListBoxDMXChannels().rowCount(), channelCount - 1);
+    // With a modifier the keys are the list's own.
+    QTest::keyClick(channels, Qt::Key_Delete, Qt::ShiftModifier);
+    QCOMPARE(doc().ListBoxDMXChannels().rowCount(), channelCount - 1);
 }
 
 QTEST_MAIN(TestWindowChannelsetAdd)
