@@ -314,6 +314,17 @@ bool removeSlotIfUnused(SqlConnection &db, int wheelIndex, const QString &subatt
         .ok;
 }
 
+qint64 selectingWheelNumber(SqlConnection &db, qint64 uid, const QString &wheelAttribute)
+{
+    const SqlRows rows = guardedRead(db,
+        QStringLiteral("SELECT MAX(CHANNELFUNCTION_WHEEL_NUMBER) FROM channeltype_table WHERE "
+                       "ACTUAL_UID = ? AND CHANNELFUNCTION_SUBATTRIBUTE IN (SELECT "
+                       "SUBATTRIBUTE_NAME FROM presettypes_table WHERE ATTRIBUTE_NAME = ? AND "
+                       "FIRSTSUBATTRIBUTE = 'True')"),
+        {uid, wheelAttribute});
+    return rows.isEmpty() ? 0 : qMax(qint64(0), numberFromText(rows.rows.first().at(0)));
+}
+
 bool linkFunctions(SqlConnection &db, qint64 uid, const QString &wheelAttribute, int wheelIndex)
 {
     return guardedWrite(db,

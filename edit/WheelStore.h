@@ -73,6 +73,10 @@ bool storeSlot(SqlConnection &db, int wheelIndex, const QString &subattribute, c
 // selects it any more; the other slots keep their numbers. False when a query failed.
 bool removeSlotIfUnused(SqlConnection &db, int wheelIndex, const QString &subattribute, int number);
 
+// The wheel number (counted from 1; 0 for none) of the channel `uid`'s function that selects
+// slots of `wheelAttribute`'s wheel.
+qint64 selectingWheelNumber(SqlConnection &db, qint64 uid, const QString &wheelAttribute);
+
 // Points every function of the channel `uid` that works on `wheelAttribute` at wheel
 // `wheelIndex` (the file's `wheel`, counted from 1). False when the write failed.
 bool linkFunctions(SqlConnection &db, qint64 uid, const QString &wheelAttribute, int wheelIndex);

@@ -5,6 +5,7 @@
 #include "db/ChannelRecord.h"
 #include "db/DBAccessController.h"
 #include "db/GuardedSql.h"
+#include "db/KeptFromFile.h"
 #include "db/SqlConnection.h"
 #include "edit/ChannelDefaults.h"
 #include "edit/ChannelFlush.h"
@@ -306,11 +307,26 @@ EditResult SetCommands::saveChannelSet(const SetInput &input, SetField *refused)
             saved << sets.cell(row, column);
         functionId = functionOf(row);
         if (wheelIndex >= 0) {
+            // On a slot the set's Auto-Create is written from the box: what the file had for
+            // it while it had no slot gives way.
+            if (const std::optional<qint64> setId
+                = ChannelRecord::optionalNumber(sets.cellText(row, SetColumn::SetId)))
+                Kept::setAttribute(
+                    m_db, Kept::Owner::Set, *setId, QStringLiteral("auto_create"), QString());
             // Every function of the wheel's attribute (the index sets, the spin) uses it.
             WheelStore::linkFunctions(m_db, numberFromText(input.opened.uid),
                 WheelStore::wheelAttributeOf(m_db, input.subattribute), wheelIndex);
             if (slotBefore >= 0 && slotBefore != input.slot->number)
                 WheelStore::removeSlotIfUnused(m_db, wheelIndex, input.subattribute, slotBefore);
+        } else if (const QString wheelAttribute
+                   = WheelStore::wheelAttributeOf(m_db, input.subattribute);
+                   !wheelAttribute.isEmpty()) {
+            // A function on a wheel the channel selects slots of already (a spin added after
+            // the colours) turns that wheel.
+            const qint64 uid = numberFromText(input.opened.uid);
+            const qint64 number = WheelStore::selectingWheelNumber(m_db, uid, wheelAttribute);
+            if (number > 0)
+                WheelStore::linkFunctions(m_db, uid, wheelAttribute, int(number - 1));
         }
         if (!functionExists) {
             // A new function: it starts as the pair's newest saved version proposes (the

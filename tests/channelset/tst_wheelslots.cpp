@@ -62,6 +62,7 @@ private slots:
     void eachWheelSubattributeHasItsOwnWheel();
     void aSlotEditChangesThatSlotOnly();
     void deletingTheLastSetOfASlotRemovesIt();
+    void aSlotTakesTheBoxsAutoCreate();
     void splitMakesEqualSetsInOneStep_data();
     void splitMakesEqualSetsInOneStep();
 
@@ -262,6 +263,34 @@ void TestWheelSlots::deletingTheLastSetOfASlotRemovesIt()
     m_editor->edits().history().undo();
     m_editor->edits().history().undo();
     QCOMPARE(m_editor->exported(), before);
+}
+
+void TestWheelSlots::aSlotTakesTheBoxsAutoCreate()
+{
+    // A set on no slot keeps the file's auto_create; once it has a slot the box says.
+    QVERIFY(importFixture(m_editor->workspace(),
+        FixtureXml()
+            .channel(u"COLOR1"_s, 1)
+            .function(u"COLOR1"_s)
+            .set(u"Red"_s, 0, 9, uR"(auto_create="false")"_s)
+            .bytes())
+                .ok);
+    select(0);
+    QVERIFY(
+        m_editor->exported().contains(R"(name="Red" from_dmx="0" to_dmx="9" auto_create="false")"));
+    SetInput input;
+    input.opened = SetCommands(m_editor->edits()).openedSet(setRow(u"Red"_s));
+    input.subattribute = u"COLOR1"_s;
+    input.name = u"Red"_s;
+    input.dmxFrom = u"0"_s;
+    input.dmxTo = u"9"_s;
+    input.autoCreate = true;
+    input.slot = WheelStore::Slot {0, u"Red"_s, RgbColour {255, 0, 0}};
+    QVERIFY(SetCommands(m_editor->edits()).saveChannelSet(input).ok);
+    QVERIFY(
+        elementLines(m_editor->exported(), u"ChannelSet"_s)
+            .contains(
+                uR"(<ChannelSet index="0" name="Red" from_dmx="0" to_dmx="9" slot_index="0" slot_from="0" slot_to="0" auto_create=""/>)"_s));
 }
 
 void TestWheelSlots::splitMakesEqualSetsInOneStep_data()

@@ -4,6 +4,8 @@
 #include "channel/ContainerControlAttributePicker.h"
 #include "channel/WindowDmxAdd.h"
 #include "channelset/WindowChannelsetAdd.h"
+#include "channelset/WindowSlotEditor.h"
+#include "channelset/WindowSplitSet.h"
 #include "edit/FixtureDocument.h"
 #include "edit/FixtureEdits.h"
 #include "edit/Workspace.h"
@@ -22,8 +24,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
@@ -117,6 +121,7 @@ private slots:
     void colourWheelFromAFile();
     void scrollerFromTheWizard();
     void realShutterThroughTheDialogs();
+    void wheelsBuiltByHand();
 
 private:
     template <typename T> T *inDialog(const char *name) const
@@ -781,6 +786,98 @@ void TestEndToEnd::realShutterThroughTheDialogs()
     QVERIFY2(m_platform->messages.isEmpty(), qPrintable(m_platform->messages.join(u'\n')));
 
     compareWithKept(exportNow(u"Testworks@Shutter@Std.xml"_s), u"endtoend_shutter_expected.xml"_s);
+}
+
+// A colour wheel of six gels with its spin, and a gobo wheel of eight made by "Split into…",
+// all through the dialogs.
+void TestEndToEnd::wheelsBuiltByHand()
+{
+    typeInto(inWindow<QLineEdit>("TextFieldFixTypeName"), u"Wheels"_s);
+    typeInto(inWindow<QLineEdit>("TextFieldManufacturer"), u"Testworks"_s);
+    typeInto(inWindow<QLineEdit>("TextFieldFixTypeMode"), u"Std"_s);
+    const ListTable &setList = doc().ListBoxChannelSets();
+    ListBoxView *setView = m_window->ListBoxChannelSets();
+    const auto clickSet = [&](int row) {
+        QTest::mouseClick(setView->viewport(), Qt::LeftButton, {},
+            setView->visualRect(setView->model()->index(row, SetColumn::Label)).center());
+    };
+    const auto labels = [&setList] { return columnTexts(setList, SetColumn::Label); };
+    // The channel's starting sets go once the channel has its own.
+    const auto deleteSets = [&](const QStringList &names) {
+        for (const QString &name : names) {
+            clickSet(labels().indexOf(name));
+            inWindow<QPushButton>("PushButtonDeleteRowChannelset")->click();
+        }
+    };
+    // Opens the set dialog below the last set, on `sub` and `function`, with the range.
+    const auto openSet
+        = [&](const QString &sub, const QString &function, const QString &name, int from, int to) {
+              clickSet(setList.rowCount() - 1);
+              WindowChannelsetAdd *dialog = pressAddSet();
+              if (!dialog)
+                  return static_cast<WindowChannelsetAdd *>(nullptr);
+              auto *popup = inSetDialog<QComboBox>("PopupMenu1");
+              popup->setCurrentIndex(popup->findText(sub));
+              auto *functions = inSetDialog<QComboBox>("PopupMenuFunction");
+              functions->setCurrentIndex(functions->findText(function, Qt::MatchStartsWith));
+              typeInto(inSetDialog<QLineEdit>("TextFieldName"), name);
+              typeInto(inSetDialog<QLineEdit>("TextFieldDmxFrom"), QString::number(from));
+              typeInto(inSetDialog<QLineEdit>("TextFieldDmxTo"), QString::number(to));
+              return dialog;
+          };
+
+    WindowDmxAdd *channel = pressAdd();
+    QVERIFY(channel);
+    channel->picker()->setAttributeText(u"COLOR1"_s);
+    pressSave();
+    const QStringList colourStart = labels();
+    // Six colours, each a gel looked up by its number, on slots 1 to 6 in the order given.
+    const QStringList gels {u"130"_s, u"106"_s, u"139"_s, u"119"_s, u"101"_s, u"126"_s};
+    for (int i = 0; i < gels.size(); ++i) {
+        WindowChannelsetAdd *dialog
+            = openSet(u"COLOR1"_s, u"COLOR1"_s, QString(), i * 10, i * 10 + 9);
+        QVERIFY(dialog);
+        inSetDialog<QPushButton>("PushButtonWheelMedia")->click();
+        WindowSlotEditor *editor = dialog->slotEditor();
+        QVERIFY(editor && editor->isVisible());
+        QCOMPARE(editor->findChild<QSpinBox *>(u"SpinBoxSlot"_s)->value(), i + 1);
+        typeInto(editor->findChild<QLineEdit *>(u"TextFieldGelSearch"_s), gels.at(i));
+        editor->takeGel(0);
+        editor->findChild<QPushButton *>(u"PushButtonSave"_s)->click();
+        pressSaveSet();
+    }
+    // The spin turns the same wheel.
+    QVERIFY(openSet(u"COLOR1_SPIN"_s, u"New function"_s, u"Spin"_s, 128, 255));
+    pressSaveSet();
+    deleteSets(colourStart);
+    // The slots take the first half of the channel, the spin the second, set in the panel.
+    inWindow<QCheckBox>("CheckBox1")->click();
+    clickSet(labels().indexOf(u"L130"_s));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    typeAndLeave(inWindow<QLineEdit>("TextFieldFeatureDmxRangeTo"), u"127"_s);
+    clickSet(labels().indexOf(u"Spin"_s));
+    typeAndLeave(inWindow<QLineEdit>("TextFieldFeatureDmxRangeFrom"), u"128"_s);
+    inWindow<QCheckBox>("CheckBox1")->click();
+
+    channel = pressAdd();
+    QVERIFY(channel);
+    channel->picker()->setAttributeText(u"GOBO1"_s);
+    pressSave();
+    const QStringList goboStart = labels();
+    WindowChannelsetAdd *dialog = openSet(u"GOBO1"_s, u"GOBO1"_s, u"Gobo"_s, 0, 127);
+    QVERIFY(dialog);
+    inSetDialog<QPushButton>("PushButtonSplitInto")->click();
+    WindowSplitSet *split = dialog->splitDialog();
+    QVERIFY(split && split->isVisible());
+    split->findChild<QSpinBox *>(u"SpinBoxCount"_s)->setValue(8);
+    split->findChild<QPlainTextEdit *>(u"TextNames"_s)->setPlainText(u"Open\nDots\nStar"_s);
+    split->findChild<QPushButton *>(u"PushButtonSplit"_s)->click();
+    QVERIFY(!dialog->isVisible());
+    deleteSets(goboStart);
+    QVERIFY2(m_platform->messages.isEmpty(), qPrintable(m_platform->messages.join(u'\n')));
+
+    compareWithKept(exportNow(u"Testworks@Wheels@Std.xml"_s), u"endtoend_wheels_expected.xml"_s);
 }
 
 QTEST_MAIN(TestEndToEnd)
