@@ -336,4 +336,14 @@ bool linkFunctions(SqlConnection &db, qint64 uid, const QString &wheelAttribute,
         .ok;
 }
 
+bool linkFunction(SqlConnection &db, qint64 uid, qint64 functionId, int wheelIndex)
+{
+    return guardedWrite(db,
+        QStringLiteral("UPDATE channeltype_table SET CHANNELFUNCTION_WHEEL_NUMBER = ?, "
+                       "CHANNELFUNCTION_WHEEL_INDEX = ? WHERE ACTUAL_UID = ? AND "
+                       "CHANNELFUNCTION_ID = ?"),
+        {wheelIndex + 1, wheelIndex, uid, functionId})
+        .ok;
+}
+
 } // namespace WheelStore

@@ -81,4 +81,7 @@ qint64 selectingWheelNumber(SqlConnection &db, qint64 uid, const QString &wheelA
 // `wheelIndex` (the file's `wheel`, counted from 1). False when the write failed.
 bool linkFunctions(SqlConnection &db, qint64 uid, const QString &wheelAttribute, int wheelIndex);
 
+// Points the channel `uid`'s function `functionId` alone at wheel `wheelIndex`.
+bool linkFunction(SqlConnection &db, qint64 uid, qint64 functionId, int wheelIndex);
+
 } // namespace WheelStore

@@ -320,13 +320,13 @@ EditResult SetCommands::saveChannelSet(const SetInput &input, SetField *refused)
                 WheelStore::removeSlotIfUnused(m_db, wheelIndex, input.subattribute, slotBefore);
         } else if (const QString wheelAttribute
                    = WheelStore::wheelAttributeOf(m_db, input.subattribute);
-                   !wheelAttribute.isEmpty()) {
-            // A function on a wheel the channel selects slots of already (a spin added after
-            // the colours) turns that wheel.
+                   !functionExists && functionId && !wheelAttribute.isEmpty()) {
+            // A new function on a wheel the channel selects slots of already (a spin added
+            // after the colours) turns that wheel. The channel's other functions keep theirs.
             const qint64 uid = numberFromText(input.opened.uid);
             const qint64 number = WheelStore::selectingWheelNumber(m_db, uid, wheelAttribute);
             if (number > 0)
-                WheelStore::linkFunctions(m_db, uid, wheelAttribute, int(number - 1));
+                WheelStore::linkFunction(m_db, uid, *functionId, int(number - 1));
         }
         if (!functionExists) {
             // A new function: it starts as the pair's newest saved version proposes (the

@@ -6,10 +6,12 @@
 #include "db/ChannelRecord.h"
 #include "edit/ChannelSetList.h"
 #include "edit/FixtureEdits.h"
+#include "edit/WheelStore.h"
 #include "import/ImportCommand.h"
 #include "wizard/commands/GelStringCommands.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -157,8 +159,20 @@ struct Named
     // The command makes a function or changes the function's own values.
     bool functionChanges = false;
     bool wheelsChange = false;
+    // A slot was stored: the named channel's functions of that wheel may point at it.
+    bool wheelLinks = false;
     bool whole = false;
 };
+
+// The element with the `wheel` attribute taken off its functions.
+Element withoutWheelLinks(const Element &channel)
+{
+    static const QRegularExpression link(u" wheel=\"[^\"]*\""_s);
+    Element stripped = channel;
+    for (Element &function : stripped.children)
+        function.line.remove(link);
+    return stripped;
+}
 
 // What one command changed beyond what it names; empty when nothing.
 QString straying(const Tree &before, const Tree &after, const Named &named)
@@ -180,8 +194,12 @@ QString straying(const Tree &before, const Tree &after, const Named &named)
         return QString();
 
     // Within the named channel: the channel itself and every function but the named one.
-    const Element &was = before.channels.value(named.channelBefore);
-    const Element &is = after.channels.value(named.channelAfter);
+    const Element was = named.wheelLinks
+        ? withoutWheelLinks(before.channels.value(named.channelBefore))
+        : before.channels.value(named.channelBefore);
+    const Element is = named.wheelLinks
+        ? withoutWheelLinks(after.channels.value(named.channelAfter))
+        : after.channels.value(named.channelAfter);
     if (was.line != is.line)
         return u"the channel's own values changed: "_s + was.line + u" -> "_s + is.line;
     // The named function before holds the named set or the sets it had; after, the set it
@@ -473,6 +491,16 @@ std::optional<Named> TestLocality::step(Draws draws)
             qMin(top, qMax(from, numberFromText(sets.cellText(setRow, SetColumn::DmxTo)))));
         input.units = top > 255 ? DmxNotation::SixteenBit : DmxNotation::Decimal;
         named.command = u"save set "_s + named.setBefore;
+        // On a wheel, sometimes with a slot: its own again with another medium, or another.
+        if (!WheelStore::wheelAttributeSelectedBy(m_editor->connection(), input.subattribute)
+                 .isEmpty()
+            && pick(2) == 0) {
+            input.slot = WheelStore::Slot {
+                pick(5), u"Medium%1"_s.arg(pick(100)), RgbColour {pick(256), pick(256), pick(256)}};
+            named.command += u" on slot %1"_s.arg(input.slot->number);
+            named.wheelsChange = true;
+            named.wheelLinks = true;
+        }
         if (!SetCommands(edits).saveChannelSet(input).ok)
             return std::nullopt;
         named.setAfter
