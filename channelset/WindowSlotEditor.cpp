@@ -43,13 +43,13 @@ WindowSlotEditor::WindowSlotEditor(Workspace &workspace, QWidget *parent)
 
     QLabel *gelCaption
         = makeLabel(this, "LabelGel", QStringLiteral("Gel:"), {12, 80, 110, 24}, right);
-    m_search = makeField(this, "TextFieldGelSearch", {128, 80, 90, 24});
+    m_search = makeField(this, "TextFieldGelSearch", {128, 80, 120, 24});
     m_search->setPlaceholderText(QStringLiteral("number or name"));
     m_search->setToolTip(
         QStringLiteral("Finds gels of the swatch books by number (106) or by name (red)"));
     m_gels = new QComboBox(this);
     m_gels->setObjectName(QStringLiteral("PopupMenuGels"));
-    m_gels->setGeometry(224, 80, 184, 24);
+    m_gels->setGeometry(254, 80, 154, 24);
     m_gels->setEnabled(false);
 
     QLabel *colourCaption
@@ -61,9 +61,9 @@ WindowSlotEditor::WindowSlotEditor(Workspace &workspace, QWidget *parent)
     m_colourRow = {gelCaption, m_search, m_gels, colourCaption, m_colourButton, m_colourText};
 
     QPushButton *cancel
-        = makeButton(this, "PushButtonCancel", QStringLiteral("Cancel"), {222, 190, 90, 30});
+        = makeButton(this, "PushButtonCancel", QStringLiteral("Cancel"), {222, 152, 90, 30});
     cancel->setAutoDefault(false);
-    m_save = makeButton(this, "PushButtonSave", QStringLiteral("Save"), {318, 190, 90, 30});
+    m_save = makeButton(this, "PushButtonSave", QStringLiteral("Save"), {318, 152, 90, 30});
     m_save->setDefault(true);
 
     connect(m_search, &QLineEdit::textChanged, this, &WindowSlotEditor::searchGels);
@@ -89,6 +89,9 @@ void WindowSlotEditor::editSlot(const WheelStore::Slot &slot, bool colours)
     showColour();
     m_name->setFocus(Qt::OtherFocusReason);
     m_name->selectAll();
+    // Over the middle of the set dialog, whatever the desktop would choose.
+    if (QWidget *over = parentWidget())
+        move(over->frameGeometry().center() - QPoint(width() / 2, height() / 2));
     open();
 }
 

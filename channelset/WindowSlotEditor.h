@@ -22,7 +22,7 @@ class WindowSlotEditor : public QDialog
     Q_OBJECT
 
 public:
-    static constexpr QSize kDesignSize {420, 236};
+    static constexpr QSize kDesignSize {420, 196};
 
     WindowSlotEditor(Workspace &workspace, QWidget *parent);
 

@@ -55,6 +55,8 @@ void WindowSplitSet::ask(bool wheel)
     m_ownSlots->setChecked(wheel);
     m_count->setFocus(Qt::OtherFocusReason);
     m_count->selectAll();
+    if (QWidget *over = parentWidget())
+        move(over->frameGeometry().center() - QPoint(width() / 2, height() / 2));
     open();
 }
 
