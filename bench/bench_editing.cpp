@@ -395,6 +395,36 @@ EditCommand deleteSet()
         [=] { restoreChannel(row, uid, records, cells); }};
 }
 
+// Split into… of one of the edited channel's sets: eight sets across its range, eight saves
+// in one step; without the history the channel's records come back.
+EditCommand setSplit()
+{
+    const int row = editedRow();
+    const QString uid = dmxList().cellText(row, DmxColumn::UID);
+    const QList<ChannelRecord> records = channelRecords(workspace->connection(), uid);
+    QList<ListTable::Cell> cells;
+    for (int column = 0; column < dmxList().columnCount(); ++column)
+        cells << dmxList().cell(row, column);
+    const auto input = [] {
+        const ListTable &sets = workspace->document().ListBoxChannelSets();
+        const int set = sets.rowCount() / 2;
+        SetInput given;
+        given.opened = SetCommands(workspace->edits()).openedSet(set);
+        given.subattribute = sets.cellText(set, SetColumn::SubAttribute);
+        given.name = sets.cellText(set, SetColumn::Label);
+        given.dmxFrom = sets.cellText(set, SetColumn::DmxFrom);
+        given.dmxTo = sets.cellText(set, SetColumn::DmxTo);
+        given.units = DmxNotation::SixteenBit;
+        return given;
+    };
+    return {"set split", [row] { selectChannel(row); },
+        [input] {
+            expectOk(SetCommands(workspace->edits()).splitChannelSet(input(), 8, {}, false),
+                "set split");
+        },
+        [=] { restoreChannel(row, uid, records, cells); }};
+}
+
 // The commands, by the name their benchmarks carry.
 const QList<QPair<const char *, EditCommand (*)()>> &editCommands()
 {
@@ -407,6 +437,7 @@ const QList<QPair<const char *, EditCommand (*)()>> &editCommands()
         {"PanelEdit", panelEdit},
         {"SetSave", setSave},
         {"DeleteSet", deleteSet},
+        {"SetSplit", setSplit},
     };
     return commands;
 }
