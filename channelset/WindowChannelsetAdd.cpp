@@ -236,6 +236,7 @@ void WindowChannelsetAdd::resetToDesign()
     m_functions.clear();
     m_function->clear();
     m_slot.reset();
+    m_slotFor.clear();
     m_slotShown.reset();
     m_slotShownFor.clear();
     m_uid->clear();
@@ -324,7 +325,7 @@ void WindowChannelsetAdd::updateWheelMedia()
         control->setVisible(wheel);
         control->setEnabled(wheel);
     }
-    std::optional<WheelStore::Slot> slot = m_slot;
+    std::optional<WheelStore::Slot> slot = slotGiven();
     if (!slot && m_slotShownFor == chosen)
         slot = m_slotShown;
     if (!slot) {
@@ -336,6 +337,14 @@ void WindowChannelsetAdd::updateWheelMedia()
             : QStringLiteral("Slot %1: %2").arg(slot->number + 1).arg(slot->mediaName));
 }
 
+std::optional<WheelStore::Slot> WindowChannelsetAdd::slotGiven() const
+{
+    // A slot given for another sub-attribute belongs to another wheel.
+    if (!m_slot || m_slotFor != m_popup->currentText())
+        return std::nullopt;
+    return m_slot;
+}
+
 void WindowChannelsetAdd::editWheelMedia()
 {
     SqlConnection &db = m_workspace.connection();
@@ -344,16 +353,16 @@ void WindowChannelsetAdd::editWheelMedia()
     if (wheelAttribute.isEmpty())
         return;
     WheelStore::Slot start;
-    if (m_slot) {
-        start = *m_slot;
+    const std::optional<qint64> function
+        = ChannelRecord::optionalNumber(m_function->currentData().toString());
+    const int wheel = WheelStore::wheelIndexFor(
+        db, chosen, WheelStore::functionWheelNumber(db, m_opened.uid, function));
+    if (const std::optional<WheelStore::Slot> given = slotGiven()) {
+        start = *given;
     } else if (m_slotShown && m_slotShownFor == chosen) {
         start = *m_slotShown;
     } else {
         // A set without a slot starts on the wheel's next slot, named as the set.
-        const std::optional<qint64> function
-            = ChannelRecord::optionalNumber(m_function->currentData().toString());
-        const int wheel = WheelStore::wheelIndexFor(
-            db, chosen, WheelStore::functionWheelNumber(db, m_opened.uid, function));
         start.number = wheel >= 0 ? WheelStore::nextSlotNumber(db, wheel, chosen) : 0;
         start.mediaName = m_name->text();
     }
@@ -362,13 +371,19 @@ void WindowChannelsetAdd::editWheelMedia()
         connect(
             m_slotEditor, &WindowSlotEditor::slotSaved, this, [this](const WheelStore::Slot &slot) {
                 m_slot = slot;
+                m_slotFor = m_popup->currentText();
                 // A set named after nothing yet takes its medium's name.
                 if (m_name->text().trimmed().isEmpty())
                     m_name->setText(slot.mediaName);
                 updateWheelMedia();
             });
     }
-    m_slotEditor->editSlot(start, WheelStore::wheelHasColours(db, wheelAttribute));
+    m_slotEditor->editSlot(start, WheelStore::wheelHasColours(db, wheelAttribute),
+        [this, wheel, chosen](int number) -> std::optional<WheelStore::Slot> {
+            if (wheel < 0)
+                return std::nullopt;
+            return WheelStore::storedSlot(m_workspace.connection(), wheel, chosen, number);
+        });
 }
 
 void WindowChannelsetAdd::populateChannelsetPopup(DialogMode mode, const OpenedSet &opened)
@@ -523,7 +538,7 @@ SetInput WindowChannelsetAdd::inputFromFields() const
     // it is the sub-attribute's first function, made as every first one is.
     input.newFunction = !input.functionId && m_function->count() > 1;
     if (!m_wheelMedia->isHidden())
-        input.slot = m_slot;
+        input.slot = slotGiven();
     input.opened = m_opened;
     return input;
 }

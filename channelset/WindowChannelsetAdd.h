@@ -71,8 +71,9 @@ public:
     WindowSplitSet *splitDialog() const { return m_splitDialog; }
     // The slot editor, made on first use; nullptr until then.
     WindowSlotEditor *slotEditor() const { return m_slotEditor; }
-    // The slot the Save stores with the set; nothing when the slot editor was not saved.
-    const std::optional<WheelStore::Slot> &slotGiven() const { return m_slot; }
+    // The slot the Save stores with the set: the one the slot editor gave for the sub-attribute
+    // chosen now; nothing when it gave none.
+    std::optional<WheelStore::Slot> slotGiven() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -133,6 +134,7 @@ private:
     // The slot the slot editor gave, and the one the edited set selected (of the sub-attribute
     // it had).
     std::optional<WheelStore::Slot> m_slot;
+    QString m_slotFor;
     std::optional<WheelStore::Slot> m_slotShown;
     QString m_slotShownFor;
     QLabel *m_uid = nullptr;

@@ -15,7 +15,7 @@ namespace {
 // Enough gels to choose from while typing; the search narrows the rest.
 constexpr int kMostGelsListed = 200;
 // Slot numbers as the set list shows them, from 1.
-constexpr int kHighestSlot = 999;
+constexpr int kHighestSlot = 9999;
 
 } // namespace
 
@@ -66,6 +66,7 @@ WindowSlotEditor::WindowSlotEditor(Workspace &workspace, QWidget *parent)
     m_save = makeButton(this, "PushButtonSave", QStringLiteral("Save"), {318, 152, 90, 30});
     m_save->setDefault(true);
 
+    connect(m_number, &QSpinBox::valueChanged, this, &WindowSlotEditor::numberChanged);
     connect(m_search, &QLineEdit::textChanged, this, &WindowSlotEditor::searchGels);
     connect(m_gels, &QComboBox::activated, this, &WindowSlotEditor::takeGel);
     connect(m_colourButton, &QPushButton::clicked, this, &WindowSlotEditor::chooseColour);
@@ -73,10 +74,13 @@ WindowSlotEditor::WindowSlotEditor(Workspace &workspace, QWidget *parent)
     connect(m_save, &QPushButton::clicked, this, &WindowSlotEditor::save);
 }
 
-void WindowSlotEditor::editSlot(const WheelStore::Slot &slot, bool colours)
+void WindowSlotEditor::editSlot(const WheelStore::Slot &slot, bool colours, StoredSlot stored)
 {
     m_colours = colours;
+    m_stored = {};
+    m_given = slot;
     m_number->setValue(slot.number + 1);
+    m_stored = std::move(stored);
     m_name->setText(slot.mediaName);
     m_hasColour = slot.colour.has_value();
     m_colour = slot.colour.value_or(RgbColour {});
@@ -100,9 +104,22 @@ WheelStore::Slot WindowSlotEditor::slot() const
     WheelStore::Slot slot;
     slot.number = m_number->value() - 1;
     slot.mediaName = m_name->text().trimmed();
-    if (m_colours && m_hasColour)
+    // A colour the wheel's rows do not show (a gobo's, from a file) stays as it came.
+    if (m_hasColour)
         slot.colour = m_colour;
     return slot;
+}
+
+void WindowSlotEditor::numberChanged(int shown)
+{
+    if (!m_stored)
+        return;
+    const std::optional<WheelStore::Slot> held = m_stored(shown - 1);
+    const WheelStore::Slot &medium = held ? *held : m_given;
+    m_name->setText(medium.mediaName);
+    m_hasColour = medium.colour.has_value();
+    m_colour = medium.colour.value_or(RgbColour {});
+    showColour();
 }
 
 void WindowSlotEditor::searchGels(const QString &text)

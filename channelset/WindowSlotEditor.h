@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -26,9 +28,14 @@ public:
 
     WindowSlotEditor(Workspace &workspace, QWidget *parent);
 
+    // What the wheel holds in a slot (by its number from 0), for a number the technician
+    // turns to.
+    using StoredSlot = std::function<std::optional<WheelStore::Slot>(int number)>;
+
     // Fills the fields from `slot`, with the colour rows for a wheel with colours, and shows
-    // the dialog over its parent.
-    void editSlot(const WheelStore::Slot &slot, bool colours);
+    // the dialog over its parent. Turning to another slot number shows that slot's medium
+    // when the wheel has it, so that saving does not write this medium over it.
+    void editSlot(const WheelStore::Slot &slot, bool colours, StoredSlot stored = {});
     // The slot as the fields give it.
     WheelStore::Slot slot() const;
 
@@ -45,6 +52,7 @@ signals:
 
 private:
     void showColour();
+    void numberChanged(int shown);
 
     Workspace &m_workspace;
     QSpinBox *m_number = nullptr;
@@ -57,6 +65,10 @@ private:
     QPushButton *m_save = nullptr;
     QList<GelString::Gel> m_found;
     bool m_colours = true;
+    StoredSlot m_stored;
+    // The medium the fields showed before a turn to a slot the wheel has, to show again when
+    // the technician turns back to a number the wheel does not have.
+    WheelStore::Slot m_given;
     RgbColour m_colour;
     bool m_hasColour = false;
 };

@@ -51,6 +51,9 @@ WindowSplitSet::WindowSplitSet(QWidget *parent)
 
 void WindowSplitSet::ask(bool wheel)
 {
+    // Each split starts afresh: names typed for one set are not another's.
+    m_count->setValue(2);
+    m_names->clear();
     m_ownSlots->setVisible(wheel);
     m_ownSlots->setChecked(wheel);
     m_count->setFocus(Qt::OtherFocusReason);

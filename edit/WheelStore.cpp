@@ -163,7 +163,7 @@ int nextSlotNumber(SqlConnection &db, int wheelIndex, const QString &subattribut
         {wheelIndex, subattribute});
     if (rows.isEmpty() || rows.rows.first().at(0).isEmpty())
         return 0;
-    return int(qBound(qint64(0), numberFromText(rows.rows.first().at(0)) + 1, qint64(998)));
+    return int(qBound(qint64(0), numberFromText(rows.rows.first().at(0)) + 1, qint64(9998)));
 }
 
 std::optional<Slot> storedSlot(
@@ -230,14 +230,15 @@ bool storeSlot(SqlConnection &db, int wheelIndex, const QString &subattribute, c
             {subattribute});
         if (!names.ok)
             return false;
-        if (!names.isEmpty()) {
-            row[Attribute] = names.rows.first().at(0);
-            row[Feature] = names.rows.first().at(1);
-            row[Preset] = names.rows.first().at(2);
-        } else if (first >= 0) {
+        // The wheel's own names where it has slots (a file's), else the catalogue's.
+        if (first >= 0) {
             row[Attribute] = rows->at(first)[Attribute];
             row[Feature] = rows->at(first)[Feature];
             row[Preset] = rows->at(first)[Preset];
+        } else if (!names.isEmpty()) {
+            row[Attribute] = names.rows.first().at(0);
+            row[Feature] = names.rows.first().at(1);
+            row[Preset] = names.rows.first().at(2);
         }
         row[SlotIndex] = QString::number(slot.number);
         row[Red] = red;
@@ -295,13 +296,13 @@ bool storeSlot(SqlConnection &db, int wheelIndex, const QString &subattribute, c
 
 bool removeSlotIfUnused(SqlConnection &db, int wheelIndex, const QString &subattribute, int number)
 {
-    // A set selects the slot when its function uses the wheel: by the wheel's number, or by
-    // the sub-attribute when the function has no number.
+    // A set selects the slot when its function uses the wheel: by the wheel's number (as the
+    // set list and the checks find a wheel), or by the sub-attribute when it has no number.
     const SqlRows users = guardedRead(db,
-        QStringLiteral(
-            "SELECT 1 FROM channeltype_table WHERE CAST(CHANNELSET_SLOT_INDEX AS INTEGER) = ? AND "
-            "CHANNELFUNCTION_SUBATTRIBUTE = ? AND (CHANNELFUNCTION_WHEEL_NUMBER = ? OR "
-            "ifnull(CHANNELFUNCTION_WHEEL_NUMBER, 0) <= 0) LIMIT 1"),
+        QStringLiteral("SELECT 1 FROM channeltype_table WHERE CAST(CHANNELSET_SLOT_INDEX AS "
+                       "INTEGER) = ? AND ((CHANNELFUNCTION_SUBATTRIBUTE = ? AND "
+                       "ifnull(CHANNELFUNCTION_WHEEL_NUMBER, 0) <= 0) OR "
+                       "CHANNELFUNCTION_WHEEL_NUMBER = ?) LIMIT 1"),
         {number + 1, subattribute, wheelIndex + 1});
     if (!users.ok)
         return false;

@@ -869,6 +869,9 @@ bool Window1::eventFilter(QObject *watched, QEvent *event)
         default: break;
         }
         if (name && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            // A key held down deletes or adds once, not once a repeat.
+            if (key->isAutoRepeat())
+                return true;
             if (QPushButton *target = control<QPushButton>(name); target && target->isEnabled())
                 target->click();
             return true;

@@ -243,6 +243,13 @@ EditResult SetCommands::saveChannelSet(const SetInput &input, SetField *refused)
         bool functionExists = functionId && functionId == had && !input.opened.added && !remade;
         for (int other = 0; other < sets.rowCount() && functionId; ++other)
             functionExists = functionExists || (other != row && functionOf(other) == functionId);
+        // The slot the set selected before, on the wheel it selected it of, to let go of when
+        // nothing selects it any more.
+        const bool hadSlot = !input.opened.added && !remade;
+        const int slotBefore = hadSlot ? slotOfRow(sets, row) : -1;
+        const QString subattributeBefore = sets.cellText(row, SetColumn::SubAttribute);
+        const qint64 wheelNumberBefore
+            = slotBefore >= 0 ? WheelStore::functionWheelNumber(m_db, input.opened.uid, had) : 0;
         // A function's sets share its sub-attribute: a set moved into a function takes
         // the function's.
         sets.setCellText(row, SetColumn::FunctionId, ChannelRecord::optionalNumberText(functionId));
@@ -267,8 +274,6 @@ EditResult SetCommands::saveChannelSet(const SetInput &input, SetField *refused)
             }
         }
         sets.setCellText(row, SetColumn::UID, input.opened.uid);
-        // The slot the set selected before, to let go of when nothing selects it any more.
-        const int slotBefore = input.opened.added || remade ? -1 : slotOfRow(sets, row);
         int wheelIndex = -1;
         if (input.slot) {
             // The set's slot on the wheel of its sub-attribute: the one its function uses,
@@ -316,8 +321,17 @@ EditResult SetCommands::saveChannelSet(const SetInput &input, SetField *refused)
             // Every function of the wheel's attribute (the index sets, the spin) uses it.
             WheelStore::linkFunctions(m_db, numberFromText(input.opened.uid),
                 WheelStore::wheelAttributeOf(m_db, input.subattribute), wheelIndex);
-            if (slotBefore >= 0 && slotBefore != input.slot->number)
-                WheelStore::removeSlotIfUnused(m_db, wheelIndex, input.subattribute, slotBefore);
+            const bool sameWheelSlot
+                = subattributeBefore == input.subattribute && slotBefore == input.slot->number;
+            if (slotBefore >= 0 && !sameWheelSlot
+                && !WheelStore::wheelAttributeSelectedBy(m_db, subattributeBefore).isEmpty()) {
+                const int wheelBefore
+                    = WheelStore::wheelIndexFor(m_db, subattributeBefore, wheelNumberBefore);
+                if (wheelBefore >= 0
+                    && WheelStore::storedSlot(m_db, wheelBefore, subattributeBefore, slotBefore))
+                    WheelStore::removeSlotIfUnused(
+                        m_db, wheelBefore, subattributeBefore, slotBefore);
+            }
         } else if (const QString wheelAttribute
                    = WheelStore::wheelAttributeOf(m_db, input.subattribute);
                    !functionExists && functionId && !wheelAttribute.isEmpty()) {
@@ -376,8 +390,11 @@ EditResult SetCommands::splitChannelSet(
     if (refused)
         *refused = SetField::None;
     const int channelRow = m_edits.rowOfChannel(input.opened.uid);
-    if (channelRow < 0 || count < 1)
-        return {};
+    if (channelRow < 0)
+        return EditResult::refused(
+            QStringLiteral("The channel this set belongs to is no longer in the fixture type."));
+    if (count < 1)
+        return EditResult::refused(QStringLiteral("A set is split into one set or more."));
     const bool sixteenBit
         = numberFromText(m_document.ListBoxDMXChannels().cellText(channelRow, DmxColumn::Fine)) > 0;
     const std::optional<int> from = typedSetValue(input.dmxFrom, input.units, sixteenBit);
@@ -418,7 +435,16 @@ EditResult SetCommands::splitChannelSet(
     m_edits.nameStep(QStringLiteral("Split Set into %1").arg(count));
     SetInput part = input;
     part.units = sixteenBit ? DmxNotation::SixteenBit : DmxNotation::Decimal;
-    int firstSlot = 0;
+    // The set split keeps the slot it had (or the one just given it); the parts after it, and
+    // a first part without one, take the wheel's next slots.
+    const bool hadSlot = !input.opened.added && input.opened.cells.size() > SetColumn::Slot
+        && numberFromText(input.opened.cells.at(SetColumn::Slot).text) > 0;
+    int nextSlot = 0;
+    if (slotEach) {
+        const int wheel = WheelStore::wheelIndexFor(db, input.subattribute,
+            WheelStore::functionWheelNumber(db, input.opened.uid, input.functionId));
+        nextSlot = wheel >= 0 ? WheelStore::nextSlotNumber(db, wheel, input.subattribute) : 0;
+    }
     for (int i = 0; i < count && result.ok; ++i) {
         // Equal widths, the values left over going one each to the first sets.
         const qint64 width = values / count;
@@ -435,18 +461,29 @@ EditResult SetCommands::splitChannelSet(
             next.functionId = m_document.mFunctionIdCurrent;
             next.newFunction = false;
             part = next;
-        } else if (slotEach) {
-            const int wheel = WheelStore::wheelIndexFor(db, input.subattribute,
-                WheelStore::functionWheelNumber(db, input.opened.uid, input.functionId));
-            firstSlot = wheel >= 0 ? WheelStore::nextSlotNumber(db, wheel, input.subattribute) : 0;
         }
         part.name = nameOf(i);
         part.dmxFrom = QString::number(start);
         part.dmxTo = QString::number(end);
-        part.slot.reset();
-        if (slotEach)
-            part.slot = WheelStore::Slot {firstSlot + i, part.name, std::nullopt};
+        part.slot = i == 0 ? input.slot : std::nullopt;
+        if (slotEach && !part.slot && (i > 0 || !hadSlot))
+            part.slot = WheelStore::Slot {nextSlot++, part.name, std::nullopt};
         result = saveChannelSet(part);
+    }
+    // A function the split made spans all of its parts, not its first alone.
+    if (result.ok && input.newFunction && m_document.mFunctionIdCurrent) {
+        const qint64 full = sixteenBit ? 65535 : 255;
+        const auto at24 = [full](qint64 value) { return value * 16777215 / full; };
+        const qint64 function = *m_document.mFunctionIdCurrent;
+        const QString uid = input.opened.uid;
+        result = m_edits.runOnChannels({uid}, [&] {
+            guardedWrite(m_db,
+                QStringLiteral("UPDATE channeltype_table SET CHANNELFUNCTION_MIN_DMX_24 = ?, "
+                               "CHANNELFUNCTION_MAX_DMX_24 = ? WHERE ACTUAL_UID = ? AND "
+                               "CHANNELFUNCTION_ID = ?"),
+                {at24(low), at24(low + values - 1), numberFromText(uid), function});
+            populateSubAttContainer(m_document);
+        });
     }
     m_edits.endStep();
     return result;

@@ -63,6 +63,8 @@ private slots:
     void aSlotEditChangesThatSlotOnly();
     void deletingTheLastSetOfASlotRemovesIt();
     void aSlotTakesTheBoxsAutoCreate();
+    void aSetMovedToAnotherWheelLetsGoOfItsOwnSlot();
+    void splitKeepsTheSetsSlotAndSpansANewFunction();
     void splitMakesEqualSetsInOneStep_data();
     void splitMakesEqualSetsInOneStep();
 
@@ -291,6 +293,86 @@ void TestWheelSlots::aSlotTakesTheBoxsAutoCreate()
         elementLines(m_editor->exported(), u"ChannelSet"_s)
             .contains(
                 uR"(<ChannelSet index="0" name="Red" from_dmx="0" to_dmx="9" slot_index="0" slot_from="0" slot_to="0" auto_create=""/>)"_s));
+}
+
+void TestWheelSlots::aSetMovedToAnotherWheelLetsGoOfItsOwnSlot()
+{
+    // COLOR2's wheel has a slot 1 no set selects any more; COLOR1's green moves to COLOR2 on
+    // a slot 2 of its own. Green's old slot goes; COLOR2's slot 1 stays.
+    select(Colour);
+    QVERIFY(addSlotSet(
+        u"COLOR1"_s, u"Red"_s, 10, 19, WheelStore::Slot {0, u"Red"_s, RgbColour {255, 0, 0}})
+                .ok);
+    QVERIFY(addSlotSet(
+        u"COLOR1"_s, u"Green"_s, 20, 29, WheelStore::Slot {1, u"Green"_s, RgbColour {0, 255, 0}})
+                .ok);
+    select(SecondColour);
+    QVERIFY(addSlotSet(
+        u"COLOR2"_s, u"Spare"_s, 10, 19, WheelStore::Slot {1, u"Spare"_s, RgbColour {9, 9, 9}})
+                .ok);
+    QVERIFY(addSlotSet(
+        u"COLOR2"_s, u"Other"_s, 20, 29, WheelStore::Slot {1, u"Spare"_s, RgbColour {9, 9, 9}})
+                .ok);
+    doc().mRowChannelset = setRow(u"Spare"_s);
+    QVERIFY(SetCommands(m_editor->edits()).deleteChannelSet().ok);
+    doc().mRowChannelset = setRow(u"Other"_s);
+    QVERIFY(SetCommands(m_editor->edits()).deleteChannelSet().ok);
+    QVERIFY(WheelStore::storeSlot(m_editor->connection(), 1, u"COLOR2"_s,
+        WheelStore::Slot {1, u"Spare"_s, RgbColour {9, 9, 9}}));
+
+    select(Colour);
+    SetInput input;
+    input.opened = SetCommands(m_editor->edits()).openedSet(setRow(u"Green"_s));
+    input.subattribute = u"COLOR2"_s;
+    input.name = u"Green"_s;
+    input.dmxFrom = u"20"_s;
+    input.dmxTo = u"29"_s;
+    input.slot = WheelStore::Slot {2, u"Green"_s, RgbColour {0, 255, 0}};
+    QVERIFY(SetCommands(m_editor->edits()).saveChannelSet(input).ok);
+    QStringList stored;
+    for (const QString &line : elementLines(m_editor->exported(), u"Slot"_s))
+        stored << line.section(u'"', 3, 3);
+    QCOMPARE(stored, QStringList({u"Red"_s, u"Spare"_s, u"Green"_s}));
+}
+
+void TestWheelSlots::splitKeepsTheSetsSlotAndSpansANewFunction()
+{
+    select(Gobo);
+    QVERIFY(addSlotSet(u"GOBO1"_s, u"Star"_s, 10, 29, WheelStore::Slot {0, u"Star"_s, std::nullopt})
+                .ok);
+    // Star keeps its slot and medium, the new parts take the next slots.
+    SetInput input;
+    input.opened = SetCommands(m_editor->edits()).openedSet(setRow(u"Star"_s));
+    input.subattribute = u"GOBO1"_s;
+    input.name = u"Star"_s;
+    input.dmxFrom = u"10"_s;
+    input.dmxTo = u"29"_s;
+    QVERIFY(SetCommands(m_editor->edits()).splitChannelSet(input, 2, {}, true).ok);
+    QStringList stored;
+    for (const QString &line : elementLines(m_editor->exported(), u"Slot"_s))
+        stored << line.section(u'"', 1, 1) + u' ' + line.section(u'"', 3, 3);
+    QCOMPARE(stored, QStringList({u"0 Star"_s, u"1 Star 2"_s}));
+    QCOMPARE(sets().cellText(setRow(u"Star 1"_s), SetColumn::Slot), u"1"_s);
+
+    // A split into a new function of its own: the function spans every part.
+    SetInput fresh;
+    SetCommands(m_editor->edits()).addChannelSet(&fresh.opened);
+    fresh.subattribute = u"GOBO1"_s;
+    fresh.name = u"Shake"_s;
+    fresh.dmxFrom = u"100"_s;
+    fresh.dmxTo = u"199"_s;
+    fresh.newFunction = true;
+    QVERIFY(SetCommands(m_editor->edits()).splitChannelSet(fresh, 4, {}, false).ok);
+    QStringList outside;
+    for (const Checks::Finding &finding : m_editor->edits().checks().findings()) {
+        if (finding.kind == Checks::Kind::SetOutsideFunction && finding.text.contains(u"Shake"_s))
+            outside << finding.text;
+    }
+    QCOMPARE(outside, QStringList {});
+    QVERIFY(elementLines(m_editor->exported(), u"ChannelFunction"_s)
+                .filter(u"min_dmx_24=\"6579300\" max_dmx_24=\"13092807\""_s)
+                .size()
+        == 1);
 }
 
 void TestWheelSlots::splitMakesEqualSetsInOneStep_data()

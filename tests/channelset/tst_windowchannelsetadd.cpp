@@ -854,6 +854,32 @@ void TestWindowChannelsetAdd::wheelMediaGivesTheSetASlot()
         R"(<Slot index="0" media_name="Deep red" r="240" g="0" b="50"/>)"));
     QCOMPARE(sets().cellText(setRow(u"L106"_s), SetColumn::Slot), u"1"_s);
 
+    // A new set's editor starts on the next slot; turned to a slot the wheel has, it shows
+    // that slot's medium, so that saving keeps it; turned back, what it was given.
+    clickSet(setRow(u"L106"_s));
+    mainButton("PushButtonAddRowChannelset")->click();
+    QVERIFY(openedDialog());
+    typeInto("TextFieldName", u"Amber"_s);
+    wheelMedia->click();
+    auto *number = editor->findChild<QSpinBox *>(u"SpinBoxSlot"_s);
+    auto *medium = editor->findChild<QLineEdit *>(u"TextFieldMediaName"_s);
+    QCOMPARE(number->value(), 2);
+    QCOMPARE(medium->text(), u"Amber"_s);
+    number->setValue(1);
+    QCOMPARE(medium->text(), u"Deep red"_s);
+    QCOMPARE(editor->findChild<QLabel *>(u"LabelColourText"_s)->text(), u"240 0 50"_s);
+    number->setValue(2);
+    QCOMPARE(medium->text(), u"Amber"_s);
+    editor->save();
+    QVERIFY(dialog->slotGiven());
+    // The slot was given for COLOR1: another sub-attribute's set does not take it.
+    popup->setCurrentIndex(popup->findText(u"COLOR1_SPIN"_s));
+    QVERIFY(!dialog->slotGiven());
+    popup->setCurrentIndex(popup->findText(u"COLOR1"_s));
+    QCOMPARE(dialog->slotGiven()->number, 1);
+    control<QPushButton>("PushButtonCancel")->click();
+    QVERIFY(!openedDialog());
+
     // A gobo's medium is its name alone.
     clickChannel(1);
     clickSet(0);
