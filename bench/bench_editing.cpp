@@ -292,18 +292,24 @@ EditCommand channelSave()
         [] {}};
 }
 
-// The edited channel deleted; without the history it comes back with its records and row.
-EditCommand deleteChannel()
+// What puts channel `row` back as it stands now, its records and its row, without the history.
+std::function<void()> puttingBackChannel(int row)
 {
-    const int row = editedRow();
     const QString uid = dmxList().cellText(row, DmxColumn::UID);
     const QList<ChannelRecord> records = channelRecords(workspace->connection(), uid);
     QList<ListTable::Cell> cells;
     for (int column = 0; column < dmxList().columnCount(); ++column)
         cells << dmxList().cell(row, column);
+    return [=] { restoreChannel(row, uid, records, cells); };
+}
+
+// The edited channel deleted; without the history it comes back with its records and row.
+EditCommand deleteChannel()
+{
+    const int row = editedRow();
+    const std::function<void()> putBack = puttingBackChannel(row);
     return {"delete channel", [row] { selectChannel(row); },
-        [] { expectOk(workspace->edits().deleteChannel(), "delete channel"); },
-        [=] { restoreChannel(row, uid, records, cells); }};
+        [] { expectOk(workspace->edits().deleteChannel(), "delete channel"); }, putBack};
 }
 
 // The middle channel's start-address box changed (in the generated stress fixture it starts
@@ -380,11 +386,7 @@ EditCommand setSave()
 EditCommand deleteSet()
 {
     const int row = editedRow();
-    const QString uid = dmxList().cellText(row, DmxColumn::UID);
-    const QList<ChannelRecord> records = channelRecords(workspace->connection(), uid);
-    QList<ListTable::Cell> cells;
-    for (int column = 0; column < dmxList().columnCount(); ++column)
-        cells << dmxList().cell(row, column);
+    const std::function<void()> putBack = puttingBackChannel(row);
     return {"delete set",
         [row] {
             selectChannel(row);
@@ -392,7 +394,7 @@ EditCommand deleteSet()
                 = workspace->document().ListBoxChannelSets().rowCount() / 2;
         },
         [] { expectOk(SetCommands(workspace->edits()).deleteChannelSet(), "delete set"); },
-        [=] { restoreChannel(row, uid, records, cells); }};
+        putBack};
 }
 
 // Split into… of one of the edited channel's sets: eight sets across its range, eight saves
@@ -400,11 +402,7 @@ EditCommand deleteSet()
 EditCommand setSplit()
 {
     const int row = editedRow();
-    const QString uid = dmxList().cellText(row, DmxColumn::UID);
-    const QList<ChannelRecord> records = channelRecords(workspace->connection(), uid);
-    QList<ListTable::Cell> cells;
-    for (int column = 0; column < dmxList().columnCount(); ++column)
-        cells << dmxList().cell(row, column);
+    const std::function<void()> putBack = puttingBackChannel(row);
     const auto input = [] {
         const ListTable &sets = workspace->document().ListBoxChannelSets();
         const int set = sets.rowCount() / 2;
@@ -422,7 +420,7 @@ EditCommand setSplit()
             expectOk(SetCommands(workspace->edits()).splitChannelSet(input(), 8, {}, false),
                 "set split");
         },
-        [=] { restoreChannel(row, uid, records, cells); }};
+        putBack};
 }
 
 // The commands, by the name their benchmarks carry.

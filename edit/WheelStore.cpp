@@ -81,29 +81,33 @@ bool isOnWheel(const WheelRow &row, int wheelIndex, const QString &subattribute)
 
 } // namespace
 
-QString wheelAttributeSelectedBy(SqlConnection &db, const QString &subattribute)
+namespace {
+
+// The first of `attributes` (the catalogue's attributes of a sub-attribute) that is a wheel.
+QString wheelAmong(const SqlRows &attributes)
 {
-    const SqlRows rows = guardedRead(db,
-        QStringLiteral("SELECT ATTRIBUTE_NAME FROM presettypes_table WHERE SUBATTRIBUTE_NAME = ? "
-                       "AND FIRSTSUBATTRIBUTE = 'True'"),
-        {subattribute});
-    for (const QStringList &row : rows.rows) {
+    for (const QStringList &row : attributes.rows) {
         if (wheelAttributes().contains(row.at(0)))
             return row.at(0);
     }
     return QString();
 }
 
+} // namespace
+
+QString wheelAttributeSelectedBy(SqlConnection &db, const QString &subattribute)
+{
+    return wheelAmong(guardedRead(db,
+        QStringLiteral("SELECT ATTRIBUTE_NAME FROM presettypes_table WHERE SUBATTRIBUTE_NAME = ? "
+                       "AND FIRSTSUBATTRIBUTE = 'True'"),
+        {subattribute}));
+}
+
 QString wheelAttributeOf(SqlConnection &db, const QString &subattribute)
 {
-    const SqlRows rows = guardedRead(db,
+    return wheelAmong(guardedRead(db,
         QStringLiteral("SELECT ATTRIBUTE_NAME FROM presettypes_table WHERE SUBATTRIBUTE_NAME = ?"),
-        {subattribute});
-    for (const QStringList &row : rows.rows) {
-        if (wheelAttributes().contains(row.at(0)))
-            return row.at(0);
-    }
-    return QString();
+        {subattribute}));
 }
 
 bool wheelHasColours(SqlConnection &db, const QString &wheelAttribute)
@@ -324,6 +328,15 @@ qint64 selectingWheelNumber(SqlConnection &db, qint64 uid, const QString &wheelA
                        "FIRSTSUBATTRIBUTE = 'True')"),
         {uid, wheelAttribute});
     return rows.isEmpty() ? 0 : qMax(qint64(0), numberFromText(rows.rows.first().at(0)));
+}
+
+void releaseSlot(SqlConnection &db, const QString &subattribute, qint64 wheelNumber, int number)
+{
+    if (number < 0 || wheelAttributeSelectedBy(db, subattribute).isEmpty())
+        return;
+    const int wheelIndex = wheelIndexFor(db, subattribute, wheelNumber);
+    if (wheelIndex >= 0 && storedSlot(db, wheelIndex, subattribute, number))
+        removeSlotIfUnused(db, wheelIndex, subattribute, number);
 }
 
 bool linkFunctions(SqlConnection &db, qint64 uid, const QString &wheelAttribute, int wheelIndex)

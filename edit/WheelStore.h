@@ -77,6 +77,10 @@ bool removeSlotIfUnused(SqlConnection &db, int wheelIndex, const QString &subatt
 // slots of `wheelAttribute`'s wheel.
 qint64 selectingWheelNumber(SqlConnection &db, qint64 uid, const QString &wheelAttribute);
 
+// A set of `subattribute`'s function with the wheel number `wheelNumber` no longer selects
+// slot `number` (-1: it selected none): the slot goes when it is stored and nothing selects it.
+void releaseSlot(SqlConnection &db, const QString &subattribute, qint64 wheelNumber, int number);
+
 // Points every function of the channel `uid` that works on `wheelAttribute` at wheel
 // `wheelIndex` (the file's `wheel`, counted from 1). False when the write failed.
 bool linkFunctions(SqlConnection &db, qint64 uid, const QString &wheelAttribute, int wheelIndex);

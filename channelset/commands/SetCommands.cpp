@@ -321,17 +321,8 @@ EditResult SetCommands::saveChannelSet(const SetInput &input, SetField *refused)
             // Every function of the wheel's attribute (the index sets, the spin) uses it.
             WheelStore::linkFunctions(m_db, numberFromText(input.opened.uid),
                 WheelStore::wheelAttributeOf(m_db, input.subattribute), wheelIndex);
-            const bool sameWheelSlot
-                = subattributeBefore == input.subattribute && slotBefore == input.slot->number;
-            if (slotBefore >= 0 && !sameWheelSlot
-                && !WheelStore::wheelAttributeSelectedBy(m_db, subattributeBefore).isEmpty()) {
-                const int wheelBefore
-                    = WheelStore::wheelIndexFor(m_db, subattributeBefore, wheelNumberBefore);
-                if (wheelBefore >= 0
-                    && WheelStore::storedSlot(m_db, wheelBefore, subattributeBefore, slotBefore))
-                    WheelStore::removeSlotIfUnused(
-                        m_db, wheelBefore, subattributeBefore, slotBefore);
-            }
+            if (subattributeBefore != input.subattribute || slotBefore != input.slot->number)
+                WheelStore::releaseSlot(m_db, subattributeBefore, wheelNumberBefore, slotBefore);
         } else if (const QString wheelAttribute
                    = WheelStore::wheelAttributeOf(m_db, input.subattribute);
                    !functionExists && functionId && !wheelAttribute.isEmpty()) {
@@ -531,15 +522,6 @@ EditResult SetCommands::deleteChannelSet(bool *lastSetDeleted)
     const QString uid = m_document.mUIDCurrent;
     if (sets.rowCount() == 0 || m_edits.rowOfChannel(uid) < 0)
         return {};
-    // The slot the deleted set selected goes when no other set selects it; the other slots
-    // keep their numbers.
-    const auto letGoOfSlot = [this](const QString &subattribute, int slot, qint64 wheelNumber) {
-        if (slot < 0 || WheelStore::wheelAttributeSelectedBy(m_db, subattribute).isEmpty())
-            return;
-        const int wheelIndex = WheelStore::wheelIndexFor(m_db, subattribute, wheelNumber);
-        if (wheelIndex >= 0 && WheelStore::storedSlot(m_db, wheelIndex, subattribute, slot))
-            WheelStore::removeSlotIfUnused(m_db, wheelIndex, subattribute, slot);
-    };
     if (sets.rowCount() == 1) {
         return m_edits.runOnChannels({uid}, [&] {
             m_edits.nameStep(QStringLiteral("Delete Set ") + sets.cellText(0, SetColumn::Label));
@@ -549,7 +531,9 @@ EditResult SetCommands::deleteChannelSet(bool *lastSetDeleted)
             const QString subattribute = sets.cellText(0, SetColumn::SubAttribute);
             const int slot = slotOfRow(sets, 0);
             DBAccessController(m_db).PreFlushDelete(uid);
-            letGoOfSlot(subattribute, slot, wheelNumber);
+            // The slot the deleted set selected goes when no other set selects it; the other
+            // slots keep their numbers.
+            WheelStore::releaseSlot(m_db, subattribute, wheelNumber, slot);
             sets.removeAllRows();
             m_document.userHasDeletedLastChannelSet = true;
             if (lastSetDeleted)
@@ -573,7 +557,7 @@ EditResult SetCommands::deleteChannelSet(bool *lastSetDeleted)
         sets.setListIndex(-1);
         sets.setListIndex(selected);
         m_edits.replaceChannelRecords(uid);
-        letGoOfSlot(subattribute, slot, wheelNumber);
+        WheelStore::releaseSlot(m_db, subattribute, wheelNumber, slot);
         // The panel shows the function of the set now chosen: the one it showed may be
         // gone with its last set.
         m_document.mSubAttributeChannelSets = sets.cellText(selected, SetColumn::SubAttribute);
